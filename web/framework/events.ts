@@ -1,0 +1,62 @@
+// Host -> page events. The host calls window.__VELMORA_IPC__.dispatchEvent
+// for every event it emits; listeners registered here receive them in order.
+import { invoke, isNativeShell } from './bridge';
+
+export interface AppEvent<T> {
+  event: string;
+  payload: T;
+}
+
+export type EventCallback<T> = (event: AppEvent<T>) => void;
+export type UnlistenFn = () => void;
+
+const listeners = new Map<string, Set<EventCallback<unknown>>>();
+
+/** Delivers an event to this page's listeners; the host's injected hook calls it. */
+export function dispatchLocal(event: string, payload: unknown): void {
+  const set = listeners.get(event);
+  if (!set) return;
+  for (const cb of [...set]) {
+    try {
+      cb({ event, payload });
+    } catch (err) {
+      console.error('[event] listener failed', event, err);
+    }
+  }
+}
+
+if (typeof window !== 'undefined' && window.__VELMORA_IPC__) {
+  window.__VELMORA_IPC__.dispatchEvent = dispatchLocal;
+}
+
+export async function listen<T>(event: string, callback: EventCallback<T>): Promise<UnlistenFn> {
+  let set = listeners.get(event);
+  if (!set) {
+    set = new Set();
+    listeners.set(event, set);
+  }
+  const cb = callback as EventCallback<unknown>;
+  set.add(cb);
+  if (isNativeShell()) await invoke('plugin:event|listen', { event });
+  return () => {
+    listeners.get(event)?.delete(cb);
+    if (isNativeShell()) void invoke('plugin:event|unlisten', { event }).catch(() => undefined);
+  };
+}
+
+export async function once<T>(event: string, callback: EventCallback<T>): Promise<UnlistenFn> {
+  const unlisten = await listen<T>(event, (e) => {
+    unlisten();
+    callback(e);
+  });
+  return unlisten;
+}
+
+/** Sends an event to every window (the host echoes it back to this page too). */
+export async function emit(event: string, payload?: unknown): Promise<void> {
+  await invoke('plugin:event|emit', { event, payload: payload ?? null });
+}
+
+export async function emitTo(target: string, event: string, payload?: unknown): Promise<void> {
+  await invoke('plugin:event|emit_to', { target, event, payload: payload ?? null });
+}
