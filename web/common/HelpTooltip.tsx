@@ -1,0 +1,61 @@
+import { useState, type ReactNode } from 'react';
+import { createPortal } from 'react-dom';
+import './common.css';
+
+const OVERLAY_ID = 'vq-help-tooltip-layer';
+const OVERLAY_STYLE = 'position: absolute; inset: 0; z-index: 9999; pointer-events: none; overflow: visible;';
+
+/** One overlay for every tooltip, created on first use and kept for the page's life. */
+export function tooltipOverlay(): HTMLElement {
+  let el = document.getElementById(OVERLAY_ID);
+  if (!el) {
+    el = document.createElement('div');
+    el.id = OVERLAY_ID;
+    el.setAttribute('style', OVERLAY_STYLE);
+    document.body.appendChild(el);
+  }
+  return el;
+}
+
+export interface HelpTooltipProps {
+  title: ReactNode;
+  /** Shifts the bubble left by this many px while its arrow keeps pointing at the icon. */
+  arrowOffset?: number;
+  children?: ReactNode;
+}
+
+export function HelpTooltip({ title, arrowOffset = 0, children }: HelpTooltipProps) {
+  const [pos, setPos] = useState<{ top: number; left: number } | null>(null);
+
+  const show = (el: HTMLElement) => {
+    const box = el.getBoundingClientRect();
+    setPos({ top: box.bottom + 6, left: box.left + box.width / 2 - arrowOffset });
+  };
+
+  return (
+    <span
+      className="help-icon"
+      aria-label="帮助提示"
+      role="img"
+      onMouseEnter={(e) => show(e.currentTarget)}
+      onMouseLeave={() => setPos(null)}
+    >
+      <svg width="12" height="12" viewBox="0 0 16 16" aria-hidden="true">
+        <circle cx="8" cy="8" r="7" fill="none" stroke="currentColor" strokeWidth="1.4" />
+        <path d="M6.1 6.2a2 2 0 1 1 2.7 1.9c-.5.2-.8.6-.8 1.1v.5" fill="none" stroke="currentColor" strokeWidth="1.4" strokeLinecap="round" />
+        <circle cx="8" cy="11.7" r=".9" fill="currentColor" />
+      </svg>
+      {pos &&
+        createPortal(
+          <div
+            className="help-tooltip help-tooltip-visible"
+            style={{ position: 'fixed', top: pos.top, left: pos.left, ['--arrow-offset' as string]: `${arrowOffset}px` }}
+          >
+            <p className="tooltip-title">{title}</p>
+            {children}
+          </div>,
+          tooltipOverlay(),
+        )}
+    </span>
+  );
+}

@@ -1,0 +1,10 @@
+// Pieces every page may use. This folder imports nothing but the framework.
+export { isNativeShell } from './native';
+export { confirmDialog, type ConfirmOptions } from './confirmDialog';
+export { HintToast, clampToastCentre, type Hint, type HintToastProps } from './HintToast';
+export { HelpTooltip, type HelpTooltipProps } from './HelpTooltip';
+export { SegToggle, type SegOption, type SegToggleProps } from './SegToggle';
+export { CanvasEmptyState, type CanvasEmptyStateProps } from './CanvasEmptyState';
+export { useWheelSlider, WHEEL_IDLE_MS } from './useWheelSlider';
+export { classifyCopyPasteShortcut, shortcutInfoFromEvent, type ShortcutKeyInfo, type CopyPasteShortcut } from './shortcuts';
+export { EMPTY_BATCH_STATS, type BatchStats, type BatchResult, type PageHandle } from './pageTypes';
