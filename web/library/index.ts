@@ -1,0 +1,9 @@
+// The shared image library: the one list of images every page works on,
+// relay and stash, export settings and output files, presets and capture metadata.
+export * from './types';
+export { makeImageId, makeStashImageId } from './imageId';
+export { mergeRelayImages } from './libraryOps';
+export { LibraryStore } from './libraryStore';
+export * from './SharedImageProvider';
+export * from './RelayProvider';
+export * from './StashProvider';

@@ -1,0 +1,110 @@
+import { act, renderHook } from '@testing-library/react';
+import type { ReactNode } from 'react';
+import { describe, expect, it, vi } from 'vitest';
+import { LibraryStore, type UrlOwner } from './libraryStore';
+import { RelayProvider, useRelay, type RelayFunction } from './RelayProvider';
+import {
+  RESET_EVENT,
+  SharedImageProvider,
+  useCurrentLibraryImages,
+  useSharedImageContext,
+  useSharedImageLibrary,
+  useSharedImageSelection,
+} from './SharedImageProvider';
+import { StashProvider, useStash } from './StashProvider';
+import type { SharedImage } from './types';
+
+describe('hooks outside their provider', () => {
+  it.each([
+    ['useSharedImageContext', useSharedImageContext, 'useSharedImageContext must be used within a SharedImageProvider'],
+    ['useSharedImageSelection', useSharedImageSelection, 'useSharedImageSelection must be used within a SharedImageProvider'],
+    ['useSharedImageLibrary', useSharedImageLibrary, 'useSharedImageLibrary must be used within a SharedImageProvider'],
+    ['useRelay', useRelay, 'useRelay must be used within a RelayProvider'],
+    ['useStash', useStash, 'useStash must be used within a StashProvider'],
+  ])('%s throws its message', (_name, hook, message) => {
+    vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    expect(() => renderHook(() => hook())).toThrow(message);
+    vi.mocked(console.error).mockRestore();
+  });
+});
+
+const img = (id: string, extra: Partial<SharedImage> = {}): SharedImage => ({
+  id,
+  name: `${id}.jpg`,
+  objectUrl: `blob:${id}`,
+  size: 1,
+  width: 0,
+  height: 0,
+  mimeType: 'image/jpeg',
+  ...extra,
+});
+
+describe('SharedImageProvider', () => {
+  function setup() {
+    const revoked: string[] = [];
+    const urls: UrlOwner = { create: () => 'blob:new', revoke: (u) => void revoked.push(u) };
+    const store = new LibraryStore({ urls });
+    const wrapper = ({ children }: { children?: ReactNode }) => <SharedImageProvider store={store}>{children}</SharedImageProvider>;
+    const hook = renderHook(
+      () => ({ ctx: useSharedImageContext(), sel: useSharedImageSelection(), lib: useSharedImageLibrary(), shown: useCurrentLibraryImages() }),
+      { wrapper },
+    );
+    return { hook, revoked };
+  }
+
+  it('shows the library on show and empties everything on the reset event', () => {
+    const { hook, revoked } = setup();
+    act(() => {
+      hook.result.current.ctx.addImages([img('a')]);
+      hook.result.current.ctx.upsertRelayImages([img('r', { library: 'relay', relayFrom: 'a' })]);
+    });
+    expect(hook.result.current.shown.map((i) => i.id)).toEqual(['a']);
+    act(() => hook.result.current.lib.setCurrentLibrary('relay'));
+    expect(hook.result.current.shown.map((i) => i.id)).toEqual(['r']);
+    expect(hook.result.current.sel.selectedImageId).toBe('r');
+    act(() => void window.dispatchEvent(new Event(RESET_EVENT)));
+    expect(hook.result.current.ctx.images).toEqual([]);
+    expect(hook.result.current.sel.selectedImageId).toBeNull();
+    expect(revoked.sort()).toEqual(['blob:a', 'blob:r']);
+  });
+});
+
+describe('RelayProvider', () => {
+  const wrapper = ({ children }: { children?: ReactNode }) => <RelayProvider>{children}</RelayProvider>;
+
+  it('runs nothing without a page and counts a page change, not a re-registration', async () => {
+    const { result } = renderHook(() => useRelay(), { wrapper });
+    await expect(result.current.runRelay('origin', () => undefined)).resolves.toBe(0);
+    const pageA: RelayFunction = async () => 3;
+    const pageB: RelayFunction = async () => 1;
+    act(() => result.current.registerRelay(pageA, { origin: 3, relay: -2 }));
+    expect(result.current.pageEpoch).toBe(1);
+    expect(result.current.slots).toEqual({ origin: { canRelay: true, count: 3 }, relay: { canRelay: false, count: 0 } });
+    act(() => result.current.registerRelay(pageA, { origin: 5, relay: 1 }));
+    expect(result.current.pageEpoch).toBe(1);
+    expect(result.current.slots.relay).toEqual({ canRelay: true, count: 1 });
+    await expect(result.current.runRelay('origin', () => undefined)).resolves.toBe(3);
+    act(() => result.current.registerRelay(null, { origin: 5 }));
+    expect(result.current.slots.origin).toEqual({ canRelay: false, count: 0 });
+    act(() => result.current.registerRelay(pageB, { origin: 1 }));
+    expect(result.current.pageEpoch).toBe(2);
+    act(() => result.current.notifyBatchProcessed());
+    expect(result.current.batchEpoch).toBe(1);
+  });
+});
+
+describe('StashProvider', () => {
+  const wrapper = ({ children }: { children?: ReactNode }) => <StashProvider>{children}</StashProvider>;
+
+  it('answers unsupported without a page and keeps the hint only while nothing is registered', async () => {
+    const { result } = renderHook(() => useStash(), { wrapper });
+    await expect(result.current.runStash({ mode: 'new' })).resolves.toBe('unsupported');
+    act(() => result.current.registerStash(null, '画布还是空的，先加点内容再接力'));
+    expect([result.current.canStash, result.current.stashDisabledHint]).toEqual([false, '画布还是空的，先加点内容再接力']);
+    const fn = vi.fn(async () => 'ok' as const);
+    act(() => result.current.registerStash(fn, 'ignored'));
+    expect([result.current.canStash, result.current.stashDisabledHint]).toEqual([true, null]);
+    await expect(result.current.runStash({ mode: 'replace', replaceId: 'x' })).resolves.toBe('ok');
+    expect(fn).toHaveBeenCalledWith({ mode: 'replace', replaceId: 'x' });
+  });
+});

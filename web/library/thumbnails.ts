@@ -1,0 +1,97 @@
+// Small pictures for the strip, one per image bytes. Copies share their
+// original's bytes, so the cache is keyed by the Blob and counts the object
+// URLs that show it; the last URL to be revoked releases the thumbnail.
+import { decodeForLibrary } from './decode';
+import { readImageSize } from './imageHeader';
+
+interface Entry {
+  key: Blob | string;
+  owners: Set<string>;
+  promise: Promise<string | null>;
+  url: string | null;
+  released: boolean;
+}
+
+type Maker = (source: Blob) => Promise<Blob | null>;
+
+const byUrl = new Map<string, Entry>();
+const byKey = new Map<Blob | string, Entry>();
+let chain: Promise<unknown> = Promise.resolve();
+
+const HEADER_BYTES = 262_144;
+
+async function defaultMaker(source: Blob): Promise<Blob | null> {
+  const head = new Uint8Array(await source.slice(0, HEADER_BYTES).arrayBuffer());
+  return (await decodeForLibrary(source, readImageSize(head))).thumb;
+}
+
+let maker: Maker = defaultMaker;
+
+/** Replaces the thumbnail maker (tests run without an image decoder). */
+export function setThumbnailMaker(next: Maker | null): void {
+  maker = next ?? defaultMaker;
+}
+
+function attach(objectUrl: string, entry: Entry): void {
+  const previous = byUrl.get(objectUrl);
+  if (previous === entry) return;
+  if (previous) releaseThumbnail(objectUrl);
+  entry.owners.add(objectUrl);
+  byUrl.set(objectUrl, entry);
+}
+
+/**
+ * The thumbnail URL for an image's object URL (its bytes given when known).
+ * Thumbnails are made one after another so a strip of large photos never
+ * holds more than one full decode.
+ */
+export function thumbnailFor(objectUrl: string, blob?: Blob): Promise<string | null> {
+  const existing = byUrl.get(objectUrl);
+  if (existing) return existing.promise;
+  const key = blob ?? objectUrl;
+  let entry = byKey.get(key);
+  if (!entry) {
+    const e: Entry = { key, owners: new Set(), promise: Promise.resolve(null), url: null, released: false };
+    const job = chain.then(async () => {
+      if (e.released) return null;
+      const source = blob ?? (await (await fetch(objectUrl)).blob());
+      const thumb = await maker(source);
+      if (!thumb || e.released) return null;
+      e.url = URL.createObjectURL(thumb);
+      return e.url;
+    });
+    e.promise = job.catch(() => null);
+    chain = e.promise;
+    byKey.set(key, e);
+    entry = e;
+  }
+  attach(objectUrl, entry);
+  return entry.promise;
+}
+
+/** Records a thumbnail made while importing, so the strip does not decode the photo again. */
+export function primeThumbnail(objectUrl: string, blob: Blob, thumb: Blob): void {
+  if (byUrl.has(objectUrl) || byKey.has(blob)) return;
+  const url = URL.createObjectURL(thumb);
+  const entry: Entry = { key: blob, owners: new Set(), promise: Promise.resolve(url), url, released: false };
+  byKey.set(blob, entry);
+  attach(objectUrl, entry);
+}
+
+/** The library revoked `objectUrl`: drop its share of the thumbnail. */
+export function releaseThumbnail(objectUrl: string): void {
+  const entry = byUrl.get(objectUrl);
+  if (!entry) return;
+  byUrl.delete(objectUrl);
+  entry.owners.delete(objectUrl);
+  if (entry.owners.size > 0) return;
+  entry.released = true;
+  byKey.delete(entry.key);
+  if (entry.url) URL.revokeObjectURL(entry.url);
+  else void entry.promise.then((url) => url && URL.revokeObjectURL(url));
+}
+
+/** Number of live thumbnails (for tests). */
+export function thumbnailCount(): number {
+  return byKey.size;
+}
