@@ -11,8 +11,15 @@ function parentOf(path: string): string {
   return i <= 0 ? '/' : path.slice(0, i);
 }
 
+/** A copy whose buffer belongs to this realm, so replies pass `instanceof ArrayBuffer`. */
+function localBytes(view: ArrayBufferView): Uint8Array {
+  return new Uint8Array(new Uint8Array(view.buffer, view.byteOffset, view.byteLength));
+}
+
 function toBytes(data: unknown): Uint8Array {
-  if (data instanceof Uint8Array) return new Uint8Array(data);
+  // isView, not instanceof: under jsdom, TextEncoder's arrays come from
+  // another realm and fail an instanceof Uint8Array test.
+  if (ArrayBuffer.isView(data)) return localBytes(data);
   if (data instanceof ArrayBuffer) return new Uint8Array(data.slice(0));
   if (Array.isArray(data)) return Uint8Array.from(data as number[]);
   throw `invalid args \`data\` for command: expected bytes`;
@@ -50,7 +57,7 @@ export class MemoryHost implements Transport {
   }
 
   writeFile(path: string, bytes: Uint8Array | string, mtime = Date.now()): void {
-    const data = typeof bytes === 'string' ? new TextEncoder().encode(bytes) : bytes;
+    const data = localBytes(typeof bytes === 'string' ? new TextEncoder().encode(bytes) : bytes);
     this.mkdirs(parentOf(path));
     this.files.set(path, { bytes: data, mtime });
   }

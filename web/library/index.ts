@@ -7,3 +7,7 @@ export { LibraryStore } from './libraryStore';
 export * from './SharedImageProvider';
 export * from './RelayProvider';
 export * from './StashProvider';
+export * from './exportSettings';
+export * from './paths';
+export { writeOutputFile, downloadBlob, type OutputBytes } from './outputFile';
+export { ExportSettingsPanel, type ExportSettingsPanelProps } from './ui/ExportSettingsPanel';

@@ -1,0 +1,156 @@
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "../framework/text.h"
+#include "commands.h"
+#include "dispatcher.h"
+#include "file_io.h"
+#include "os_error.h"
+
+namespace velmora::host {
+
+namespace fs = std::filesystem;
+
+namespace {
+std::uint64_t millis_since_epoch(const struct timespec& t) {
+    if (t.tv_sec < 0) return 0;
+    return static_cast<std::uint64_t>(t.tv_sec) * 1000u + static_cast<std::uint64_t>(t.tv_nsec) / 1000000u;
+}
+
+// Checks shared by the read commands: missing path, then folder.
+bool refuse_unreadable(const std::string& path, bool print, const fw::Resolver& resolver) {
+    if (!path_exists(path)) {
+        if (print) diag("File does not exist: " + path);
+        resolver.reject("File not found: " + path);
+        return true;
+    }
+    if (path_is_folder(path)) {
+        if (print) diag("Path is a directory, not a file: " + path);
+        resolver.reject("Path is a directory: " + path);
+        return true;
+    }
+    return false;
+}
+}  // namespace
+
+void cmd_get_file_stats(fw::AppHandle&, const fw::InvokeRequest& request, const fw::Resolver& resolver) {
+    auto path = Args(request).text("filePath");
+    if (!path) return resolver.reject(path.error_text());
+    const auto& p = *path;
+    diag("Attempting to get stats for file: " + p);
+    if (refuse_unreadable(p, true, resolver)) return;
+    struct stat st {};
+    if (::stat(p.c_str(), &st) != 0) {
+        const auto text = os_error_text(errno);
+        diag("Error getting file stats " + p + ": " + text);
+        return resolver.reject(text);
+    }
+    diag("Successfully got stats for file: " + p + ", size: " + std::to_string(st.st_size) + " bytes");
+    resolver.reply_json(
+        {{"size", static_cast<std::uint64_t>(st.st_size)}, {"is_file", S_ISREG(st.st_mode)}, {"is_dir", S_ISDIR(st.st_mode)}});
+}
+
+void cmd_read_file_binary(fw::AppHandle&, const fw::InvokeRequest& request, const fw::Resolver& resolver) {
+    auto path = Args(request).text("filePath");
+    if (!path) return resolver.reject(path.error_text());
+    if (refuse_unreadable(*path, false, resolver)) return;
+    auto bytes = read_whole_file(*path);
+    if (!bytes) return resolver.reject(bytes.error_text());
+    diag("read_file_binary: " + std::to_string(bytes->size()) + " bytes <- " + *path);
+    resolver.resolve(fw::InvokeReply::raw(std::move(*bytes)));
+}
+
+void cmd_read_file_content(fw::AppHandle&, const fw::InvokeRequest& request, const fw::Resolver& resolver) {
+    auto path = Args(request).text("filePath");
+    if (!path) return resolver.reject(path.error_text());
+    const auto& p = *path;
+    diag("Attempting to read file: " + p);
+    if (refuse_unreadable(p, true, resolver)) return;
+    auto bytes = read_whole_file(p);
+    if (!bytes) {
+        diag("Error reading file " + p + ": " + bytes.error_text());
+        return resolver.reject(bytes.error_text());
+    }
+    diag("Successfully read file: " + p + ", size: " + std::to_string(bytes->size()) + " bytes");
+    if (request.accepts_bytes) return resolver.resolve(fw::InvokeReply::raw(std::move(*bytes)));
+    json arr = json::array();
+    auto& vec = arr.get_ref<json::array_t&>();
+    vec.reserve(bytes->size());
+    for (const auto b : bytes->span()) vec.emplace_back(b);
+    resolver.reply_json(std::move(arr));
+}
+
+void cmd_write_file_content(fw::AppHandle&, const fw::InvokeRequest& request, const fw::Resolver& resolver) {
+    const Args args(request);
+    auto path = args.text("filePath");
+    if (!path) return resolver.reject(path.error_text());
+    auto data = args.bytes("data");
+    if (!data) return resolver.reject(data.error_text());
+
+    const fs::path target = *path;
+    if (target.has_parent_path()) {
+        std::error_code ec;
+        const auto parent = target.parent_path();
+        if (!path_exists(parent.string())) {
+            fs::create_directories(parent, ec);
+            if (ec) return resolver.reject(os_error_text(ec));
+        }
+    }
+    if (auto st = write_file_atomically(*path, data->data(), data->size()); !st) return resolver.reject(st.error_text());
+    resolver.reply_json(true);
+}
+
+void cmd_read_directory(fw::AppHandle&, const fw::InvokeRequest& request, const fw::Resolver& resolver) {
+    auto folder = Args(request).text("folderPath");
+    if (!folder) return resolver.reject(folder.error_text());
+    const auto& p = *folder;
+    diag("Reading directory: " + p);
+    if (!path_exists(p)) {
+        diag("Directory does not exist: " + p);
+        return resolver.reject("Directory not found: " + p);
+    }
+    if (!path_is_folder(p)) {
+        diag("Path is not a directory: " + p);
+        return resolver.reject("Path is not a directory: " + p);
+    }
+    DIR* dir = ::opendir(p.c_str());
+    if (!dir) {
+        const auto text = os_error_text(errno);
+        diag("Error reading directory " + p + ": " + text);
+        return resolver.reject(text);
+    }
+    const std::string prefix = (!p.empty() && p.back() == '/') ? p : p + "/";
+    json entries = json::array();
+    std::uint64_t files = 0, folders = 0;
+    for (;;) {
+        errno = 0;
+        const dirent* e = ::readdir(dir);
+        if (!e) {
+            if (errno != 0) diag("Error reading directory entry: " + os_error_text(errno));
+            break;
+        }
+        const std::string name = e->d_name;
+        if (name == "." || name == "..") continue;
+        const auto full = prefix + name;
+        struct stat st {};
+        if (::stat(full.c_str(), &st) != 0) {
+            diag("Error getting metadata for " + full + ": " + os_error_text(errno));
+            continue;
+        }
+        const bool is_dir = S_ISDIR(st.st_mode);
+        entries.push_back({{"name", fw::is_valid_utf8(name) ? name : std::string("unknown")},
+                           {"isDirectory", is_dir},
+                           {"size", static_cast<std::uint64_t>(st.st_size)},
+                           {"lastModified", millis_since_epoch(st.st_mtim)}});
+        (is_dir ? folders : files) += 1;
+    }
+    ::closedir(dir);
+    diag("Directory " + p + " contains " + std::to_string(files) + " files and " + std::to_string(folders) +
+         " directories");
+    resolver.reply_json(std::move(entries));
+}
+
+}  // namespace velmora::host

@@ -1,0 +1,199 @@
+// Per-page export settings, and the planner that turns them and a source
+// image into an output file name and folder.
+import {
+  cleanFileNamePart,
+  cleanFileStem,
+  imageFormatOf,
+  parentFolder,
+  stripExtension,
+} from './paths';
+
+export type ExportFormat = 'png' | 'jpg' | 'webp';
+export type NamingMode = 'default' | 'custom' | 'rename' | 'overwrite';
+
+export interface ExportSettings {
+  format: ExportFormat;
+  quality: number;
+  naming: NamingMode;
+  customSuffix: string;
+  renameBase: string;
+  outputFolder: string;
+}
+
+export const defaultExportSettings: Readonly<ExportSettings> = Object.freeze({
+  format: 'png',
+  quality: 100,
+  naming: 'default',
+  customSuffix: '',
+  renameBase: '',
+  outputFolder: '',
+});
+
+export const CUSTOM_SUFFIX_MAX = 12;
+export const RENAME_BASE_MAX = 40;
+
+export const exportSettingsKeys = {
+  watermark: 'export_settings_watermark',
+  modifier: 'export_settings_modifier',
+  'modifier-size': 'export_settings_modifier_size',
+  'modifier-filter': 'export_settings_modifier_filter',
+  'modifier-rotate': 'export_settings_modifier_rotate',
+  collage: 'export_settings_collage',
+  split: 'export_settings_split',
+  annotation: 'export_settings_annotation',
+  freecanvas: 'export_settings_freecanvas',
+  exif: 'export_settings_exif',
+  upscale: 'export_settings_upscale',
+  airemove: 'export_settings_airemove',
+} as const;
+
+export type ExportPageKey = keyof typeof exportSettingsKeys;
+
+export const EXPORT_FORMATS: readonly ExportFormat[] = ['png', 'jpg', 'webp'];
+
+const MIME: Record<ExportFormat, string> = { png: 'image/png', jpg: 'image/jpeg', webp: 'image/webp' };
+
+export function mimeOfFormat(format: ExportFormat): string {
+  return MIME[format];
+}
+
+/** The file extension of a format: its own name. */
+export function outputExtension(format: ExportFormat): string {
+  return format;
+}
+
+export function isExportFormat(value: unknown): value is ExportFormat {
+  return value === 'png' || value === 'jpg' || value === 'webp';
+}
+
+/** A stored quality: numbers and numeric texts are rounded into 1..100; anything unreadable is 100. */
+function normaliseQuality(value: unknown): number {
+  let n: number;
+  if (typeof value === 'number') n = value;
+  else if (typeof value === 'string') n = Number(value);
+  else if (value === null) n = 0;
+  else n = Number.NaN;
+  if (!Number.isFinite(n)) return 100;
+  return Math.min(100, Math.max(1, Math.round(n)));
+}
+
+function text(value: unknown, fallback: string): string {
+  return typeof value === 'string' ? value : fallback;
+}
+
+/** Settings from a stored value of any shape; the defaults fill in whatever is missing or wrong. */
+export function normaliseExportSettings(stored: unknown): ExportSettings {
+  if (typeof stored !== 'object' || stored === null || Array.isArray(stored)) return { ...defaultExportSettings };
+  const s = stored as Record<string, unknown>;
+  return {
+    format: s.format === 'jpg' || s.format === 'webp' ? s.format : 'png',
+    quality: 'quality' in s ? normaliseQuality(s.quality) : defaultExportSettings.quality,
+    naming: s.naming === 'custom' || s.naming === 'overwrite' || s.naming === 'rename' ? s.naming : 'default',
+    customSuffix: text(s.customSuffix, ''),
+    renameBase: text(s.renameBase, ''),
+    outputFolder: text(s.outputFolder, ''),
+  };
+}
+
+export function loadExportSettings(pageKey: ExportPageKey): ExportSettings {
+  try {
+    const raw = localStorage.getItem(exportSettingsKeys[pageKey]);
+    if (raw === null) return { ...defaultExportSettings };
+    return normaliseExportSettings(JSON.parse(raw));
+  } catch {
+    return { ...defaultExportSettings };
+  }
+}
+
+export function hasSavedExportSettings(pageKey: ExportPageKey): boolean {
+  try {
+    return localStorage.getItem(exportSettingsKeys[pageKey]) !== null;
+  } catch {
+    return false;
+  }
+}
+
+export function saveExportSettings(pageKey: ExportPageKey, settings: ExportSettings): void {
+  try {
+    localStorage.setItem(exportSettingsKeys[pageKey], JSON.stringify(settings));
+  } catch {
+    // A full or blocked storage only loses the remembered choice.
+  }
+}
+
+export function resetExportSettings(setSettings: (settings: ExportSettings) => void): void {
+  setSettings({ ...defaultExportSettings });
+}
+
+export interface ExportPlan {
+  mime: string;
+  quality: number;
+  folder: string;
+  fileName: string;
+  lockedFormat: ExportFormat;
+  isOverwrite: boolean;
+  canOverwrite: boolean;
+  degradedFolder: string;
+}
+
+function twoDigits(n: number): string {
+  return String(n).padStart(2, '0');
+}
+
+/**
+ * The output file of one source image. `index` is 1-based within a batch of
+ * `total` images; rename numbering only starts with more than one image.
+ */
+export function planExportFile(
+  settings: ExportSettings,
+  sourceName: string,
+  sourcePath: string | null | undefined,
+  defaultSuffix: string,
+  fallbackFolder?: string | null,
+  index?: number | null,
+  total?: number | null,
+): ExportPlan {
+  const base = cleanFileStem(stripExtension(sourceName));
+  const quality = Math.max(0.01, Math.min(1, settings.quality / 100));
+
+  if (settings.naming === 'overwrite') {
+    const fmt = imageFormatOf(sourcePath || sourceName);
+    const locked: ExportFormat = isExportFormat(fmt) ? fmt : 'png';
+    return {
+      mime: MIME[locked],
+      quality,
+      folder: sourcePath ? parentFolder(sourcePath) : '',
+      fileName: `${base}.${outputExtension(locked)}`,
+      lockedFormat: locked,
+      isOverwrite: true,
+      canOverwrite: !!sourcePath,
+      degradedFolder: fallbackFolder || settings.outputFolder || '',
+    };
+  }
+
+  const ext = outputExtension(settings.format);
+  let fileName: string;
+  if (settings.naming === 'rename') {
+    const b = cleanFileNamePart(settings.renameBase.trim()) || base;
+    fileName = (total ?? 0) > 1 ? `${b}_${twoDigits(index ?? 1)}.${ext}` : `${b}.${ext}`;
+  } else if (settings.naming === 'custom') {
+    fileName = `${base}${cleanFileNamePart(settings.customSuffix.trim())}.${ext}`;
+  } else {
+    fileName = `${base}${cleanFileStem(defaultSuffix)}.${ext}`;
+  }
+  return {
+    mime: MIME[settings.format],
+    quality,
+    folder: settings.outputFolder || fallbackFolder || '',
+    fileName,
+    lockedFormat: settings.format,
+    isOverwrite: false,
+    canOverwrite: true,
+    degradedFolder: '',
+  };
+}
+
+export function formatOptionLabel(format: ExportFormat, forced = false): string {
+  if (format === 'jpg' && forced) return 'JPG（EXIF 输出固定）';
+  return format === 'png' ? 'PNG（无损）' : format === 'jpg' ? 'JPG（有损）' : 'WEBP（高效）';
+}

@@ -1,0 +1,24 @@
+// Only the page on show is mounted; its provider (above the switch) keeps
+// its state while it is away. A page that is not built yet leaves its area
+// empty rather than pretending to work.
+import type { BatchStats } from '../common';
+import { AboutPage, type AboutPageProps } from './dialogs';
+import type { PageHandles } from './pageHandles';
+import { PAGE_WRAPPER_CLASS, type AdjustPanel, type MainSubMode, type MainTab, type PageKey } from './pages';
+
+export interface PageAreaProps {
+  page: PageKey;
+  tab: MainTab;
+  mainSubMode: MainSubMode;
+  onSubModeChange: (mode: MainSubMode) => void;
+  adjustPanel: AdjustPanel;
+  onAdjustPanelChange: (panel: AdjustPanel) => void;
+  handles: PageHandles;
+  onImagesProcessed: (stats: BatchStats) => void;
+  about: AboutPageProps;
+}
+
+export function PageArea({ page, tab, about }: PageAreaProps) {
+  if (page === 'about') return <AboutPage {...about} />;
+  return <div className={PAGE_WRAPPER_CLASS[page]} data-page={page === 'main' ? `main:${tab}` : page} />;
+}

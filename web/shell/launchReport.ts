@@ -1,0 +1,2 @@
+// Launch report. Not built yet: sends nothing.
+export async function trackLaunch(): Promise<void> {}

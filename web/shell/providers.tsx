@@ -1,0 +1,14 @@
+// Every page's state provider, outermost first. They sit above the page
+// switch, so a page's images and settings survive while another page shows.
+// To add one: import it and list it here.
+import type { ComponentType, ReactNode } from 'react';
+
+export type ProviderComponent = ComponentType<{ children: ReactNode }>;
+
+export const APP_PROVIDERS: readonly ProviderComponent[] = [
+  // Shared library services first, then one provider per page.
+];
+
+export function AppProviders({ children, providers = APP_PROVIDERS }: { children: ReactNode; providers?: readonly ProviderComponent[] }) {
+  return providers.reduceRight<ReactNode>((inner, Provider) => <Provider>{inner}</Provider>, children);
+}

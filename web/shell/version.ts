@@ -1,0 +1,3 @@
+/** The program's own version; the title bar and the about page show it with a leading "v". */
+export const APP_VERSION = '1.5.2';
+export const APP_NAME = 'Velmora';
