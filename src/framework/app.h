@@ -12,6 +12,7 @@
 #include "config.h"
 #include "ipc.h"
 #include "result.h"
+#include "services.h"
 
 namespace velmora::fw {
 
@@ -77,6 +78,9 @@ public:
     /// Main thread only. nullptr when no window has that label.
     virtual Window* window(const std::string& label) = 0;
     virtual Plugin* plugin(const std::string& name) = 0;
+    virtual Dialogs& dialogs() = 0;
+    virtual Clipboard& clipboard() = 0;
+    virtual Desktop& desktop() = 0;
 };
 
 /// The product's command handler: false when it does not know the name.

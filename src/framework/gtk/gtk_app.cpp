@@ -141,6 +141,9 @@ GtkApp::GtkApp(AppContext ctx, std::vector<std::unique_ptr<Plugin>> plugins, Inv
       setup_(std::move(setup)),
       invoke_key_(random_hex(32)) {
     for (auto& p : plugins::make_builtin_plugins()) plugins_.push_back(std::move(p));
+    dialogs_ = make_gtk_dialogs(*this);
+    clipboard_ = make_gtk_clipboard(*this);
+    desktop_ = make_gtk_desktop(*this);
     g_current = this;
 }
 

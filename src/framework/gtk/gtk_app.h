@@ -11,6 +11,7 @@
 #include "../app.h"
 #include "../bridge.h"
 #include "gtk_runtime.h"
+#include "gtk_services.h"
 
 namespace velmora::fw::gtk {
 
@@ -32,6 +33,9 @@ public:
     void emit(const std::string& event, const json& payload) override;
     Window* window(const std::string& label) override;
     Plugin* plugin(const std::string& name) override;
+    Dialogs& dialogs() override { return *dialogs_; }
+    Clipboard& clipboard() override { return *clipboard_; }
+    Desktop& desktop() override { return *desktop_; }
 
     /// GTK objects for plug-ins that work on the real window.
     GtkWindow* gtk_window(const std::string& label);
@@ -72,6 +76,9 @@ private:
     WebKitWebContext* web_context_ = nullptr;
     std::map<std::string, std::unique_ptr<GtkWindowImpl>> windows_;
     std::map<std::string, Press> presses_;
+    std::unique_ptr<Dialogs> dialogs_;
+    std::unique_ptr<Clipboard> clipboard_;
+    std::unique_ptr<Desktop> desktop_;
 };
 
 /// The framework's paths for an application identifier, from the XDG folders.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../app.h"
+#include "fake_services.h"
 
 namespace velmora::fw::headless {
 
@@ -50,7 +51,13 @@ public:
     void emit(const std::string& event, const json& payload) override;
     Window* window(const std::string& label) override;
     Plugin* plugin(const std::string& name) override;
+    Dialogs& dialogs() override { return dialogs_; }
+    Clipboard& clipboard() override { return clipboard_; }
+    Desktop& desktop() override { return desktop_; }
 
+    ScriptedDialogs& scripted_dialogs() { return dialogs_; }
+    FakeClipboard& fake_clipboard() { return clipboard_; }
+    FakeDesktop& fake_desktop() { return desktop_; }
     AppPaths& mutable_paths() { return paths_; }
     AppContext& mutable_context() { return ctx_; }
     void set_runtime(std::unique_ptr<Runtime> rt) { runtime_ = std::move(rt); }
@@ -64,6 +71,9 @@ private:
     std::unique_ptr<Runtime> runtime_;
     std::map<std::string, std::unique_ptr<FakeWindow>> windows_;
     std::vector<std::unique_ptr<Plugin>> plugins_;
+    ScriptedDialogs dialogs_;
+    FakeClipboard clipboard_;
+    FakeDesktop desktop_;
     mutable std::mutex mu_;
     std::vector<Event> events_;
 };
