@@ -11,3 +11,5 @@ export * from './exportSettings';
 export * from './paths';
 export { writeOutputFile, downloadBlob, type OutputBytes } from './outputFile';
 export { ExportSettingsPanel, type ExportSettingsPanelProps } from './ui/ExportSettingsPanel';
+export * from './presets';
+export * from './captureMeta';
