@@ -15,6 +15,8 @@ interface NativeIpcGlobal {
   origin: string;
   /** Set when the app was started by WebKitWebDriver for end-to-end tests. */
   automation?: boolean;
+  /** Events delivered before the page's event module took over. */
+  pending?: [string, unknown][];
   /** Filled by events.ts: the host calls it to deliver an event. */
   dispatchEvent?: (event: string, payload: unknown) => void;
 }

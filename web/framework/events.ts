@@ -25,8 +25,11 @@ export function dispatchLocal(event: string, payload: unknown): void {
   }
 }
 
+// Events that arrived before this module loaded wait in `pending`.
 if (typeof window !== 'undefined' && window.__VELMORA_IPC__) {
-  window.__VELMORA_IPC__.dispatchEvent = dispatchLocal;
+  const ipc = window.__VELMORA_IPC__;
+  ipc.dispatchEvent = dispatchLocal;
+  for (const [event, payload] of ipc.pending?.splice(0) ?? []) dispatchLocal(event, payload);
 }
 
 export async function listen<T>(event: string, callback: EventCallback<T>): Promise<UnlistenFn> {

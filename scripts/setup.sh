@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing need on a fresh Debian 12
+# machine: system packages with apt-get (only the missing ones) and the
+# interface's npm packages with `npm ci`. Safe to run again.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+PACKAGES=(
+  # build
+  build-essential cmake ninja-build pkg-config
+  libwebkit2gtk-4.1-dev libgtk-3-dev libcurl4-openssl-dev libbrotli-dev nlohmann-json3-dev
+  libgtest-dev libgmock-dev libcpp-httplib-dev libsodium-dev libfontconfig-dev
+  # run and test
+  xvfb xauth openbox webkit2gtk-driver xdotool wmctrl x11-utils xclip dbus dbus-x11
+  imagemagick libimage-exiftool-perl python3 python3-onnx brotli curl ca-certificates
+  # fonts: without them Chinese text renders as boxes
+  fonts-noto-cjk fonts-noto-color-emoji fonts-liberation2
+)
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "setup: installing ${missing[*]}"
+  $SUDO apt-get update -q
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
+  echo "setup: Node.js 20 or newer with npm is required (the interface build uses Vite)" >&2
+  exit 1
+fi
+
+# npm ci only when the installed packages don't match the lock file.
+stamp=node_modules/.velmora-lock-hash
+want=$(sha256sum package-lock.json | cut -d' ' -f1)
+if [ ! -f "$stamp" ] || [ "$(cat "$stamp")" != "$want" ]; then
+  npm ci --no-audit --no-fund
+  echo "$want" > "$stamp"
+fi
