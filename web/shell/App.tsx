@@ -1,7 +1,200 @@
+import { useCallback, useEffect, useState } from 'react';
+import { confirmDialog, isNativeShell } from '../common';
+import { shell } from '../framework';
+import { loadAppearance, saveAppearance, type AppAppearance, type PreviewBackdrop } from './appearance';
+import { useBatchStats } from './batchStats';
+import {
+  ChangelogModal,
+  DonationModal,
+  ModelManagerModal,
+  PrivacyNoticeBanner,
+  ThirdPartyLicensesModal,
+  TutorialModal,
+  UpdateDialog,
+} from './dialogs';
+import { FIT_DELAY_MS, fitWindow } from './fitWindow';
+import { useFocusRule } from './focusRule';
+import { trackLaunch } from './launchReport';
+import { NavBar } from './NavBar';
+import { HANDLE_ORDER, usePageHandles } from './pageHandles';
+import { PageArea } from './PageArea';
+import type { AdjustPanel, MainSubMode, MainTab, NavItem, PageKey } from './pages';
+import { AppProviders } from './providers';
+import { resetToInitialState } from './resetInit';
+import { TitleBar } from './TitleBar';
+import { checkForUpdate, downloadAndRunUpdate, type UpdateInfo } from './update';
+import { APP_NAME } from './version';
+import './theme.css';
+import './shell.css';
+
+type DialogKey = 'changelog' | 'modelManager' | 'donation' | 'tutorial' | 'licences' | 'update';
+const CLOSED: Record<DialogKey, boolean> = {
+  changelog: false,
+  modelManager: false,
+  donation: false,
+  tutorial: false,
+  licences: false,
+  update: false,
+};
+
+export function openExternalLink(url: string): void {
+  if (!isNativeShell()) {
+    window.open(url, '_blank', 'noopener,noreferrer');
+    return;
+  }
+  shell.open(url).catch((err) => console.error('打开外部链接失败:', err));
+}
+
+function localStore(): Storage | null {
+  try {
+    return window.localStorage;
+  } catch {
+    return null;
+  }
+}
+
 export function App() {
   return (
-    <div className="app-root">
-      <h1>Velmora</h1>
+    <AppProviders>
+      <AppFrame />
+    </AppProviders>
+  );
+}
+
+function AppFrame() {
+  const [page, setPage] = useState<PageKey>('main');
+  const [tab, setTab] = useState<MainTab>('watermark');
+  const [mainSubMode, setMainSubMode] = useState<MainSubMode>('adjust');
+  const [adjustPanel, setAdjustPanel] = useState<AdjustPanel>('rotate');
+  const [appearance, setAppearance] = useState<AppAppearance>(() => loadAppearance());
+  const [aboutReturn, setAboutReturn] = useState<{ page: PageKey; tab: MainTab }>({ page: 'main', tab: 'watermark' });
+  const [dialogs, setDialogs] = useState(CLOSED);
+  const [updateInfo, setUpdateInfo] = useState<UpdateInfo | null>(null);
+  const [checkingUpdate, setCheckingUpdate] = useState(false);
+  const batch = useBatchStats(page);
+  const handles = usePageHandles();
+
+  const openDialog = useCallback((key: DialogKey) => setDialogs((d) => ({ ...d, [key]: true })), []);
+  const closeDialog = useCallback((key: DialogKey) => setDialogs((d) => ({ ...d, [key]: false })), []);
+
+  useFocusRule();
+
+  useEffect(() => {
+    document.title = APP_NAME;
+    const blockContextMenu = (e: Event) => e.preventDefault();
+    window.addEventListener('contextmenu', blockContextMenu);
+    const fitTimer = setTimeout(() => void fitWindow(), FIT_DELAY_MS);
+    void trackLaunch().catch(() => undefined);
+    void checkForUpdate(true)
+      .then((info) => {
+        if (info) {
+          setUpdateInfo(info);
+          setDialogs((d) => ({ ...d, update: true }));
+        }
+      })
+      .catch(() => undefined);
+    return () => {
+      window.removeEventListener('contextmenu', blockContextMenu);
+      clearTimeout(fitTimer);
+    };
+  }, []);
+
+  const setBackdrop = useCallback((previewBackdrop: PreviewBackdrop) => {
+    setAppearance((prev) => {
+      const next = { ...prev, previewBackdrop };
+      saveAppearance(next);
+      return next;
+    });
+  }, []);
+
+  const navigate = useCallback((nextPage: PageKey, nextTab?: MainTab) => {
+    if (nextTab) setTab(nextTab);
+    setPage(nextPage);
+  }, []);
+
+  const onNavSelect = useCallback((item: NavItem) => navigate(item.page, item.tab), [navigate]);
+
+  const toggleAbout = () => {
+    if (page === 'about') {
+      setTab(aboutReturn.tab);
+      setPage(aboutReturn.page);
+    } else {
+      setAboutReturn({ page, tab });
+      setPage('about');
+    }
+  };
+
+  const manualUpdateCheck = async () => {
+    setCheckingUpdate(true);
+    try {
+      const info = await checkForUpdate(false);
+      if (info) {
+        setUpdateInfo(info);
+        openDialog('update');
+      }
+    } finally {
+      setCheckingUpdate(false);
+    }
+  };
+
+  const reset = () =>
+    resetToInitialState({
+      confirm: confirmDialog,
+      storage: localStore(),
+      handles: HANDLE_ORDER.map((k) => handles[k]),
+      clearStats: batch.clear,
+    });
+
+  const plain = appearance.previewBackdrop === 'plain';
+  return (
+    <div className={plain ? 'app app--preview-plain' : 'app'}>
+      <TitleBar
+        aboutOpen={page === 'about'}
+        checkingUpdate={checkingUpdate}
+        backdrop={appearance.previewBackdrop}
+        onToggleAbout={toggleAbout}
+        onCheckUpdate={() => void manualUpdateCheck()}
+        onOpenLicences={() => openDialog('licences')}
+        onOpenDonation={() => openDialog('donation')}
+        onOpenTutorial={() => openDialog('tutorial')}
+        onOpenChangelog={() => openDialog('changelog')}
+        onOpenModelManager={() => openDialog('modelManager')}
+        onReset={() => void reset()}
+        onBackdropChange={setBackdrop}
+      />
+      <NavBar page={page} tab={tab} onSelect={onNavSelect} />
+      <main className="app-main">
+        <PageArea
+          page={page}
+          tab={tab}
+          mainSubMode={mainSubMode}
+          onSubModeChange={setMainSubMode}
+          adjustPanel={adjustPanel}
+          onAdjustPanelChange={setAdjustPanel}
+          handles={handles}
+          onImagesProcessed={batch.report}
+          about={{
+            onNavigate: navigate,
+            onOpenDonation: () => openDialog('donation'),
+            onOpenThirdPartyLicenses: () => openDialog('licences'),
+            previewBackdrop: appearance.previewBackdrop,
+            onPreviewBackdropChange: setBackdrop,
+            onExternalLink: openExternalLink,
+          }}
+        />
+      </main>
+      {page !== 'about' ? (
+        <div className="shared-library-wrapper">
+          {/* SharedImageLibrary (annotationMode, exifMode) and ProcessingSidebar (page, tab, sub-mode, batch.stats, handles) */}
+        </div>
+      ) : null}
+      <DonationModal isOpen={dialogs.donation} onClose={() => closeDialog('donation')} />
+      <ChangelogModal isOpen={dialogs.changelog} onClose={() => closeDialog('changelog')} />
+      <ThirdPartyLicensesModal isOpen={dialogs.licences} onClose={() => closeDialog('licences')} onExternalLink={openExternalLink} />
+      <ModelManagerModal isOpen={dialogs.modelManager} onClose={() => closeDialog('modelManager')} />
+      <TutorialModal isOpen={dialogs.tutorial} onClose={() => closeDialog('tutorial')} onExternalLink={openExternalLink} />
+      <UpdateDialog isOpen={dialogs.update} onClose={() => closeDialog('update')} updateInfo={updateInfo} onDownload={downloadAndRunUpdate} />
+      <PrivacyNoticeBanner />
     </div>
   );
 }

@@ -18,7 +18,7 @@ export interface PageAreaProps {
   about: AboutPageProps;
 }
 
-export function PageArea({ page, tab, about }: PageAreaProps) {
+export function PageArea({ page, about }: PageAreaProps) {
   if (page === 'about') return <AboutPage {...about} />;
-  return <div className={PAGE_WRAPPER_CLASS[page]} data-page={page === 'main' ? `main:${tab}` : page} />;
+  return <div className={PAGE_WRAPPER_CLASS[page]} />;
 }

@@ -11,7 +11,14 @@ const isFinishedRun = (s: BatchStats) => s.processing === 0 && s.total > 0;
  * and then cleared; any newer report restarts that decision; switching the
  * page clears them at once.
  */
-export function useBatchStats(pageKey: string): [BatchStats, (next: BatchStats) => void, () => void] {
+export interface BatchStatsState {
+  stats: BatchStats;
+  /** What the pages call with a whole new value. */
+  report: (next: BatchStats) => void;
+  clear: () => void;
+}
+
+export function useBatchStats(pageKey: string): BatchStatsState {
   const [stats, setStats] = useState<BatchStats>(EMPTY_BATCH_STATS);
   const clear = useCallback(() => setStats(EMPTY_BATCH_STATS), []);
 
@@ -29,5 +36,5 @@ export function useBatchStats(pageKey: string): [BatchStats, (next: BatchStats) 
   }, [stats]);
 
   const report = useCallback((next: BatchStats) => setStats({ ...next }), []);
-  return [stats, report, clear];
+  return { stats, report, clear };
 }

@@ -2,15 +2,26 @@ import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import * as framework from '../framework';
 import { App } from './App';
+import { AppErrorBoundary } from './AppErrorBoundary';
+import { AutomationCrashProbe } from './automationProbe';
+import { installGlobalErrorHandlers } from './errorLog';
+
+// Errors thrown while the interface is still being built must reach the log too.
+installGlobalErrorHandlers();
+
+const automation = window.__VELMORA_IPC__?.automation === true;
 
 // End-to-end tests drive the real page; they reach the host through the same
 // module the interface uses. Only exposed when the host runs under automation.
-if (window.__VELMORA_IPC__?.automation) {
+if (automation) {
   (window as unknown as { __velmoraTest: typeof framework }).__velmoraTest = framework;
 }
 
 createRoot(document.getElementById('root')!).render(
   <StrictMode>
-    <App />
+    <AppErrorBoundary>
+      <App />
+      {automation ? <AutomationCrashProbe /> : null}
+    </AppErrorBoundary>
   </StrictMode>,
 );

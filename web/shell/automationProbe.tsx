@@ -1,0 +1,16 @@
+// Lets end-to-end tests make the interface crash while drawing, to check the
+// recovery screen. Mounted only when the host runs under automation.
+import { useEffect, useState } from 'react';
+
+export const CRASH_EVENT = 'velmora-test:render-crash';
+
+export function AutomationCrashProbe() {
+  const [crash, setCrash] = useState<string | null>(null);
+  useEffect(() => {
+    const onCrash = (e: Event) => setCrash(String((e as CustomEvent<unknown>).detail ?? 'test crash'));
+    window.addEventListener(CRASH_EVENT, onCrash);
+    return () => window.removeEventListener(CRASH_EVENT, onCrash);
+  }, []);
+  if (crash !== null) throw new Error(crash);
+  return null;
+}
