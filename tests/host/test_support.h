@@ -1,0 +1,104 @@
+#pragma once
+// Shared fixtures of the host tests: a temporary folder, a request builder and
+// a reply catcher, and standard-output capture for the diagnostic lines.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <unistd.h>
+
+#include "framework/headless/headless_app.h"
+#include "main/dispatcher.h"
+
+namespace velmora::test {
+
+namespace fs = std::filesystem;
+
+class TempDir {
+public:
+    TempDir() {
+        std::string tmpl = (fs::temp_directory_path() / "velmora-test-XXXXXX").string();
+        path_ = ::mkdtemp(tmpl.data());
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+    std::string operator/(const std::string& rel) const { return (path_ / rel).string(); }
+
+private:
+    fs::path path_;
+};
+
+inline void write_text(const fs::path& p, const std::string& text) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+inline std::string read_text(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+/// Runs one command through the real dispatcher and returns its one reply.
+struct Call {
+    fw::headless::HeadlessApp& app;
+    std::optional<fw::InvokeReply> reply;
+    int replies = 0;
+    bool known = false;
+
+    Call& run(const std::string& command, json args) {
+        fw::InvokeRequest req;
+        req.command = command;
+        req.args = std::move(args);
+        return run(std::move(req));
+    }
+    Call& run(fw::InvokeRequest req) {
+        known = host::invoke_handler(app, std::move(req), fw::Resolver([this](fw::InvokeReply r) {
+                                         ++replies;
+                                         reply = std::move(r);
+                                     }));
+        return *this;
+    }
+    bool ok() const { return reply && reply->ok; }
+    std::string error() const { return reply && !reply->ok ? reply->value.get<std::string>() : std::string(); }
+    const json& value() const { return reply->value; }
+};
+
+/// Captures what the code under test prints on standard output.
+class StdoutCapture {
+public:
+    StdoutCapture() {
+        std::fflush(stdout);
+        saved_ = ::dup(STDOUT_FILENO);
+        file_ = std::tmpfile();
+        ::dup2(::fileno(file_), STDOUT_FILENO);
+    }
+    ~StdoutCapture() { restore(); }
+    std::string text() {
+        restore();
+        std::rewind(file_);
+        std::string out;
+        char buf[4096];
+        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, file_)) > 0;) out.append(buf, n);
+        return out;
+    }
+
+private:
+    void restore() {
+        if (saved_ < 0) return;
+        std::fflush(stdout);
+        ::dup2(saved_, STDOUT_FILENO);
+        ::close(saved_);
+        saved_ = -1;
+    }
+    int saved_ = -1;
+    std::FILE* file_ = nullptr;
+};
+
+}  // namespace velmora::test
