@@ -1,0 +1,202 @@
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { existsSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { By, until } from 'selenium-webdriver';
+import { launchApp, sleep, waitFor, type AppSession } from './harness';
+import {
+  activeNavLabel,
+  answerQuestion,
+  clickMenuItem,
+  clickNav,
+  missingHostFeature,
+  visibleWindows,
+  waitForShell,
+  windowRect,
+  xtool,
+} from './shellHelpers';
+
+const RESET_KEYS = [
+  'config_templates_watermark',
+  'config_templates_watermark-layers',
+  'config_templates_filter',
+  'collage_recent_templates',
+  'collage_saved_canvas_sizes',
+  'collage-cell-ratios',
+  'collage-free-grid',
+  'export_settings_watermark',
+  'export_settings_modifier',
+  'export_settings_collage',
+  'export_settings_split',
+  'export_settings_annotation',
+  'export_settings_freecanvas',
+  'export_settings_freecanvas_extra',
+  'export_settings_exif',
+  'export_settings_upscale',
+  'export_settings_airemove',
+  'ocr_export_settings',
+  'annotation_leader_config_v2',
+];
+const KEPT_KEYS = [
+  'velmora_machine_id',
+  'velmora_privacy_notice_ack',
+  'export_settings_modifier_size',
+  'config_templates_exif-preset',
+  'vq_colorpicker_recent_colors_v1',
+  'infoCard.layer.1',
+  'removebg_trim',
+];
+
+describe('the interface shell in the real app', () => {
+  let app: AppSession;
+
+  beforeAll(async () => {
+    app = await launchApp({ screen: { width: 1920, height: 1200 } });
+    await waitForShell(app.driver);
+  });
+  afterAll(async () => {
+    await app?.stop();
+  });
+
+  it('leaves the window alone on a large screen', async () => {
+    await sleep(600);
+    const rect = await windowRect(app.driver);
+    expect([rect.width, rect.height]).toEqual([1255, 1073]);
+  });
+
+  it('shows no context menu on a right-click', async () => {
+    const rect = await windowRect(app.driver);
+    const at = [String(rect.x + 600), String(rect.y + 500)];
+    await app.driver.executeScript(
+      "window.__ctx = []; window.addEventListener('contextmenu', (e) => window.__ctx.push(e.defaultPrevented));",
+    );
+    const before = visibleWindows(app);
+    xtool(app, 'xdotool', ['mousemove', ...at, 'click', '3']);
+    await sleep(700);
+    expect(await app.driver.executeScript('return window.__ctx')).toEqual([true]);
+    expect(visibleWindows(app)).toEqual(before);
+
+    // Control: with the page's suppression bypassed the same click does open
+    // the web view's menu, so the window check above can see one.
+    await app.driver.executeScript("window.addEventListener('contextmenu', (e) => e.stopImmediatePropagation(), { capture: true, once: true });");
+    xtool(app, 'xdotool', ['mousemove', ...at, 'click', '3']);
+    await waitFor('the unsuppressed menu', () => visibleWindows(app).length > before.length, 5000);
+    xtool(app, 'xdotool', ['key', 'Escape']);
+    await waitFor('the menu to close', () => visibleWindows(app).length === before.length, 5000);
+  });
+
+  it('shows the recovery screen on a render crash, and "重试" draws a fresh interface', async () => {
+    await clickNav(app.driver, '拼图拆分');
+    expect(await activeNavLabel(app.driver)).toBe('拼图拆分');
+    await app.driver.executeScript("window.dispatchEvent(new CustomEvent('velmora-test:render-crash', { detail: '测试崩溃' }))");
+    const heading = await app.driver.wait(until.elementLocated(By.xpath("//*[text()='界面加载出错了']")), 5000);
+    expect(await heading.isDisplayed()).toBe(true);
+    const body = await app.driver.findElement(By.css('body')).getText();
+    expect(body).toContain('错误信息：测试崩溃');
+    expect(body).toContain('错误详情已自动记录到日志文件：');
+    await app.driver.findElement(By.xpath("//button[text()='重试']")).click();
+    await waitForShell(app.driver);
+    // Every provider and the root start afresh: back on the first page.
+    expect(await activeNavLabel(app.driver)).toBe('添加水印');
+  });
+
+  it('keeps the backdrop choice across a restart', async () => {
+    await clickMenuItem(app.driver, '背景', '黑白格子');
+    expect(await app.driver.findElement(By.css('.app')).getAttribute('class')).toBe('app');
+    await app.restart();
+    await waitForShell(app.driver);
+    expect(await app.driver.findElement(By.css('.app')).getAttribute('class')).toBe('app');
+    expect(await app.driver.executeScript("return localStorage.getItem('app_appearance')")).toBe('{"previewBackdrop":"checker"}');
+    await clickMenuItem(app.driver, '背景', '浅灰底');
+    expect(await app.driver.findElement(By.css('.app')).getAttribute('class')).toBe('app app--preview-plain');
+  });
+
+  it('"重置初始化": cancel changes nothing; confirm removes the 19 keys and keeps the rest', async () => {
+    const seed = [...RESET_KEYS, ...KEPT_KEYS];
+    await app.driver.executeScript(
+      `const keys = arguments[0];
+       localStorage.clear();
+       keys.forEach((k) => localStorage.setItem(k, 'x'));
+       window.__resets = 0;
+       window.addEventListener('vq:reset-init', () => { window.__resets += 1; });`,
+      seed,
+    );
+    const storedKeys = async () => ((await app.driver.executeScript('return Object.keys(localStorage)')) as string[]).sort();
+    const ask = async (accept: boolean) => {
+      const before = visibleWindows(app);
+      await clickMenuItem(app.driver, '工具', '重置初始化');
+      await answerQuestion(app, before, accept);
+      await sleep(500);
+    };
+
+    await ask(false);
+    expect(await storedKeys()).toEqual([...seed].sort());
+    expect(await app.driver.executeScript('return window.__resets')).toBe(0);
+
+    await ask(true);
+    await waitFor('the reset', async () => (await app.driver.executeScript('return window.__resets')) === 1, 5000);
+    expect(await storedKeys()).toEqual([...KEPT_KEYS].sort());
+  });
+
+  it('writes three errors thrown within 100 ms to error-log.txt as one block', async (ctx) => {
+    const missing = await missingHostFeature(app.driver, 'plugin:path|resolve_directory', { directory: 'AppData' });
+    if (missing) ctx.skip(missing);
+    const log = join(app.appDataDir, 'error-log.txt');
+    const before = existsSync(log) ? readFileSync(log, 'utf8') : '';
+    await app.driver.executeScript(`
+      setTimeout(() => { throw new Error('e2e-one'); }, 0);
+      setTimeout(() => { throw new Error('e2e-two'); }, 40);
+      setTimeout(() => { throw new Error('e2e-three'); }, 90);`);
+    const text = await waitFor('the log block', () => {
+      const now = existsSync(log) ? readFileSync(log, 'utf8') : '';
+      return now.length > before.length && now.includes('e2e-three') ? now : null;
+    }, 10000);
+    const block = text.slice(before.length);
+    const heads = block.split('\n').filter((l) => l.startsWith('['));
+    expect(heads).toHaveLength(3);
+    heads.forEach((line, i) => {
+      expect(line).toMatch(/^\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}\]\[window\.error\] /);
+      expect(line).toContain(['e2e-one', 'e2e-two', 'e2e-three'][i]);
+    });
+    // Detail lines are indented; the block ends with exactly one empty line.
+    expect(block.split('\n').filter((l) => l !== '' && !l.startsWith('[')).every((l) => l.startsWith('  '))).toBe(true);
+    expect(block.endsWith('\n\n')).toBe(true);
+    expect(block.slice(0, -2)).not.toContain('\n\n');
+  });
+
+  it('toggles the maximise button between "最大化窗口" and "还原窗口"', async (ctx) => {
+    const missing = await missingHostFeature(app.driver, 'plugin:window|is_maximized', { label: 'main' });
+    if (missing) ctx.skip(missing);
+    const button = await app.driver.findElement(By.css('.wc-btn--maximize'));
+    expect(await button.getAttribute('aria-label')).toBe('最大化窗口');
+    await button.click();
+    await waitFor('maximised label', async () => (await button.getAttribute('aria-label')) === '还原窗口', 5000);
+    await button.click();
+    await waitFor('restored label', async () => (await button.getAttribute('aria-label')) === '最大化窗口', 5000);
+  });
+
+  it('moves the window only after a 5 px press-and-move on the title', async (ctx) => {
+    const missing = await missingHostFeature(app.driver, 'plugin:window|is_maximized', { label: 'main' });
+    if (missing) ctx.skip(missing);
+    const start = await windowRect(app.driver);
+    const title = await app.driver.findElement(By.css('.tb-spacer')).getRect();
+    const px = Math.round(start.x + title.x + title.width / 2);
+    const py = Math.round(start.y + title.y + title.height / 2);
+    const drag = async (dx: number, dy: number) => {
+      xtool(app, 'xdotool', ['mousemove', String(px), String(py), 'mousedown', '1']);
+      for (let i = 1; i <= 4; i++) {
+        xtool(app, 'xdotool', ['mousemove', String(px + Math.round((dx * i) / 4)), String(py + Math.round((dy * i) / 4))]);
+        await sleep(60);
+      }
+      xtool(app, 'xdotool', ['mouseup', '1']);
+      await sleep(500);
+    };
+
+    await drag(4, 4);
+    expect(await windowRect(app.driver)).toMatchObject({ x: start.x, y: start.y });
+
+    await drag(30, 20);
+    const moved = await windowRect(app.driver);
+    expect(Math.abs(moved.x - start.x - 30)).toBeLessThanOrEqual(6);
+    expect(Math.abs(moved.y - start.y - 20)).toBeLessThanOrEqual(6);
+  });
+});

@@ -1,0 +1,96 @@
+// Helpers shared by the shell's end-to-end tests.
+import { execFileSync } from 'node:child_process';
+import { By, until, type WebDriver } from 'selenium-webdriver';
+import { callHost, sleep, waitFor, type AppSession } from './harness';
+
+/** Runs an X tool against the app's private display. */
+export function xtool(app: AppSession, cmd: string, args: string[]): string {
+  return execFileSync(cmd, args, { env: { ...process.env, DISPLAY: app.display } }).toString().trim();
+}
+
+export function visibleWindows(app: AppSession): string[] {
+  try {
+    return xtool(app, 'xdotool', ['search', '--onlyvisible', '--name', '.*']).split('\n').filter(Boolean);
+  } catch {
+    return [];
+  }
+}
+
+/**
+ * Why a host plug-in command cannot be used yet, or null when it answers.
+ * Tests of features behind a missing plug-in skip with this note.
+ */
+export async function missingHostFeature(driver: WebDriver, command: string, args: Record<string, unknown> = {}): Promise<string | null> {
+  const reply = await callHost(driver, command, args);
+  if (reply.ok) return null;
+  const error = reply.error ?? '';
+  return /not allowed by ACL|not found|not supported|unsupported/i.test(error) ? `host lacks ${command}: ${error}` : null;
+}
+
+export async function waitForShell(driver: WebDriver): Promise<void> {
+  await driver.wait(until.elementLocated(By.css('.app .nav-button.active')), 15000);
+}
+
+export async function clickMenuItem(driver: WebDriver, menu: string, item: string): Promise<void> {
+  const triggers = await driver.findElements(By.css('.tb-dd-trigger'));
+  for (const t of triggers) {
+    if ((await t.getText()).startsWith(menu)) {
+      await t.click();
+      break;
+    }
+  }
+  const panel = await driver.wait(until.elementLocated(By.css('.tb-dd-panel')), 5000);
+  // The panel fades in; WebDriver reports no text for it until it is visible.
+  await driver.wait(until.elementIsVisible(panel), 5000);
+  await sleep(200);
+  for (const b of await panel.findElements(By.css('button'))) {
+    if ((await b.getAttribute('textContent'))?.trim() === item) {
+      await b.click();
+      return;
+    }
+  }
+  throw new Error(`menu item ${menu} > ${item} not found`);
+}
+
+export async function clickNav(driver: WebDriver, label: string): Promise<void> {
+  for (const b of await driver.findElements(By.css('.nav-button'))) {
+    if ((await b.getText()).trim() === label) {
+      await b.click();
+      return;
+    }
+  }
+  throw new Error(`no navigation button ${label}`);
+}
+
+export async function activeNavLabel(driver: WebDriver): Promise<string | null> {
+  const active = await driver.findElements(By.css('.nav-button.active'));
+  return active.length ? (await active[0].getText()).trim() : null;
+}
+
+/**
+ * Answers the yes/no question on screen: the web view's own confirm box
+ * (while the dialog plug-in is missing) or the native question window.
+ */
+export async function answerQuestion(app: AppSession, before: string[], accept: boolean): Promise<void> {
+  await waitFor('the question', async () => {
+    try {
+      const alert = await app.driver.switchTo().alert();
+      if (accept) await alert.accept();
+      else await alert.dismiss();
+      return true;
+    } catch {
+      // No web view box: look for a native dialog window.
+    }
+    const fresh = visibleWindows(app).filter((w) => !before.includes(w));
+    if (fresh.length === 0) return false;
+    const win = fresh[fresh.length - 1];
+    xtool(app, 'xdotool', ['windowactivate', '--sync', win]);
+    await sleep(200);
+    xtool(app, 'xdotool', ['key', '--window', win, accept ? 'Return' : 'Escape']);
+    return true;
+  }, 10000);
+}
+
+export async function windowRect(driver: WebDriver): Promise<{ x: number; y: number; width: number; height: number }> {
+  return driver.manage().window().getRect();
+}
