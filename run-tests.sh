@@ -13,7 +13,7 @@ echo "== host tests (ctest)"
 ctest --test-dir cmake-build/test --output-on-failure -j "$(nproc)" || status=1
 echo "== interface lint and types"
 npx tsc -p tsconfig.json --noEmit || status=1
-npx eslint web tests/e2e || status=1
+npx eslint web tests/e2e bench || status=1
 echo "== interface tests (vitest)"
 npx vitest run || status=1
 echo "== end-to-end tests (WebKitWebDriver under Xvfb)"
