@@ -13,3 +13,6 @@ export { writeOutputFile, downloadBlob, type OutputBytes } from './outputFile';
 export { ExportSettingsPanel, type ExportSettingsPanelProps } from './ui/ExportSettingsPanel';
 export * from './presets';
 export * from './captureMeta';
+export { importDiskPaths, importBrowserFiles, listFolderImages, ACCEPTED_IMAGE_EXTENSIONS } from './importer';
+export { SharedImageLibrary, type SharedImageLibraryProps } from './ui/SharedImageLibrary';
+export { SharedImageThumbnail, type SharedImageThumbnailProps } from './ui/SharedImageThumbnail';

@@ -78,6 +78,30 @@ export function primeThumbnail(objectUrl: string, blob: Blob, thumb: Blob): void
   attach(objectUrl, entry);
 }
 
+/**
+ * Claims the thumbnail of an image whose bytes the importer is about to
+ * decode anyway; the strip waits for it instead of decoding the file a
+ * second time. The returned function hands over the result (null: none).
+ */
+export function reserveThumbnail(objectUrl: string, blob: Blob): (thumb: Blob | null) => void {
+  if (byUrl.has(objectUrl) || byKey.has(blob)) return () => undefined;
+  let settle!: (thumb: Blob | null) => void;
+  const entry: Entry = { key: blob, owners: new Set(), promise: Promise.resolve(null), url: null, released: false };
+  entry.promise = new Promise<Blob | null>((resolve) => (settle = resolve)).then((thumb) => {
+    if (!thumb || entry.released) return null;
+    entry.url = URL.createObjectURL(thumb);
+    return entry.url;
+  });
+  byKey.set(blob, entry);
+  attach(objectUrl, entry);
+  let done = false;
+  return (thumb) => {
+    if (done) return;
+    done = true;
+    settle(thumb);
+  };
+}
+
 /** The library revoked `objectUrl`: drop its share of the thumbnail. */
 export function releaseThumbnail(objectUrl: string): void {
   const entry = byUrl.get(objectUrl);

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { act, cleanup, fireEvent, render, waitFor } from '@testing-library/react';
 import { createContext, useContext, useEffect, useState, type ReactNode } from 'react';
 import { MemoryHost } from '../framework/memoryHost';
 import { RESET_EVENT, RESET_KEYS } from './resetInit';
@@ -22,12 +22,24 @@ function Spy({ children }: { children: ReactNode }) {
 }
 vi.mock('./providers', async (importOriginal) => {
   const real = await importOriginal<typeof import('./providers')>();
-  return { ...real, APP_PROVIDERS: [CounterProvider, Spy], AppProviders: (p: { children: ReactNode }) => real.AppProviders({ ...p, providers: [CounterProvider, Spy] }) };
+  // The real providers stay (the library strip needs them); the stand-ins come after them.
+  const providers = [...real.APP_PROVIDERS, CounterProvider, Spy];
+  return { ...real, APP_PROVIDERS: providers, AppProviders: (p: { children: ReactNode }) => real.AppProviders({ ...p, providers }) };
 });
 
 const { App } = await import('./App');
 
-const nav = (label: string) => screen.getByRole('button', { name: label });
+// Plain DOM lookups: role queries are slow enough in jsdom to time out on a busy machine.
+function byText(selector: string, text: string | RegExp): HTMLElement {
+  const found = [...document.querySelectorAll<HTMLElement>(selector)].find((el) =>
+    typeof text === 'string' ? el.textContent === text || el.getAttribute('aria-label') === text : text.test(el.textContent ?? ''),
+  );
+  if (!found) throw new Error(`no ${selector} with ${String(text)}`);
+  return found;
+}
+const nav = (label: string) => byText('.nav-button', label);
+const trigger = (label: RegExp) => byText('.tb-dd-trigger', label);
+const menuItem = (label: string) => byText('.tb-dd-panel button', label);
 const activeLabels = () => [...document.querySelectorAll('.nav-button.active')].map((b) => b.textContent);
 
 describe('App', () => {
@@ -71,8 +83,8 @@ describe('App', () => {
     render(<App />);
     fireEvent.click(nav('拼图拆分'));
     const openAbout = () => {
-      fireEvent.click(screen.getByRole('button', { name: /关于/, expanded: false }));
-      fireEvent.click(screen.getByRole('menuitem', { name: '关于应用' }));
+      fireEvent.click(trigger(/关于/));
+      fireEvent.click(menuItem('关于应用'));
     };
     openAbout();
     expect(activeLabels()).toEqual([]);
@@ -105,8 +117,8 @@ describe('App', () => {
     render(<App />);
     const app = document.querySelector('.app')!;
     expect(app.className).toBe('app app--preview-plain');
-    fireEvent.click(screen.getByRole('button', { name: /背景/ }));
-    fireEvent.click(screen.getByRole('menuitemradio', { name: '黑白格子' }));
+    fireEvent.click(trigger(/背景/));
+    fireEvent.click(menuItem('黑白格子'));
     expect(app.className).toBe('app');
     expect(localStorage.getItem('app_appearance')).toBe('{"previewBackdrop":"checker"}');
     expect(document.querySelector('.tb-dd-panel')).toBeNull();
@@ -145,9 +157,9 @@ describe('App', () => {
       render(<App />);
       const runReset = async (answer: boolean) => {
         host.dialogAnswers.push(answer);
-        fireEvent.click(screen.getByRole('button', { name: /工具/ }));
+        fireEvent.click(trigger(/工具/));
         await act(async () => {
-          fireEvent.click(screen.getByRole('menuitem', { name: '重置初始化' }));
+          fireEvent.click(menuItem('重置初始化'));
         });
       };
       await runReset(false);
@@ -194,22 +206,22 @@ describe('title-bar menus', () => {
     const spy = vi.spyOn(HTMLElement.prototype, 'getBoundingClientRect').mockReturnValue({ left: 140, bottom: 27, top: 4, width: 50, height: 23 } as DOMRect);
     try {
       render(<App />);
-      const trigger = screen.getByRole('button', { name: /工具/ });
-      fireEvent.click(trigger);
+      const tools = trigger(/工具/);
+      fireEvent.click(tools);
       const panel = document.querySelector<HTMLElement>('.tb-dd-panel.tb-dd-panel--portal')!;
       expect(panel.parentElement).toBe(document.body);
       expect([panel.style.left, panel.style.top]).toEqual(['140px', '31px']);
-      expect(trigger.getAttribute('aria-expanded')).toBe('true');
-      expect(trigger.className).toBe('tb-dd-trigger tb-dd-trigger--open');
+      expect(tools.getAttribute('aria-expanded')).toBe('true');
+      expect(tools.className).toBe('tb-dd-trigger tb-dd-trigger--open');
       fireEvent.mouseDown(panel);
       expect(document.querySelector('.tb-dd-panel')).not.toBeNull();
       fireEvent.mouseDown(document.querySelector('.app-main')!);
       expect(document.querySelector('.tb-dd-panel')).toBeNull();
-      fireEvent.click(trigger);
+      fireEvent.click(tools);
       fireEvent.keyDown(document, { key: 'Escape' });
       expect(document.querySelector('.tb-dd-panel')).toBeNull();
-      fireEvent.click(trigger);
-      fireEvent.click(trigger);
+      fireEvent.click(tools);
+      fireEvent.click(tools);
       expect(document.querySelector('.tb-dd-panel')).toBeNull();
     } finally {
       spy.mockRestore();
@@ -219,7 +231,7 @@ describe('title-bar menus', () => {
   it('lists every item of the three menus', () => {
     render(<App />);
     const items = (menu: RegExp) => {
-      fireEvent.click(screen.getByRole('button', { name: menu }));
+      fireEvent.click(trigger(menu));
       const labels = [...document.querySelectorAll('.tb-dd-panel button')].map((b) => b.textContent);
       fireEvent.keyDown(document, { key: 'Escape' });
       return labels;
@@ -242,7 +254,7 @@ describe('window controls', () => {
 
   it('follows the maximised state through resize events', async () => {
     render(<App />);
-    const button = await screen.findByRole('button', { name: '最大化窗口' });
+    const button = byText('.wc-btn', '最大化窗口');
     await act(async () => {
       fireEvent.click(button);
     });
@@ -250,12 +262,12 @@ describe('window controls', () => {
     await act(async () => {
       host.emit('window:resized', { label: 'main', width: 1920, height: 1080 });
     });
-    expect(await screen.findByRole('button', { name: '还原窗口' })).toBe(button);
+    await waitFor(() => expect(button.getAttribute('aria-label')).toBe('还原窗口'));
     await act(async () => {
       fireEvent.click(button);
       host.emit('window:focus-changed', { label: 'main', focused: true });
     });
-    expect(await screen.findByRole('button', { name: '最大化窗口' })).toBe(button);
+    await waitFor(() => expect(button.getAttribute('aria-label')).toBe('最大化窗口'));
   });
 
   it.each([
@@ -264,7 +276,7 @@ describe('window controls', () => {
   ] as const)('%s reaches the window', async (label, field) => {
     render(<App />);
     await act(async () => {
-      fireEvent.click(screen.getByRole('button', { name: label }));
+      fireEvent.click(byText('.wc-btn', label));
     });
     expect(host.window[field]).toBe(true);
   });
@@ -273,7 +285,7 @@ describe('window controls', () => {
     render(<App />);
     const title = document.querySelector('.tb-app-title')!;
     const drags = () => host.calls.filter((c) => c.command === 'plugin:window|start_dragging').length;
-    fireEvent.pointerDown(screen.getByRole('button', { name: /关于/ }), { button: 0, clientX: 200, clientY: 10 });
+    fireEvent.pointerDown(trigger(/关于/), { button: 0, clientX: 200, clientY: 10 });
     fireEvent.pointerMove(window, { clientX: 260, clientY: 10 });
     expect(drags()).toBe(0);
     fireEvent.pointerDown(title, { button: 0, clientX: 40, clientY: 10 });

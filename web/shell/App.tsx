@@ -20,6 +20,7 @@ import { HANDLE_ORDER, usePageHandles } from './pageHandles';
 import { PageArea } from './PageArea';
 import type { AdjustPanel, MainSubMode, MainTab, NavItem, PageKey } from './pages';
 import { AppProviders } from './providers';
+import { SharedImageLibrary } from '../library/ui/SharedImageLibrary';
 import { resetToInitialState } from './resetInit';
 import { TitleBar } from './TitleBar';
 import { checkForUpdate, downloadAndRunUpdate, type UpdateInfo } from './update';
@@ -185,7 +186,8 @@ function AppFrame() {
       </main>
       {page !== 'about' ? (
         <div className="shared-library-wrapper">
-          {/* SharedImageLibrary (annotationMode, exifMode) and ProcessingSidebar (page, tab, sub-mode, batch.stats, handles) */}
+          <SharedImageLibrary annotationMode={page === 'annotation'} exifMode={page === 'main' && mainSubMode === 'exif'} />
+          {/* ProcessingSidebar (page, tab, sub-mode, batch.stats, handles) */}
         </div>
       ) : null}
       <DonationModal isOpen={dialogs.donation} onClose={() => closeDialog('donation')} />

@@ -2,11 +2,15 @@
 // switch, so a page's images and settings survive while another page shows.
 // To add one: import it and list it here.
 import type { ComponentType, ReactNode } from 'react';
+import { RelayProvider, SharedImageProvider, StashProvider } from '../library';
 
 export type ProviderComponent = ComponentType<{ children: ReactNode }>;
 
 export const APP_PROVIDERS: readonly ProviderComponent[] = [
   // Shared library services first, then one provider per page.
+  SharedImageProvider,
+  StashProvider,
+  RelayProvider,
 ];
 
 export function AppProviders({ children, providers = APP_PROVIDERS }: { children: ReactNode; providers?: readonly ProviderComponent[] }) {

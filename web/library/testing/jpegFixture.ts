@@ -53,7 +53,7 @@ export interface ExifSpec {
 }
 
 /** The TIFF structure of an EXIF block: header, IFD0, EXIF and GPS directories, then the out-of-line values. */
-export function buildTiff(spec: ExifSpec): Uint8Array {
+export function buildTiff(spec: ExifSpec): Uint8Array<ArrayBuffer> {
   const w = new Writer(spec.order === 'II');
   const dirs: { name: 'ifd0' | 'exif' | 'gps'; tags: [number, Omit<TagValue, 'tag'> | 'ptr-exif' | 'ptr-gps'][] }[] = [];
   const resolve = (s: Spec | undefined) => Object.entries(s ?? {}).map(([t, f]) => [Number(t), f(w)] as [number, Omit<TagValue, 'tag'>]);
@@ -109,7 +109,7 @@ export interface JpegSpec {
 }
 
 /** A structurally valid (not decodable) JPEG: SOI, APP1s, SOF0 with the given size, SOS, EOI. */
-export function buildJpeg(spec: JpegSpec = {}): Uint8Array {
+export function buildJpeg(spec: JpegSpec = {}): Uint8Array<ArrayBuffer> {
   const bytes: number[] = [0xff, 0xd8];
   if (spec.xmpFirst) {
     const xmp = new TextEncoder().encode('http://ns.adobe.com/xap/1.0/\0<x:xmpmeta xmlns:x="adobe:ns:meta/"/>');

@@ -1,0 +1,157 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { MemoryHost } from '../framework/memoryHost';
+import { importBrowserFiles, importDiskPaths, listFolderImages, type ImportDeps } from './importer';
+import { LibraryStore, type UrlOwner } from './libraryStore';
+import { ascii, buildJpeg, buildTiff } from './testing/jpegFixture';
+
+let host: MemoryHost;
+let store: LibraryStore;
+let urls: { created: number; revoked: string[] };
+let deps: ImportDeps;
+let decoded: Blob[];
+
+beforeEach(() => {
+  host = new MemoryHost().install();
+  urls = { created: 0, revoked: [] };
+  const owner: UrlOwner = { create: () => `blob:copy-${++urls.created}`, revoke: (u) => void urls.revoked.push(u) };
+  store = new LibraryStore({ urls: owner, flushDelayMs: 0 });
+  decoded = [];
+  deps = {
+    readFile: (p) => host.invoke('read_file_binary', { filePath: p }) as Promise<ArrayBuffer>,
+    // Sizes come from the header when present, so a fixture of 6000×4000 reports that.
+    decode: async (blob, header) => {
+      decoded.push(blob);
+      if (blob.size === 0) throw new Error('not an image');
+      return { width: header?.width ?? 10, height: header?.height ?? 20, thumb: null };
+    },
+    createUrl: () => `blob:url-${++urls.created}`,
+    revokeUrl: (u) => void urls.revoked.push(u),
+    pause: () => Promise.resolve(),
+  };
+});
+
+afterEach(() => {
+  host.uninstall();
+  store.dispose();
+  vi.restoreAllMocks();
+});
+
+const photo = (w: number, h: number, date?: string) =>
+  buildJpeg({ width: w, height: h, exif: date ? buildTiff({ order: 'II', exif: { 36867: ascii(date) } }) : undefined });
+
+const settle = () => new Promise((r) => setTimeout(r, 5));
+
+describe('listFolderImages', () => {
+  it('keeps image files of the folder itself, with Linux paths, in listing order', async () => {
+    host.writeFile('/home/u/pics/A.JPG', photo(4, 3));
+    host.writeFile('/home/u/pics/b.txt', 'text');
+    host.writeFile('/home/u/pics/d.jpeg', photo(4, 3));
+    host.writeFile('/home/u/pics/sub/c.png', 'png');
+    host.mkdirs('/home/u/pics/e.png');
+    expect(await listFolderImages('/home/u/pics')).toEqual(['/home/u/pics/A.JPG', '/home/u/pics/d.jpeg']);
+  });
+});
+
+describe('importDiskPaths', () => {
+  it('adds placeholders at once, then fills each file with its bytes, size and capture time', async () => {
+    host.writeFile('/p/A.JPG', photo(6000, 4000, '2024:05:06 07:08:09'));
+    host.writeFile('/p/b.png', new Uint8Array([0x89, 0x50, 0x4e, 0x47, 13, 10, 26, 10, 0, 0, 0, 13, 0x49, 0x48, 0x44, 0x52, 0, 0, 0, 7, 0, 0, 0, 5]));
+    const running = importDiskPaths(['/p/A.JPG', '/p/b.png', '/p/notes.txt'], store, deps);
+    expect(store.images.map((i) => [i.name, i.objectUrl, i.size, i.mimeType, i.sourceDir, i.path])).toEqual([
+      ['A.JPG', '', 0, 'image/jpeg', '/p', '/p/A.JPG'],
+      ['b.png', '', 0, 'image/png', '/p', '/p/b.png'],
+    ]);
+    await expect(running).resolves.toBe(2);
+    await settle();
+    const [a, b] = store.images;
+    expect(a).toMatchObject({ width: 6000, height: 4000, exifDateTime: '2024-05-06 07:08:09', objectUrl: 'blob:url-1' });
+    expect(a.size).toBe(host.files.get('/p/A.JPG')!.bytes.length);
+    expect(a.sourceBlob?.type).toBe('image/jpeg');
+    expect(b).toMatchObject({ width: 7, height: 5, size: 24 });
+    expect(b.exifDateTime).toBeUndefined();
+    expect(host.calls.filter((c) => c.command === 'read_file_binary').map((c) => c.args.filePath)).toEqual(['/p/A.JPG', '/p/b.png']);
+  });
+
+  it('importing the same paths again adds and reads nothing, while the same name in another folder is a new photo', async () => {
+    host.writeFile('/one/IMG_1.JPG', photo(4, 3));
+    host.writeFile('/two/IMG_1.JPG', photo(4, 3));
+    await importDiskPaths(['/one/IMG_1.JPG'], store, deps);
+    const reads = () => host.calls.filter((c) => c.command === 'read_file_binary').length;
+    expect(reads()).toBe(1);
+    await expect(importDiskPaths(['/one/IMG_1.JPG'], store, deps)).resolves.toBe(0);
+    expect(reads()).toBe(1);
+    await expect(importDiskPaths(['/two/IMG_1.JPG'], store, deps)).resolves.toBe(1);
+    expect(store.images.map((i) => i.path)).toEqual(['/one/IMG_1.JPG', '/two/IMG_1.JPG']);
+  });
+
+  it('leaves the placeholder of a file that cannot be read and goes on with the next', async () => {
+    const errors = vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    host.writeFile('/p/ok.jpg', photo(4, 3));
+    await importDiskPaths(['/p/missing.jpg', '/p/ok.jpg'], store, deps);
+    await settle();
+    expect(store.images.map((i) => [i.name, i.objectUrl === ''])).toEqual([
+      ['missing.jpg', true],
+      ['ok.jpg', false],
+    ]);
+    expect(errors).toHaveBeenCalledWith('处理文件 missing.jpg 失败:', 'File not found: /p/missing.jpg');
+  });
+
+  it('reads no more files after the library is cleared mid-import and makes no URL for the one in flight', async () => {
+    host.writeFile('/p/1.jpg', photo(4, 3));
+    host.writeFile('/p/2.jpg', photo(4, 3));
+    host.writeFile('/p/3.jpg', photo(4, 3));
+    let first = true;
+    const slowDeps: ImportDeps = {
+      ...deps,
+      decode: async (blob, header) => {
+        if (first) {
+          first = false;
+          // While the first photo decodes the user clears the library.
+          store.clearImages();
+        }
+        return deps.decode(blob, header);
+      },
+    };
+    await importDiskPaths(['/p/1.jpg', '/p/2.jpg', '/p/3.jpg'], store, slowDeps);
+    expect(host.calls.filter((c) => c.command === 'read_file_binary')).toHaveLength(1);
+    expect(urls.created).toBe(0);
+    expect(store.images).toEqual([]);
+  });
+});
+
+describe('importBrowserFiles', () => {
+  const file = (name: string, bytes: Uint8Array | string, type: string, lastModified = 1) =>
+    new File([bytes as BlobPart], name, { type, lastModified });
+
+  it('imports the images of a drop, warns that they have no path, and measures them', async () => {
+    const warn = vi.spyOn(console, 'warn').mockImplementation(() => undefined);
+    const files = [
+      file('a.jpg', photo(300, 200, '2022:01:02 03:04:05'), 'image/jpeg'),
+      file('notes.txt', 'hello', 'text/plain'),
+      file('b.webp', new Uint8Array(20), 'image/webp'),
+    ];
+    await expect(importBrowserFiles(files, store, deps)).resolves.toBe(2);
+    await settle();
+    expect(warn).toHaveBeenCalledWith('[SharedImageLibrary] 这批图片没有磁盘路径，「覆盖原图」不可用：', 'a.jpg, b.webp');
+    const [a, b] = store.images;
+    expect(a).toMatchObject({ name: 'a.jpg', width: 300, height: 200, exifDateTime: '2022-01-02 03:04:05', mimeType: 'image/jpeg' });
+    expect(a.path).toBeUndefined();
+    expect(b).toMatchObject({ name: 'b.webp', width: 10, height: 20 });
+  });
+
+  it('logs a file that cannot be decoded and keeps it', async () => {
+    const errors = vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    vi.spyOn(console, 'warn').mockImplementation(() => undefined);
+    await importBrowserFiles([file('empty.png', new Uint8Array(0), 'image/png')], store, deps);
+    expect(errors.mock.calls[0][0]).toBe('获取图片尺寸失败 empty.png:');
+    expect(store.images.map((i) => [i.name, i.width])).toEqual([['empty.png', 0]]);
+  });
+
+  it('drops the same file again without keeping a URL for it; a different photo of the same name is kept', async () => {
+    vi.spyOn(console, 'warn').mockImplementation(() => undefined);
+    await importBrowserFiles([file('IMG_1.JPG', 'aaaa', 'image/jpeg', 5)], store, deps);
+    await importBrowserFiles([file('IMG_1.JPG', 'aaaa', 'image/jpeg', 5), file('IMG_1.JPG', 'bbbb', 'image/jpeg', 9)], store, deps);
+    expect(store.images).toHaveLength(2);
+    expect(urls.revoked).toEqual(['blob:url-2']);
+  });
+});

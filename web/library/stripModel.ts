@@ -1,0 +1,70 @@
+// Pure rules of the library strip: drag kinds and sides, placements of the
+// hint and the single-relay bubble, labels of the batch-relay button.
+
+export type DragKind = 'copy' | 'import' | null;
+export type DropSide = 'left' | 'right' | null;
+
+/** A thumbnail drag carries JSON; a drag from the file manager carries files. */
+export function classifyDrag(types: readonly string[] | DOMStringList | null | undefined): DragKind {
+  const list = types ? Array.from(types as ArrayLike<string>) : [];
+  if (list.includes('application/json')) return 'copy';
+  if (list.includes('Files')) return 'import';
+  return null;
+}
+
+export function dropSideOf(kind: DragKind, clientX: number, rect: { left: number; width: number }): DropSide {
+  if (kind !== 'copy') return null;
+  return clientX < rect.left + rect.width / 2 ? 'left' : 'right';
+}
+
+/** The image id of a thumbnail drag's data, or null for anything else. */
+export function draggedImageId(json: string): string | null {
+  if (!json) return null;
+  try {
+    const data: unknown = JSON.parse(json);
+    if (typeof data === 'object' && data !== null && typeof (data as { imageId?: unknown }).imageId === 'string') {
+      return (data as { imageId: string }).imageId;
+    }
+  } catch {
+    // Not ours.
+  }
+  return null;
+}
+
+export const HINT_DURATION_MS = 2_600;
+export const RELAY_DONE_MS = 5_000;
+
+/** Over the anchor's horizontal centre, 44 px above it, never above 48 px from the top. */
+export function hintPosition(anchor: { left: number; width: number; top: number }): { left: number; top: number } {
+  return { left: anchor.left + anchor.width / 2, top: Math.max(48, anchor.top - 44) };
+}
+
+export const BUBBLE_WIDTH = 168;
+
+/** Above the single-relay cell: left edge at the cell, kept inside the window; bottom edge 8 px above the cell. */
+export function bubblePosition(cell: { left: number; top: number }, windowWidth: number, windowHeight: number) {
+  return { left: Math.max(8, Math.min(cell.left, windowWidth - 176)), bottom: windowHeight - cell.top + 8 };
+}
+
+export function relayButtonLabel(
+  state: 'ready' | 'done',
+  running: boolean,
+  progress: { done: number; total: number } | null,
+  count: number,
+  lastCount: number,
+): string {
+  if (running) {
+    const total = progress?.total ?? 0;
+    return total > 1 ? `批量接力中 ${progress?.done ?? 0}/${total}` : '批量接力中…';
+  }
+  if (state === 'done') return `已批量接力 ${lastCount} 张 ✓`;
+  return `批量接力 ${count} 张`;
+}
+
+export const STASH_HINTS = {
+  okReplace: '已更新这张接力图',
+  okNew: '已接力 · 切到其他功能页可直接选它继续改',
+  empty: '当前功能页还没有图片，先导入一张',
+  unsupported: '当前功能页暂不支持接力',
+  failed: '接力失败，请重试',
+} as const;
