@@ -84,6 +84,30 @@ describe('the interface shell in the real app', () => {
     await waitFor('the menu to close', () => visibleWindows(app).length === before.length, 5000);
   });
 
+  it('keeps provider state while pages come and go (the shared library survives its strip)', async () => {
+    const tabCount = async () => {
+      const counts = await app.driver.findElements(By.css('.library-tab.active .library-tab-count'));
+      return counts.length ? (await counts[0].getText()).trim() : '0';
+    };
+    // A 2 x 2 PNG dropped onto the strip, as a file manager would.
+    await app.driver.executeScript(`
+      const png = Uint8Array.from(atob('iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAYAAABytg0kAAAAEklEQVR4nGP4z8DwHwyBNAMDAE3zB/mtmYCcAAAAAElFTkSuQmCC'), (c) => c.charCodeAt(0));
+      const dt = new DataTransfer();
+      dt.items.add(new File([png], '测试.png', { type: 'image/png' }));
+      const zone = document.querySelector('.library-drop-zone');
+      for (const type of ['dragenter', 'dragover', 'drop']) {
+        zone.dispatchEvent(new DragEvent(type, { bubbles: true, cancelable: true, dataTransfer: dt }));
+      }`);
+    await waitFor('the dropped image', async () => (await tabCount()) === '1', 10000);
+
+    await clickMenuItem(app.driver, '关于', '关于应用');
+    expect(await app.driver.findElements(By.css('.shared-library'))).toHaveLength(0);
+    await clickMenuItem(app.driver, '关于', '关于应用');
+    await clickNav(app.driver, 'OCR识别');
+    await clickNav(app.driver, '添加水印');
+    expect(await tabCount()).toBe('1');
+  });
+
   it('shows the recovery screen on a render crash, and "重试" draws a fresh interface', async () => {
     await clickNav(app.driver, '拼图拆分');
     expect(await activeNavLabel(app.driver)).toBe('拼图拆分');

@@ -7,6 +7,7 @@ export interface TitleBarDropdownProps {
   active?: boolean;
   /** Builds the panel; items call `close` before they act. */
   panel: (close: () => void) => ReactNode;
+  /** Narrowest the panel may be. */
   minWidth?: number;
   /** Fixed panel width (the first two menus use 110 px). */
   panelWidth?: number;
@@ -62,7 +63,6 @@ export function TitleBarDropdown({ label, active = false, panel, minWidth = 64, 
         className={cls}
         aria-haspopup="menu"
         aria-expanded={open}
-        style={{ minWidth }}
         onClick={toggle}
       >
         <span className="tb-dd-label">{label}</span>
@@ -74,7 +74,7 @@ export function TitleBarDropdown({ label, active = false, panel, minWidth = 64, 
             ref={panelRef}
             className="tb-dd-panel tb-dd-panel--portal"
             role="menu"
-            style={{ position: 'fixed', left: pos.left, top: pos.top, ...(panelWidth ? { width: panelWidth } : {}) }}
+            style={{ position: 'fixed', left: pos.left, top: pos.top, minWidth, ...(panelWidth ? { width: panelWidth } : {}) }}
           >
             {panel(close)}
           </div>,
