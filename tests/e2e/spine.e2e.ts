@@ -93,6 +93,15 @@ describe('the app starts and answers commands', () => {
     ]));
   });
 
+  it('never leaves the app origin', async () => {
+    // A link or a file dropped outside a drop zone would otherwise replace the interface.
+    await app.driver.executeScript(`location.href = 'file:///etc/hostname'`);
+    await app.driver.executeScript(`const a = document.createElement('a'); a.href = 'http://127.0.0.1:9/'; document.body.append(a); a.click();`);
+    await new Promise((r) => setTimeout(r, 500));
+    expect(await app.driver.executeScript('return location.origin')).toBe('app://localhost');
+    expect(await app.driver.executeScript('return !!window.__velmoraTest')).toBe(true);
+  });
+
   it('has SharedArrayBuffer for the inference threads', async () => {
     expect(await app.driver.executeScript('return typeof SharedArrayBuffer')).toBe('function');
   });
