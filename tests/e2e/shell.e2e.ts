@@ -1,14 +1,16 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { existsSync, readFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { By, until } from 'selenium-webdriver';
 import { launchApp, sleep, waitFor, type AppSession } from './harness';
 import {
   activeNavLabel,
-  answerQuestion,
+  answerNextQuestion,
   clickMenuItem,
   clickNav,
   missingHostFeature,
+  scriptedDialogLog,
   visibleWindows,
   waitForShell,
   windowRect,
@@ -48,9 +50,10 @@ const KEPT_KEYS = [
 
 describe('the interface shell in the real app', () => {
   let app: AppSession;
+  const dialogScript = join(mkdtempSync(join(tmpdir(), 'velmora-shell-dialogs-')), 'answers.json');
 
   beforeAll(async () => {
-    app = await launchApp({ screen: { width: 1920, height: 1200 } });
+    app = await launchApp({ screen: { width: 1920, height: 1200 }, env: { VELMORA_TEST_DIALOGS: dialogScript } });
     await waitForShell(app.driver);
   });
   afterAll(async () => {
@@ -146,19 +149,31 @@ describe('the interface shell in the real app', () => {
     );
     const storedKeys = async () => ((await app.driver.executeScript('return Object.keys(localStorage)')) as string[]).sort();
     const ask = async (accept: boolean) => {
-      const before = visibleWindows(app);
-      await clickMenuItem(app.driver, '工具', '重置初始化');
-      await answerQuestion(app, before, accept);
+      const via = await answerNextQuestion(app, dialogScript, accept, () => clickMenuItem(app.driver, '工具', '重置初始化'));
       await sleep(500);
+      return via;
     };
 
-    await ask(false);
+    const via = await ask(false);
     expect(await storedKeys()).toEqual([...seed].sort());
     expect(await app.driver.executeScript('return window.__resets')).toBe(0);
 
     await ask(true);
     await waitFor('the reset', async () => (await app.driver.executeScript('return window.__resets')) === 1, 5000);
     expect(await storedKeys()).toEqual([...KEPT_KEYS].sort());
+
+    if (via === 'native') {
+      const asked = scriptedDialogLog(dialogScript).filter((d) => d.kind === 'ask');
+      expect(asked).toHaveLength(2);
+      expect(asked[0]).toMatchObject({
+        title: '重置初始化',
+        level: 'warning',
+        okLabel: null,
+        cancelLabel: null,
+        outcome: 'answered',
+      });
+      expect(String(asked[0].message)).toMatch(/^重置初始化将清空所有功能页面的设置参数/);
+    }
   });
 
   it('writes three errors thrown within 100 ms to error-log.txt as one block', async (ctx) => {

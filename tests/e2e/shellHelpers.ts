@@ -1,5 +1,6 @@
 // Helpers shared by the shell's end-to-end tests.
 import { execFileSync } from 'node:child_process';
+import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import { By, until, type WebDriver } from 'selenium-webdriver';
 import { callHost, sleep, waitFor, type AppSession } from './harness';
 
@@ -68,27 +69,35 @@ export async function activeNavLabel(driver: WebDriver): Promise<string | null> 
 }
 
 /**
- * Answers the yes/no question on screen: the web view's own confirm box
- * (while the dialog plug-in is missing) or the native question window.
+ * Answers the next yes/no question. The host's scripted dialogs (file named
+ * by VELMORA_TEST_DIALOGS) take the answer; while the dialog plug-in is not
+ * reachable the interface falls back to the web view's confirm box, which
+ * WebDriver answers.
  */
-export async function answerQuestion(app: AppSession, before: string[], accept: boolean): Promise<void> {
-  await waitFor('the question', async () => {
+export async function answerNextQuestion(app: AppSession, script: string, accept: boolean, ask: () => Promise<void>): Promise<'native' | 'webview'> {
+  writeFileSync(script, JSON.stringify([{ ask: accept }]));
+  await ask();
+  return waitFor('the question', async () => {
     try {
       const alert = await app.driver.switchTo().alert();
       if (accept) await alert.accept();
       else await alert.dismiss();
-      return true;
+      return 'webview' as const;
     } catch {
-      // No web view box: look for a native dialog window.
+      // No web view box: the host may have taken the scripted answer.
     }
-    const fresh = visibleWindows(app).filter((w) => !before.includes(w));
-    if (fresh.length === 0) return false;
-    const win = fresh[fresh.length - 1];
-    xtool(app, 'xdotool', ['windowactivate', '--sync', win]);
-    await sleep(200);
-    xtool(app, 'xdotool', ['key', '--window', win, accept ? 'Return' : 'Escape']);
-    return true;
+    return readFileSync(script, 'utf8').trim() === '[]' ? ('native' as const) : null;
   }, 10000);
+}
+
+/** The questions the host's scripted dialogs were asked, oldest first. */
+export function scriptedDialogLog(script: string): Record<string, unknown>[] {
+  const log = `${script}.log`;
+  if (!existsSync(log)) return [];
+  return readFileSync(log, 'utf8')
+    .split('\n')
+    .filter(Boolean)
+    .map((line) => JSON.parse(line) as Record<string, unknown>);
 }
 
 export async function windowRect(driver: WebDriver): Promise<{ x: number; y: number; width: number; height: number }> {
