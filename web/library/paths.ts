@@ -72,12 +72,10 @@ export function shortenPath(path: string): string {
  * a file outside the chosen folder or hide it.
  */
 export function cleanFileNamePart(text: string): string {
-  // eslint-disable-next-line no-control-regex
   return text.replace(/[/\\\u0000-\u001f\u007f]/g, '').replace(/^\.+/, '');
 }
 
 /** A whole file-name stem from elsewhere (a source or result name): no separators or control characters. */
 export function cleanFileStem(text: string): string {
-  // eslint-disable-next-line no-control-regex
   return text.replace(/[/\\\u0000-\u001f\u007f]/g, '');
 }

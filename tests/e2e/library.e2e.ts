@@ -1,0 +1,293 @@
+// The shared image library strip in the real app: imports, thumbnails,
+// duplicates and clearing. Fixtures are made here with ImageMagick and exiftool.
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, utimesSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { Key, type WebDriver } from 'selenium-webdriver';
+import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { callHost, launchApp, sleep, waitFor, type AppSession } from './harness';
+import { waitForShell } from './shellHelpers';
+
+interface Fixture {
+  path: string;
+  name: string;
+  type: string;
+}
+
+function makeImage(path: string, width: number, height: number, colour: string): void {
+  execFileSync('convert', ['-size', `${width}x${height}`, `xc:${colour}`, path]);
+}
+
+const fixture = (path: string, type = 'image/jpeg'): Fixture => ({ path, name: path.split('/').pop()!, type });
+
+/**
+ * Drops files onto the strip the way the file manager would: a drag carrying
+ * File objects (built in the page from the fixture bytes) entering, moving
+ * over and dropped on the strip's drop area.
+ */
+async function dropFiles(driver: WebDriver, files: Fixture[]): Promise<void> {
+  const withTimes = files.map((f) => ({ ...f, mtime: Math.round(statSync(f.path).mtimeMs) }));
+  const result = await driver.executeAsyncScript<string | true>(
+    `const [files, done] = arguments;
+     Promise.all(files.map((f) => window.__velmoraTest.invoke('read_file_binary', { filePath: f.path })
+         .then((buf) => new File([buf], f.name, { type: f.type, lastModified: f.mtime }))))
+       .then((list) => {
+         const dt = new DataTransfer();
+         list.forEach((f) => dt.items.add(f));
+         const target = document.querySelector('.library-drop-zone') || document.querySelector('.library-row');
+         const r = target.getBoundingClientRect();
+         const init = { bubbles: true, cancelable: true, dataTransfer: dt, clientX: r.left + 10, clientY: r.top + 10 };
+         for (const type of ['dragenter', 'dragover', 'drop']) target.dispatchEvent(new DragEvent(type, init));
+         done(true);
+       })
+       .catch((e) => done(String(e)));`,
+    withTimes,
+  );
+  expect(result).toBe(true);
+}
+
+interface ThumbInfo {
+  title: string[];
+  badge: string;
+  loaded: boolean;
+  /** Natural size of the picture the strip shows. */
+  shown: [number, number];
+}
+
+async function thumbnails(driver: WebDriver): Promise<ThumbInfo[]> {
+  return driver.executeScript<ThumbInfo[]>(
+    `return [...document.querySelectorAll('.shared-image-thumb')].map((t) => {
+       const img = t.querySelector('img');
+       return {
+         title: t.title.split('\\n'),
+         badge: t.querySelector('.shared-image-badge')?.textContent ?? '',
+         loaded: t.classList.contains('loaded'),
+         shown: img ? [img.naturalWidth, img.naturalHeight] : [0, 0],
+       };
+     });`,
+  );
+}
+
+async function waitForThumbs(driver: WebDriver, count: number): Promise<ThumbInfo[]> {
+  return waitFor(`${count} loaded thumbnails`, async () => {
+    const t = await thumbnails(driver);
+    return t.length === count && t.every((x) => x.loaded && x.title.length > 2 && /×/.test(x.title[1])) ? t : null;
+  });
+}
+
+/** The size the web view itself shows a file at (EXIF orientation applied). */
+async function viewSize(driver: WebDriver, path: string): Promise<string> {
+  return driver.executeAsyncScript<string>(
+    `const [path, done] = arguments;
+     window.__velmoraTest.invoke('read_file_binary', { filePath: path }).then((buf) => {
+       const url = URL.createObjectURL(new Blob([buf]));
+       const img = new Image();
+       img.onload = () => { done(img.naturalWidth + '×' + img.naturalHeight); URL.revokeObjectURL(url); };
+       img.onerror = () => done('error');
+       img.src = url;
+     });`,
+    path,
+  );
+}
+
+async function clickButton(driver: WebDriver, text: string): Promise<void> {
+  const clicked = await driver.executeScript<boolean>(
+    `const b = [...document.querySelectorAll('.shared-library button')].find((x) => x.textContent.trim() === arguments[0]);
+     if (!b) return false; b.click(); return true;`,
+    text,
+  );
+  expect(clicked).toBe(true);
+}
+
+/** Answers the host's scripted dialogs take, oldest first (see VELMORA_TEST_DIALOGS). */
+function scriptDialogs(script: string, answers: Record<string, unknown>[]): void {
+  writeFileSync(script, JSON.stringify(answers));
+}
+
+function dialogLog(script: string): Record<string, unknown>[] {
+  const log = `${script}.log`;
+  if (!existsSync(log)) return [];
+  return readFileSync(log, 'utf8')
+    .split('\n')
+    .filter(Boolean)
+    .map((line) => JSON.parse(line) as Record<string, unknown>);
+}
+
+/**
+ * Answers the yes/no question that `ask` brings up and returns its text:
+ * the host's scripted question when the dialog plug-in answers, else the web
+ * view's own confirm box (the interface's fallback), answered through WebDriver.
+ */
+async function answerQuestion(app: AppSession, script: string, accept: boolean, ask: () => Promise<void>): Promise<Record<string, unknown>> {
+  const asked = dialogLog(script).length;
+  scriptDialogs(script, [{ ask: accept }]);
+  await ask();
+  return waitFor('the question', async () => {
+    try {
+      const alert = await app.driver.switchTo().alert();
+      const message = await alert.getText();
+      if (accept) await alert.accept();
+      else await alert.dismiss();
+      return { via: 'webview', message };
+    } catch {
+      // No web view box: the host may have taken the scripted answer.
+    }
+    const fresh = dialogLog(script).slice(asked).find((d) => d.kind === 'ask');
+    return fresh ? { via: 'native', ...fresh } : null;
+  }, 10000);
+}
+
+describe('the library strip in the real app', () => {
+  let app: AppSession;
+  let dir: string;
+  let script: string;
+
+  beforeAll(async () => {
+    dir = mkdtempSync(join(tmpdir(), 'velmora-lib-'));
+    script = join(dir, 'dialogs.json');
+    scriptDialogs(script, []);
+    mkdirSync(join(dir, 'one'));
+    mkdirSync(join(dir, 'two'));
+    mkdirSync(join(dir, 'pics/sub'), { recursive: true });
+    makeImage(join(dir, 'pics/A.JPG'), 640, 480, '#c0392b');
+    makeImage(join(dir, 'pics/d.jpeg'), 300, 500, '#2980b9');
+    makeImage(join(dir, 'pics/sub/c.png'), 50, 40, '#27ae60');
+    execFileSync('sh', ['-c', `echo notes > '${join(dir, 'pics/b.txt')}'`]);
+    // A phone photo stored sideways: 600×400 pixels with "rotate 90° CW" in its EXIF.
+    makeImage(join(dir, 'pics/turned.jpg'), 600, 400, '#8e44ad');
+    execFileSync('exiftool', ['-q', '-overwrite_original', '-Orientation#=6', '-DateTimeOriginal=2024:05:06 07:08:09', join(dir, 'pics/turned.jpg')]);
+    makeImage(join(dir, 'one/IMG_1.JPG'), 320, 240, '#16a085');
+    makeImage(join(dir, 'two/IMG_1.JPG'), 320, 240, '#f39c12');
+    utimesSync(join(dir, 'two/IMG_1.JPG'), new Date(2020, 1, 1), new Date(2020, 1, 1));
+    app = await launchApp({ env: { VELMORA_TEST_DIALOGS: script } });
+    await waitForShell(app.driver);
+  });
+
+  afterAll(async () => {
+    await app?.stop();
+    if (dir) rmSync(dir, { recursive: true, force: true });
+  });
+
+  beforeEach(async () => {
+    // Each test starts from an empty library: the reset event empties it.
+    await app.driver.executeScript("window.dispatchEvent(new Event('vq:reset-init'))");
+    await waitFor('an empty strip', async () => (await thumbnails(app.driver)).length === 0);
+  });
+
+  it('imports the images of a drop with their sizes and small thumbnails', async () => {
+    await dropFiles(app.driver, [fixture(join(dir, 'pics/A.JPG')), fixture(join(dir, 'pics/b.txt'), 'text/plain'), fixture(join(dir, 'pics/d.jpeg'))]);
+    const thumbs = await waitForThumbs(app.driver, 2);
+    expect(thumbs.map((t) => t.title.slice(0, 2))).toEqual([
+      ['A.JPG', '640×480'],
+      ['d.jpeg', '300×500'],
+    ]);
+    // The strip shows a downscaled decode, not the photo itself.
+    expect(thumbs.every((t) => Math.min(...t.shown) <= 160 && Math.min(...t.shown) > 0)).toBe(true);
+  });
+
+  it('gives a sideways phone photo the size the web view shows it at', async () => {
+    const turned = join(dir, 'pics/turned.jpg');
+    await dropFiles(app.driver, [fixture(turned)]);
+    const [thumb] = await waitForThumbs(app.driver, 1);
+    expect(thumb.title[1]).toBe(await viewSize(app.driver, turned));
+  });
+
+  it('adds nothing for the same file again but keeps a different photo with the same name', async () => {
+    const first = fixture(join(dir, 'one/IMG_1.JPG'));
+    await dropFiles(app.driver, [first]);
+    await waitForThumbs(app.driver, 1);
+    await dropFiles(app.driver, [first]);
+    await sleep(500);
+    expect(await thumbnails(app.driver)).toHaveLength(1);
+    await dropFiles(app.driver, [fixture(join(dir, 'two/IMG_1.JPG'))]);
+    const thumbs = await waitForThumbs(app.driver, 2);
+    expect(thumbs.map((t) => t.title[0])).toEqual(['IMG_1.JPG', 'IMG_1.JPG']);
+  });
+
+  it('Ctrl+C then Ctrl+V twice over the strip adds 副本 and 副本2 after the original', async () => {
+    await dropFiles(app.driver, [fixture(join(dir, 'pics/A.JPG')), fixture(join(dir, 'pics/d.jpeg'))]);
+    await waitForThumbs(app.driver, 2);
+    const driver = app.driver;
+    const first = await driver.findElement({ css: '.shared-image-thumb' });
+    await driver.actions().move({ origin: first }).perform();
+    await driver.actions().keyDown(Key.CONTROL).sendKeys('c').keyUp(Key.CONTROL).perform();
+    await driver.actions().keyDown(Key.CONTROL).sendKeys('v').keyUp(Key.CONTROL).perform();
+    await driver.actions().keyDown(Key.CONTROL).sendKeys('v').keyUp(Key.CONTROL).perform();
+    const thumbs = await waitForThumbs(driver, 4);
+    expect(thumbs.map((t) => [t.title[0], t.badge])).toEqual([
+      ['A.JPG', ''],
+      ['A.JPG', '副本2'],
+      ['A.JPG', '副本'],
+      ['d.jpeg', ''],
+    ]);
+  });
+
+  it('clearing asks its question and empties the library only on consent', async () => {
+    await dropFiles(app.driver, [fixture(join(dir, 'pics/A.JPG'))]);
+    await waitForThumbs(app.driver, 1);
+    for (const accept of [false, true]) {
+      const asked = await answerQuestion(app, script, accept, () => clickButton(app.driver, '清空'));
+      expect(asked.message).toBe('确定要清空「源图库」吗？接力库不受影响。此操作将影响所有功能模块。');
+      if (asked.via === 'native') expect(asked).toMatchObject({ title: 'Velmora', level: 'warning', outcome: 'answered' });
+      await sleep(300);
+      expect(await thumbnails(app.driver)).toHaveLength(accept ? 0 : 1);
+    }
+  });
+
+  describe('through the native file dialogs', () => {
+    let missing: string | null = null;
+    beforeAll(async () => {
+      scriptDialogs(script, [{ message: null }]);
+      const reply = await callHost(app.driver, 'plugin:dialog|message', { message: 'probe' });
+      missing = reply.ok ? null : `host lacks the dialog plug-in: ${reply.error}`;
+      scriptDialogs(script, []);
+    });
+
+    const pickFolder = async (folder: string) => {
+      scriptDialogs(script, [{ open: [folder] }]);
+      await clickButton(app.driver, '选择文件夹');
+    };
+
+    it('选择文件夹 imports the images of the folder once, with their sizes', async (ctx) => {
+      if (missing) ctx.skip(missing);
+      await pickFolder(join(dir, 'pics'));
+      const thumbs = await waitForThumbs(app.driver, 3);
+      expect(thumbs.map((t) => t.title.slice(0, 2))).toEqual([
+        ['A.JPG', '640×480'],
+        ['d.jpeg', '300×500'],
+        ['turned.jpg', await viewSize(app.driver, join(dir, 'pics/turned.jpg'))],
+      ]);
+      const open = dialogLog(script).filter((d) => d.kind === 'open').pop();
+      expect(open).toMatchObject({ title: '选择文件夹', directory: true, multiple: false, outcome: 'answered' });
+      await pickFolder(join(dir, 'pics'));
+      await sleep(800);
+      expect(await thumbnails(app.driver)).toHaveLength(3);
+    });
+
+    it('two IMG_1.JPG from two folders give two entries', async (ctx) => {
+      if (missing) ctx.skip(missing);
+      await pickFolder(join(dir, 'one'));
+      await waitForThumbs(app.driver, 1);
+      await pickFolder(join(dir, 'two'));
+      const thumbs = await waitForThumbs(app.driver, 2);
+      expect(thumbs.map((t) => t.title[0])).toEqual(['IMG_1.JPG', 'IMG_1.JPG']);
+    });
+
+    it('选择图片 offers the image types and imports the chosen files', async (ctx) => {
+      if (missing) ctx.skip(missing);
+      scriptDialogs(script, [{ open: [join(dir, 'pics/A.JPG'), join(dir, 'pics/b.txt')] }]);
+      await clickButton(app.driver, '选择图片');
+      const thumbs = await waitForThumbs(app.driver, 1);
+      expect(thumbs[0].title.slice(0, 2)).toEqual(['A.JPG', '640×480']);
+      const open = dialogLog(script).filter((d) => d.kind === 'open').pop();
+      expect(open).toMatchObject({
+        title: '选择图片',
+        multiple: true,
+        directory: false,
+        filters: [{ name: '图片', extensions: ['jpg', 'jpeg', 'png', 'gif', 'bmp', 'webp'] }],
+      });
+    });
+  });
+});
+
