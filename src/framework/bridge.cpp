@@ -49,6 +49,7 @@ Result<InvokeRequest> parse_invoke_request(const RawIpcRequest& raw) {
     req.command = percent_decode(name);
     req.window_label = raw.window_label;
     req.accepts_bytes = header(raw, kHeaderAcceptBytes) == "1";
+    req.reply_buffer = raw.reply_buffer;
 
     const auto type = to_lower_ascii(header(raw, "content-type"));
     if (type.rfind("application/json", 0) == 0) {

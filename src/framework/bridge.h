@@ -19,6 +19,8 @@ struct RawIpcRequest {
     std::string window_label = "main";
     /// The requesting page belongs to the application's own origin.
     bool local = true;
+    /// Handed to the command as InvokeRequest::reply_buffer.
+    ByteAllocator reply_buffer;
 };
 
 inline constexpr const char* kHeaderInvokeKey = "velmora-invoke-key";

@@ -21,6 +21,9 @@ struct InvokeRequest {
     Bytes bytes;
     /// The page can take byte replies as raw bytes instead of number arrays.
     bool accepts_bytes = false;
+    /// Where a byte reply should be written so it reaches the page without
+    /// another copy (the transport's shared area); empty: the heap.
+    ByteAllocator reply_buffer;
     std::string window_label = "main";
     std::string origin;
     /// Scope entries of the permission grants that let a plug-in command through.

@@ -57,7 +57,7 @@ void cmd_read_file_binary(fw::AppHandle&, const fw::InvokeRequest& request, cons
     auto path = Args(request).text("filePath");
     if (!path) return resolver.reject(path.error_text());
     if (refuse_unreadable(*path, false, resolver)) return;
-    auto bytes = read_whole_file(*path);
+    auto bytes = read_whole_file(*path, request.reply_buffer);
     if (!bytes) return resolver.reject(bytes.error_text());
     diag("read_file_binary: " + std::to_string(bytes->size()) + " bytes <- " + *path);
     resolver.resolve(fw::InvokeReply::raw(std::move(*bytes)));
@@ -69,7 +69,9 @@ void cmd_read_file_content(fw::AppHandle&, const fw::InvokeRequest& request, con
     const auto& p = *path;
     diag("Attempting to read file: " + p);
     if (refuse_unreadable(p, true, resolver)) return;
-    auto bytes = read_whole_file(p);
+    // Raw replies can be read straight into the transport's buffer; number
+    // arrays are built from a private copy.
+    auto bytes = read_whole_file(p, request.accepts_bytes ? request.reply_buffer : fw::ByteAllocator{});
     if (!bytes) {
         diag("Error reading file " + p + ": " + bytes.error_text());
         return resolver.reject(bytes.error_text());

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -81,20 +82,33 @@ bool path_is_folder(const std::string& path) {
     return ::lstat(path.c_str(), &lst) == 0 && !S_ISLNK(lst.st_mode);
 }
 
-fw::Result<fw::Bytes> read_whole_file(const std::string& path) {
+fw::Result<fw::Bytes> read_whole_file(const std::string& path, const fw::ByteAllocator& alloc) {
     Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) return error(os_error_text(errno));
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) return error(os_error_text(errno));
-    std::vector<std::uint8_t> buf(st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0);
+    auto buf = fw::allocate_bytes(alloc, st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0);
     std::size_t got = 0;
     for (;;) {
         if (got == buf.size()) {
-            // The file may grow while it is read (or report size 0, like
-            // /proc files): keep reading until the end.
-            buf.resize(buf.size() + std::max<std::size_t>(65536, buf.size() / 2));
+            // Usually the end of the file. It may also have grown while it
+            // was read (or report size 0, like /proc files): then move to a
+            // larger buffer and go on.
+            std::uint8_t probe[4096];
+            const auto n = ::pread(fd.get(), probe, sizeof probe, static_cast<off_t>(got));
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                return error(os_error_text(errno));
+            }
+            if (n == 0) break;
+            auto bigger = fw::allocate_bytes(alloc, buf.size() + std::max<std::size_t>(65536, buf.size() / 2));
+            if (got > 0) std::memcpy(bigger.data(), buf.data(), got);
+            std::memcpy(bigger.data() + got, probe, static_cast<std::size_t>(n));
+            got += static_cast<std::size_t>(n);
+            buf = std::move(bigger);
+            continue;
         }
-        const auto n = ::read(fd.get(), buf.data() + got, buf.size() - got);
+        const auto n = ::pread(fd.get(), buf.data() + got, buf.size() - got, static_cast<off_t>(got));
         if (n < 0) {
             if (errno == EINTR) continue;
             return error(os_error_text(errno));
@@ -102,8 +116,7 @@ fw::Result<fw::Bytes> read_whole_file(const std::string& path) {
         if (n == 0) break;
         got += static_cast<std::size_t>(n);
     }
-    buf.resize(got);
-    return fw::Bytes::from_vector(std::move(buf));
+    return buf.view(got);
 }
 
 fw::Status write_file_atomically(const std::string& requested, const std::uint8_t* data, std::size_t size) {

@@ -14,8 +14,10 @@ bool path_exists(const std::string& path, struct stat* st = nullptr);
 /// A folder that is not itself a link.
 bool path_is_folder(const std::string& path);
 
-/// The whole file, read into one buffer sized from its metadata.
-fw::Result<fw::Bytes> read_whole_file(const std::string& path);
+/// The whole file, read into one buffer sized from its metadata. The buffer
+/// comes from `alloc` when given (a reply buffer in the byte channel's
+/// shared area, so the bytes reach the page without another copy).
+fw::Result<fw::Bytes> read_whole_file(const std::string& path, const fw::ByteAllocator& alloc = {});
 
 /// Replaces `path` with `data` so that a failure at any point leaves the old
 /// file as it was: the bytes go to a temporary file in the same folder, are

@@ -19,6 +19,8 @@ export interface LaunchOptions {
   env?: Record<string, string>;
   /** Reuse a home folder (to test what survives a restart). */
   home?: string;
+  /** Another build of the app (e.g. a copy without its web-process extension). */
+  binary?: string;
 }
 
 export interface AppSession {
@@ -92,7 +94,8 @@ async function startDisplay(width: number, height: number): Promise<{ display: s
 }
 
 export async function launchApp(options: LaunchOptions = {}): Promise<AppSession> {
-  if (!existsSync(APP_BINARY)) throw new Error(`app not built: ${APP_BINARY}`);
+  const binary = options.binary ?? APP_BINARY;
+  if (!existsSync(binary)) throw new Error(`app not built: ${binary}`);
   const { width, height } = options.screen ?? { width: 1920, height: 1200 };
   const x = await startDisplay(width, height);
   const procs: ChildProcess[] = [x.proc];
@@ -125,7 +128,7 @@ export async function launchApp(options: LaunchOptions = {}): Promise<AppSession
       .usingServer(url)
       .withCapabilities({
         browserName: 'Velmora',
-        'webkitgtk:browserOptions': { binary: APP_BINARY, args: [] },
+        'webkitgtk:browserOptions': { binary, args: [] },
       })
       .build();
     await waitFor('the page', async () => (await driver!.executeScript('return document.readyState')) === 'complete');

@@ -1,6 +1,12 @@
 // The page's end of the command bridge. Every call to the host goes through
 // `invoke`; the transport underneath is swappable so interface tests run
 // against an in-memory host (see memoryHost.ts).
+//
+// In the desktop app calls travel over the byte channel of the web-process
+// extension when it is loaded: bodies and byte replies are copied through
+// memory shared with the host instead of crossing WebKit's scheme loader
+// (which pulls replies 8 KiB at a time). Without it they go to ipc://.
+// Either way the host sees the same request and the caller the same reply.
 
 export type InvokeArgs = Record<string, unknown>;
 
@@ -21,9 +27,26 @@ interface NativeIpcGlobal {
   dispatchEvent?: (event: string, payload: unknown) => void;
 }
 
+/**
+ * Installed by the web-process extension in the app's top frame only.
+ * `invoke` throws when it could not send the call at all; otherwise `done`
+ * runs once, with `error` set when the call reached no command (the host
+ * refused it) or with the reply's headers and body (text for JSON and plain
+ * text replies, an ArrayBuffer for anything else).
+ */
+interface BytesChannelGlobal {
+  invoke(
+    command: string,
+    headers: Record<string, string>,
+    body: string | Uint8Array | null,
+    done: (error: string | null, headers: Record<string, string> | null, body: string | ArrayBuffer | null) => void,
+  ): void;
+}
+
 declare global {
   interface Window {
     __VELMORA_IPC__?: NativeIpcGlobal;
+    __VELMORA_CHANNEL__?: BytesChannelGlobal;
   }
 }
 
@@ -47,12 +70,19 @@ function asBytes(value: unknown): Uint8Array | null {
   return null;
 }
 
+interface SplitArgs {
+  /** JSON text of the arguments, or null when one of them travels as bytes. */
+  json: string | null;
+  bytes: Uint8Array | null;
+  headers: Record<string, string>;
+}
+
 /**
  * Splits the arguments into a JSON part and at most one byte part. Bytes go
  * as the raw request body so a 30 MB photo never becomes a JSON number array.
  * A second byte argument (no command takes one) falls back to a number array.
  */
-export function encodeRequest(args: InvokeArgs): { body: BodyInit; headers: Record<string, string> } {
+function splitArgs(args: InvokeArgs): SplitArgs {
   let bytesKey: string | null = null;
   let bytes: Uint8Array | null = null;
   const rest: InvokeArgs = {};
@@ -66,13 +96,11 @@ export function encodeRequest(args: InvokeArgs): { body: BodyInit; headers: Reco
     }
   }
   if (bytesKey === null || bytes === null) {
-    return { body: JSON.stringify(rest), headers: { 'Content-Type': 'application/json' } };
+    return { json: JSON.stringify(rest), bytes: null, headers: { 'Content-Type': 'application/json' } };
   }
-  // WebKit would hand a view's whole backing buffer over, so copy a partial view.
-  const whole = bytes.byteOffset === 0 && bytes.byteLength === bytes.buffer.byteLength;
-  const body = whole ? bytes : bytes.slice();
   return {
-    body: body as unknown as BodyInit,
+    json: null,
+    bytes,
     headers: {
       'Content-Type': 'application/octet-stream',
       [HEADER_BYTES_KEY]: bytesKey,
@@ -81,19 +109,30 @@ export function encodeRequest(args: InvokeArgs): { body: BodyInit; headers: Reco
   };
 }
 
-/** Turns one reply into the value the caller sees (or throws its error text). */
-export async function decodeReply(response: Response): Promise<unknown> {
-  const ok = response.headers.get(HEADER_STATUS) === 'ok';
-  const type = (response.headers.get('Content-Type') ?? '').split(';')[0].trim();
+/** The request as an ipc:// fetch carries it. */
+export function encodeRequest(args: InvokeArgs): { body: BodyInit; headers: Record<string, string> } {
+  const { json, bytes, headers } = splitArgs(args);
+  if (bytes === null) return { body: json ?? '{}', headers };
+  // WebKit would hand a view's whole backing buffer over, so copy a partial view.
+  const whole = bytes.byteOffset === 0 && bytes.byteLength === bytes.buffer.byteLength;
+  const body = whole ? bytes : bytes.slice();
+  return { body: body as unknown as BodyInit, headers };
+}
+
+/** The value of one reply, from its headers and its body as text or bytes. */
+function settleReply(header: (name: string) => string | null, body: string | ArrayBuffer): unknown {
+  const ok = header(HEADER_STATUS) === 'ok';
+  const type = (header('Content-Type') ?? '').split(';')[0].trim();
+  const text = () => (typeof body === 'string' ? body : new TextDecoder().decode(body));
   let value: unknown;
   if (type === 'application/json') {
-    value = JSON.parse(await response.text());
+    value = JSON.parse(text());
   } else if (type === 'text/plain') {
-    value = await response.text();
+    value = text();
   } else {
-    const buffer = await response.arrayBuffer();
-    const meta = response.headers.get(HEADER_META);
-    const bytesKey = response.headers.get(HEADER_BYTES_KEY);
+    const buffer = typeof body === 'string' ? new TextEncoder().encode(body).buffer : body;
+    const meta = header(HEADER_META);
+    const bytesKey = header(HEADER_BYTES_KEY);
     if (meta !== null && bytesKey !== null) {
       const obj = JSON.parse(decodeURIComponent(meta)) as Record<string, unknown>;
       obj[bytesKey] = new Uint8Array(buffer);
@@ -106,10 +145,69 @@ export async function decodeReply(response: Response): Promise<unknown> {
   return value;
 }
 
+/** Turns one ipc:// reply into the value the caller sees (or throws its error text). */
+export async function decodeReply(response: Response): Promise<unknown> {
+  const type = (response.headers.get('Content-Type') ?? '').split(';')[0].trim();
+  const textual = type === 'application/json' || type === 'text/plain';
+  const body = textual ? await response.text() : await response.arrayBuffer();
+  return settleReply((name) => response.headers.get(name), body);
+}
+
+/**
+ * Blob and File arguments become bytes first: a Blob posted to a custom
+ * scheme crashes WebKit's UI process, and the channel copies typed arrays only.
+ */
+async function withoutBlobs(args: InvokeArgs): Promise<InvokeArgs> {
+  if (typeof Blob === 'undefined' || !Object.values(args).some((v) => v instanceof Blob)) return args;
+  const out: InvokeArgs = {};
+  for (const [key, value] of Object.entries(args)) {
+    out[key] = value instanceof Blob ? new Uint8Array(await value.arrayBuffer()) : value;
+  }
+  return out;
+}
+
+/** Marks a call the channel could not deliver: it reached no command. */
+const NOT_SENT = Symbol('not sent');
+
+function viaChannel(channel: BytesChannelGlobal, command: string, request: SplitArgs, key: string): Promise<unknown> {
+  return new Promise((resolve, reject) => {
+    const headers = { ...request.headers, [HEADER_KEY]: key, [HEADER_ACCEPT_BYTES]: '1' };
+    try {
+      channel.invoke(command, headers, request.bytes ?? request.json, (error, replyHeaders, body) => {
+        if (error !== null || replyHeaders === null || body === null) {
+          console.warn(`[bridge] byte channel refused ${command} (${error ?? 'no reply'}); retrying over ipc://`);
+          resolve(NOT_SENT);
+          return;
+        }
+        const lower = new Map(Object.entries(replyHeaders).map(([k, v]) => [k.toLowerCase(), v]));
+        try {
+          resolve(settleReply((name) => lower.get(name.toLowerCase()) ?? null, body));
+        } catch (err) {
+          reject(err);
+        }
+      });
+    } catch (err) {
+      console.warn(`[bridge] byte channel could not send ${command} (${String(err)}); using ipc://`);
+      resolve(NOT_SENT);
+    }
+  });
+}
+
 class NativeTransport implements Transport {
+  private warned = false;
+
   constructor(private readonly ipc: NativeIpcGlobal) {}
 
-  async invoke(command: string, args: InvokeArgs): Promise<unknown> {
+  async invoke(command: string, rawArgs: InvokeArgs): Promise<unknown> {
+    const args = await withoutBlobs(rawArgs);
+    const channel = typeof window !== 'undefined' ? window.__VELMORA_CHANNEL__ : undefined;
+    if (channel) {
+      const value = await viaChannel(channel, command, splitArgs(args), this.ipc.invokeKey);
+      if (value !== NOT_SENT) return value;
+    } else if (!this.warned) {
+      this.warned = true;
+      console.warn('[bridge] byte channel not loaded; every call goes over ipc:// (large transfers are slow)');
+    }
     const { body, headers } = encodeRequest(args);
     const response = await fetch(IPC_BASE + encodeURIComponent(command), {
       method: 'POST',

@@ -10,6 +10,7 @@
 #include "../plugins/plugins.h"
 #include "../text.h"
 #include "gobject_ptr.h"
+#include "gtk_bytes_channel.h"
 
 namespace velmora::fw {
 
@@ -64,6 +65,19 @@ void finish_scheme_request(WebKitURISchemeRequest* request, const SchemeReply& r
     for (const auto& [name, value] : reply.headers) soup_message_headers_append(headers, name.c_str(), value.c_str());
     webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes ownership
     webkit_uri_scheme_request_finish_with_response(request, response.get());
+}
+
+BytesChannelZones bytes_channel_zones() {
+    BytesChannelZones zones;
+#ifdef VELMORA_TEST_HOOKS
+    // "upload,reply" in KiB: tests shrink the area to send large bodies
+    // through per-transfer memfds.
+    if (const char* kib = std::getenv("VELMORA_TEST_BYTES_ZONES_KIB")) {
+        unsigned long long upload = 0, reply = 0;
+        if (std::sscanf(kib, "%llu,%llu", &upload, &reply) == 2) zones = {upload << 10, reply << 10};
+    }
+#endif
+    return zones;
 }
 
 Bytes read_request_body(WebKitURISchemeRequest* request, std::size_t expected) {
@@ -149,6 +163,7 @@ GtkApp::GtkApp(AppContext ctx, std::vector<std::unique_ptr<Plugin>> plugins, Inv
 
 GtkApp::~GtkApp() {
     windows_.clear();
+    bytes_channel_.reset();
     if (web_context_) g_object_unref(web_context_);
     g_current = nullptr;
 }
@@ -340,6 +355,7 @@ Status GtkApp::create_window(const WindowSettings& s) {
                                               automation_ ? TRUE : FALSE, nullptr));
     g_object_unref(ucm);
     g_object_unref(settings);
+    if (bytes_channel_) bytes_channel_->attach(view, s.label);
 
     // The page never leaves the app's own origin: a file dropped outside a
     // drop zone, or any link, must not replace the interface.
@@ -430,6 +446,14 @@ Result<int> GtkApp::run() {
     }
     webkit_web_context_register_uri_scheme(web_context_, "app", &GtkApp::on_app_scheme, this, nullptr);
     webkit_web_context_register_uri_scheme(web_context_, "ipc", &GtkApp::on_ipc_scheme, this, nullptr);
+
+    // The byte channel, when its extension is installed; without it the
+    // page's bridge notices and stays on ipc://.
+    if (auto dir = find_web_extensions_dir(paths_))
+        bytes_channel_ = std::make_unique<BytesChannel>(runtime_, *bridge_, web_context_, *dir, invoke_key_, kAppOrigin,
+                                                        bytes_channel_zones());
+    else
+        std::fprintf(stderr, "[bytes] no web-extensions folder: the page uses ipc:// only\n");
 
     for (const auto& w : ctx_.settings.windows) {
         if (!w.create) continue;

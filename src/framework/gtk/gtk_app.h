@@ -18,6 +18,7 @@ namespace velmora::fw::gtk {
 inline constexpr const char* kAppOrigin = "app://localhost";
 
 class GtkWindowImpl;
+class BytesChannel;
 
 class GtkApp final : public AppHandle {
 public:
@@ -72,6 +73,8 @@ private:
     SetupFn setup_;
     std::string invoke_key_;
     std::unique_ptr<Bridge> bridge_;
+    /// Null when the web-process extension is not installed (ipc:// only).
+    std::unique_ptr<BytesChannel> bytes_channel_;
     bool automation_ = false;
     WebKitWebContext* web_context_ = nullptr;
     std::map<std::string, std::unique_ptr<GtkWindowImpl>> windows_;

@@ -1,0 +1,474 @@
+// The web-process half of the byte channel. Installs `__VELMORA_CHANNEL__`
+// in the main frame of the app's own origin only, copies request bodies from
+// the page's typed arrays into the shared area (or a sealed memfd of their
+// own) while the page's call is still on the stack, and copies replies
+// straight out of the area into the page's buffers.
+#include <fcntl.h>
+#include <gio/gunixfdlist.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <webkit2/webkit-web-extension.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "protocol.h"
+#include "range_allocator.h"
+
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
+
+namespace {
+
+using namespace velmora::fw::webext;
+
+constexpr const char* kGlobalName = "__VELMORA_CHANNEL__";
+
+struct Area {
+    std::uint8_t* base = nullptr;
+    std::uint64_t size = 0;
+    std::uint64_t upload_zone = 0;
+    std::unique_ptr<RangeAllocator> uploads;
+};
+
+struct State {
+    WebKitWebExtension* extension = nullptr;
+    std::string invoke_key;
+    std::string origin;
+    Area area;  // mapped once per process, for its whole life
+    bool hello_sent = false;
+};
+State* g_state = nullptr;
+
+// ---- small owners -------------------------------------------------------------
+
+struct GObjectUnref {
+    void operator()(gpointer p) const {
+        if (p) g_object_unref(p);
+    }
+};
+template <class T>
+using gobj = std::unique_ptr<T, GObjectUnref>;
+
+struct GFree {
+    void operator()(gpointer p) const { g_free(p); }
+};
+using gstr = std::unique_ptr<char, GFree>;
+
+struct Fd {
+    int fd = -1;
+    explicit Fd(int f) : fd(f) {}
+    ~Fd() {
+        if (fd >= 0) ::close(fd);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+};
+
+bool same_text(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    unsigned char diff = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return diff == 0;
+}
+
+std::string lower(std::string s) {
+    for (auto& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+// ---- the area -------------------------------------------------------------------
+
+void on_arena(GObject* source, GAsyncResult* result, gpointer) {
+    GError* err = nullptr;
+    gobj<WebKitUserMessage> reply(
+        webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(source), result, &err));
+    if (err) {
+        g_error_free(err);
+        g_state->hello_sent = false;  // the next page tries again
+        return;
+    }
+    if (!reply || g_strcmp0(webkit_user_message_get_name(reply.get()), kMsgArena) != 0) return;
+    GVariant* params = webkit_user_message_get_parameters(reply.get());
+    GUnixFDList* fds = webkit_user_message_get_fd_list(reply.get());
+    if (!params || !g_variant_is_of_type(params, G_VARIANT_TYPE(kArenaType)) || !fds ||
+        g_unix_fd_list_get_length(fds) != 1 || g_state->area.base)
+        return;
+    guint64 upload_zone = 0, size = 0;
+    g_variant_get(params, kArenaType, &upload_zone, &size);
+    Fd fd(g_unix_fd_list_get(fds, 0, nullptr));
+    struct stat st {};
+    if (fd.fd < 0 || size == 0 || upload_zone > size || ::fstat(fd.fd, &st) != 0 || st.st_size < 0 ||
+        static_cast<std::uint64_t>(st.st_size) < size)
+        return;
+    void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd.fd, 0);
+    if (p == MAP_FAILED) return;
+    auto& a = g_state->area;
+    a.base = static_cast<std::uint8_t*>(p);
+    a.size = size;
+    a.upload_zone = upload_zone;
+    a.uploads = std::make_unique<RangeAllocator>(0, upload_zone);
+    // Map every page now, off the page's thread, so no transfer pays for
+    // first touches. Contents are left alone; the mapping lives as long as
+    // the process.
+    std::thread([base = a.base, size] { ::madvise(base, size, MADV_POPULATE_WRITE); }).detach();
+}
+
+void send_hello(WebKitWebPage* page) {
+    if (g_state->area.base || g_state->hello_sent) return;
+    g_state->hello_sent = true;
+    webkit_web_page_send_message_to_view(page, webkit_user_message_new(kMsgHello, nullptr), nullptr, &on_arena,
+                                         nullptr);
+}
+
+void send_release(guint64 page_id, std::uint64_t offset) {
+    auto* msg = webkit_user_message_new(kMsgRelease, g_variant_new(kReleaseType, static_cast<guint64>(offset)));
+    if (WebKitWebPage* page = webkit_web_extension_get_page(g_state->extension, page_id))
+        webkit_web_page_send_message_to_view(page, msg, nullptr, nullptr, nullptr);
+    else
+        webkit_web_extension_send_message_to_context(g_state->extension, msg, nullptr, nullptr, nullptr);
+}
+
+// ---- replies ----------------------------------------------------------------------
+
+struct Pending {
+    guint64 page_id = 0;
+    JSCValue* done = nullptr;  // owned
+    std::uint64_t upload_offset = UINT64_MAX;
+    ~Pending() {
+        if (done) g_object_unref(done);
+    }
+};
+
+void call_done(JSCValue* done, JSCValue* error, JSCValue* headers, JSCValue* body) {
+    JSCContext* ctx = jsc_value_get_context(done);
+    gobj<JSCValue> ret(jsc_value_function_call(done, JSC_TYPE_VALUE, error, JSC_TYPE_VALUE, headers, JSC_TYPE_VALUE,
+                                               body, G_TYPE_NONE));
+    if (jsc_context_get_exception(ctx)) jsc_context_clear_exception(ctx);
+}
+
+void fail(JSCValue* done, const char* reason) {
+    JSCContext* ctx = jsc_value_get_context(done);
+    gobj<JSCValue> error(jsc_value_new_string(ctx, reason));
+    gobj<JSCValue> null(jsc_value_new_null(ctx));
+    call_done(done, error.get(), null.get(), null.get());
+}
+
+/// The call reached its command but its reply could not be delivered: the
+/// page sees a failure of that call (never a retry, it may have had effects).
+void fail_delivered(JSCValue* done, const char* reason) {
+    JSCContext* ctx = jsc_value_get_context(done);
+    gobj<JSCValue> headers(jsc_value_new_object(ctx, nullptr, nullptr));
+    gobj<JSCValue> status(jsc_value_new_string(ctx, "error"));
+    gobj<JSCValue> type(jsc_value_new_string(ctx, "text/plain"));
+    jsc_value_object_set_property(headers.get(), "Velmora-Status", status.get());
+    jsc_value_object_set_property(headers.get(), "Content-Type", type.get());
+    gobj<JSCValue> body(jsc_value_new_string(ctx, reason));
+    gobj<JSCValue> null(jsc_value_new_null(ctx));
+    call_done(done, null.get(), headers.get(), body.get());
+}
+
+/// A new ArrayBuffer of the page's own heap, and where its bytes are.
+JSCValue* new_array_buffer(JSCContext* ctx, std::size_t size, std::uint8_t** data) {
+    gobj<JSCValue> ctor(jsc_context_get_value(ctx, "ArrayBuffer"));
+    if (!ctor || !jsc_value_is_constructor(ctor.get())) return nullptr;
+    JSCValue* buffer = jsc_value_constructor_call(ctor.get(), G_TYPE_DOUBLE, static_cast<double>(size), G_TYPE_NONE);
+    if (!buffer || !jsc_value_is_array_buffer(buffer)) {
+        if (jsc_context_get_exception(ctx)) jsc_context_clear_exception(ctx);
+        if (buffer) g_object_unref(buffer);
+        return nullptr;
+    }
+    gsize got = 0;
+    *data = static_cast<std::uint8_t*>(jsc_value_array_buffer_get_data(buffer, &got));
+    if (got != size || (size > 0 && !*data)) {
+        g_object_unref(buffer);
+        return nullptr;
+    }
+    return buffer;
+}
+
+/// Turns reply bytes into the page's value: text for JSON and text replies
+/// (the bridge parses them), an ArrayBuffer for anything else.
+JSCValue* body_value(JSCContext* ctx, const std::string& content_type, const std::uint8_t* src, std::size_t size) {
+    // The same split as the bridge's ipc:// decoding: only these two are text.
+    auto type = lower(content_type.substr(0, content_type.find(';')));
+    while (!type.empty() && type.back() == ' ') type.pop_back();
+    if (type == "application/json" || type == "text/plain") {
+        GBytes* bytes = g_bytes_new(src, size);
+        JSCValue* v = jsc_value_new_string_from_bytes(ctx, bytes);
+        g_bytes_unref(bytes);
+        return v;
+    }
+    std::uint8_t* dst = nullptr;
+    JSCValue* buffer = new_array_buffer(ctx, size, &dst);
+    if (buffer && size > 0) std::memcpy(dst, src, size);
+    return buffer;
+}
+
+void on_invoke_reply(GObject* source, GAsyncResult* result, gpointer user_data) {
+    std::unique_ptr<Pending> pending(static_cast<Pending*>(user_data));
+    if (pending->upload_offset != UINT64_MAX && g_state->area.uploads)
+        g_state->area.uploads->release(pending->upload_offset);
+
+    GError* err = nullptr;
+    gobj<WebKitUserMessage> reply(
+        webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(source), result, &err));
+    if (err) {
+        const std::string reason = std::string("bytes channel: ") + err->message;
+        g_error_free(err);
+        return fail(pending->done, reason.c_str());
+    }
+    const char* name = reply ? webkit_user_message_get_name(reply.get()) : "";
+    GVariant* params = reply ? webkit_user_message_get_parameters(reply.get()) : nullptr;
+    if (g_strcmp0(name, kMsgRefused) == 0 && params && g_variant_is_of_type(params, G_VARIANT_TYPE(kRefusedType))) {
+        const char* reason = nullptr;
+        g_variant_get(params, "(&s)", &reason);
+        return fail(pending->done, reason);
+    }
+    if (g_strcmp0(name, kMsgReply) != 0 || !params || !g_variant_is_of_type(params, G_VARIANT_TYPE(kReplyType)))
+        return fail_delivered(pending->done, "bytes channel: malformed reply");
+
+    guint32 status = 0, kind = 0;
+    GVariantIter* headers_iter = nullptr;
+    guint64 offset = 0, length = 0;
+    GVariant* inline_body = nullptr;
+    g_variant_get(params, "(ua{ss}utt@ay)", &status, &headers_iter, &kind, &offset, &length, &inline_body);
+    (void)status;
+
+    JSCContext* ctx = jsc_value_get_context(pending->done);
+    gobj<JSCValue> headers(jsc_value_new_object(ctx, nullptr, nullptr));
+    std::string content_type;
+    const char* key = nullptr;
+    const char* value = nullptr;
+    while (g_variant_iter_next(headers_iter, "{&s&s}", &key, &value)) {
+        gobj<JSCValue> v(jsc_value_new_string(ctx, value));
+        jsc_value_object_set_property(headers.get(), key, v.get());
+        if (lower(key) == "content-type") content_type = value;
+    }
+    g_variant_iter_free(headers_iter);
+
+    gobj<JSCValue> body;
+    const char* problem = nullptr;
+    switch (static_cast<BodyKind>(kind)) {
+        case BodyKind::Inline: {
+            gsize n = 0;
+            const auto* p = static_cast<const std::uint8_t*>(g_variant_get_fixed_array(inline_body, &n, 1));
+            body.reset(body_value(ctx, content_type, p, n));
+            break;
+        }
+        case BodyKind::Arena: {
+            const auto& a = g_state->area;
+            if (!a.base || offset < a.upload_zone || offset > a.size || length > a.size - offset) {
+                problem = "bytes channel: reply region outside the area";
+                break;
+            }
+            body.reset(body_value(ctx, content_type, a.base + offset, length));
+            send_release(pending->page_id, offset);
+            break;
+        }
+        case BodyKind::Memfd: {
+            GUnixFDList* fds = webkit_user_message_get_fd_list(reply.get());
+            Fd fd(fds && g_unix_fd_list_get_length(fds) == 1 ? g_unix_fd_list_get(fds, 0, nullptr) : -1);
+            struct stat st {};
+            std::uint64_t end = 0;
+            if (fd.fd < 0 || ::fstat(fd.fd, &st) != 0 || __builtin_add_overflow(offset, length, &end) ||
+                static_cast<std::uint64_t>(st.st_size) < end) {
+                problem = "bytes channel: bad reply descriptor";
+                break;
+            }
+            if (length == 0) {
+                body.reset(body_value(ctx, content_type, nullptr, 0));
+                break;
+            }
+            const auto start = offset - offset % static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+            void* p = ::mmap(nullptr, end - start, PROT_READ, MAP_SHARED, fd.fd, static_cast<off_t>(start));
+            if (p == MAP_FAILED) {
+                problem = "bytes channel: cannot map the reply";
+                break;
+            }
+            body.reset(body_value(ctx, content_type, static_cast<const std::uint8_t*>(p) + (offset - start), length));
+            ::munmap(p, end - start);
+            break;
+        }
+        default: problem = "bytes channel: unknown reply kind";
+    }
+    g_variant_unref(inline_body);
+    if (problem) return fail_delivered(pending->done, problem);
+    if (!body) return fail_delivered(pending->done, "bytes channel: out of memory for the reply");
+    gobj<JSCValue> null(jsc_value_new_null(ctx));
+    call_done(pending->done, null.get(), headers.get(), body.get());
+}
+
+// ---- requests -----------------------------------------------------------------------
+
+struct PageRef {
+    guint64 page_id;
+};
+
+/// A body copied into a memfd of its own, sealed against every change so
+/// the host sees exactly what the page passed and can never lose a page.
+int sealed_memfd_with(const std::uint8_t* data, std::size_t size) {
+    Fd fd(::memfd_create("velmora-body", MFD_CLOEXEC | MFD_ALLOW_SEALING));
+    if (fd.fd < 0 || ::ftruncate(fd.fd, static_cast<off_t>(size)) != 0) return -1;
+    void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd.fd, 0);
+    if (p == MAP_FAILED) return -1;
+    std::memcpy(p, data, size);
+    ::munmap(p, size);
+    if (::fcntl(fd.fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0) return -1;
+    return std::exchange(fd.fd, -1);
+}
+
+void throw_error(JSCContext* ctx, const char* message) { jsc_context_throw_with_name(ctx, "Error", message); }
+
+// __VELMORA_CHANNEL__.invoke(command, headers, body, done): sends one call.
+// Throws when the call could not be sent at all (nothing reached the host,
+// so the page may use ipc:// instead); otherwise `done(error, headers, body)`
+// runs exactly once: `error` set means the call reached no command.
+void js_invoke(GPtrArray* args, gpointer user_data) {
+    JSCContext* ctx = jsc_context_get_current();
+    const auto* ref = static_cast<PageRef*>(user_data);
+    if (args->len != 4) return throw_error(ctx, "invoke(command, headers, body, done)");
+    auto* command = static_cast<JSCValue*>(args->pdata[0]);
+    auto* headers = static_cast<JSCValue*>(args->pdata[1]);
+    auto* body = static_cast<JSCValue*>(args->pdata[2]);
+    auto* done = static_cast<JSCValue*>(args->pdata[3]);
+    if (!jsc_value_is_string(command) || !jsc_value_is_object(headers) || !jsc_value_is_function(done))
+        return throw_error(ctx, "invoke(command, headers, body, done)");
+    WebKitWebPage* page = webkit_web_extension_get_page(g_state->extension, ref->page_id);
+    if (!page) return throw_error(ctx, "bytes channel: page gone");
+
+    GVariantBuilder hb;
+    g_variant_builder_init(&hb, G_VARIANT_TYPE("a{ss}"));
+    bool keyed = false;
+    if (gchar** names = jsc_value_object_enumerate_properties(headers)) {
+        for (gchar** n = names; *n; ++n) {
+            gobj<JSCValue> v(jsc_value_object_get_property(headers, *n));
+            gstr text(jsc_value_to_string(v.get()));
+            if (!text) continue;
+            if (lower(*n) == "velmora-invoke-key") keyed = same_text(text.get(), g_state->invoke_key);
+            g_variant_builder_add(&hb, "{ss}", *n, text.get());
+        }
+        g_strfreev(names);
+    }
+    if (!keyed) {
+        g_variant_builder_clear(&hb);
+        return throw_error(ctx, "bytes channel: request refused");
+    }
+
+    // The body: nothing, JSON text, or the page's bytes.
+    const std::uint8_t* data = nullptr;
+    std::size_t size = 0;
+    gstr text;
+    if (jsc_value_is_string(body)) {
+        text.reset(jsc_value_to_string(body));
+        data = reinterpret_cast<const std::uint8_t*>(text.get());
+        size = std::strlen(text.get());
+    } else if (jsc_value_is_typed_array(body) && jsc_value_typed_array_get_type(body) == JSC_TYPED_ARRAY_UINT8) {
+        gsize n = 0;
+        data = static_cast<const std::uint8_t*>(jsc_value_typed_array_get_data(body, &n));
+        size = n;
+    } else if (jsc_value_is_array_buffer(body)) {
+        gsize n = 0;
+        data = static_cast<const std::uint8_t*>(jsc_value_array_buffer_get_data(body, &n));
+        size = n;
+    } else if (!jsc_value_is_null(body) && !jsc_value_is_undefined(body)) {
+        g_variant_builder_clear(&hb);
+        return throw_error(ctx, "bytes channel: body must be a string or a Uint8Array");
+    }
+    if (size > kMaxTransfer) {
+        g_variant_builder_clear(&hb);
+        return throw_error(ctx, "bytes channel: body too large");
+    }
+
+    auto pending = std::make_unique<Pending>();
+    pending->page_id = ref->page_id;
+    BodyKind kind = BodyKind::Inline;
+    std::uint64_t offset = 0;
+    gobj<GUnixFDList> fds;
+    if (size > kInlineLimit) {
+        auto& a = g_state->area;
+        if (auto at = a.uploads ? a.uploads->allocate(size) : std::nullopt) {
+            std::memcpy(a.base + *at, data, size);
+            kind = BodyKind::Arena;
+            offset = *at;
+            pending->upload_offset = *at;
+        } else {
+            Fd fd(sealed_memfd_with(data, size));
+            if (fd.fd < 0) {
+                g_variant_builder_clear(&hb);
+                return throw_error(ctx, "bytes channel: no memory for the body");
+            }
+            fds.reset(g_unix_fd_list_new_from_array(&fd.fd, 1));  // takes the descriptor
+            fd.fd = -1;
+            kind = BodyKind::Memfd;
+        }
+    }
+    GVariant* inline_body = g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, kind == BodyKind::Inline ? data : nullptr,
+                                                      kind == BodyKind::Inline ? size : 0, 1);
+    gstr command_text(jsc_value_to_string(command));
+    GVariant* tuple = g_variant_new("(sa{ss}utt@ay)", command_text.get(), &hb, static_cast<guint32>(kind),
+                                    static_cast<guint64>(offset), static_cast<guint64>(size), inline_body);
+
+    pending->done = JSC_VALUE(g_object_ref(done));
+    WebKitUserMessage* msg = fds ? webkit_user_message_new_with_fd_list(kMsgInvoke, tuple, fds.get())
+                                 : webkit_user_message_new(kMsgInvoke, tuple);
+    webkit_web_page_send_message_to_view(page, msg, nullptr, &on_invoke_reply, pending.release());
+}
+
+// ---- installation ----------------------------------------------------------------------
+
+void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame, gpointer) {
+    // Only the top document of our own origin gets the channel: no iframe,
+    // no other origin, not even a same-origin child frame.
+    if (!webkit_frame_is_main_frame(frame)) return;
+    const char* uri = webkit_frame_get_uri(frame);
+    const std::string prefix = g_state->origin + "/";
+    if (!uri || std::strncmp(uri, prefix.c_str(), prefix.size()) != 0) return;
+    gobj<JSCContext> ctx(webkit_frame_get_js_context_for_script_world(frame, world));
+    if (!ctx) return;
+    gobj<JSCValue> origin(jsc_context_evaluate(ctx.get(), "location.origin", -1));
+    gstr origin_text(origin ? jsc_value_to_string(origin.get()) : nullptr);
+    if (jsc_context_get_exception(ctx.get())) jsc_context_clear_exception(ctx.get());
+    if (!origin_text || g_state->origin != origin_text.get()) return;
+
+    send_hello(page);
+    auto* ref = new PageRef{webkit_web_page_get_id(page)};
+    gobj<JSCValue> invoke(jsc_value_new_function_variadic(
+        ctx.get(), "invoke", G_CALLBACK(&js_invoke), ref, [](gpointer p) { delete static_cast<PageRef*>(p); },
+        G_TYPE_NONE));
+    gobj<JSCValue> api(jsc_value_new_object(ctx.get(), nullptr, nullptr));
+    jsc_value_object_define_property_data(api.get(), "invoke", JSC_VALUE_PROPERTY_ENUMERABLE, invoke.get());
+    gobj<JSCValue> global(jsc_context_get_global_object(ctx.get()));
+    // Neither writable nor configurable: page scripts cannot swap it.
+    jsc_value_object_define_property_data(global.get(), kGlobalName, static_cast<JSCValuePropertyFlags>(0), api.get());
+}
+
+void on_page_created(WebKitWebExtension*, WebKitWebPage* page, gpointer) { send_hello(page); }
+
+}  // namespace
+
+extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(WebKitWebExtension* extension,
+                                                                              const GVariant* user_data) {
+    auto* data = const_cast<GVariant*>(user_data);
+    // Without the launch's key the extension stays silent: the page then
+    // uses ipc:// as if the extension were not installed.
+    if (!data || !g_variant_is_of_type(data, G_VARIANT_TYPE(kInitDataType))) return;
+    const char* key = nullptr;
+    const char* origin = nullptr;
+    g_variant_get(data, "(&s&s)", &key, &origin);
+    if (!key || !*key || !origin || !*origin) return;
+    g_state = new State();
+    g_state->extension = extension;
+    g_state->invoke_key = key;
+    g_state->origin = origin;
+    g_signal_connect(extension, "page-created", G_CALLBACK(&on_page_created), nullptr);
+    g_signal_connect(webkit_script_world_get_default(), "window-object-cleared", G_CALLBACK(&on_window_object_cleared),
+                     nullptr);
+}

@@ -1,0 +1,371 @@
+// The byte channel's shared area: allocation, the checks on everything the
+// page says about it, concurrent transfers, and the zero-copy reply path.
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "framework/webext/arena.h"
+#include "main/file_io.h"
+
+namespace velmora::test {
+namespace {
+
+using fw::webext::BodyKind;
+using fw::webext::RangeAllocator;
+using fw::webext::SharedArena;
+constexpr std::uint64_t kPage = fw::webext::kRangeAlign;
+constexpr std::uint64_t kMiB = 1 << 20;
+
+std::shared_ptr<SharedArena> make_arena(std::uint64_t upload, std::uint64_t reply) {
+    auto a = SharedArena::create(upload, reply);
+    if (!a) ADD_FAILURE() << a.error_text();
+    return *a;
+}
+
+int sealed_memfd(const std::vector<std::uint8_t>& data, unsigned seals) {
+    int fd = ::memfd_create("test-body", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    EXPECT_GE(fd, 0);
+    EXPECT_EQ(::ftruncate(fd, static_cast<off_t>(data.size())), 0);
+    if (!data.empty()) {
+        EXPECT_EQ(::pwrite(fd, data.data(), data.size(), 0), static_cast<ssize_t>(data.size()));
+    }
+    if (seals) {
+        EXPECT_EQ(::fcntl(fd, F_ADD_SEALS, seals), 0);
+    }
+    return fd;
+}
+
+std::vector<std::uint8_t> pattern(std::size_t n, unsigned seed) {
+    std::vector<std::uint8_t> v(n);
+    for (std::size_t i = 0; i < n; ++i) v[i] = static_cast<std::uint8_t>((i * 131 + seed * 17 + (i >> 12)) & 255);
+    return v;
+}
+
+// ---- range allocation ------------------------------------------------------------
+
+TEST(RangeAllocator, HandsOutDisjointPageAlignedRangesAndMergesHolesOnRelease) {
+    RangeAllocator r(8 * kPage, 10 * kPage);
+    const auto a = r.allocate(1);             // one page
+    const auto b = r.allocate(2 * kPage + 1);  // three pages
+    const auto c = r.allocate(0);             // still a page of its own
+    ASSERT_TRUE(a && b && c);
+    EXPECT_EQ(*a, 8 * kPage);
+    EXPECT_EQ(*b, 9 * kPage);
+    EXPECT_EQ(*c, 12 * kPage);
+    EXPECT_EQ(r.reserved(*b), 3 * kPage);
+    EXPECT_FALSE(r.allocate(6 * kPage)) << "only five pages are left";
+    ASSERT_TRUE(r.release(*a));
+    ASSERT_TRUE(r.release(*b));
+    // a and b merged into one four-page hole at the start.
+    const auto d = r.allocate(4 * kPage);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(*d, 8 * kPage);
+    ASSERT_TRUE(r.release(*c));
+    ASSERT_TRUE(r.release(*d));
+    EXPECT_EQ(r.bytes_free(), 10 * kPage);
+    EXPECT_EQ(r.allocate(10 * kPage).value_or(0), 8 * kPage) << "all holes merged back into one";
+}
+
+TEST(RangeAllocator, ForgedOrRepeatedReleasesChangeNothing) {
+    RangeAllocator r(0, 4 * kPage);
+    const auto a = r.allocate(kPage);
+    ASSERT_TRUE(a);
+    EXPECT_FALSE(r.release(*a + 1));
+    EXPECT_FALSE(r.release(3 * kPage));
+    EXPECT_TRUE(r.release(*a));
+    EXPECT_FALSE(r.release(*a));
+    EXPECT_EQ(r.bytes_free(), 4 * kPage);
+    EXPECT_EQ(r.allocations(), 0u);
+}
+
+TEST(RangeAllocator, RefusesLengthsThatWouldOverflowWhenRounded) {
+    RangeAllocator r(0, 4 * kPage);
+    EXPECT_FALSE(r.allocate(UINT64_MAX));
+    EXPECT_FALSE(r.allocate(UINT64_MAX - kPage + 2));
+    EXPECT_TRUE(r.allocate(4 * kPage));
+}
+
+// ---- the area ---------------------------------------------------------------------
+
+TEST(SharedArena, IsSealedAgainstResizingByTheWebProcess) {
+    auto a = make_arena(kMiB, kMiB);
+    ASSERT_GE(a->fd(), 0);
+    EXPECT_EQ(a->size(), 2 * kMiB);
+    const int seals = ::fcntl(a->fd(), F_GET_SEALS);
+    EXPECT_TRUE(seals & F_SEAL_SHRINK);
+    EXPECT_TRUE(seals & F_SEAL_GROW);
+    EXPECT_NE(::ftruncate(a->fd(), 4096), 0) << "a shrunk area would fault the host";
+    a->prefault();
+    EXPECT_EQ(a->base()[0], 0) << "pre-faulting leaves the contents alone";
+}
+
+struct LyingRegion {
+    const char* what;
+    std::uint64_t offset;
+    std::uint64_t length;
+};
+
+class UploadBounds : public ::testing::TestWithParam<LyingRegion> {};
+
+TEST_P(UploadBounds, RegionsOutsideTheUploadZoneAreRefusedBeforeAnyCopy) {
+    auto a = make_arena(kMiB, kMiB);
+    const auto& p = GetParam();
+    auto up = a->accept_upload(p.offset, p.length);
+    ASSERT_FALSE(up) << p.what;
+    EXPECT_EQ(a->uploads_in_flight(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LyingLengths, UploadBounds,
+    ::testing::Values(LyingRegion{"one byte past the zone", 0, kMiB + 1},
+                      LyingRegion{"starts at the zone's end", kMiB, 1},
+                      LyingRegion{"inside the reply zone", kMiB + kPage, kPage},
+                      LyingRegion{"offset + length wraps around", kPage, UINT64_MAX - kPage + 1},
+                      LyingRegion{"huge offset", UINT64_MAX - 10, 5},
+                      LyingRegion{"misaligned offset", 100, 10},
+                      LyingRegion{"empty body", 0, 0}),
+    [](const auto& info) {
+        std::string n = info.param.what;
+        for (auto& c : n)
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        return n;
+    });
+
+TEST(SharedArena, AnUploadViewsTheAreaWhereThePageWroteIt) {
+    auto a = make_arena(kMiB, kMiB);
+    const auto body = pattern(10000, 1);
+    auto* writable = const_cast<std::uint8_t*>(a->base());  // stands in for the web process's mapping
+    std::memcpy(writable + 2 * kPage, body.data(), body.size());
+    auto up = a->accept_upload(2 * kPage, body.size());
+    ASSERT_TRUE(up) << up.error_text();
+    EXPECT_EQ(up->bytes.data(), a->base() + 2 * kPage) << "no copy on the way in";
+    EXPECT_EQ(std::vector<std::uint8_t>(up->bytes.data(), up->bytes.data() + up->bytes.size()), body);
+    EXPECT_FALSE(a->accept_upload(0, kMiB)) << "overlaps the body in flight";
+}
+
+TEST(SharedArena, ConcurrentUploadsMayNotOverlapUntilTheFirstIsAnswered) {
+    auto a = make_arena(kMiB, kMiB);
+    auto first = a->accept_upload(4 * kPage, 3 * kPage);
+    ASSERT_TRUE(first);
+    struct Case {
+        std::uint64_t offset, length;
+        bool ok;
+    };
+    for (const auto& c : {Case{0, 4 * kPage, true},           // ends where the first starts
+                          Case{7 * kPage, kPage, true},       // starts where the first ends
+                          Case{0, 4 * kPage + 1, false},      // one byte into it
+                          Case{6 * kPage, 2 * kPage, false},  // its tail
+                          Case{5 * kPage, 1, false}}) {       // inside it
+        auto up = a->accept_upload(c.offset, c.length);
+        EXPECT_EQ(static_cast<bool>(up), c.ok) << c.offset / kPage << "+" << c.length;
+    }
+    auto holds = std::move(first->hold);
+    first->hold.reset();
+    holds.reset();
+    EXPECT_TRUE(a->accept_upload(5 * kPage, 1)) << "free again once the first call was answered";
+}
+
+TEST(SharedArena, UploadBytesKeepTheMappingAliveAfterTheArenaIsDropped) {
+    auto a = make_arena(kMiB, kMiB);
+    auto* writable = const_cast<std::uint8_t*>(a->base());
+    writable[kPage] = 42;
+    auto up = a->accept_upload(kPage, 1);
+    ASSERT_TRUE(up);
+    fw::Bytes bytes = up->bytes;
+    up = fw::error("dropped");
+    a.reset();
+    EXPECT_EQ(bytes.data()[0], 42);
+}
+
+TEST(SharedArena, RepliesUseTheReplyZoneAndOversizedOnesAMemfdOfTheirOwn) {
+    auto a = make_arena(kMiB, 2 * kMiB);
+    auto small = a->lease_reply(5000);
+    ASSERT_TRUE(small);
+    EXPECT_EQ((*small)->kind(), BodyKind::Arena);
+    EXPECT_GE((*small)->offset(), kMiB) << "never in the upload zone";
+    EXPECT_EQ(a->reply_bytes_free(), 2 * kMiB - 2 * kPage);
+
+    auto big = a->lease_reply(3 * kMiB);
+    ASSERT_TRUE(big);
+    EXPECT_EQ((*big)->kind(), BodyKind::Memfd);
+    ASSERT_GE((*big)->fd(), 0);
+    const int seals = ::fcntl((*big)->fd(), F_GET_SEALS);
+    EXPECT_TRUE((seals & F_SEAL_SHRINK) && (seals & F_SEAL_GROW));
+    std::memset((*big)->data(), 7, 3 * kMiB);
+    std::uint8_t last = 0;
+    EXPECT_EQ(::pread((*big)->fd(), &last, 1, 3 * kMiB - 1), 1);
+    EXPECT_EQ(last, 7) << "the page reads what the host wrote";
+
+    small = fw::error("released by the page");
+    EXPECT_EQ(a->reply_bytes_free(), 2 * kMiB);
+    EXPECT_FALSE(a->lease_reply(fw::webext::kMaxTransfer + 1));
+}
+
+TEST(SharedArena, ConcurrentRepliesNeverShareBytes) {
+    auto a = make_arena(kMiB, 8 * kMiB);
+    constexpr int kThreads = 8, kRounds = 50;
+    std::atomic<int> corrupt{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < kRounds; ++round) {
+                const std::size_t n = 1000 + static_cast<std::size_t>((t * 7919 + round * 104729) % 300000);
+                auto lease = a->lease_reply(n);
+                if (!lease) {
+                    ++corrupt;
+                    continue;
+                }
+                const auto mark = static_cast<std::uint8_t>(t * kRounds + round);
+                std::memset((*lease)->data(), mark, n);
+                std::this_thread::yield();
+                for (std::size_t i = 0; i < n; ++i)
+                    if ((*lease)->data()[i] != mark) {
+                        ++corrupt;
+                        break;
+                    }
+            }
+        });
+    }
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(corrupt.load(), 0);
+    EXPECT_EQ(a->reply_bytes_free(), 8 * kMiB) << "every lease came back";
+}
+
+TEST(ReplyBuffers, ABodyWrittenIntoLentStorageTravelsWithoutACopy) {
+    auto a = make_arena(kMiB, 4 * kMiB);
+    fw::webext::ReplyBuffers buffers(a);
+    auto buf = buffers.allocate(100000);
+    const auto content = pattern(100000, 3);
+    std::memcpy(buf.data(), content.data(), content.size());
+    const auto free_before = a->reply_bytes_free();
+
+    auto at = buffers.place(buf.view(60000));
+    ASSERT_TRUE(at) << at.error_text();
+    EXPECT_EQ(at->kind, BodyKind::Arena);
+    EXPECT_EQ(a->base() + at->offset, buf.data());
+    EXPECT_EQ(at->length, 60000u);
+    EXPECT_EQ(a->reply_bytes_free(), free_before) << "no second lease";
+
+    // A view further inside the lent storage keeps its position.
+    auto inner = buffers.place(fw::Bytes(nullptr, buf.data() + 4096, 5000));
+    ASSERT_TRUE(inner);
+    EXPECT_EQ(inner->offset, at->offset + 4096);
+}
+
+TEST(ReplyBuffers, OtherBodiesAreCopiedIntoAFreshLease) {
+    auto a = make_arena(kMiB, 4 * kMiB);
+    fw::webext::ReplyBuffers buffers(a);
+    const auto content = pattern(200000, 4);
+    auto at = buffers.place(fw::Bytes::from_vector(content));
+    ASSERT_TRUE(at);
+    EXPECT_EQ(at->kind, BodyKind::Arena);
+    EXPECT_EQ(std::memcmp(a->base() + at->offset, content.data(), content.size()), 0);
+    EXPECT_EQ(a->reply_bytes_free(), 4 * kMiB - RangeAllocator::rounded(200000).value());
+    at = fw::error("sent");
+    EXPECT_EQ(a->reply_bytes_free(), 4 * kMiB);
+}
+
+TEST(ReplyBuffers, WithoutAnAreaEveryReplyGetsItsOwnMemfd) {
+    auto a = make_arena(0, 0);
+    EXPECT_LT(a->fd(), 0);
+    fw::webext::ReplyBuffers buffers(a);
+    auto buf = buffers.allocate(9000);
+    std::memset(buf.data(), 5, 9000);
+    auto at = buffers.place(buf.view(9000));
+    ASSERT_TRUE(at);
+    EXPECT_EQ(at->kind, BodyKind::Memfd);
+    EXPECT_EQ(at->offset, 0u);
+    ASSERT_GE(at->lease->fd(), 0);
+}
+
+// ---- bodies in memfds the page made ---------------------------------------------------
+
+TEST(SealedMemfd, AcceptsAShrinkSealedMemfdAndViewsTheNamedRange) {
+    const auto content = pattern(3 * kPage + 123, 5);
+    const int fd = sealed_memfd(content, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL);
+    auto bytes = fw::webext::accept_sealed_memfd(fd, 100, content.size() - 100);
+    ASSERT_TRUE(bytes) << bytes.error_text();
+    ASSERT_EQ(bytes->size(), content.size() - 100);
+    EXPECT_EQ(std::memcmp(bytes->data(), content.data() + 100, bytes->size()), 0);
+}
+
+struct BadBody {
+    const char* what;
+    unsigned seals;
+    std::uint64_t offset;
+    std::uint64_t length;  // of a 2-page memfd
+};
+
+class SealedMemfdRefusals : public ::testing::TestWithParam<BadBody> {};
+
+TEST_P(SealedMemfdRefusals, AreErrorsNotFaults) {
+    const auto& p = GetParam();
+    const int fd = sealed_memfd(pattern(2 * kPage, 6), p.seals);
+    auto bytes = fw::webext::accept_sealed_memfd(fd, p.offset, p.length);
+    EXPECT_FALSE(bytes) << p.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LyingPages, SealedMemfdRefusals,
+    ::testing::Values(BadBody{"not sealed: the page could truncate it under the host", 0, 0, kPage},
+                      BadBody{"write-sealed only: still shrinkable", F_SEAL_WRITE, 0, kPage},
+                      BadBody{"length past the end", F_SEAL_SHRINK, 0, 2 * kPage + 1},
+                      BadBody{"offset past the end", F_SEAL_SHRINK, 2 * kPage, 1},
+                      BadBody{"offset + length wraps", F_SEAL_SHRINK, kPage, UINT64_MAX}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST(SealedMemfd, RefusesDescriptorsThatAreNotMemfds) {
+    int pipe_fds[2];
+    ASSERT_EQ(::pipe(pipe_fds), 0);
+    ::close(pipe_fds[1]);
+    EXPECT_FALSE(fw::webext::accept_sealed_memfd(pipe_fds[0], 0, 1));
+    EXPECT_FALSE(fw::webext::accept_sealed_memfd(-1, 0, 1));
+}
+
+// ---- reading files straight into reply storage ---------------------------------------------
+
+TEST(ReadWholeFile, ReadsIntoTheLentBufferSoTheReplyNeedsNoCopy) {
+    const auto dir = std::filesystem::temp_directory_path() / ("velmora-arena-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto path = (dir / "photo.bin").string();
+    const auto content = pattern(3 * kMiB + 77, 7);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(content.data()),
+                                                 static_cast<std::streamsize>(content.size()));
+
+    auto a = make_arena(kMiB, 8 * kMiB);
+    fw::webext::ReplyBuffers buffers(a);
+    const auto free_before = a->reply_bytes_free();
+    auto bytes = host::read_whole_file(path, [&](std::size_t n) { return buffers.allocate(n); });
+    ASSERT_TRUE(bytes) << bytes.error_text();
+    ASSERT_EQ(bytes->size(), content.size());
+    EXPECT_EQ(std::memcmp(bytes->data(), content.data(), content.size()), 0);
+    EXPECT_EQ(a->reply_bytes_free(), free_before - RangeAllocator::rounded(content.size()).value())
+        << "exactly one buffer of the file's size, not a grown one";
+    auto at = buffers.place(*bytes);
+    ASSERT_TRUE(at);
+    EXPECT_EQ(a->base() + at->offset, bytes->data());
+    std::filesystem::remove_all(dir);
+}
+
+TEST(ReadWholeFile, FilesThatReportNoSizeStillReadToTheEndThroughTheAllocator) {
+    auto a = make_arena(kMiB, 8 * kMiB);
+    fw::webext::ReplyBuffers buffers(a);
+    auto lent = host::read_whole_file("/proc/self/maps", [&](std::size_t n) { return buffers.allocate(n); });
+    auto heap = host::read_whole_file("/proc/self/status");
+    ASSERT_TRUE(lent && heap);
+    EXPECT_GT(lent->size(), 0u);
+    EXPECT_NE(std::string(reinterpret_cast<const char*>(lent->data()), lent->size()).find('\n'), std::string::npos);
+}
+
+}  // namespace
+}  // namespace velmora::test
