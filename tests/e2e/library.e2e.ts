@@ -191,6 +191,9 @@ describe('the library strip in the real app', () => {
     await dropFiles(app.driver, [fixture(turned)]);
     const [thumb] = await waitForThumbs(app.driver, 1);
     expect(thumb.title[1]).toBe(await viewSize(app.driver, turned));
+    // The thumbnail stands upright too (not a squashed landscape picture).
+    const [w, h] = thumb.title[1].split('×').map(Number);
+    expect(thumb.shown[0] / thumb.shown[1]).toBeCloseTo(w / h, 1);
   });
 
   it('adds nothing for the same file again but keeps a different photo with the same name', async () => {

@@ -1,6 +1,5 @@
 import { describe, expect, it } from 'vitest';
 import { formatAltitude, formatCoords, readCaptureMeta, type CaptureMeta } from './captureMeta';
-import { readImageSize } from './imageHeader';
 import { ascii, asciiCount, buildJpeg, buildTiff, byte, rationals, type ByteOrder, type ExifSpec } from './testing/jpegFixture';
 
 // 33°51'54" S, 151°12'36" E style values with distinct parts so swapped fields show.
@@ -116,19 +115,5 @@ describe('capture texts', () => {
 
   it('formats coordinates with six decimals', () => {
     expect(formatCoords(-33.865, 151.21)).toBe('纬度：-33.865000 经度：151.210000');
-  });
-});
-
-describe('readImageSize', () => {
-  const le32 = (n: number) => [n & 0xff, (n >> 8) & 0xff, (n >> 16) & 0xff, (n >>> 24) & 0xff];
-  it.each([
-    ['a JPEG with EXIF before its frame header', buildJpeg({ exif: buildTiff(fullGps('II', 'N', 'E', 0)), width: 6000, height: 4000 }), { width: 6000, height: 4000 }],
-    ['a PNG', new Uint8Array([0x89, 0x50, 0x4e, 0x47, 13, 10, 26, 10, 0, 0, 0, 13, 0x49, 0x48, 0x44, 0x52, 0, 0, 0x0b, 0xb8, 0, 0, 0x07, 0xd0]), { width: 3000, height: 2000 }],
-    ['a GIF', new Uint8Array([0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x40, 0x01, 0xf0, 0x00, 0, 0, 0, 0, 0, 0]), { width: 320, height: 240 }],
-    ['a bottom-up BMP', new Uint8Array([0x42, 0x4d, ...new Array(12).fill(0), ...le32(40), ...le32(640), ...le32(-480), 0, 0]), { width: 640, height: 480 }],
-    ['an extended WebP', new Uint8Array([...'RIFF'].map((c) => c.charCodeAt(0)).concat([0, 0, 0, 0], [...'WEBPVP8X'].map((c) => c.charCodeAt(0)), [10, 0, 0, 0, 0, 0, 0, 0], [0x1f, 0x03, 0x00, 0x57, 0x02, 0x00])), { width: 800, height: 600 }],
-    ['text', new TextEncoder().encode('just some text file'), null],
-  ])('%s', (_label, bytes, size) => {
-    expect(readImageSize(bytes)).toEqual(size);
   });
 });

@@ -9,6 +9,8 @@ let store: LibraryStore;
 let urls: { created: number; revoked: string[] };
 let deps: ImportDeps;
 let decoded: Blob[];
+/** Sizes the stand-in decoder reports, by byte length of the file. */
+let sizes: Map<number, [number, number]>;
 
 beforeEach(() => {
   host = new MemoryHost().install();
@@ -16,13 +18,14 @@ beforeEach(() => {
   const owner: UrlOwner = { create: () => `blob:copy-${++urls.created}`, revoke: (u) => void urls.revoked.push(u) };
   store = new LibraryStore({ urls: owner, flushDelayMs: 0 });
   decoded = [];
+  sizes = new Map();
   deps = {
     readFile: (p) => host.invoke('read_file_binary', { filePath: p }) as Promise<ArrayBuffer>,
-    // Sizes come from the header when present, so a fixture of 6000×4000 reports that.
-    decode: async (blob, header) => {
+    decode: async (blob) => {
       decoded.push(blob);
       if (blob.size === 0) throw new Error('not an image');
-      return { width: header?.width ?? 10, height: header?.height ?? 20, thumb: null };
+      const [width, height] = sizes.get(blob.size) ?? [10, 20];
+      return { width, height, thumb: null };
     },
     createUrl: () => `blob:url-${++urls.created}`,
     revokeUrl: (u) => void urls.revoked.push(u),
@@ -36,8 +39,11 @@ afterEach(() => {
   vi.restoreAllMocks();
 });
 
-const photo = (w: number, h: number, date?: string) =>
-  buildJpeg({ width: w, height: h, exif: date ? buildTiff({ order: 'II', exif: { 36867: ascii(date) } }) : undefined });
+function photo(w: number, h: number, date?: string): Uint8Array {
+  const bytes = buildJpeg({ width: w, height: h, exif: date ? buildTiff({ order: 'II', exif: { 36867: ascii(date) } }) : undefined });
+  sizes.set(bytes.length, [w, h]);
+  return bytes;
+}
 
 const settle = () => new Promise((r) => setTimeout(r, 5));
 
@@ -56,6 +62,7 @@ describe('importDiskPaths', () => {
   it('adds placeholders at once, then fills each file with its bytes, size and capture time', async () => {
     host.writeFile('/p/A.JPG', photo(6000, 4000, '2024:05:06 07:08:09'));
     host.writeFile('/p/b.png', new Uint8Array([0x89, 0x50, 0x4e, 0x47, 13, 10, 26, 10, 0, 0, 0, 13, 0x49, 0x48, 0x44, 0x52, 0, 0, 0, 7, 0, 0, 0, 5]));
+    sizes.set(24, [7, 5]);
     const running = importDiskPaths(['/p/A.JPG', '/p/b.png', '/p/notes.txt'], store, deps);
     expect(store.images.map((i) => [i.name, i.objectUrl, i.size, i.mimeType, i.sourceDir, i.path])).toEqual([
       ['A.JPG', '', 0, 'image/jpeg', '/p', '/p/A.JPG'],
@@ -103,13 +110,13 @@ describe('importDiskPaths', () => {
     let first = true;
     const slowDeps: ImportDeps = {
       ...deps,
-      decode: async (blob, header) => {
+      decode: async (blob) => {
         if (first) {
           first = false;
           // While the first photo decodes the user clears the library.
           store.clearImages();
         }
-        return deps.decode(blob, header);
+        return deps.decode(blob);
       },
     };
     await importDiskPaths(['/p/1.jpg', '/p/2.jpg', '/p/3.jpg'], store, slowDeps);

@@ -5,7 +5,6 @@
 import { commands } from '../framework';
 import { captureMetaReadLimit, captureMetaToImageFields, readCaptureMeta } from './captureMeta';
 import { decodeForLibrary, type DecodedImage } from './decode';
-import { readImageSize, type PixelSize } from './imageHeader';
 import { makeImageId } from './imageId';
 import { joinPath, parentFolder, pathBaseName } from './paths';
 import { primeThumbnail, reserveThumbnail } from './thumbnails';
@@ -47,7 +46,7 @@ export interface ImportTarget {
 
 export interface ImportDeps {
   readFile: (path: string) => Promise<ArrayBuffer>;
-  decode: (blob: Blob, header: PixelSize | null) => Promise<DecodedImage>;
+  decode: (blob: Blob) => Promise<DecodedImage>;
   createUrl: (blob: Blob) => string;
   revokeUrl: (url: string) => void;
   /** Lets the page paint between two files. */
@@ -92,7 +91,7 @@ export async function importDiskPaths(paths: readonly string[], target: ImportTa
       const bytes = new Uint8Array(asArrayBuffer(await deps.readFile(ph.path!)));
       const blob = new Blob([bytes], { type: ph.mimeType });
       const capture = captureMetaToImageFields(readCaptureMeta(bytes));
-      const decoded = await deps.decode(blob, readImageSize(bytes));
+      const decoded = await deps.decode(blob);
       if (target.getImageById(ph.id)) {
         const objectUrl = deps.createUrl(blob);
         if (decoded.thumb) primeThumbnail(objectUrl, blob, decoded.thumb);
@@ -146,16 +145,15 @@ export async function importBrowserFiles(files: readonly File[], target: ImportT
       settleThumb(null);
       continue;
     }
-    let head: Uint8Array | null = null;
     try {
-      head = new Uint8Array(await file.slice(0, captureMetaReadLimit).arrayBuffer());
+      const head = new Uint8Array(await file.slice(0, captureMetaReadLimit).arrayBuffer());
       const capture = captureMetaToImageFields(readCaptureMeta(head));
       if (Object.keys(capture).length > 0) target.updateImage(image.id, capture);
     } catch (err) {
       console.error(`读取拍摄信息失败 ${image.name}:`, err);
     }
     try {
-      const decoded = await deps.decode(file, head ? readImageSize(head) : null);
+      const decoded = await deps.decode(file);
       settleThumb(decoded.thumb);
       target.updateImageDimensions(image.id, decoded.width, decoded.height);
     } catch (err) {

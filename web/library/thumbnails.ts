@@ -2,7 +2,6 @@
 // original's bytes, so the cache is keyed by the Blob and counts the object
 // URLs that show it; the last URL to be revoked releases the thumbnail.
 import { decodeForLibrary } from './decode';
-import { readImageSize } from './imageHeader';
 
 interface Entry {
   key: Blob | string;
@@ -18,11 +17,8 @@ const byUrl = new Map<string, Entry>();
 const byKey = new Map<Blob | string, Entry>();
 let chain: Promise<unknown> = Promise.resolve();
 
-const HEADER_BYTES = 262_144;
-
 async function defaultMaker(source: Blob): Promise<Blob | null> {
-  const head = new Uint8Array(await source.slice(0, HEADER_BYTES).arrayBuffer());
-  return (await decodeForLibrary(source, readImageSize(head))).thumb;
+  return (await decodeForLibrary(source)).thumb;
 }
 
 let maker: Maker = defaultMaker;

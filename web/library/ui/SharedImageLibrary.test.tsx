@@ -23,7 +23,13 @@ beforeEach(() => {
   const urls: UrlOwner = { create: () => `blob:copy-${++urlCount}`, revoke: () => undefined };
   store = new LibraryStore({ urls, flushDelayMs: 0 });
   setThumbnailMaker(async () => null);
-  vi.stubGlobal('createImageBitmap', async () => ({ width: 640, height: 480, close: () => undefined }));
+  // jsdom decodes no images: every picture "decodes" to 640×480 and gets no thumbnail.
+  Object.defineProperty(HTMLImageElement.prototype, 'decode', { configurable: true, value: () => Promise.resolve() });
+  vi.spyOn(HTMLImageElement.prototype, 'naturalWidth', 'get').mockReturnValue(640);
+  vi.spyOn(HTMLImageElement.prototype, 'naturalHeight', 'get').mockReturnValue(480);
+  vi.stubGlobal('createImageBitmap', async () => {
+    throw new Error('no bitmaps in tests');
+  });
 });
 
 afterEach(() => {
@@ -33,6 +39,7 @@ afterEach(() => {
   setThumbnailMaker(null);
   vi.unstubAllGlobals();
   vi.restoreAllMocks();
+  delete (HTMLImageElement.prototype as { decode?: unknown }).decode;
   vi.useRealTimers();
   Object.assign(URL, { createObjectURL, revokeObjectURL });
 });

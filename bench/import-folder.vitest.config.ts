@@ -1,0 +1,12 @@
+import { defineConfig } from 'vitest/config';
+
+// The end-to-end settings, for the folder-import benchmark (run by hand).
+export default defineConfig({
+  test: {
+    include: ['bench/import-folder.bench.e2e.ts'],
+    environment: 'node',
+    fileParallelism: false,
+    testTimeout: 900_000,
+    hookTimeout: 180_000,
+  },
+});
