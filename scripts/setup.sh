@@ -9,7 +9,7 @@ PACKAGES=(
   # build
   build-essential cmake ninja-build pkg-config
   libwebkit2gtk-4.1-dev libgtk-3-dev libcurl4-openssl-dev libbrotli-dev nlohmann-json3-dev
-  libgtest-dev libgmock-dev libcpp-httplib-dev libsodium-dev libfontconfig-dev
+  libgtest-dev libgmock-dev libcpp-httplib-dev libsodium-dev libfontconfig-dev libpng-dev
   # run and test
   xvfb xauth openbox webkit2gtk-driver xdotool wmctrl x11-utils xclip dbus dbus-x11
   imagemagick libimage-exiftool-perl python3 python3-onnx brotli curl ca-certificates

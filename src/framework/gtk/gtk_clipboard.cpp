@@ -1,18 +1,122 @@
+// The system clipboard's image as RGBA pixels. PNG is taken when offered
+// (it is lossless and what most programs put there), otherwise the first
+// image format GdkPixbuf can decode.
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <gtk/gtk.h>
+
+#include <cstring>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "gobject_ptr.h"
 #include "gtk_app.h"
 #include "gtk_services.h"
 
 namespace velmora::fw::gtk {
 
 namespace {
-// Placeholder until the clipboard integration lands.
-class PendingClipboard final : public Clipboard {
-public:
-    void read_image(std::function<void(Result<std::optional<ClipboardPixels>>)> done) override {
-        done(error("not available in this build yet"));
+using Done = std::function<void(Result<std::optional<ClipboardPixels>>)>;
+
+std::set<std::string> decodable_image_types() {
+    std::set<std::string> types;
+    GSList* formats = gdk_pixbuf_get_formats();
+    for (GSList* f = formats; f; f = f->next) {
+        auto* format = static_cast<GdkPixbufFormat*>(f->data);
+        gchar** mimes = gdk_pixbuf_format_get_mime_types(format);
+        for (gchar** m = mimes; m && *m; ++m) types.insert(*m);
+        g_strfreev(mimes);
     }
+    g_slist_free(formats);
+    return types;
+}
+
+std::optional<std::string> pick_image_target(GdkAtom* atoms, gint count) {
+    std::optional<std::string> fallback;
+    const auto decodable = decodable_image_types();
+    for (gint i = 0; i < count; ++i) {
+        gchar_ptr name(gdk_atom_name(atoms[i]));
+        if (!name) continue;
+        const std::string target = name.get();
+        if (target == "image/png") return target;
+        if (!fallback && target.rfind("image/", 0) == 0 && decodable.count(target)) fallback = target;
+    }
+    return fallback;
+}
+
+Result<ClipboardPixels> to_rgba(GdkPixbuf* decoded) {
+    if (gdk_pixbuf_get_bits_per_sample(decoded) != 8 || gdk_pixbuf_get_colorspace(decoded) != GDK_COLORSPACE_RGB)
+        return error("unsupported pixel layout");
+    // Images without alpha get an opaque one: the reply is always RGBA.
+    auto pixbuf = gdk_pixbuf_get_has_alpha(decoded) ? retain(decoded) : adopt(gdk_pixbuf_add_alpha(decoded, FALSE, 0, 0, 0));
+    if (!pixbuf || gdk_pixbuf_get_n_channels(pixbuf.get()) != 4) return error("unsupported pixel layout");
+    ClipboardPixels out;
+    out.width = gdk_pixbuf_get_width(pixbuf.get());
+    out.height = gdk_pixbuf_get_height(pixbuf.get());
+    const auto row = static_cast<std::size_t>(out.width) * 4;
+    const auto stride = static_cast<std::size_t>(gdk_pixbuf_get_rowstride(pixbuf.get()));
+    const guint8* src = gdk_pixbuf_read_pixels(pixbuf.get());
+    out.rgba.resize(row * static_cast<std::size_t>(out.height));
+    for (int y = 0; y < out.height; ++y)
+        std::memcpy(out.rgba.data() + row * static_cast<std::size_t>(y), src + stride * static_cast<std::size_t>(y), row);
+    return out;
+}
+
+Result<std::optional<ClipboardPixels>> decode(const std::string& mime, GtkSelectionData* data) {
+    const gint length = data ? gtk_selection_data_get_length(data) : -1;
+    if (length <= 0) return std::optional<ClipboardPixels>{};
+    GError* raw = nullptr;
+    auto loader = adopt(gdk_pixbuf_loader_new_with_mime_type(mime.c_str(), &raw));
+    gerror_ptr err(raw);
+    if (!loader) return error(err ? err->message : "no decoder for " + mime);
+    const bool written = gdk_pixbuf_loader_write(loader.get(), gtk_selection_data_get_data(data),
+                                                 static_cast<gsize>(length), &raw);
+    err.reset(raw);
+    // Close even after a failed write, or the loader complains when freed.
+    GError* close_error = nullptr;
+    const bool closed = gdk_pixbuf_loader_close(loader.get(), written ? &close_error : nullptr);
+    if (close_error) err.reset(close_error);
+    if (!written || !closed) return error(err ? err->message : "cannot decode the clipboard image");
+    GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader.get());  // owned by the loader
+    if (!pixbuf) return error("cannot decode the clipboard image");
+    auto pixels = to_rgba(pixbuf);
+    if (!pixels) return error(pixels.error_text());
+    return std::optional<ClipboardPixels>(std::move(*pixels));
+}
+
+struct Request {
+    Done done;
+    std::string mime;
+};
+
+void on_contents(GtkClipboard*, GtkSelectionData* data, gpointer p) {
+    std::unique_ptr<Request> req(static_cast<Request*>(p));
+    req->done(decode(req->mime, data));
+}
+
+void on_targets(GtkClipboard* clipboard, GdkAtom* atoms, gint count, gpointer p) {
+    std::unique_ptr<Request> req(static_cast<Request*>(p));
+    auto target = atoms ? pick_image_target(atoms, count) : std::nullopt;
+    if (!target) return req->done(std::optional<ClipboardPixels>{});
+    req->mime = *target;
+    GdkAtom atom = gdk_atom_intern(target->c_str(), FALSE);
+    gtk_clipboard_request_contents(clipboard, atom, &on_contents, req.release());
+}
+
+class GtkClipboardReader final : public Clipboard {
+public:
+    explicit GtkClipboardReader(GtkApp& app) : app_(app) {}
+    void read_image(Done done) override {
+        assert_main_thread(app_.runtime(), "Clipboard::read_image");
+        GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
+        gtk_clipboard_request_targets(clipboard, &on_targets, new Request{std::move(done), {}});
+    }
+
+private:
+    GtkApp& app_;
 };
 }  // namespace
 
-std::unique_ptr<Clipboard> make_gtk_clipboard(GtkApp&) { return std::make_unique<PendingClipboard>(); }
+std::unique_ptr<Clipboard> make_gtk_clipboard(GtkApp& app) { return std::make_unique<GtkClipboardReader>(app); }
 
 }  // namespace velmora::fw::gtk

@@ -1,0 +1,27 @@
+#pragma once
+// Streams one HTTP(S) resource into a file, reporting progress as events.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "../framework/json.h"
+#include "../framework/result.h"
+
+namespace velmora::host {
+
+struct DownloadLimits {
+    long connect_timeout_ms = 30'000;
+    /// From sending a request until its body has been read to the end.
+    long total_timeout_ms = 600'000;
+    long max_redirects = 10;
+};
+
+/// Receives "download-start" and "download-progress" with their payloads.
+using DownloadEmit = std::function<void(const std::string& event, const json& payload)>;
+
+/// GET `url` into `dest_path`; the number of bytes written, or the failure
+/// text the page shows. Events carry `dest_path` as their id.
+fw::Result<std::uint64_t> download_to_file(const std::string& url, const std::string& dest_path,
+                                           const DownloadLimits& limits, const DownloadEmit& emit);
+
+}  // namespace velmora::host
