@@ -17,9 +17,10 @@ namespace velmora::fw::gtk {
 
 namespace {
 
-// GTK's own translations of its stock button labels, so the buttons follow
-// the user's language like the file chooser does.
-std::string gtk_text(const char* msgid) { return g_dgettext("gtk30", msgid); }
+// GTK's own translations of its stock button labels ("_OK", "_Yes", …), so
+// the buttons follow the user's language like the file chooser does; any
+// other label comes back unchanged.
+std::string gtk_text(const char* msgid) { return *msgid ? g_dgettext("gtk30", msgid) : ""; }
 
 GtkMessageType message_type(MessageKind kind) {
     switch (kind) {
@@ -178,7 +179,7 @@ public:
     void message(MessageOptions o, std::function<void()> done) override {
         assert_main_thread(app_.runtime(), "Dialogs::message");
         GtkWidget* d = message_dialog(o);
-        gtk_dialog_add_button(GTK_DIALOG(d), o.ok_label ? o.ok_label->c_str() : gtk_text("_OK").c_str(),
+        gtk_dialog_add_button(GTK_DIALOG(d), gtk_text(o.ok_label ? o.ok_label->c_str() : "_OK").c_str(),
                               GTK_RESPONSE_OK);
         Pending<bool>::attach(d, [done = std::move(done)](bool) { done(); }, false, &read_ok);
         gtk_window_present(GTK_WINDOW(d));
@@ -187,9 +188,9 @@ public:
     void ask(MessageOptions o, std::function<void(bool)> done) override {
         assert_main_thread(app_.runtime(), "Dialogs::ask");
         GtkWidget* d = message_dialog(o);
-        gtk_dialog_add_button(GTK_DIALOG(d), o.cancel_label ? o.cancel_label->c_str() : gtk_text("_Cancel").c_str(),
+        gtk_dialog_add_button(GTK_DIALOG(d), gtk_text(o.cancel_label ? o.cancel_label->c_str() : "_Cancel").c_str(),
                               GTK_RESPONSE_CANCEL);
-        gtk_dialog_add_button(GTK_DIALOG(d), o.ok_label ? o.ok_label->c_str() : gtk_text("_OK").c_str(),
+        gtk_dialog_add_button(GTK_DIALOG(d), gtk_text(o.ok_label ? o.ok_label->c_str() : "_OK").c_str(),
                               GTK_RESPONSE_OK);
         gtk_dialog_set_default_response(GTK_DIALOG(d), GTK_RESPONSE_OK);
         Pending<bool>::attach(d, std::move(done), false, &read_ok);

@@ -3,6 +3,7 @@
 // product's choice (dialog, fs, http, shell, updater); the framework adds its
 // own command groups after them.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "../app.h"
@@ -15,8 +16,20 @@ std::unique_ptr<Plugin> make_http_plugin();
 std::unique_ptr<Plugin> make_shell_plugin();
 std::unique_ptr<Plugin> make_updater_plugin();
 
+// The framework's own command groups.
+std::unique_ptr<Plugin> make_path_plugin();
+std::unique_ptr<Plugin> make_event_plugin();
+std::unique_ptr<Plugin> make_app_plugin();
+/// The real GTK window (needs a running GtkApp).
+std::unique_ptr<Plugin> make_window_plugin();
+/// Installed font faces, standing in for the web view's local font access.
+std::unique_ptr<Plugin> make_fonts_plugin();
+/// A plug-in that is listed and reachable but answers every command with
+/// "… is not supported on this platform".
+std::unique_ptr<Plugin> make_unsupported_plugin(std::string name);
+
 /// "path", "event", "window", "webview", "app", "resources", "image",
-/// "menu", "channel", in that order.
+/// "menu", "channel", in that order, then "tray" and "fonts".
 std::vector<std::unique_ptr<Plugin>> make_builtin_plugins();
 
 }  // namespace velmora::fw::plugins
