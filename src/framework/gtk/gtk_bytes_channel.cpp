@@ -172,12 +172,13 @@ void BytesChannel::handle_invoke(WebKitWebView* view, WebKitUserMessage* message
     if (client == clients_.end() || !params || !g_variant_is_of_type(params, G_VARIANT_TYPE(webext::kInvokeType)))
         return reply_refused(message, "bytes channel: malformed request");
 
+    guint64 call_id = 0;
     const char* command = nullptr;
     GVariantIter* headers = nullptr;
     guint32 kind = 0;
     guint64 offset = 0, length = 0;
     GVariant* inline_body = nullptr;
-    g_variant_get(params, "(&sa{ss}utt@ay)", &command, &headers, &kind, &offset, &length, &inline_body);
+    g_variant_get(params, "(t&sa{ss}utt@ay)", &call_id, &command, &headers, &kind, &offset, &length, &inline_body);
     auto inline_owner = std::shared_ptr<GVariant>(inline_body, [](GVariant* v) { g_variant_unref(v); });
 
     RawIpcRequest raw;
@@ -212,7 +213,21 @@ void BytesChannel::handle_invoke(WebKitWebView* view, WebKitUserMessage* message
     }
 
     auto buffers = std::make_shared<webext::ReplyBuffers>(arena_);
-    raw.reply_buffer = [buffers](std::size_t size) { return buffers->allocate(size); };
+    raw.reply_buffer = [this, buffers, view, call_id](std::size_t size) {
+        if (size >= webext::kExpectMin) {
+            // Runs on a worker: the view is touched on the main thread only,
+            // and only while it is still served.
+            runtime_.run_on_main([this, view, call_id, size] {
+                if (!clients_.count(view)) return;
+                webkit_web_view_send_message_to_page(
+                    view,
+                    webkit_user_message_new(webext::kMsgExpect, g_variant_new(webext::kExpectType, call_id,
+                                                                              static_cast<guint64>(size))),
+                    nullptr, nullptr, nullptr);
+            });
+        }
+        return buffers->allocate(size);
+    };
 
     auto held = std::shared_ptr<WebKitUserMessage>(static_cast<WebKitUserMessage*>(g_object_ref(message)),
                                                    [](WebKitUserMessage* m) { g_object_unref(m); });

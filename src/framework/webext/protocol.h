@@ -26,10 +26,19 @@ inline constexpr const char* kMsgArena = "velmora-bytes.arena";
 inline constexpr const char* kArenaType = "(tt)";
 
 /// web process -> host: one command call.
-/// (command, headers, body kind, offset, length, inline body); a body of
-/// kind Memfd is the message's only file descriptor.
+/// (call id, command, headers, body kind, offset, length, inline body); a
+/// body of kind Memfd is the message's only file descriptor.
 inline constexpr const char* kMsgInvoke = "velmora-bytes.invoke";
-inline constexpr const char* kInvokeType = "(sa{ss}uttay)";
+inline constexpr const char* kInvokeType = "(tsa{ss}uttay)";
+
+/// host -> web process, no reply: the call with this id will get a byte
+/// reply of about this many bytes. (call id, length). Sent when the command
+/// takes its reply buffer, so the page can fault in the memory that will
+/// receive the reply while the host is still reading the file.
+inline constexpr const char* kMsgExpect = "velmora-bytes.expect";
+inline constexpr const char* kExpectType = "(tt)";
+/// Replies smaller than this are not announced.
+inline constexpr std::uint64_t kExpectMin = 4ull << 20;
 
 /// Reply to invoke: the command's reply. (status, headers, body kind,
 /// offset, length, inline body). Status is the HTTP-like status of the

@@ -1,0 +1,89 @@
+// Bytes between the page and the host, in the real app: the byte channel of
+// the web-process extension beside ipc://, and a warm in-page memcpy as the
+// ceiling. Prints a table (MB/s = 10^6 bytes per second, median of 5, the
+// bytes of every run checked); asserts nothing about speed.
+//   npx vitest run --config vitest.bench.config.ts bench/bytes_channel
+import { afterAll, beforeAll, it } from 'vitest';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { randomBytes } from 'node:crypto';
+import { join } from 'node:path';
+import { launchApp, type AppSession } from '../tests/e2e/harness';
+
+let app: AppSession;
+// tmpfs, so reads and writes measure the transfer rather than a disk.
+const dir = mkdtempSync(join('/dev/shm', 'velmora-bytes-bench-'));
+const MiB = 1 << 20;
+const SIZES = [1, 20, 80];
+
+beforeAll(async () => {
+  app = await launchApp();
+  await app.driver.manage().setTimeouts({ script: 600_000 });
+  for (const n of SIZES) writeFileSync(join(dir, `${n}.bin`), randomBytes(n * MiB));
+});
+afterAll(async () => {
+  await app?.stop();
+  rmSync(dir, { recursive: true, force: true });
+});
+
+interface Row {
+  size: number;
+  [figure: string]: number;
+}
+
+it('moves 1, 20 and 80 MiB each way', async () => {
+  const rows = await app.driver.executeAsyncScript<Row[]>(
+    `const [dir, sizes, done] = arguments;
+     const key = window.__VELMORA_IPC__.invokeKey;
+     const channel = window.__VELMORA_CHANNEL__;
+     const commands = window.__velmoraTest.commands;
+     const RUNS = 5;
+     const median = (xs) => xs.slice().sort((a, b) => a - b)[xs.length >> 1];
+     const sum = (u) => { let s = 0; for (let i = 0; i < u.length; i += 4093) s = (s + u[i] * (i + 1)) % 1000000007; return s; };
+     const time = async (fn) => { const ts = []; for (let k = 0; k < RUNS; k++) { const s = performance.now(); await fn(); ts.push(performance.now() - s); } return median(ts); };
+     const mbs = (bytes, ms) => Math.round(bytes / 1e6 / (ms / 1000));
+     // A command the host does not know: the body reaches the bridge, which
+     // answers "not found" without touching it, so only the transfer counts.
+     const rawUpload = (bytes) => new Promise((resolve, reject) => channel.invoke('bench_raw_upload',
+       { 'Content-Type': 'application/octet-stream', 'Velmora-Invoke-Key': key, 'Velmora-Bytes-Key': 'data', 'Velmora-Args': '%7B%7D' },
+       bytes, (err, headers, body) => err ? reject(err) : resolve(body)));
+     const ipcUpload = (bytes) => fetch('ipc://localhost/bench_raw_upload', { method: 'POST', body: bytes,
+       headers: { 'Content-Type': 'application/octet-stream', 'Velmora-Invoke-Key': key, 'Velmora-Bytes-Key': 'data', 'Velmora-Args': '%7B%7D' } })
+       .then((r) => r.text());
+     const ipcRead = (path) => fetch('ipc://localhost/read_file_binary', { method: 'POST', body: JSON.stringify({ filePath: path }),
+       headers: { 'Content-Type': 'application/json', 'Velmora-Invoke-Key': key, 'Velmora-Accept-Bytes': '1' } })
+       .then((r) => r.arrayBuffer());
+     (async () => {
+       const rows = [];
+       for (const n of sizes) {
+         const size = n * 1048576;
+         const bytes = new Uint8Array(size);
+         for (let i = 0; i < size; i += 97) bytes[i] = (i * 31) & 255;
+         const path = dir + '/' + n + '.bin';
+         const expect = sum(new Uint8Array(await commands.readFileBinary(path)));
+         const check = async (p) => { const b = await p; if (sum(new Uint8Array(b)) !== expect || b.byteLength !== size) throw new Error('corrupt read ' + n); };
+         const row = { size: n };
+         row.upChannel = mbs(size, await time(() => rawUpload(bytes)));
+         row.upIpc = mbs(size, await time(() => ipcUpload(bytes)));
+         row.writeChannel = mbs(size, await time(() => commands.writeFileContent(dir + '/out.bin', bytes)));
+         row.downChannel = mbs(size, await time(() => check(commands.readFileBinary(path))));
+         row.downIpc = mbs(size, await time(() => check(ipcRead(path))));
+         rows.push(row);
+       }
+       const a = new Uint8Array(80 * 1048576), b = new Uint8Array(80 * 1048576);
+       a.fill(1); b.fill(2);
+       rows.push({ size: 80, memcpy: mbs(a.length, await time(async () => b.set(a))) });
+       return rows;
+     })().then(done, (e) => done([{ size: -1, error: String(e) }]));`,
+    dir,
+    SIZES,
+  );
+  const cell = (v: number | undefined) => (v === undefined ? '' : String(v)).padStart(9);
+  const lines = [
+    '   MiB | up chan | up ipc  | write ch| down ch | down ipc| memcpy (MB/s)',
+    ...rows.map((r) =>
+      [String(r.size).padStart(6), cell(r.upChannel), cell(r.upIpc), cell(r.writeChannel), cell(r.downChannel), cell(r.downIpc), cell(r.memcpy)].join(' |'),
+    ),
+  ];
+  console.log(lines.join('\n'));
+  if (rows.some((r) => r.size < 0)) throw new Error(JSON.stringify(rows));
+});
