@@ -163,7 +163,8 @@ export async function launchApp(options: LaunchOptions = {}): Promise<AppSession
     stop: async () => {
       await close();
       for (const p of procs.reverse()) p.kill('SIGTERM');
-      if (!options.home && !process.env.VELMORA_E2E_KEEP) rmSync(home, { recursive: true, force: true });
+      // The web process may still be writing its shader cache while it exits.
+      if (!options.home && !process.env.VELMORA_E2E_KEEP) rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
     },
   };
   return session;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -14,7 +15,10 @@
 #include <thread>
 #include <vector>
 
+#include "framework/bridge.h"
+#include "framework/headless/headless_app.h"
 #include "framework/webext/arena.h"
+#include "main/dispatcher.h"
 #include "main/file_io.h"
 
 namespace velmora::test {
@@ -366,6 +370,67 @@ TEST(ReadWholeFile, FilesThatReportNoSizeStillReadToTheEndThroughTheAllocator) {
     EXPECT_GT(lent->size(), 0u);
     EXPECT_NE(std::string(reinterpret_cast<const char*>(lent->data()), lent->size()).find('\n'), std::string::npos);
 }
+
+// ---- through the bridge and the file commands ---------------------------------------------
+
+struct LentRead {
+    const char* command;
+    bool accepts_bytes;
+    bool lands_in_area;  // number arrays are built from a private copy
+};
+
+class BridgeLendsReplyStorage : public ::testing::TestWithParam<LentRead> {};
+
+TEST_P(BridgeLendsReplyStorage, FileReadsLandWhereTheChannelSendsThemFrom) {
+    const auto& p = GetParam();
+    const auto dir = std::filesystem::temp_directory_path() / ("velmora-lent-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto path = (dir / "图.jpg").string();
+    const auto content = pattern(200000, 9);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(content.data()),
+                                                 static_cast<std::streamsize>(content.size()));
+
+    fw::headless::HeadlessApp app;
+    fw::Bridge bridge(app, "k3y", "app://localhost", &host::invoke_handler);
+    auto a = make_arena(kMiB, 4 * kMiB);
+    auto buffers = std::make_shared<fw::webext::ReplyBuffers>(a);
+    fw::RawIpcRequest raw;
+    raw.uri_path = std::string("/") + p.command;
+    raw.headers = {{"velmora-invoke-key", "k3y"}, {"content-type", "application/json"}};
+    if (p.accepts_bytes) raw.headers["velmora-accept-bytes"] = "1";
+    const auto body = json{{"filePath", path}}.dump();
+    raw.body = fw::Bytes::from_vector(std::vector<std::uint8_t>(body.begin(), body.end()));
+    raw.reply_buffer = [buffers](std::size_t n) { return buffers->allocate(n); };
+
+    std::vector<fw::SchemeReply> replies;
+    ASSERT_TRUE(bridge.handle(std::move(raw), [&](fw::SchemeReply r) { replies.push_back(std::move(r)); }));
+    for (int i = 0; i < 500 && replies.empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(replies.size(), 1u);
+    const auto& reply = replies[0];
+    const bool in_area = reply.body.data() >= a->base() && reply.body.data() < a->base() + a->size();
+    EXPECT_EQ(in_area, p.lands_in_area);
+    if (p.lands_in_area) {
+        ASSERT_EQ(reply.body.size(), content.size());
+        EXPECT_EQ(std::memcmp(reply.body.data(), content.data(), content.size()), 0);
+        const auto free_before = a->reply_bytes_free();
+        auto at = buffers->place(reply.body);
+        ASSERT_TRUE(at);
+        EXPECT_EQ(a->reply_bytes_free(), free_before) << "sent from where it was read";
+    } else {
+        EXPECT_EQ(a->reply_bytes_free(), 4 * kMiB) << "nothing lent for a number array";
+        EXPECT_EQ(json::parse(std::string(reinterpret_cast<const char*>(reply.body.data()), reply.body.size())).size(),
+                  content.size());
+    }
+    std::filesystem::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reads, BridgeLendsReplyStorage,
+                         ::testing::Values(LentRead{"read_file_binary", true, true},
+                                           LentRead{"read_file_content", true, true},
+                                           LentRead{"read_file_content", false, false}),
+                         [](const auto& info) {
+                             return std::string(info.param.command) + (info.param.accepts_bytes ? "_raw" : "_numbers");
+                         });
 
 }  // namespace
 }  // namespace velmora::test

@@ -397,6 +397,11 @@ Status GtkApp::create_window(const WindowSettings& s) {
                      })),
                      nullptr);
 
+    // The geometry hints bound the X window, which with client-side
+    // decorations includes the resize margins: the page itself must not get
+    // smaller than the minimum, so the view asks for it too.
+    if (s.min_width || s.min_height)
+        gtk_widget_set_size_request(GTK_WIDGET(view), s.min_width.value_or(-1), s.min_height.value_or(-1));
     gtk_container_add(GTK_CONTAINER(win), GTK_WIDGET(view));
 
     auto* dctx = new PressCtx{this, s.label};

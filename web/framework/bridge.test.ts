@@ -1,0 +1,143 @@
+// The desktop transport: calls go over the web-process extension's byte
+// channel when it is there, over ipc:// otherwise or when the channel could
+// not deliver them, and both give the caller the same values.
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { invoke, setTransport } from './bridge';
+
+type Done = (error: string | null, headers: Record<string, string> | null, body: string | ArrayBuffer | null) => void;
+interface Sent {
+  command: string;
+  headers: Record<string, string>;
+  body: string | Uint8Array | null;
+}
+
+const KEY = 'launch-key';
+let sent: Sent[];
+let answer: (call: Sent, done: Done) => void;
+let fetchMock: ReturnType<typeof vi.fn>;
+let warn: ReturnType<typeof vi.spyOn>;
+
+const channel = {
+  invoke(command: string, headers: Record<string, string>, body: string | Uint8Array | null, done: Done) {
+    const call = { command, headers, body };
+    sent.push(call);
+    answer(call, done);
+  },
+};
+
+function ipcReply(value: unknown, ok = true): Response {
+  return new Response(JSON.stringify(value), {
+    headers: { 'Content-Type': 'application/json', 'Velmora-Status': ok ? 'ok' : 'error' },
+  });
+}
+
+beforeEach(() => {
+  sent = [];
+  answer = (_call, done) => done(null, { 'Velmora-Status': 'ok', 'Content-Type': 'application/json' }, 'true');
+  fetchMock = vi.fn(async () => ipcReply('over ipc'));
+  vi.stubGlobal('fetch', fetchMock);
+  warn = vi.spyOn(console, 'warn').mockImplementation(() => undefined);
+  window.__VELMORA_IPC__ = { invokeKey: KEY, origin: 'app://localhost' };
+  window.__VELMORA_CHANNEL__ = channel;
+  setTransport(null);
+});
+
+afterEach(() => {
+  delete window.__VELMORA_IPC__;
+  delete window.__VELMORA_CHANNEL__;
+  setTransport(null);
+  vi.unstubAllGlobals();
+  warn.mockRestore();
+});
+
+describe('with the byte channel', () => {
+  it('sends bytes as the body, a partial view as it is, the other arguments in a header, and never fetches', async () => {
+    const whole = new Uint8Array([0, 1, 2, 3, 4, 5, 6, 7]);
+    const view = whole.subarray(2, 5);
+    await expect(invoke('write_file_content', { filePath: '/tmp/图.png', data: view })).resolves.toBe(true);
+    expect(fetchMock).not.toHaveBeenCalled();
+    expect(sent).toHaveLength(1);
+    const { command, headers, body } = sent[0];
+    expect(command).toBe('write_file_content');
+    expect(body).toBe(view);
+    expect(headers).toEqual({
+      'Content-Type': 'application/octet-stream',
+      'Velmora-Bytes-Key': 'data',
+      'Velmora-Args': encodeURIComponent(JSON.stringify({ filePath: '/tmp/图.png' })),
+      'Velmora-Invoke-Key': KEY,
+      'Velmora-Accept-Bytes': '1',
+    });
+  });
+
+  it('sends JSON arguments as text, and Blobs as their bytes', async () => {
+    await invoke('get_file_stats', { filePath: '/a' });
+    await invoke('write_file_content', { filePath: '/b', data: new Blob([new Uint8Array([9, 8])]) });
+    expect(sent[0].body).toBe('{"filePath":"/a"}');
+    expect(sent[0].headers['Content-Type']).toBe('application/json');
+    expect(sent[1].body).toBeInstanceOf(Uint8Array);
+    expect(Array.from(sent[1].body as Uint8Array)).toEqual([9, 8]);
+  });
+
+  const bytes = new Uint8Array([137, 80, 78, 71]).buffer;
+  it.each<[string, Record<string, string>, string | ArrayBuffer, unknown]>([
+    ['a JSON value', { 'Content-Type': 'application/json' }, '{"size":3,"is_file":true}', { size: 3, is_file: true }],
+    ['plain text', { 'Content-Type': 'text/plain; charset=utf-8' }, '/home/u/models', '/home/u/models'],
+    ['raw bytes', { 'Content-Type': 'application/octet-stream' }, bytes, bytes],
+    [
+      'an object with one byte field',
+      {
+        'Content-Type': 'application/octet-stream',
+        'Velmora-Meta': encodeURIComponent('{"mime":"image/png"}'),
+        'Velmora-Bytes-Key': 'bytes',
+      },
+      bytes,
+      { mime: 'image/png', bytes: new Uint8Array(bytes) },
+    ],
+  ])('decodes %s like the ipc:// reply', async (_what, headers, body, value) => {
+    answer = (_call, done) => done(null, { 'Velmora-Status': 'ok', ...headers }, body);
+    await expect(invoke('some_command')).resolves.toEqual(value);
+  });
+
+  it('rejects with the host text on an error marker, whatever the header case', async () => {
+    answer = (_call, done) => done(null, { 'velmora-status': 'error', 'content-type': 'application/json' }, '"File not found: /x"');
+    await expect(invoke('read_file_binary', { filePath: '/x' })).rejects.toBe('File not found: /x');
+    expect(fetchMock).not.toHaveBeenCalled();
+  });
+
+  it.each([
+    ['throws before sending', (_call: Sent, _done: Done) => {
+      throw new Error('bytes channel: no memory for the body');
+    }],
+    ['is refused by the host', (_call: Sent, done: Done) => done('bytes channel: body region already in use', null, null)],
+  ])('retries over ipc:// when the channel %s (the call reached no command)', async (_what, fails) => {
+    answer = fails;
+    await expect(invoke('get_model_dir')).resolves.toBe('over ipc');
+    expect(fetchMock).toHaveBeenCalledTimes(1);
+    const [url, init] = fetchMock.mock.calls[0] as [string, RequestInit];
+    expect(url).toBe('ipc://localhost/get_model_dir');
+    expect((init.headers as Record<string, string>)['Velmora-Invoke-Key']).toBe(KEY);
+    expect(warn).toHaveBeenCalledTimes(1);
+  });
+});
+
+describe('without the byte channel', () => {
+  beforeEach(() => {
+    delete window.__VELMORA_CHANNEL__;
+  });
+
+  it('goes over ipc:// and warns once', async () => {
+    await expect(invoke('get_model_dir')).resolves.toBe('over ipc');
+    fetchMock.mockResolvedValueOnce(ipcReply('Command foo not found', false));
+    await expect(invoke('foo')).rejects.toBe('Command foo not found');
+    expect(fetchMock).toHaveBeenCalledTimes(2);
+    expect(warn).toHaveBeenCalledTimes(1);
+    expect(String(warn.mock.calls[0][0])).toMatch(/^\[bridge\] byte channel not loaded/);
+  });
+
+  it('posts a Blob argument as bytes, never as a Blob', async () => {
+    await invoke('write_file_content', { filePath: '/b', data: new Blob([new Uint8Array([1, 2, 3])]) });
+    const init = fetchMock.mock.calls[0][1] as RequestInit;
+    expect(init.body).toBeInstanceOf(Uint8Array);
+    expect(Array.from(init.body as Uint8Array)).toEqual([1, 2, 3]);
+  });
+});
