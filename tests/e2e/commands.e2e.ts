@@ -23,9 +23,9 @@ function startServer(): Promise<Server> {
       let off = 0;
       const next = () => {
         if (off >= SIZE) return res.end();
-        const piece = body.subarray(off, off + 50_000);
-        off += piece.length;
-        res.write(piece, () => setTimeout(next, 5));
+        const chunk = body.subarray(off, off + 50_000);
+        off += chunk.length;
+        res.write(chunk, () => setTimeout(next, 5));
       };
       return next();
     }

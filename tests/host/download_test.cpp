@@ -23,7 +23,7 @@ std::string pattern(std::size_t n) {
 class Server {
 public:
     Server() {
-        // /bytes/N: N bytes with a length, sent in 7 KiB pieces.
+        // /bytes/N: N bytes with a length, sent in 7 KiB chunks.
         srv.Get(R"(/bytes/(\d+))", [this](const httplib::Request& req, httplib::Response& res) {
             record(req);
             auto body = std::make_shared<std::string>(pattern(std::stoul(req.matches[1])));
