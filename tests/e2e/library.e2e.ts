@@ -256,7 +256,8 @@ describe('the library strip in the real app', () => {
       if (missing) ctx.skip(missing);
       await pickFolder(join(dir, 'pics'));
       const thumbs = await waitForThumbs(app.driver, 3);
-      expect(thumbs.map((t) => t.title.slice(0, 2))).toEqual([
+      // In the folder listing's order, which is the file system's, not the alphabet's.
+      expect(thumbs.map((t) => t.title.slice(0, 2)).sort()).toEqual([
         ['A.JPG', '640×480'],
         ['d.jpeg', '300×500'],
         ['turned.jpg', await viewSize(app.driver, join(dir, 'pics/turned.jpg'))],
@@ -291,6 +292,52 @@ describe('the library strip in the real app', () => {
         filters: [{ name: '图片', extensions: ['jpg', 'jpeg', 'png', 'gif', 'bmp', 'webp'] }],
       });
     });
+  });
+});
+
+describe('the real file dialog', () => {
+  let app: AppSession;
+  let dir: string;
+
+  beforeAll(async () => {
+    dir = mkdtempSync(join(tmpdir(), 'velmora-lib-gtk-'));
+    mkdirSync(join(dir, 'camera'));
+    makeImage(join(dir, 'camera/DSC_0001.JPG'), 320, 200, '#c0392b');
+    makeImage(join(dir, 'camera/small.png'), 20, 10, '#2980b9');
+    execFileSync('sh', ['-c', `echo notes > '${join(dir, 'camera/readme.txt')}'`]);
+    app = await launchApp();
+    await waitForShell(app.driver);
+  });
+
+  afterAll(async () => {
+    await app?.stop();
+    if (dir) rmSync(dir, { recursive: true, force: true });
+  });
+
+  it('选择图片 lists upper-case extensions: selecting every listed file imports the .JPG too', async (ctx) => {
+    const env = { ...process.env, DISPLAY: app.display };
+    const xdo = (...args: string[]) => execFileSync('xdotool', args, { env }).toString().trim();
+    await clickButton(app.driver, '选择图片');
+    const win = await waitFor('the file dialog', () => {
+      try {
+        return xdo('search', '--onlyvisible', '--name', '^选择图片$').split('\n')[0];
+      } catch {
+        return null;
+      }
+    }, 8000).catch(() => null);
+    if (!win) ctx.skip('no native file dialog on screen');
+    xdo('windowactivate', '--sync', win!);
+    await sleep(300);
+    // Go to the folder, then select everything the filter lets through and open it.
+    xdo('key', 'ctrl+l');
+    xdo('type', '--delay', '20', `${join(dir, 'camera')}/`);
+    xdo('key', 'Return');
+    await sleep(600);
+    xdo('key', 'ctrl+a');
+    await sleep(200);
+    xdo('key', 'Return');
+    const thumbs = await waitForThumbs(app.driver, 2);
+    expect(thumbs.map((t) => t.title[0]).sort()).toEqual(['DSC_0001.JPG', 'small.png']);
   });
 });
 
