@@ -1,14 +1,36 @@
 // HTTP plug-in: the page's only road to the network (the page's own fetch is
 // limited by the content security policy). Addresses outside the allowed
-// scope are refused by the host.
+// scope, and redirects leading out of it, are refused by the host with
+// "url not allowed on the configured scope: <url>".
 import { invoke } from './bridge';
 
 export interface HttpRequestInit {
   method?: string;
   headers?: Record<string, string>;
   body?: string | Uint8Array;
-  /** Milliseconds; the host aborts the request after it. */
+  /** Milliseconds allowed for connecting. */
   connectTimeout?: number;
+  /** Aborting cancels the request in the host; the promise rejects with an AbortError. */
+  signal?: AbortSignal;
+}
+
+interface ResponseHead {
+  status: number;
+  statusText: string;
+  headers: [string, string][];
+  url: string;
+  rid: number;
+}
+
+function isHead(v: unknown): v is ResponseHead {
+  if (typeof v !== 'object' || v === null) return false;
+  const h = v as Record<string, unknown>;
+  return Number.isInteger(h.status) && typeof h.statusText === 'string' && typeof h.rid === 'number' &&
+    Array.isArray(h.headers) && h.headers.every((p) => Array.isArray(p) && p.length === 2 && p.every((s) => typeof s === 'string'));
+}
+
+function abortError(): Error {
+  return new DOMException('The operation was aborted.', 'AbortError');
 }
 
 /**
@@ -16,6 +38,8 @@ export interface HttpRequestInit {
  * once the whole body arrived (bodies here are small: manifests, reports).
  */
 export async function fetch(url: string, init: HttpRequestInit = {}): Promise<Response> {
+  const { signal } = init;
+  if (signal?.aborted) throw abortError();
   const rid = await invoke<number>('plugin:http|fetch', {
     clientConfig: {
       method: init.method ?? 'GET',
@@ -24,17 +48,28 @@ export async function fetch(url: string, init: HttpRequestInit = {}): Promise<Re
       connectTimeout: init.connectTimeout ?? null,
     },
   });
-  const head = await invoke<{ status: number; statusText: string; headers: [string, string][]; url: string; rid: number }>(
-    'plugin:http|fetch_send',
-    { rid, ...(init.body !== undefined ? { body: typeof init.body === 'string' ? new TextEncoder().encode(init.body) : init.body } : {}) },
-  );
-  const body = await invoke<ArrayBuffer>('plugin:http|fetch_read_body', { rid: head.rid });
-  const nullBody = [101, 103, 204, 205, 304].includes(head.status);
-  return new Response(nullBody ? null : body, {
-    status: head.status,
-    statusText: head.statusText,
-    headers: head.headers,
-  });
+  const onAbort = () => void invoke('plugin:http|fetch_cancel', { rid }).catch(() => undefined);
+  signal?.addEventListener('abort', onAbort, { once: true });
+  try {
+    const body = init.body === undefined ? {} : { body: typeof init.body === 'string' ? new TextEncoder().encode(init.body) : init.body };
+    const head = await invoke<unknown>('plugin:http|fetch_send', { rid, ...body });
+    if (signal?.aborted) throw abortError();
+    if (!isHead(head)) throw new Error(`[http] malformed response head for ${url}`);
+    const bytes = await invoke<ArrayBuffer | Uint8Array>('plugin:http|fetch_read_body', { rid: head.rid });
+    if (signal?.aborted) throw abortError();
+    const nullBody = [101, 103, 204, 205, 304].includes(head.status);
+    return new Response(nullBody ? null : (bytes as BodyInit), {
+      status: head.status,
+      statusText: head.statusText,
+      headers: head.headers,
+    });
+  } catch (err) {
+    // The host's own cancellation text, once the page aborted, is an abort.
+    if (signal?.aborted) throw abortError();
+    throw err;
+  } finally {
+    signal?.removeEventListener('abort', onAbort);
+  }
 }
 
 export const cancel = (rid: number) => invoke<void>('plugin:http|fetch_cancel', { rid });

@@ -11,6 +11,49 @@ function parentOf(path: string): string {
   return i <= 0 ? '/' : path.slice(0, i);
 }
 
+/** POSIX normalisation, as the host's path plug-in does it. */
+export function posixNormalize(path: string): string {
+  if (path === '') return '.';
+  const absolute = path.startsWith('/');
+  const out: string[] = [];
+  for (const part of path.split('/')) {
+    if (part === '..') {
+      if (out.length > 0 && out[out.length - 1] !== '..') out.pop();
+      else if (!absolute) out.push('..');
+    } else if (part !== '' && part !== '.') {
+      out.push(part);
+    }
+  }
+  let s = out.join('/');
+  if (s === '' && !absolute) s = '.';
+  if (s !== '' && path.endsWith('/')) s += '/';
+  return absolute ? `/${s}` : s;
+}
+
+function posixBasename(path: string, ext?: string | null): string {
+  const trimmed = path.replace(/\/+$/, '');
+  let base = trimmed.slice(trimmed.lastIndexOf('/') + 1);
+  if (ext && base.length > ext.length && base.endsWith(ext)) base = base.slice(0, -ext.length);
+  return base;
+}
+
+function posixDirname(path: string): string {
+  if (path === '') return '.';
+  let end = path.length;
+  while (end > 1 && path[end - 1] === '/') end--;
+  const slash = path.lastIndexOf('/', end - 1);
+  if (slash < 0) return '.';
+  let cut = slash;
+  while (cut > 0 && path[cut - 1] === '/') cut--;
+  return cut === 0 ? '/' : path.slice(0, cut);
+}
+
+function posixExtname(path: string): string {
+  const base = posixBasename(path);
+  const dot = base.lastIndexOf('.');
+  return dot <= 0 ? '' : base.slice(dot + 1);
+}
+
 /** A copy whose buffer belongs to this realm, so replies pass `instanceof ArrayBuffer`. */
 function localBytes(view: ArrayBufferView): Uint8Array {
   return new Uint8Array(new Uint8Array(view.buffer, view.byteOffset, view.byteLength));
@@ -32,7 +75,21 @@ export class MemoryHost implements Transport {
   readonly calls: { command: string; args: InvokeArgs }[] = [];
   /** Answers the next native dialogs take, first in first out. */
   readonly dialogAnswers: unknown[] = [];
-  readonly window = { maximized: false, minimized: false, closed: false, width: 1255, height: 1073, x: 0, y: 0, scale: 1 };
+  readonly window = { maximized: false, minimized: false, closed: false, focused: true, width: 1255, height: 1073, x: 0, y: 0, scale: 1 };
+  /** The screen the window is on, physical pixels. */
+  readonly monitor = { width: 1920, height: 1080, workWidth: 1920, workHeight: 1040 };
+  /** Targets given to the shell plug-in's open, in order. */
+  readonly opened: string[] = [];
+  /** What plugin:fonts|list answers. */
+  fonts: { family: string; fullName: string; postscriptName: string; style: string }[] = [];
+  /**
+   * Answers the HTTP plug-in's requests. The default refuses every address,
+   * like the host does outside its URL scope.
+   */
+  http: (req: { method: string; url: string; headers: [string, string][]; body: Uint8Array | null }) =>
+    { status?: number; statusText?: string; headers?: [string, string][]; body?: string | Uint8Array } = (req) => {
+    throw `url not allowed on the configured scope: ${req.url}`;
+  };
   appDataDir = '/home/user/.local/share/com.velmora.desk';
   desktopDir = '/home/user/Desktop';
   private readonly handlers = new Map<string, Handler>();
@@ -86,6 +143,10 @@ export class MemoryHost implements Transport {
     return handler(args);
   }
 
+  private readonly pendingHttp = new Map<number, { method: string; url: string; headers: [string, string][]; body?: Uint8Array }>();
+  private readonly httpBodies = new Map<number, Uint8Array>();
+  private nextRid = 1;
+
   private nextDialogAnswer(fallback: unknown): unknown {
     return this.dialogAnswers.length > 0 ? this.dialogAnswers.shift() : fallback;
   }
@@ -134,11 +195,51 @@ export class MemoryHost implements Transport {
     this.on('plugin:event|listen', () => 0);
     this.on('plugin:event|unlisten', () => undefined);
     this.on('plugin:event|emit', (a) => dispatchLocal(String(a.event), a.payload));
+    this.on('plugin:event|emit_to', (a) => {
+      if (a.target === 'main') dispatchLocal(String(a.event), a.payload);
+    });
+    this.on('plugin:shell|open', (a) => {
+      this.opened.push(String(a.path));
+      return null;
+    });
+    this.on('plugin:fonts|list', () => this.fonts.map((f) => ({ ...f })));
+    this.on('plugin:app|identifier', () => 'com.velmora.desk');
+
+    this.on('plugin:http|fetch', (a) => {
+      const c = a.clientConfig as { method?: string; url: string; headers?: [string, string][] };
+      const rid = this.nextRid++;
+      this.pendingHttp.set(rid, { method: c.method ?? 'GET', url: c.url, headers: c.headers ?? [] });
+      return rid;
+    });
+    this.on('plugin:http|fetch_send', (a) => {
+      const rid = Number(a.rid);
+      const req = this.pendingHttp.get(rid);
+      if (!req) throw `invalid request id: ${rid}`;
+      this.pendingHttp.delete(rid);
+      const res = this.http({ ...req, body: a.body === undefined ? null : toBytes(a.body) });
+      const body = typeof res.body === 'string' ? new TextEncoder().encode(res.body) : (res.body ?? new Uint8Array());
+      this.httpBodies.set(rid, localBytes(body));
+      return { status: res.status ?? 200, statusText: res.statusText ?? 'OK', headers: res.headers ?? [], url: req.url, rid };
+    });
+    this.on('plugin:http|fetch_read_body', (a) => {
+      const body = this.httpBodies.get(Number(a.rid));
+      if (!body) throw `invalid request id: ${String(a.rid)}`;
+      this.httpBodies.delete(Number(a.rid));
+      return body.slice().buffer;
+    });
+    this.on('plugin:http|fetch_cancel', (a) => {
+      this.pendingHttp.delete(Number(a.rid));
+      return null;
+    });
 
     this.on('plugin:path|resolve_directory', (a) =>
       a.directory === 'Desktop' ? this.desktopDir : a.directory === 'AppData' ? this.appDataDir : '/tmp');
-    this.on('plugin:path|join', (a) => (a.paths as string[]).filter(Boolean).join('/').replace(/\/+/g, '/'));
-    this.on('plugin:path|dirname', (a) => parentOf(String(a.path)));
+    this.on('plugin:path|join', (a) => posixNormalize((a.paths as string[]).filter(Boolean).join('/')));
+    this.on('plugin:path|dirname', (a) => posixDirname(String(a.path)));
+    this.on('plugin:path|basename', (a) => posixBasename(String(a.path), a.ext as string | null));
+    this.on('plugin:path|extname', (a) => posixExtname(String(a.path)));
+    this.on('plugin:path|normalize', (a) => posixNormalize(String(a.path)));
+    this.on('plugin:path|is_absolute', (a) => String(a.path).startsWith('/'));
 
     this.on('plugin:fs|exists', (a) => this.files.has(String(a.path)) || this.dirs.has(String(a.path)));
     this.on('plugin:fs|read_text_file', (a) => {
@@ -153,8 +254,49 @@ export class MemoryHost implements Transport {
     });
     this.on('plugin:fs|mkdir', (a) => this.mkdirs(String(a.path)));
     this.on('plugin:fs|remove', (a) => {
-      this.files.delete(String(a.path));
-      this.dirs.delete(String(a.path));
+      const path = String(a.path);
+      const prefix = `${path}/`;
+      const children = [...this.files.keys(), ...this.dirs].filter((p) => p.startsWith(prefix));
+      if (!this.files.has(path) && !this.dirs.has(path)) throw `failed to remove ${path}: No such file or directory (os error 2)`;
+      if (children.length > 0 && !a.recursive) throw `failed to remove ${path}: Directory not empty (os error 39)`;
+      for (const p of [path, ...children]) {
+        this.files.delete(p);
+        this.dirs.delete(p);
+      }
+    });
+    this.on('plugin:fs|read_file', (a) => file(a, 'path').bytes.slice().buffer);
+    this.on('plugin:fs|write_file', (a) => {
+      const path = String(a.path);
+      const prev = a.append ? (this.files.get(path)?.bytes ?? new Uint8Array()) : new Uint8Array();
+      const next = toBytes(a.data);
+      const joined = new Uint8Array(prev.length + next.length);
+      joined.set(prev);
+      joined.set(next, prev.length);
+      this.writeFile(path, joined);
+    });
+    this.on('plugin:fs|stat', (a) => {
+      const path = String(a.path);
+      if (this.dirs.has(path)) return { isFile: false, isDirectory: true, isSymlink: false, size: 0, mtime: 0 };
+      const f = file(a, 'path');
+      return { isFile: true, isDirectory: false, isSymlink: false, size: f.bytes.length, mtime: f.mtime };
+    });
+    this.on('plugin:fs|read_dir', (a) => {
+      const dir = String(a.path);
+      if (!this.dirs.has(dir)) throw `failed to read folder ${dir}: No such file or directory (os error 2)`;
+      const prefix = dir.endsWith('/') ? dir : `${dir}/`;
+      const direct = (p: string) => p.startsWith(prefix) && p !== dir && !p.slice(prefix.length).includes('/');
+      return [
+        ...[...this.dirs].filter(direct).map((p) => ({ name: p.slice(prefix.length), isFile: false, isDirectory: true, isSymlink: false })),
+        ...[...this.files.keys()].filter(direct).map((p) => ({ name: p.slice(prefix.length), isFile: true, isDirectory: false, isSymlink: false })),
+      ];
+    });
+    this.on('plugin:fs|copy_file', (a) => {
+      this.writeFile(String(a.toPath), file(a, 'fromPath').bytes);
+    });
+    this.on('plugin:fs|rename', (a) => {
+      const f = file(a, 'oldPath');
+      this.files.delete(String(a.oldPath));
+      this.writeFile(String(a.newPath), f.bytes, f.mtime);
     });
 
     const w = this.window;
@@ -164,6 +306,20 @@ export class MemoryHost implements Transport {
     this.on('plugin:window|close', () => void (w.closed = true));
     this.on('plugin:window|start_dragging', () => undefined);
     this.on('plugin:window|scale_factor', () => w.scale);
+    this.on('plugin:window|is_minimized', () => w.minimized);
+    this.on('plugin:window|is_focused', () => w.focused);
+    this.on('plugin:window|title', () => 'Velmora');
+    this.on('plugin:window|inner_position', () => ({ x: w.x, y: w.y }));
+    const monitor = () => ({
+      name: null,
+      size: { width: this.monitor.width, height: this.monitor.height },
+      position: { x: 0, y: 0 },
+      workArea: { size: { width: this.monitor.workWidth, height: this.monitor.workHeight }, position: { x: 0, y: 0 } },
+      scaleFactor: w.scale,
+    });
+    this.on('plugin:window|current_monitor', monitor);
+    this.on('plugin:window|primary_monitor', monitor);
+    this.on('plugin:window|available_monitors', () => [monitor()]);
     this.on('plugin:window|inner_size', () => ({ width: w.width, height: w.height }));
     this.on('plugin:window|outer_size', () => ({ width: w.width, height: w.height }));
     this.on('plugin:window|outer_position', () => ({ x: w.x, y: w.y }));

@@ -12,9 +12,11 @@ export const desktopDir = () => resolveDirectory('Desktop');
 export const homeDir = () => resolveDirectory('Home');
 export const tempDir = () => resolveDirectory('Temp');
 
+/** POSIX join: the non-empty parts joined with "/", then normalised (".." resolved). */
 export const join = (...paths: string[]) => invoke<string>('plugin:path|join', { paths });
 export const dirname = (path: string) => invoke<string>('plugin:path|dirname', { path });
 export const basename = (path: string, ext?: string) => invoke<string>('plugin:path|basename', { path, ext: ext ?? null });
+/** The extension without its dot ("IMG_1.JPG" -> "JPG"); "" when there is none (".bashrc" has none). */
 export const extname = (path: string) => invoke<string>('plugin:path|extname', { path });
 export const normalize = (path: string) => invoke<string>('plugin:path|normalize', { path });
 export const resolve = (...paths: string[]) => invoke<string>('plugin:path|resolve', { paths });
