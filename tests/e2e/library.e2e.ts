@@ -332,10 +332,23 @@ describe('the real file dialog', () => {
     xdo('key', 'ctrl+l');
     xdo('type', '--delay', '20', `${join(dir, 'camera')}/`);
     xdo('key', 'Return');
-    await sleep(600);
-    xdo('key', 'ctrl+a');
-    await sleep(200);
-    xdo('key', 'Return');
+    // The chooser changes folder on a later turn of its loop; until it has,
+    // Ctrl+A selects the typed text and Return changes folder. Try until the
+    // dialog closes.
+    const open = () => {
+      try {
+        return xdo('search', '--onlyvisible', '--name', '^选择图片$') !== '';
+      } catch {
+        return false;
+      }
+    };
+    for (let attempt = 0; attempt < 5 && open(); attempt++) {
+      await sleep(800);
+      xdo('key', 'ctrl+a');
+      await sleep(200);
+      xdo('key', 'Return');
+      await sleep(500);
+    }
     const thumbs = await waitForThumbs(app.driver, 2);
     expect(thumbs.map((t) => t.title[0]).sort()).toEqual(['DSC_0001.JPG', 'small.png']);
   });
