@@ -118,14 +118,17 @@ TEST(ReadFile, ContentAsNumbersOrRawBytesAndBinaryAsRaw) {
     EXPECT_EQ(binary.printed, "read_file_binary: 3 bytes <- " + (dir / "three") + "\n");
 }
 
-TEST(ReadFile, UnreadableFileFailsWithTheSystemText) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root reads any file";
-    TempDir dir;
-    write_text(dir.path() / "secret", "x");
-    fs::permissions(dir.path() / "secret", fs::perms::none);
+TEST(ReadFile, AReadErrorFailsWithTheSystemTextAndItsLine) {
+    // Reading our own memory image from address 0 fails with EIO, even as
+    // root (which ignores permission bits), so the read path's error is real.
     HeadlessApp app;
-    auto r = run(app, "read_file_content", {{"filePath", dir / "secret"}});
-    EXPECT_EQ(r.call.error(), "Permission denied (os error 13)");
+    const std::string path = "/proc/self/mem";
+    auto r = run(app, "read_file_content", {{"filePath", path}});
+    EXPECT_EQ(r.call.error(), "Input/output error (os error 5)");
+    EXPECT_EQ(r.printed, "Attempting to read file: /proc/self/mem\nError reading file /proc/self/mem: Input/output error (os error 5)\n");
+    auto binary = run(app, "read_file_binary", {{"filePath", path}});
+    EXPECT_EQ(binary.call.error(), "Input/output error (os error 5)");
+    EXPECT_EQ(binary.printed, "");
 }
 
 TEST(WriteFile, CreatesTheFolderChainAndReplacesOldContent) {
