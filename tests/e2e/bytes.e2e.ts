@@ -162,15 +162,16 @@ describe('the channel keeps the bridge contract and stays in our top frame', () 
     expect(await callHost(app.driver, command, args)).toEqual({ ok: false, error: text });
   });
 
-  it('gives the same reply forms: JSON values, an ArrayBuffer, bytes, and a number array for numbers', async () => {
+  it('keeps the reply forms, and takes bytes as numbers, views and Blobs', async () => {
     const file = join(dir, 'small.bin');
     writeFileSync(file, Buffer.from([0, 1, 2, 254, 255]));
     const r = await inPage<Record<string, unknown>>(
       app,
       `const [file, dir] = args;
        const t = window.__velmoraTest;
-       const fromNumbers = join => t.commands.writeFileContent(join, [9, 8, 7]);
-       await fromNumbers(dir + '/numbers.bin');
+       await t.commands.writeFileContent(dir + '/numbers.bin', [9, 8, 7]);
+       // Past the inline limit: this JSON body travels through the shared area.
+       await t.commands.writeFileContent(dir + '/many-numbers.bin', Array.from(window.__bytesTest.pattern(100000, 3)));
        const content = await t.commands.readFileContent(file);
        const raw = await t.invoke('read_file_binary', { filePath: file });
        const big = await t.invoke('read_directory', { folderPath: dir });
@@ -185,10 +186,11 @@ describe('the channel keeps the bridge contract and stays in our top frame', () 
       content: [0, 1, 2, 254, 255],
       contentIsBytes: true,
       raw: [0, 1, 2, 254, 255],
-      entries: 2,
+      entries: 3,
       blob: true,
     });
     expect([...readFileSync(join(dir, 'numbers.bin'))]).toEqual([9, 8, 7]);
+    expect(readFileSync(join(dir, 'many-numbers.bin')).equals(pattern(100_000, 3))).toBe(true);
     expect([...readFileSync(join(dir, 'blob.bin'))]).toEqual([5, 6]);
   });
 

@@ -212,6 +212,12 @@ void BytesChannel::handle_invoke(WebKitWebView* view, WebKitUserMessage* message
         default: return reply_refused(message, "bytes channel: unknown body kind");
     }
 
+    // The bridge parses JSON bodies; the page can still write to the area, so
+    // a JSON body that came through it is parsed from a private copy.
+    if (static_cast<BodyKind>(kind) != BodyKind::Inline &&
+        to_lower_ascii(raw.headers["content-type"]).rfind("application/json", 0) == 0)
+        raw.body = Bytes::from_vector(std::vector<std::uint8_t>(raw.body.data(), raw.body.data() + raw.body.size()));
+
     auto buffers = std::make_shared<webext::ReplyBuffers>(arena_);
     raw.reply_buffer = [this, buffers, view, call_id](std::size_t size) {
         if (size >= webext::kExpectMin) {

@@ -463,11 +463,12 @@ void js_invoke(GPtrArray* args, gpointer user_data) {
     // The body: nothing, JSON text, or the page's bytes.
     const std::uint8_t* data = nullptr;
     std::size_t size = 0;
-    gstr text;
+    std::unique_ptr<GBytes, void (*)(GBytes*)> text(nullptr, &g_bytes_unref);
     if (jsc_value_is_string(body)) {
-        text.reset(jsc_value_to_string(body));
-        data = reinterpret_cast<const std::uint8_t*>(text.get());
-        size = std::strlen(text.get());
+        text.reset(jsc_value_to_string_as_bytes(body));  // UTF-8 with its length: NULs survive
+        gsize n = 0;
+        data = text ? static_cast<const std::uint8_t*>(g_bytes_get_data(text.get(), &n)) : nullptr;
+        size = n;
     } else if (jsc_value_is_typed_array(body) && jsc_value_typed_array_get_type(body) == JSC_TYPED_ARRAY_UINT8) {
         gsize n = 0;
         data = static_cast<const std::uint8_t*>(jsc_value_typed_array_get_data(body, &n));
