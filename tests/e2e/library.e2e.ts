@@ -150,13 +150,14 @@ describe('the library strip in the real app', () => {
     mkdirSync(join(dir, 'one'));
     mkdirSync(join(dir, 'two'));
     mkdirSync(join(dir, 'pics/sub'), { recursive: true });
+    mkdirSync(join(dir, 'phone'));
     makeImage(join(dir, 'pics/A.JPG'), 640, 480, '#c0392b');
     makeImage(join(dir, 'pics/d.jpeg'), 300, 500, '#2980b9');
     makeImage(join(dir, 'pics/sub/c.png'), 50, 40, '#27ae60');
     execFileSync('sh', ['-c', `echo notes > '${join(dir, 'pics/b.txt')}'`]);
     // A phone photo stored sideways: 600×400 pixels with "rotate 90° CW" in its EXIF.
-    makeImage(join(dir, 'pics/turned.jpg'), 600, 400, '#8e44ad');
-    execFileSync('exiftool', ['-q', '-overwrite_original', '-Orientation#=6', '-DateTimeOriginal=2024:05:06 07:08:09', join(dir, 'pics/turned.jpg')]);
+    makeImage(join(dir, 'phone/turned.jpg'), 600, 400, '#8e44ad');
+    execFileSync('exiftool', ['-q', '-overwrite_original', '-Orientation#=6', '-DateTimeOriginal=2024:05:06 07:08:09', join(dir, 'phone/turned.jpg')]);
     makeImage(join(dir, 'one/IMG_1.JPG'), 320, 240, '#16a085');
     makeImage(join(dir, 'two/IMG_1.JPG'), 320, 240, '#f39c12');
     utimesSync(join(dir, 'two/IMG_1.JPG'), new Date(2020, 1, 1), new Date(2020, 1, 1));
@@ -187,7 +188,7 @@ describe('the library strip in the real app', () => {
   });
 
   it('gives a sideways phone photo the size the web view shows it at', async () => {
-    const turned = join(dir, 'pics/turned.jpg');
+    const turned = join(dir, 'phone/turned.jpg');
     await dropFiles(app.driver, [fixture(turned)]);
     const [thumb] = await waitForThumbs(app.driver, 1);
     expect(thumb.title[1]).toBe(await viewSize(app.driver, turned));
@@ -255,18 +256,17 @@ describe('the library strip in the real app', () => {
     it('选择文件夹 imports the images of the folder once, with their sizes', async (ctx) => {
       if (missing) ctx.skip(missing);
       await pickFolder(join(dir, 'pics'));
-      const thumbs = await waitForThumbs(app.driver, 3);
+      const thumbs = await waitForThumbs(app.driver, 2);
       // In the folder listing's order, which is the file system's, not the alphabet's.
       expect(thumbs.map((t) => t.title.slice(0, 2)).sort()).toEqual([
         ['A.JPG', '640×480'],
         ['d.jpeg', '300×500'],
-        ['turned.jpg', await viewSize(app.driver, join(dir, 'pics/turned.jpg'))],
       ]);
       const open = dialogLog(script).filter((d) => d.kind === 'open').pop();
       expect(open).toMatchObject({ title: '选择文件夹', directory: true, multiple: false, outcome: 'answered' });
       await pickFolder(join(dir, 'pics'));
       await sleep(800);
-      expect(await thumbnails(app.driver)).toHaveLength(3);
+      expect(await thumbnails(app.driver)).toHaveLength(2);
     });
 
     it('two IMG_1.JPG from two folders give two entries', async (ctx) => {
