@@ -69,8 +69,13 @@ describe('plug-ins in the running app', () => {
 
   beforeAll(async () => {
     server = createServer((req, res) => {
-      res.setHeader('X-Path', req.url ?? '');
-      res.end(req.url === '/velmora/velmora-update/raw/master/update.json' ? '{"version":"9.9.9"}' : 'hello');
+      const chunks: Buffer[] = [];
+      req.on('data', (c: Buffer) => chunks.push(c));
+      req.on('end', () => {
+        res.setHeader('X-Path', req.url ?? '');
+        if (req.method === 'POST') res.end(`POST ${Buffer.concat(chunks).toString('utf8')}`);
+        else res.end(req.url === '/velmora/velmora-update/raw/master/update.json' ? '{"version":"9.9.9"}' : 'hello');
+      });
     });
     await new Promise<void>((r) => server.listen(0, '127.0.0.1', r));
     origin = `http://127.0.0.1:${(server.address() as AddressInfo).port}`;
@@ -180,12 +185,18 @@ describe('plug-ins in the running app', () => {
     it('moves with the pointer once the page starts a drag', async () => {
       await inPage(
         app.driver,
-        `document.addEventListener('mousedown', () => { fw.windowApi.getCurrentWindow().startDragging(); }, { once: true });`,
+        `window.__dragStarted = false;
+         document.addEventListener('mousedown', () => {
+           fw.windowApi.getCurrentWindow().startDragging().then(() => { window.__dragStarted = true; });
+         }, { once: true, capture: true });`,
       );
       const before = geometry(app);
       x11(app, 'xdotool', ['mousemove', String(before.x + 300), String(before.y + 200)]);
       x11(app, 'xdotool', ['mousedown', '1']);
-      await sleep(300);
+      // The button stays down until the page's request reached the host, as a
+      // person's would while the web process catches up.
+      await waitFor('the drag to start', () => app.driver.executeScript<boolean>('return window.__dragStarted'));
+      await sleep(100);
       for (let i = 1; i <= 5; i++) {
         x11(app, 'xdotool', ['mousemove', String(before.x + 300 + i * 30), String(before.y + 200 + i * 20)]);
         await sleep(60);
@@ -273,6 +284,13 @@ describe('plug-ins in the running app', () => {
         `${origin}/velmora/velmora-update/raw/master/update.json`,
       );
       expect(ok).toEqual({ status: 200, text: '{"version":"9.9.9"}', header: '/velmora/velmora-update/raw/master/update.json' });
+      const posted = await inPage<{ status: number; text: string }>(
+        app.driver,
+        `const r = await fw.http.fetch(args[0], { method: 'POST', body: '启动报告', headers: { 'Content-Type': 'text/plain' } });
+         return { status: r.status, text: await r.text() };`,
+        `${origin}/report`,
+      );
+      expect(posted).toEqual({ status: 200, text: 'POST 启动报告' });
       const other = origin.replace('127.0.0.1', 'localhost') + '/x';
       await expect(inPage(app.driver, `return fw.http.fetch(args[0]);`, other)).rejects.toThrow(
         `url not allowed on the configured scope: ${other}`,
@@ -341,5 +359,19 @@ describe('real GTK dialogs', () => {
     await sleep(300);
     x11(app, 'xdotool', ['key', 'Return']);
     await waitFor('the chosen file', async () => (await app.driver.executeScript('return window.__chosen')) === file);
+  });
+
+  it('closes the window from the page, which ends the app', async () => {
+    // Later, so the WebDriver call returns before the page goes away.
+    await app.driver.executeScript(`setTimeout(() => window.__velmoraTest.windowApi.getCurrentWindow().close(), 300);`);
+    // GTK's hidden leader window goes only when the process ends.
+    await waitFor('no window of the app', () => {
+      try {
+        x11(app, 'xdotool', ['search', '--name', '^Velmora$']);
+        return false;
+      } catch {
+        return true;
+      }
+    });
   });
 });

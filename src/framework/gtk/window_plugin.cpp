@@ -91,16 +91,24 @@ public:
         }
         GtkWindow* w = g->gtk_window(target);
         if (!w) return r.reject("window not found: " + target);
-        auto result = run(app, *g, target, w, command, request.args);
+        auto result = run(*g, target, w, command, request.args);
         if (!result) return r.reject(result.error_text());
         if (result->is_discarded()) return Plugin::handle(app, command, std::move(request), std::move(r));
         r.reply_json(std::move(result).value());
+        if (command == "close") {
+            // Closing the last window ends the process: the reply, queued on
+            // the main thread just now, goes out first.
+            app.runtime().run_on_main([target] {
+                if (GtkApp* a = GtkApp::current())
+                    if (GtkWindow* win = a->gtk_window(target)) gtk_window_close(win);
+            });
+        }
     }
 
 private:
     const WindowSettings* settings(const std::string& label) const { return app_->context().window(label); }
 
-    Result<json> run(AppHandle& app, GtkApp& g, const std::string& label, GtkWindow* w, const std::string& cmd,
+    Result<json> run(GtkApp& g, const std::string& label, GtkWindow* w, const std::string& cmd,
                      const json& args) {
         GtkWidget* widget = GTK_WIDGET(w);
         const int scale = gtk_widget_get_scale_factor(widget);
@@ -119,14 +127,7 @@ private:
                 gtk_window_maximize(w);
             return json();
         }
-        if (cmd == "close") {
-            // Closing the last window ends the process: reply first.
-            app.runtime().run_on_main([label] {
-                if (GtkApp* a = GtkApp::current())
-                    if (GtkWindow* win = a->gtk_window(label)) gtk_window_close(win);
-            });
-            return json();
-        }
+        if (cmd == "close") return json();  // closed by handle(), after the reply
         if (cmd == "start_dragging") return start_dragging(g, label, w);
         if (cmd == "set_size" || cmd == "set_position") {
             const bool size = cmd == "set_size";
