@@ -464,7 +464,7 @@ struct UrlCase {
     bool allowed;
 };
 
-void PrintTo(const UrlCase& c, std::ostream* os) { *os << c.url; }
+void PrintTo(const UrlCase& c, std::ostream* os) { *os << json(c.url).dump(); }
 
 class UrlScope : public ::testing::TestWithParam<UrlCase> {};
 
@@ -507,7 +507,7 @@ struct PathCase {
     std::string normalize, dirname, basename, extname;
 };
 
-void PrintTo(const PathCase& c, std::ostream* os) { *os << '"' << c.in << '"'; }
+void PrintTo(const PathCase& c, std::ostream* os) { *os << json(c.in).dump(); }
 
 class PosixPath : public ::testing::TestWithParam<PathCase> {};
 
@@ -572,7 +572,7 @@ struct ShellCase {
     bool opened;
 };
 
-void PrintTo(const ShellCase& c, std::ostream* os) { *os << c.target; }
+void PrintTo(const ShellCase& c, std::ostream* os) { *os << json(c.target).dump(); }
 
 class ShellOpen : public ::testing::TestWithParam<ShellCase> {};
 
