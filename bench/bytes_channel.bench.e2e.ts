@@ -1,13 +1,13 @@
 // Bytes between the page and the host, in the real app: the byte channel of
 // the web-process extension beside ipc://, and a warm in-page memcpy as the
-// ceiling. Prints a table (MB/s = 10^6 bytes per second, median of 5, the
-// bytes of every run checked); asserts nothing about speed.
+// ceiling. Prints a table (MB/s = 10^6 bytes per second, median of 5, every
+// read checked against the file); asserts nothing about speed.
 //   npx vitest run --config vitest.bench.config.ts bench/bytes_channel
 import { afterAll, beforeAll, it } from 'vitest';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { randomBytes } from 'node:crypto';
 import { join } from 'node:path';
-import { launchApp, type AppSession } from '../tests/e2e/harness';
+import { launchApp, sleep, type AppSession } from '../tests/e2e/harness';
 
 let app: AppSession;
 // tmpfs, so reads and writes measure the transfer rather than a disk.
@@ -19,6 +19,8 @@ beforeAll(async () => {
   app = await launchApp();
   await app.driver.manage().setTimeouts({ script: 600_000 });
   for (const n of SIZES) writeFileSync(join(dir, `${n}.bin`), randomBytes(n * MiB));
+  // Let the host and the web process finish pre-faulting the shared area.
+  await sleep(2000);
 });
 afterAll(async () => {
   await app?.stop();
@@ -39,7 +41,11 @@ it('moves 1, 20 and 80 MiB each way', async () => {
      const RUNS = 5;
      const median = (xs) => xs.slice().sort((a, b) => a - b)[xs.length >> 1];
      const sum = (u) => { let s = 0; for (let i = 0; i < u.length; i += 4093) s = (s + u[i] * (i + 1)) % 1000000007; return s; };
-     const time = async (fn) => { const ts = []; for (let k = 0; k < RUNS; k++) { const s = performance.now(); await fn(); ts.push(performance.now() - s); } return median(ts); };
+     // The page's clock ticks in whole milliseconds: small transfers are
+     // timed in batches of about 64 MiB and reported per transfer. One
+     // untimed call first warms the code path.
+     let batch = 1;
+     const time = async (fn) => { await fn(); const ts = []; for (let k = 0; k < RUNS; k++) { const s = performance.now(); for (let b = 0; b < batch; b++) await fn(); ts.push((performance.now() - s) / batch); } return median(ts); };
      const mbs = (bytes, ms) => Math.round(bytes / 1e6 / (ms / 1000));
      // A command the host does not know: the body reaches the bridge, which
      // answers "not found" without touching it, so only the transfer counts.
@@ -62,6 +68,7 @@ it('moves 1, 20 and 80 MiB each way', async () => {
          const expect = sum(new Uint8Array(await commands.readFileBinary(path)));
          const check = async (p) => { const b = await p; if (sum(new Uint8Array(b)) !== expect || b.byteLength !== size) throw new Error('corrupt read ' + n); };
          const row = { size: n };
+         batch = Math.max(1, Math.round(64 / n));
          row.upChannel = mbs(size, await time(() => rawUpload(bytes)));
          row.upIpc = mbs(size, await time(() => ipcUpload(bytes)));
          row.writeChannel = mbs(size, await time(() => commands.writeFileContent(dir + '/out.bin', bytes)));
@@ -69,6 +76,7 @@ it('moves 1, 20 and 80 MiB each way', async () => {
          row.downIpc = mbs(size, await time(() => check(ipcRead(path))));
          rows.push(row);
        }
+       batch = 1;
        const a = new Uint8Array(80 * 1048576), b = new Uint8Array(80 * 1048576);
        a.fill(1); b.fill(2);
        rows.push({ size: 80, memcpy: mbs(a.length, await time(async () => b.set(a))) });

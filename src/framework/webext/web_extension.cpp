@@ -94,7 +94,7 @@ std::string lower(std::string s) {
 /// ~7 ms. The caller's thread copies too and waits for the others, so the
 /// page's memory is only touched while the page's own call is running.
 void copy_bytes(std::uint8_t* dst, const std::uint8_t* src, std::size_t size) {
-    constexpr std::size_t kPerThread = 4u << 20;
+    constexpr std::size_t kPerThread = 2u << 20;
     const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
     const std::size_t parts = std::min<std::size_t>({4, cores, size / kPerThread});
     if (parts <= 1) {
