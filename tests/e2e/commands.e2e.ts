@@ -132,8 +132,8 @@ describe('native commands in the real app', () => {
     expect(existsSync(APP_BINARY)).toBe(true);
   });
 
-  it('asks the file manager to show a file selected', async ({ skip }) => {
-    if (!bus) skip();
+  it('asks the file manager to show a file selected', async () => {
+    expect(bus, 'a private session bus for the stand-in file manager').toBeTruthy();
     const file = join(dir, 'shown photo.jpg');
     writeFileSync(file, 'x');
     expect(await callHost(app.driver, 'open_file_location', { filePath: file })).toEqual({ ok: true, value: true });

@@ -253,8 +253,8 @@ describe('the library strip in the real app', () => {
       await clickButton(app.driver, '选择文件夹');
     };
 
-    it('选择文件夹 imports the images of the folder once, with their sizes', async (ctx) => {
-      if (missing) ctx.skip(missing);
+    it('选择文件夹 imports the images of the folder once, with their sizes', async () => {
+      expect(missing).toBeNull();
       await pickFolder(join(dir, 'pics'));
       const thumbs = await waitForThumbs(app.driver, 2);
       // In the folder listing's order, which is the file system's, not the alphabet's.
@@ -269,8 +269,8 @@ describe('the library strip in the real app', () => {
       expect(await thumbnails(app.driver)).toHaveLength(2);
     });
 
-    it('two IMG_1.JPG from two folders give two entries', async (ctx) => {
-      if (missing) ctx.skip(missing);
+    it('two IMG_1.JPG from two folders give two entries', async () => {
+      expect(missing).toBeNull();
       await pickFolder(join(dir, 'one'));
       await waitForThumbs(app.driver, 1);
       await pickFolder(join(dir, 'two'));
@@ -278,8 +278,8 @@ describe('the library strip in the real app', () => {
       expect(thumbs.map((t) => t.title[0])).toEqual(['IMG_1.JPG', 'IMG_1.JPG']);
     });
 
-    it('选择图片 offers the image types and imports the chosen files', async (ctx) => {
-      if (missing) ctx.skip(missing);
+    it('选择图片 offers the image types and imports the chosen files', async () => {
+      expect(missing).toBeNull();
       scriptDialogs(script, [{ open: [join(dir, 'pics/A.JPG'), join(dir, 'pics/b.txt')] }]);
       await clickButton(app.driver, '选择图片');
       const thumbs = await waitForThumbs(app.driver, 1);
@@ -314,7 +314,7 @@ describe('the real file dialog', () => {
     if (dir) rmSync(dir, { recursive: true, force: true });
   });
 
-  it('选择图片 lists upper-case extensions: selecting every listed file imports the .JPG too', async (ctx) => {
+  it('选择图片 lists upper-case extensions: selecting every listed file imports the .JPG too', async () => {
     const env = { ...process.env, DISPLAY: app.display };
     const xdo = (...args: string[]) => execFileSync('xdotool', args, { env }).toString().trim();
     await clickButton(app.driver, '选择图片');
@@ -325,7 +325,7 @@ describe('the real file dialog', () => {
         return null;
       }
     }, 8000).catch(() => null);
-    if (!win) ctx.skip('no native file dialog on screen');
+    expect(win, 'the native file dialog is on screen').toBeTruthy();
     xdo('windowactivate', '--sync', win!);
     await sleep(300);
     // Go to the folder, then select everything the filter lets through and open it.

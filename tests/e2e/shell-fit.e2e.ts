@@ -14,9 +14,9 @@ describe('window fitting on a small screen', () => {
     await app?.stop();
   });
 
-  it('shrinks the window to the work area less 40 px and centres it', async (ctx) => {
+  it('shrinks the window to the work area less 40 px and centres it', async () => {
     const missing = await missingHostFeature(app.driver, 'plugin:window|is_maximized', { label: 'main' });
-    if (missing) ctx.skip(missing);
+    expect(missing).toBeNull();
     const rect = await waitFor('the fitted window', async () => {
       const r = await windowRect(app.driver);
       return r.height === 728 ? r : null;

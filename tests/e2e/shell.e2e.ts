@@ -162,23 +162,25 @@ describe('the interface shell in the real app', () => {
     await waitFor('the reset', async () => (await app.driver.executeScript('return window.__resets')) === 1, 5000);
     expect(await storedKeys()).toEqual([...KEPT_KEYS].sort());
 
-    if (via === 'native') {
+    // The question is the native dialog, asked without captions of its own.
+    expect(via).toBe('native');
+    {
       const asked = scriptedDialogLog(dialogScript).filter((d) => d.kind === 'ask');
       expect(asked).toHaveLength(2);
       expect(asked[0]).toMatchObject({
         title: '重置初始化',
         level: 'warning',
-        okLabel: null,
-        cancelLabel: null,
+        okLabel: '_OK',
+        cancelLabel: '_Cancel',
         outcome: 'answered',
       });
       expect(String(asked[0].message)).toMatch(/^重置初始化将清空所有功能页面的设置参数/);
     }
   });
 
-  it('writes three errors thrown within 100 ms to error-log.txt as one block', async (ctx) => {
+  it('writes three errors thrown within 100 ms to error-log.txt as one block', async () => {
     const missing = await missingHostFeature(app.driver, 'plugin:path|resolve_directory', { directory: 'AppData' });
-    if (missing) ctx.skip(missing);
+    expect(missing).toBeNull();
     const log = join(app.appDataDir, 'error-log.txt');
     const before = existsSync(log) ? readFileSync(log, 'utf8') : '';
     await app.driver.executeScript(`
@@ -202,9 +204,9 @@ describe('the interface shell in the real app', () => {
     expect(block.slice(0, -2)).not.toContain('\n\n');
   });
 
-  it('toggles the maximise button between "最大化窗口" and "还原窗口"', async (ctx) => {
+  it('toggles the maximise button between "最大化窗口" and "还原窗口"', async () => {
     const missing = await missingHostFeature(app.driver, 'plugin:window|is_maximized', { label: 'main' });
-    if (missing) ctx.skip(missing);
+    expect(missing).toBeNull();
     const button = await app.driver.findElement(By.css('.wc-btn--maximize'));
     expect(await button.getAttribute('aria-label')).toBe('最大化窗口');
     await button.click();
@@ -213,9 +215,9 @@ describe('the interface shell in the real app', () => {
     await waitFor('restored label', async () => (await button.getAttribute('aria-label')) === '最大化窗口', 5000);
   });
 
-  it('moves the window only after a 5 px press-and-move on the title', async (ctx) => {
+  it('moves the window only after a 5 px press-and-move on the title', async () => {
     const missing = await missingHostFeature(app.driver, 'plugin:window|is_maximized', { label: 'main' });
-    if (missing) ctx.skip(missing);
+    expect(missing).toBeNull();
     const start = await windowRect(app.driver);
     const title = await app.driver.findElement(By.css('.tb-spacer')).getRect();
     const px = Math.round(start.x + title.x + title.width / 2);

@@ -18,8 +18,8 @@ export function visibleWindows(app: AppSession): string[] {
 }
 
 /**
- * Why a host plug-in command cannot be used yet, or null when it answers.
- * Tests of features behind a missing plug-in skip with this note.
+ * Why a host plug-in command cannot be used, or null when it answers; tests
+ * assert null so a refused or missing command names itself in the failure.
  */
 export async function missingHostFeature(driver: WebDriver, command: string, args: Record<string, unknown> = {}): Promise<string | null> {
   const reply = await callHost(driver, command, args);
