@@ -18,6 +18,8 @@ struct InvokeRequest {
     json args = json::object();
     /// Set when one argument travelled as the raw body: its key.
     std::optional<std::string> bytes_key;
+    /// Read it before replying: a body that came through the byte channel's
+    /// shared area stays mapped, but the page reuses its range once answered.
     Bytes bytes;
     /// The page can take byte replies as raw bytes instead of number arrays.
     bool accepts_bytes = false;
