@@ -1,7 +1,7 @@
 // Starts the real app under its own Xvfb display (with openbox as window
 // manager) and drives it through WebKitWebDriver.
 import { spawn, type ChildProcess } from 'node:child_process';
-import { existsSync, mkdtempSync, rmSync, mkdirSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, rmSync, mkdirSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -191,4 +191,22 @@ export async function callHost<T = unknown>(driver: WebDriver, command: string, 
     command,
     args,
   );
+}
+
+/**
+ * Answers the host's scripted dialogs take, oldest first: the app reads the
+ * file named by VELMORA_TEST_DIALOGS (test builds only).
+ */
+export function scriptDialogs(script: string, answers: Record<string, unknown>[]): void {
+  writeFileSync(script, JSON.stringify(answers));
+}
+
+/** The dialogs the host showed through the script, oldest first. */
+export function scriptedDialogLog(script: string): Record<string, unknown>[] {
+  const log = `${script}.log`;
+  if (!existsSync(log)) return [];
+  return readFileSync(log, 'utf8')
+    .split('\n')
+    .filter(Boolean)
+    .map((line) => JSON.parse(line) as Record<string, unknown>);
 }

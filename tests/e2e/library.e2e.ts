@@ -1,12 +1,12 @@
 // The shared image library strip in the real app: imports, thumbnails,
 // duplicates and clearing. Fixtures are made here with ImageMagick and exiftool.
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, utimesSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, rmSync, statSync, utimesSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { Key, type WebDriver } from 'selenium-webdriver';
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
-import { callHost, launchApp, sleep, waitFor, type AppSession } from './harness';
+import { callHost, launchApp, scriptDialogs, scriptedDialogLog, sleep, waitFor, type AppSession } from './harness';
 import { waitForShell } from './shellHelpers';
 
 interface Fixture {
@@ -100,27 +100,13 @@ async function clickButton(driver: WebDriver, text: string): Promise<void> {
   expect(clicked).toBe(true);
 }
 
-/** Answers the host's scripted dialogs take, oldest first (see VELMORA_TEST_DIALOGS). */
-function scriptDialogs(script: string, answers: Record<string, unknown>[]): void {
-  writeFileSync(script, JSON.stringify(answers));
-}
-
-function dialogLog(script: string): Record<string, unknown>[] {
-  const log = `${script}.log`;
-  if (!existsSync(log)) return [];
-  return readFileSync(log, 'utf8')
-    .split('\n')
-    .filter(Boolean)
-    .map((line) => JSON.parse(line) as Record<string, unknown>);
-}
-
 /**
  * Answers the yes/no question that `ask` brings up and returns its text:
  * the host's scripted question when the dialog plug-in answers, else the web
  * view's own confirm box (the interface's fallback), answered through WebDriver.
  */
 async function answerQuestion(app: AppSession, script: string, accept: boolean, ask: () => Promise<void>): Promise<Record<string, unknown>> {
-  const asked = dialogLog(script).length;
+  const asked = scriptedDialogLog(script).length;
   scriptDialogs(script, [{ ask: accept }]);
   await ask();
   return waitFor('the question', async () => {
@@ -133,7 +119,7 @@ async function answerQuestion(app: AppSession, script: string, accept: boolean, 
     } catch {
       // No web view box: the host may have taken the scripted answer.
     }
-    const fresh = dialogLog(script).slice(asked).find((d) => d.kind === 'ask');
+    const fresh = scriptedDialogLog(script).slice(asked).find((d) => d.kind === 'ask');
     return fresh ? { via: 'native', ...fresh } : null;
   }, 10000);
 }
@@ -262,7 +248,7 @@ describe('the library strip in the real app', () => {
         ['A.JPG', '640×480'],
         ['d.jpeg', '300×500'],
       ]);
-      const open = dialogLog(script).filter((d) => d.kind === 'open').pop();
+      const open = scriptedDialogLog(script).filter((d) => d.kind === 'open').pop();
       expect(open).toMatchObject({ title: '选择文件夹', directory: true, multiple: false, outcome: 'answered' });
       await pickFolder(join(dir, 'pics'));
       await sleep(800);
@@ -284,7 +270,7 @@ describe('the library strip in the real app', () => {
       await clickButton(app.driver, '选择图片');
       const thumbs = await waitForThumbs(app.driver, 1);
       expect(thumbs[0].title.slice(0, 2)).toEqual(['A.JPG', '640×480']);
-      const open = dialogLog(script).filter((d) => d.kind === 'open').pop();
+      const open = scriptedDialogLog(script).filter((d) => d.kind === 'open').pop();
       expect(open).toMatchObject({
         title: '选择图片',
         multiple: true,

@@ -10,7 +10,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { By, type WebDriver } from 'selenium-webdriver';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { callHost, launchApp, sleep, waitFor, type AppSession } from './harness';
+import { callHost, launchApp, scriptedDialogLog, sleep, waitFor, type AppSession } from './harness';
 
 const REFUSED = (cmd: string) => `Command ${cmd} not allowed by ACL`;
 
@@ -51,12 +51,6 @@ async function inPage<T>(driver: WebDriver, body: string, ...args: unknown[]): P
   );
   if (!reply.ok) throw new Error(reply.error);
   return reply.value as T;
-}
-
-function dialogLog(script: string): Record<string, unknown>[] {
-  const log = `${script}.log`;
-  if (!existsSync(log)) return [];
-  return readFileSync(log, 'utf8').split('\n').filter(Boolean).map((l) => JSON.parse(l) as Record<string, unknown>);
 }
 
 describe('plug-ins in the running app', () => {
@@ -219,7 +213,7 @@ describe('plug-ins in the running app', () => {
 
   describe('scripted dialogs', () => {
     it('answer confirm, open, save and message, and log what was asked', async () => {
-      const before = dialogLog(script).length;
+      const before = scriptedDialogLog(script).length;
       writeFileSync(script, JSON.stringify([{ ask: true }, { open: ['/p/A.JPG', '/p/b.png'] }, { save: '/p/out.png' }, { message: null }, { ask: false }]));
       const replies = await inPage<unknown[]>(
         app.driver,
@@ -232,7 +226,7 @@ describe('plug-ins in the running app', () => {
          ];`,
       );
       expect(replies).toEqual([true, ['/p/A.JPG', '/p/b.png'], '/p/out.png', null, false]);
-      const asked = dialogLog(script).slice(before);
+      const asked = scriptedDialogLog(script).slice(before);
       expect(asked.map((d) => d.kind)).toEqual(['ask', 'open', 'save', 'message', 'ask']);
       expect(asked[0]).toMatchObject({ title: '清空', level: 'warning', message: '删除这些图片吗？', okLabel: '_OK', cancelLabel: '_Cancel' });
       expect(asked[1]).toMatchObject({ multiple: true, directory: false, filters: [{ name: '图片', extensions: ['jpg', 'png'] }] });
@@ -242,7 +236,7 @@ describe('plug-ins in the running app', () => {
     });
 
     it('make alert a message that does not wait and confirm a question answered by a promise', async () => {
-      const before = dialogLog(script).length;
+      const before = scriptedDialogLog(script).length;
       writeFileSync(script, JSON.stringify([{ message: null }, { ask: true }]));
       const result = await inPage<[unknown, boolean, unknown]>(
         app.driver,
@@ -251,8 +245,8 @@ describe('plug-ins in the running app', () => {
          return [a === undefined ? 'undefined' : a, c instanceof Promise, await c];`,
       );
       expect(result).toEqual(['undefined', true, true]);
-      await waitFor('both dialogs', () => dialogLog(script).length === before + 2);
-      expect(dialogLog(script).slice(before).map((d) => [d.kind, d.message])).toEqual([['message', '已保存'], ['ask', '覆盖吗？']]);
+      await waitFor('both dialogs', () => scriptedDialogLog(script).length === before + 2);
+      expect(scriptedDialogLog(script).slice(before).map((d) => [d.kind, d.message])).toEqual([['message', '已保存'], ['ask', '覆盖吗？']]);
     });
   });
 

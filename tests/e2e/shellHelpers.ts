@@ -1,6 +1,6 @@
 // Helpers shared by the shell's end-to-end tests.
 import { execFileSync } from 'node:child_process';
-import { existsSync, readFileSync, writeFileSync } from 'node:fs';
+import { readFileSync, writeFileSync } from 'node:fs';
 import { By, until, type WebDriver } from 'selenium-webdriver';
 import { callHost, sleep, waitFor, type AppSession } from './harness';
 
@@ -90,15 +90,7 @@ export async function answerNextQuestion(app: AppSession, script: string, accept
   }, 10000);
 }
 
-/** The questions the host's scripted dialogs were asked, oldest first. */
-export function scriptedDialogLog(script: string): Record<string, unknown>[] {
-  const log = `${script}.log`;
-  if (!existsSync(log)) return [];
-  return readFileSync(log, 'utf8')
-    .split('\n')
-    .filter(Boolean)
-    .map((line) => JSON.parse(line) as Record<string, unknown>);
-}
+export { scriptedDialogLog } from './harness';
 
 export async function windowRect(driver: WebDriver): Promise<{ x: number; y: number; width: number; height: number }> {
   return driver.manage().window().getRect();
