@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { MemoryHost } from '../framework/memoryHost';
-import { importBrowserFiles, importDiskPaths, listFolderImages, type ImportDeps } from './importer';
+import { IMPORT_LOOKAHEAD, importBrowserFiles, importDiskPaths, listFolderImages, type ImportDeps } from './importer';
 import { LibraryStore, type UrlOwner } from './libraryStore';
 import { ascii, buildJpeg, buildTiff } from './testing/jpegFixture';
 
@@ -103,10 +103,9 @@ describe('importDiskPaths', () => {
     expect(errors).toHaveBeenCalledWith('处理文件 missing.jpg 失败:', 'File not found: /p/missing.jpg');
   });
 
-  it('reads no more files after the library is cleared mid-import and makes no URL for the one in flight', async () => {
-    host.writeFile('/p/1.jpg', photo(4, 3));
-    host.writeFile('/p/2.jpg', photo(4, 3));
-    host.writeFile('/p/3.jpg', photo(4, 3));
+  it('reads nothing past the look-ahead after the library is cleared mid-import and makes no URL for files in flight', async () => {
+    const paths = ['/p/1.jpg', '/p/2.jpg', '/p/3.jpg', '/p/4.jpg', '/p/5.jpg', '/p/6.jpg'];
+    for (const p of paths) host.writeFile(p, photo(4, 3));
     let first = true;
     const slowDeps: ImportDeps = {
       ...deps,
@@ -119,8 +118,8 @@ describe('importDiskPaths', () => {
         return deps.decode(blob);
       },
     };
-    await importDiskPaths(['/p/1.jpg', '/p/2.jpg', '/p/3.jpg'], store, slowDeps);
-    expect(host.calls.filter((c) => c.command === 'read_file_binary')).toHaveLength(1);
+    await importDiskPaths(paths, store, slowDeps);
+    expect(host.calls.filter((c) => c.command === 'read_file_binary')).toHaveLength(IMPORT_LOOKAHEAD);
     expect(urls.created).toBe(0);
     expect(store.images).toEqual([]);
   });

@@ -1,7 +1,9 @@
 // Bringing photos into the library: disk paths (file dialog, folder) and
 // browser files (file input, drops). Placeholders appear at once; the files
-// are then read one after another so thumbnails show up one by one and only
-// one full-size photo is ever being decoded.
+// are then filled in one after another, in order, while a few files ahead are
+// already being read and decoded: WebKit decodes each <img> on its own
+// decoder thread, so a short look-ahead keeps several cores busy, and the cap
+// bounds memory to a few full-size decodes at a time.
 import { commands } from '../framework';
 import { captureMetaReadLimit, captureMetaToImageFields, readCaptureMeta } from './captureMeta';
 import { decodeForLibrary, type DecodedImage } from './decode';
@@ -67,6 +69,16 @@ function asArrayBuffer(value: unknown): ArrayBuffer {
   throw new Error('读取结果不是文件内容');
 }
 
+/** How many disk files are read and decoded ahead of the one being filled in. */
+export const IMPORT_LOOKAHEAD = 2;
+
+interface LoadedFile {
+  bytes: Uint8Array;
+  blob: Blob;
+  capture: Partial<SharedImage>;
+  decoded: DecodedImage;
+}
+
 /** Disk import: placeholders first, then each file's bytes, size, thumbnail and capture data. Returns the number added. */
 export async function importDiskPaths(paths: readonly string[], target: ImportTarget, deps: ImportDeps = defaultImportDeps): Promise<number> {
   const accepted = paths.filter((p) => typeof p === 'string' && isAcceptedImageName(pathBaseName(p)));
@@ -84,15 +96,30 @@ export async function importDiskPaths(paths: readonly string[], target: ImportTa
   }));
   // Only what was really added is loaded: a file already in the library is not read again.
   const added = target.addImages(placeholders);
+  const load = async (ph: SharedImage): Promise<LoadedFile | null> => {
+    // Removed or cleared while earlier files were loading: nothing to read.
+    if (!target.getImageById(ph.id)) return null;
+    const bytes = new Uint8Array(asArrayBuffer(await deps.readFile(ph.path!)));
+    const blob = new Blob([bytes], { type: ph.mimeType });
+    const capture = captureMetaToImageFields(readCaptureMeta(bytes));
+    if (!target.getImageById(ph.id)) return null;
+    return { bytes, blob, capture, decoded: await deps.decode(blob) };
+  };
+  const inFlight: Promise<LoadedFile | null>[] = [];
+  let started = 0;
+  const startNext = () => {
+    if (started >= added.length) return;
+    const loading = load(added[started++]);
+    loading.catch(() => undefined);  // reported when its turn comes
+    inFlight.push(loading);
+  };
+  for (let k = 0; k < IMPORT_LOOKAHEAD; k++) startNext();
   for (const ph of added) {
-    // Removed or cleared while earlier files were loading: nothing to fill.
-    if (!target.getImageById(ph.id)) continue;
+    const loading = inFlight.shift()!;
     try {
-      const bytes = new Uint8Array(asArrayBuffer(await deps.readFile(ph.path!)));
-      const blob = new Blob([bytes], { type: ph.mimeType });
-      const capture = captureMetaToImageFields(readCaptureMeta(bytes));
-      const decoded = await deps.decode(blob);
-      if (target.getImageById(ph.id)) {
+      const file = await loading;
+      if (file && target.getImageById(ph.id)) {
+        const { bytes, blob, capture, decoded } = file;
         const objectUrl = deps.createUrl(blob);
         if (decoded.thumb) primeThumbnail(objectUrl, blob, decoded.thumb);
         target.updateImage(ph.id, {
@@ -108,6 +135,7 @@ export async function importDiskPaths(paths: readonly string[], target: ImportTa
     } catch (err) {
       console.error(`处理文件 ${ph.name} 失败:`, err);
     }
+    startNext();
     await deps.pause();
   }
   return added.length;
