@@ -14,6 +14,9 @@ bool is_valid_utf8(std::string_view s);
 std::string to_lower_ascii(std::string_view s);
 /// Equal without an early exit, for secrets.
 bool constant_time_equal(std::string_view a, std::string_view b);
+/// The system's description of an error number with " (os error N)" after
+/// it: the one form every failure from the system takes.
+std::string os_error_text(int err);
 /// Base64 (standard alphabet, padded).
 std::string base64_encode(const unsigned char* data, std::size_t size);
 /// The CSP hash source of `text`: "'sha256-" + Base64(SHA-256) + "'".

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "../text.h"
 #include "gobject_ptr.h"
 #include "gtk_app.h"
 #include "gtk_services.h"
@@ -24,12 +25,6 @@ constexpr const char* kFileManagerName = "org.freedesktop.FileManager1";
 constexpr const char* kFileManagerPath = "/org/freedesktop/FileManager1";
 // A file manager that D-Bus has to start first may take a while to answer.
 constexpr int kFileManagerTimeoutMs = 10'000;
-
-std::string os_text(int err) {
-    char buf[256];
-    const char* msg = strerror_r(err, buf, sizeof buf);
-    return std::string(msg) + " (os error " + std::to_string(err) + ")";
-}
 
 std::string file_uri(const std::string& path) {
     // Relative paths are taken from the working folder, as the commands do.
@@ -89,7 +84,7 @@ Status start_program(const char* program, const std::string& argument) {
     char* argv[] = {arg0.data(), arg1.data(), nullptr};
     pid_t pid = 0;
     const int rc = ::posix_spawnp(&pid, program, nullptr, nullptr, argv, environ);
-    if (rc != 0) return error(os_text(rc));
+    if (rc != 0) return error(os_error_text(rc));
     // The main loop collects its exit status so no zombie stays behind.
     g_child_watch_add(pid, &reap, nullptr);
     return ok_status();

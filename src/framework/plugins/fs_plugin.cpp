@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "../text.h"
 #include "fs_scope.h"
 #include "path_scope.h"
 #include "plugin_args.h"
@@ -21,14 +22,8 @@ namespace {
 
 namespace stdfs = std::filesystem;
 
-std::string os_text(int err) {
-    char buf[256];
-    const char* msg = strerror_r(err, buf, sizeof buf);
-    return std::string(msg) + " (os error " + std::to_string(err) + ")";
-}
-
 Error os_failure(const std::string& what, const std::string& path, int err) {
-    return error("failed to " + what + " " + path + ": " + os_text(err));
+    return error("failed to " + what + " " + path + ": " + os_error_text(err));
 }
 
 double millis(const struct timespec& ts) { return static_cast<double>(ts.tv_sec) * 1000.0 + static_cast<double>(ts.tv_nsec / 1000000); }
