@@ -8,3 +8,5 @@ export { CanvasEmptyState, type CanvasEmptyStateProps } from './CanvasEmptyState
 export { useWheelSlider, WHEEL_IDLE_MS } from './useWheelSlider';
 export { classifyCopyPasteShortcut, shortcutInfoFromEvent, type ShortcutKeyInfo, type CopyPasteShortcut } from './shortcuts';
 export { EMPTY_BATCH_STATS, type BatchStats, type BatchResult, type PageHandle } from './pageTypes';
+export * as storage from './storage';
+export { defineRecord, resetKeys, type StoredRecord, type RecordSpec } from './storage';
