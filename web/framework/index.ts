@@ -15,3 +15,4 @@ export * as app from './app';
 export * as fonts from './fonts';
 export * as encode from './encode';
 export { encodeImage, hasSignature, EncodeError, type EncodeType, type EncodeSource, type RgbaPixels } from './encode';
+export { exposeForAutomation, underAutomation } from './automation';

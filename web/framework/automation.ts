@@ -1,0 +1,25 @@
+// Entry points that end-to-end tests call inside the real web view (engines
+// run on the real canvas there, not on a Node stand-in). They exist only
+// when the host was started by WebKitWebDriver, so a user's page never
+// carries them.
+
+declare global {
+  interface Window {
+    __VELMORA_TEST__?: Record<string, unknown>;
+  }
+}
+
+export function underAutomation(): boolean {
+  return typeof window !== 'undefined' && window.__VELMORA_IPC__?.automation === true;
+}
+
+/**
+ * Makes `value` reachable as `window.__VELMORA_TEST__[name]` under
+ * automation; does nothing otherwise. Features call it from their own
+ * module (e.g. a `testProbe.ts` that the feature's entry imports).
+ */
+export function exposeForAutomation(name: string, value: unknown): void {
+  if (!underAutomation()) return;
+  const probes = (window.__VELMORA_TEST__ ??= {});
+  probes[name] = value;
+}
