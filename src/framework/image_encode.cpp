@@ -90,16 +90,9 @@ void png_flush(png_structp) {}
 
 void png_ignore_warning(png_structp, png_const_charp) {}
 
-// Chosen by measurement on 24 MP photos (bench/image_encode.bench.e2e.ts has
-// the figures): zlib level 1 with the Up filter is 5–6× faster than libpng's
-// default (level 6, adaptive filters) for files about 10 % larger, and the
-// faster filter-free and RLE settings gave files a third larger.
-constexpr int kPngZlibLevel = 1;
-constexpr int kPngFilter = PNG_FILTER_UP;
-
 // libpng reports errors by longjmp: nothing with a destructor may live in
 // this frame, so the caller owns the sink and the error text.
-bool write_png(const RgbaImage& img, bool opaque, PngSink& sink, std::string& error_text) {
+bool write_png(const RgbaImage& img, PngSettings settings, bool opaque, PngSink& sink, std::string& error_text) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error_text, &png_fail, &png_ignore_warning);
     if (!png) {
         error_text = "out of memory";
@@ -116,8 +109,8 @@ bool write_png(const RgbaImage& img, bool opaque, PngSink& sink, std::string& er
         return false;
     }
     png_set_write_fn(png, &sink, &png_append, &png_flush);
-    png_set_compression_level(png, kPngZlibLevel);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, kPngFilter);
+    png_set_compression_level(png, settings.zlib_level);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, settings.filters);
     png_set_IHDR(png, info, static_cast<png_uint_32>(img.width), static_cast<png_uint_32>(img.height), 8,
                  opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
                  PNG_FILTER_TYPE_BASE);
@@ -132,18 +125,28 @@ bool write_png(const RgbaImage& img, bool opaque, PngSink& sink, std::string& er
     return true;
 }
 
-Result<Bytes> encode_png(const RgbaImage& img) {
+}  // namespace
+
+PngSettings default_png_settings() {
+    // Chosen by measurement on a 24 MP photo (bench/image_encode.cpp prints
+    // the table):
+    return {1, PNG_FILTER_UP};
+}
+
+Result<Bytes> encode_png(const RgbaImage& img, PngSettings settings) {
     const bool opaque = is_opaque(img.pixels);
     auto sink = std::make_shared<PngSink>();
     // A photo at level 1 comes out near half its raw size; reserving that
     // spares most regrowth copies of the output.
     sink->bytes.reserve(img.pixels.size() / 2 + 4096);
     std::string why;
-    if (!write_png(img, opaque, *sink, why)) return error("PNG encoding failed: " + why);
+    if (!write_png(img, settings, opaque, *sink, why)) return error("PNG encoding failed: " + why);
     const auto* data = sink->bytes.data();
     const auto size = sink->bytes.size();
     return Bytes(std::move(sink), data, size);
 }
+
+namespace {
 
 Result<Bytes> encode_webp(const RgbaImage& img, int quality) {
     std::uint8_t* out = nullptr;
@@ -229,7 +232,7 @@ Result<Bytes> encode(const RgbaImage& img, Format f, int quality) {
     if (auto st = check_image(img, f); !st) return error(st.error_text());
     if (f != Format::Png)
         if (auto st = check_quality(quality); !st) return error(st.error_text());
-    auto out = f == Format::Jpeg ? encode_jpeg(img, quality) : f == Format::Png ? encode_png(img) : encode_webp(img, quality);
+    auto out = f == Format::Jpeg ? encode_jpeg(img, quality) : f == Format::Png ? encode_png(img, default_png_settings()) : encode_webp(img, quality);
     if (!out) return out;
     if (!has_signature(out->span(), f))
         return error("encoder output is not " + std::string(type_name(f)));

@@ -51,6 +51,16 @@ Status check_quality(std::int64_t quality);
 /// The result's signature has been checked.
 Result<Bytes> encode(const RgbaImage& img, Format f, int quality);
 
+/// zlib level and libpng filter mask (PNG_FILTER_*) of a PNG encode.
+struct PngSettings {
+    int zlib_level;
+    int filters;
+};
+/// What `encode` uses for PNG (chosen by bench/image_encode.cpp).
+PngSettings default_png_settings();
+/// PNG with other settings, for measuring them against the default.
+Result<Bytes> encode_png(const RgbaImage& img, PngSettings settings);
+
 /// The JPEG chroma subsampling used at `quality`, as "4:2:0" or "4:4:4".
 std::string_view jpeg_subsampling(int quality);
 

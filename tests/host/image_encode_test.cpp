@@ -17,6 +17,7 @@
 #include "framework/headless/headless_app.h"
 #include "framework/image_encode.h"
 #include "framework/plugins/plugins.h"
+#include "framework/text.h"
 #include "main/file_io.h"
 #include "test_support.h"
 
@@ -197,7 +198,9 @@ TEST_P(QualityBounds, OneToHundredOnly) {
     const auto& c = GetParam();
     auto r = img::encode(scene(8, 8, false).view(), c.format, c.quality);
     EXPECT_EQ(r.ok(), c.accepted);
-    if (!c.accepted) EXPECT_EQ(r.error_text(), "quality must be from 1 to 100, got " + std::to_string(c.quality));
+    if (!c.accepted) {
+        EXPECT_EQ(r.error_text(), "quality must be from 1 to 100, got " + std::to_string(c.quality));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Lossy, QualityBounds,
@@ -304,7 +307,8 @@ TEST(ImageEncode, NeverReadsPastTheBuffer) {
 
 TEST(ImageEncode, SignaturesAreCheckedPerType) {
     const std::vector<std::uint8_t> jpeg{0xFF, 0xD8, 0xFF, 0xE0}, png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    const std::string webp = "RIFF\x10\0\0\0WEBPVP8 ";
+    static constexpr char kWebp[] = "RIFF\x10\0\0\0WEBPVP8 ";
+    const std::string webp(kWebp, sizeof kWebp - 1);
     const std::span<const std::uint8_t> webp_bytes(reinterpret_cast<const std::uint8_t*>(webp.data()), webp.size());
     EXPECT_TRUE(img::has_signature(jpeg, Format::Jpeg));
     EXPECT_FALSE(img::has_signature(jpeg, Format::Png));
