@@ -232,16 +232,20 @@ export class KernelPool {
 
 let shared: KernelPool | null | undefined;
 
+/** A pool of `size` kernel workers (throws where workers cannot be made). */
+export function createKernelPool(size: number): KernelPool {
+  return new KernelPool(
+    () => new Worker(new URL('./kernels.worker.ts', import.meta.url), { type: 'module', name: 'velmora-kernels' }) as unknown as WorkerLike,
+    size,
+  );
+}
+
 /** The page's kernel workers, or null where workers cannot run. */
 export function kernelPool(): KernelPool | null {
   if (shared !== undefined && !shared?.failed) return shared;
   if (typeof Worker === 'undefined') return (shared = null);
   try {
-    const size = Math.max(1, Math.min(16, (typeof navigator !== 'undefined' && navigator.hardwareConcurrency) || 4));
-    shared = new KernelPool(
-      () => new Worker(new URL('./kernels.worker.ts', import.meta.url), { type: 'module', name: 'velmora-kernels' }) as unknown as WorkerLike,
-      size,
-    );
+    shared = createKernelPool(Math.min(16, (typeof navigator !== 'undefined' && navigator.hardwareConcurrency) || 4));
   } catch {
     shared = null;
   }

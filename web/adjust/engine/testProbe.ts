@@ -4,7 +4,7 @@ import { adjustPixels, boxBlurPixels } from './adjustments';
 import { encodeImage } from '../../framework/encode';
 import { warpCoefficients, warpPixels } from './homography';
 import { ImageModifier } from './ImageModifier';
-import { kernelPool, setKernelPool } from './pool';
+import { createKernelPool, kernelPool, setKernelPool } from './pool';
 import * as config from './config';
 
 exposeForAutomation('imageEngine', {
@@ -12,6 +12,7 @@ exposeForAutomation('imageEngine', {
   config,
   kernels: { adjustPixels, boxBlurPixels, warpCoefficients, warpPixels },
   kernelPool,
+  createKernelPool,
   setKernelPool,
   encodeImage,
 });
