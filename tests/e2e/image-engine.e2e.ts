@@ -187,3 +187,51 @@ it('the workers and the single-thread pipeline give byte-identical pictures', as
   expect(r.differing).toBe(0);
   expect(r.length).toBe(641 * 479 * 4);
 });
+
+it('preset thumbnails: the sample scene filtered, the built-in sample photo, and at most six cached bases', async () => {
+  const r = await inPage<{ scene: number[]; mono: number[]; empty: string; sample: number[]; keys: number[] }>(
+    `const { ImageModifier } = E;
+     const decode = async (url) => { const i = new Image(); i.src = url; await i.decode(); const c = document.createElement('canvas'); c.width = i.naturalWidth; c.height = i.naturalHeight; c.getContext('2d').drawImage(i, 0, 0); return c; };
+     const at = (c, x, y) => Array.from(c.getContext('2d').getImageData(x, y, 1, 1).data);
+     const scene = await decode(ImageModifier.renderFilterThumbnail({}, 44, null));
+     const mono = await decode(ImageModifier.renderFilterThumbnail({ grayscale: 100 }, 44, null));
+     const base = await ImageModifier.prepareThumbnailSource(E.sampleUrl);
+     // Seven one-pixel pictures in a row: the first is pushed out; a hit does not move an entry.
+     const urls = [];
+     for (let i = 0; i < 7; i++) { const c = document.createElement('canvas'); c.width = c.height = 1; urls.push(c.toDataURL('image/png') + '#' + i); }
+     ImageModifier.thumbSourceCache.clear();
+     for (const u of urls.slice(0, 6)) await ImageModifier.prepareThumbnailSource(u, 8);
+     await ImageModifier.prepareThumbnailSource(urls[0], 8);
+     await ImageModifier.prepareThumbnailSource(urls[6], 8);
+     let empty = '';
+     try { await ImageModifier.prepareThumbnailSource(''); } catch (e) { empty = e.message; }
+     return { scene: at(scene, 4, 4), mono: at(mono, 4, 4), empty, sample: [base.width, base.height], keys: [...ImageModifier.thumbSourceCache.keys()].map((k) => urls.indexOf(k)) };`,
+  );
+  expect(r.scene).toEqual([0x5f, 0x9f, 0xd8, 255]);
+  const y = Math.round(0.299 * 0x5f + 0.587 * 0x9f + 0.114 * 0xd8);
+  expect(r.mono).toEqual([y, y, y, 255]);
+  expect(r.sample).toEqual([256, 256]);
+  expect(r.keys).toEqual([1, 2, 3, 4, 5, 6]);
+  expect(r.empty).toBe('底图地址为空');
+});
+
+it('automatic edge trim finds a white band on the canvas, and an expanding border grows the picture', async () => {
+  const r = await inPage<{ trimmed: number[]; cached: boolean; expanded: number[]; ring: number[]; inside: number[] }>(
+    `const src = document.createElement('canvas'); src.width = 400; src.height = 300;
+     const ctx = src.getContext('2d');
+     for (let y = 0; y < 300; y += 10) for (let x = 0; x < 400; x += 10) { ctx.fillStyle = 'rgb(' + (x % 200) + ',' + (y % 150) + ',90)'; ctx.fillRect(x, y, 10, 10); }
+     ctx.fillStyle = '#ffffff'; ctx.fillRect(0, 0, 400, 30);
+     const d = E.config.defaultModifierConfig();
+     const trimmed = await E.ImageModifier.modifyImageFromCanvas(src, { ...d, edgeTrim: { ...d.edgeTrim, enabled: true } });
+     const expanded = await E.ImageModifier.modifyImageFromCanvas(src, { ...d, borderEnabled: true, borderWidth: 20, borderMode: 'expand', borderColor: '#00ff00' });
+     const at = (c, x, y) => Array.from(c.getContext('2d').getImageData(x, y, 1, 1).data);
+     return { trimmed: [trimmed.width, trimmed.height], cached: E.ImageModifier.edgeRatioCache.get(src)?.tolerance === 12,
+       expanded: [expanded.width, expanded.height], ring: at(expanded, 5, 5), inside: at(expanded, 25, 55) };`,
+  );
+  expect(r.trimmed).toEqual([400, 270]);
+  expect(r.cached).toBe(true);
+  expect(r.expanded).toEqual([440, 340]);
+  expect(r.ring).toEqual([0, 255, 0, 255]);
+  // Source (5, 35): the cell at x 0, y 30 → rgb(0, 30, 90).
+  expect(r.inside).toEqual([0, 30, 90, 255]);
+});

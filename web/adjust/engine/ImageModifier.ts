@@ -3,7 +3,7 @@
 // adjustments, border or shape). The steps are written once, as a generator
 // that hands its per-pixel work out as jobs: `resizeImage` runs the jobs at
 // once on this thread, `modifyImage` on the kernel workers over row bands.
-import { adjustPixels, completeAdjustments, isNeutralAdjustments } from './adjustments';
+import { adjustPixels, boxBlurPixels, completeAdjustments, isNeutralAdjustments } from './adjustments';
 import {
   drawBorder,
   drawExpandBorder,
@@ -25,12 +25,11 @@ import {
   type PerspectiveCorners,
   type PerspectiveStyle,
 } from './config';
-import { NO_TRIM, planEdgeTrim, scanEdgeRatiosPixels, scanSize, toMeasure, type EdgeRatios, type EdgeTrimMeasure, type EdgeTrims } from './edgeTrim';
+import { planEdgeTrim, scanEdgeRatiosPixels, scanSize, toMeasure, type EdgeRatios, type EdgeTrimMeasure, type EdgeTrims } from './edgeTrim';
 import { warpCoefficients, warpPixels, type Coefficients } from './homography';
 import { kernelPool } from './pool';
 import { planSize } from './sizePlan';
 import { drawSampleScene, prepareThumbnailSource, renderFilterThumbnail, thumbSourceCache } from './thumbnails';
-import { boxBlurPixels } from './adjustments';
 
 export const ADJUSTMENT_FAILED_WARNING = '图片调整滤镜应用失败（canvas 可能被跨域污染）';
 
@@ -396,4 +395,3 @@ export class ImageModifier {
   static readonly drawSampleScene = drawSampleScene;
 }
 
-export { NO_TRIM };

@@ -44,25 +44,22 @@ describe('blurRadius', () => {
   });
 });
 
-/** Direct sums (no running sum) with the same per-pass rounding. */
+/** Direct sums (no running sum) with the same per-pass rounding: rows, then columns. */
 function naiveBlur(src: Uint8ClampedArray, w: number, h: number, r: number): Uint8ClampedArray {
-  const tmp = new Uint8ClampedArray(src.length);
-  const out = new Uint8ClampedArray(src.length);
-  for (let y = 0; y < h; y++)
-    for (let x = 0; x < w; x++)
-      for (let c = 0; c < 4; c++) {
-        let s = 0, n = 0;
-        for (let i = Math.max(0, x - r); i <= Math.min(w - 1, x + r); i++, n++) s += src[(y * w + i) * 4 + c];
-        tmp[(y * w + x) * 4 + c] = s / n;
-      }
-  for (let y = 0; y < h; y++)
-    for (let x = 0; x < w; x++)
-      for (let c = 0; c < 4; c++) {
-        let s = 0, n = 0;
-        for (let j = Math.max(0, y - r); j <= Math.min(h - 1, y + r); j++, n++) s += tmp[(j * w + x) * 4 + c];
-        out[(y * w + x) * 4 + c] = s / n;
-      }
-  return out;
+  const pass = (from: Uint8ClampedArray, alongRow: boolean) => {
+    const to = new Uint8ClampedArray(from.length);
+    const len = alongRow ? w : h;
+    for (let y = 0; y < h; y++)
+      for (let x = 0; x < w; x++)
+        for (let c = 0; c < 4; c++) {
+          const at = alongRow ? x : y;
+          let s = 0, n = 0;
+          for (let i = Math.max(0, at - r); i <= Math.min(len - 1, at + r); i++, n++) s += from[((alongRow ? y : i) * w + (alongRow ? i : x)) * 4 + c];
+          to[(y * w + x) * 4 + c] = s / n;
+        }
+    return to;
+  };
+  return pass(pass(src, true), false);
 }
 
 describe('boxBlurPixels', () => {

@@ -6,6 +6,7 @@ import { warpCoefficients, warpPixels } from './homography';
 import { ImageModifier } from './ImageModifier';
 import { createKernelPool, kernelPool, setKernelPool } from './pool';
 import * as config from './config';
+import { filterPresetSampleUrl } from './thumbnails';
 
 exposeForAutomation('imageEngine', {
   ImageModifier,
@@ -15,4 +16,5 @@ exposeForAutomation('imageEngine', {
   createKernelPool,
   setKernelPool,
   encodeImage,
+  sampleUrl: filterPresetSampleUrl,
 });
