@@ -162,6 +162,13 @@ function runJobAsync(job: Job): Promise<void> {
   return run;
 }
 
+function isCanvas(source: DrawSource): source is EngineCanvas {
+  return (
+    (typeof HTMLCanvasElement !== 'undefined' && source instanceof HTMLCanvasElement) ||
+    (typeof OffscreenCanvas !== 'undefined' && source instanceof OffscreenCanvas)
+  );
+}
+
 type Step = Generator<Job, EngineCanvas, void>;
 
 function* pipeline(output: EngineCanvas, source: DrawSource, width: number, height: number, raw: ImageModifierConfig, scratch: Scratch): Step {
@@ -184,11 +191,16 @@ function* pipeline(output: EngineCanvas, source: DrawSource, width: number, heig
   if (config.perspectiveCorners && !isIdentityCorners(config.perspectiveCorners)) {
     const k = warpCoefficients(config.perspectiveCorners, w, h, config.perspectiveStyle === 'skew' ? 'skew' : 'rectify');
     if (k) {
-      const from = scratchCanvas(scratch, 'warpIn', w, h);
-      const fromCtx = context2d(from, true);
+      // A canvas of the right size is read where it is: copying a 24 MP
+      // canvas into a read-optimised one costs over a second in this web view.
+      const direct = isCanvas(src) && src.width === w && src.height === h && context2d(src) ? src : null;
+      const from = direct ?? scratchCanvas(scratch, 'warpIn', w, h);
+      const fromCtx = context2d(from, !direct);
       if (fromCtx) {
-        fromCtx.clearRect(0, 0, w, h);
-        fromCtx.drawImage(src, 0, 0, w, h);
+        if (!direct) {
+          fromCtx.clearRect(0, 0, w, h);
+          fromCtx.drawImage(src, 0, 0, w, h);
+        }
         const to = scratchCanvas(scratch, 'warpOut', w, h);
         let warped = true;
         try {
