@@ -190,3 +190,16 @@ export function makeInfoCardForLayer(sources: { timeText: string; altText: strin
   const restored = restoreInfoCardValues(base.lines ?? [], layerId).lines;
   return { ...base, lines: applyPhotoAutofill(restored, { ...sources, baseTime: '', baseAlt: '', baseCoords: '' }).lines };
 }
+
+/**
+ * A batch card of another photo than the selected one: every line refilled
+ * from that photo's own capture data. A photo without a capture time also
+ * loses the weekday and date, which would otherwise still be the selected photo's.
+ */
+export function refillInfoCardForPhoto(lines: readonly InfoCardLine[], meta: CaptureMeta | undefined): InfoCardLine[] {
+  const timeText = meta?.dateTime ? captureTimeText(meta.dateTime) : '';
+  const { altText, coordsText } = photoSources(meta);
+  const filled = applyPhotoAutofill(lines, { timeText, altText, coordsText, baseTime: '', baseAlt: '', baseCoords: '', force: true }).lines;
+  if (timeText) return filled;
+  return filled.map((l) => (l.id === 'weekday' || l.id === 'date' ? { ...l, text: '' } : l));
+}
