@@ -51,3 +51,5 @@ export * from './infoCard/autofill';
 export { buildInfoCardLayout, ratingStars, weatherIcon, type InfoCardLayout } from './infoCard/layout';
 export { addInfoCardWatermark, roundRectPath, starPath, drawInfoCardIconPath } from './infoCard/draw';
 export { downloadCanvasAsImage } from './download';
+export { useWatermarkLayers } from './useWatermarkLayers';
+export * from './layerPresets';

@@ -437,3 +437,12 @@ export function stripStackForPreset(stack: LayerStack): LayerStack {
     }),
   };
 }
+
+/**
+ * Drawn size of an uploaded picture at a scale. A tiny scale of a small
+ * picture would round to 0 px, which draws nothing and cannot be grabbed.
+ */
+export function scaledImageSize(originalWidth: number, originalHeight: number, scale: number): { width: number; height: number } {
+  const s = Math.min(1, Math.max(0.01, Number.isFinite(scale) ? scale : 0.5));
+  return { width: Math.max(1, Math.round(originalWidth * s)), height: Math.max(1, Math.round(originalHeight * s)) };
+}
