@@ -3,6 +3,7 @@
 // nothing about speed.
 import { afterAll, beforeAll, it } from 'vitest';
 import { launchApp, waitFor, type AppSession } from '../tests/e2e/harness';
+import type { RenderTimings as Timings } from '../web/watermark/timedRender';
 
 let app: AppSession;
 const RUNS = 3;
@@ -47,14 +48,6 @@ const layers = [
   },
 ];
 
-interface Timings {
-  decodeMs: number;
-  drawPhotoMs: number;
-  layerMs: number[];
-  readPixelsMs: number;
-  width: number;
-  height: number;
-}
 
 it('24 MP photo: decode, draw each layer, read pixels (page and worker)', async () => {
   const result = await app.driver.executeAsyncScript<{ ok: boolean; error?: string; bytes?: number; page?: Timings[]; worker?: Timings[] }>(

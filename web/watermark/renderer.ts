@@ -144,6 +144,21 @@ function dualColor(ctx: Ctx2D, layer: WatermarkLayer, color: string, x: number, 
   return b < 128 ? '#FFFFFF' : '#000000';
 }
 
+/** Top-left of a layer's block at its anchor; the y offset is a share of `yBase` (H for text, W for pictures). */
+function placeBlock(layer: WatermarkLayer, W: number, H: number, w: number, h: number, yBase: number): { x: number; y: number } {
+  return calculatePosition(
+    W,
+    H,
+    w,
+    h,
+    layer.position ?? 'bottom-right',
+    WatermarkLayout.calculateXOffset(layer, W),
+    WatermarkLayout.calculateYOffset(layer, yBase),
+    layer.customX,
+    layer.customY,
+  );
+}
+
 const radians = (deg: number | undefined): number => ((deg ?? 0) * Math.PI) / 180;
 
 function drawLines(ctx: Ctx2D, layer: WatermarkLayer, block: ReturnType<typeof measureTextBlock>, w: number, k: number): void {
@@ -163,17 +178,7 @@ export function addTextWatermark(ctx: Ctx2D, layer: WatermarkLayer, W: number, H
   const block = measureTextBlock(layer, W, measure);
   const w = block.width;
   const k = block.height;
-  const pos = calculatePosition(
-    W,
-    H,
-    w,
-    k,
-    layer.position ?? 'bottom-right',
-    WatermarkLayout.calculateXOffset(layer, W),
-    WatermarkLayout.calculateYOffset(layer, H),
-    layer.customX,
-    layer.customY,
-  );
+  const pos = placeBlock(layer, W, H, w, k, H);
   ctx.save();
   try {
     ctx.globalAlpha = layer.opacity ?? 0.5;
@@ -208,17 +213,7 @@ function pickVariant(ctx: Ctx2D, layer: WatermarkLayer, x: number, y: number, w:
 
 export function drawImageWatermark(ctx: Ctx2D, layer: WatermarkLayer, W: number, H: number, image: CanvasImageSource): void {
   const { w, h } = imageSize(layer, W);
-  const pos = calculatePosition(
-    W,
-    H,
-    w,
-    h,
-    layer.position ?? 'bottom-right',
-    WatermarkLayout.calculateXOffset(layer, W),
-    WatermarkLayout.calculateYOffset(layer, W),
-    layer.customX,
-    layer.customY,
-  );
+  const pos = placeBlock(layer, W, H, w, h, W);
   ctx.save();
   try {
     ctx.globalAlpha = layer.opacity ?? 0.5;
@@ -371,7 +366,6 @@ export function computeWatermarkBox(layer: WatermarkLayer, W: number, H: number,
       centerY: y + height / 2,
     };
   }
-  const xo = WatermarkLayout.calculateXOffset(layer, W);
   if (layer.type === 'text' && layer.text) {
     const block = measureTextBlock(layer, W, measure);
     const s = block.fontSize;
@@ -382,7 +376,7 @@ export function computeWatermarkBox(layer: WatermarkLayer, W: number, H: number,
     const n = block.lines.length;
     const k = block.height;
     const L = k / n;
-    const pos = calculatePosition(W, H, block.width, k, layer.position ?? 'bottom-right', xo, WatermarkLayout.calculateYOffset(layer, H), layer.customX, layer.customY);
+    const pos = placeBlock(layer, W, H, block.width, k, H);
     return {
       x: pos.x,
       y: pos.y + L / 2 - a,
@@ -395,8 +389,7 @@ export function computeWatermarkBox(layer: WatermarkLayer, W: number, H: number,
     };
   }
   const { w, h } = imageSize(layer, W);
-  const yo = WatermarkLayout.calculateYOffset(layer, layer.type === 'image' ? W : H);
-  const pos = calculatePosition(W, H, w, h, layer.position ?? 'bottom-right', xo, yo, layer.customX, layer.customY);
+  const pos = placeBlock(layer, W, H, w, h, layer.type === 'image' ? W : H);
   return { x: pos.x, y: pos.y, width: w, height: h, rotationCenterX: w / 2, rotationCenterY: h / 2, centerX: pos.x + w / 2, centerY: pos.y + h / 2 };
 }
 
