@@ -239,9 +239,9 @@ export async function addImageWatermark(ctx: Ctx2D, layer: WatermarkLayer, W: nu
   drawImageWatermark(ctx, layer, W, H, image);
 }
 
-export async function addTiledWatermark(ctx: Ctx2D, layer: WatermarkLayer, W: number, H: number, measure: TextMeasurer = canvasMeasurer()): Promise<void> {
+export async function addTiledWatermark(ctx: Ctx2D, layer: WatermarkLayer, W: number, H: number, measure?: TextMeasurer): Promise<void> {
   const isText = layer.type === 'text';
-  const block = isText && layer.text ? measureTextBlock(layer, W, measure) : null;
+  const block = isText && layer.text ? measureTextBlock(layer, W, measure ?? canvasMeasurer()) : null;
   if (isText && !block) return;
   const size = block ? { w: block.width, h: block.height } : imageSize(layer, W);
   const iw = size.w;
@@ -315,10 +315,9 @@ export async function addTiledWatermark(ctx: Ctx2D, layer: WatermarkLayer, W: nu
 }
 
 export async function addWatermarkToCanvasInternal(ctx: Ctx2D, W: number, H: number, layer: WatermarkLayer, measure?: TextMeasurer): Promise<void> {
-  const m = measure ?? canvasMeasurer();
-  if (layer.type === 'infoCard') addInfoCardWatermark(ctx, layer, W, H, m);
-  else if (layer.position === 'tile') await addTiledWatermark(ctx, layer, W, H, m);
-  else if (layer.type === 'text') addTextWatermark(ctx, layer, W, H, m);
+  if (layer.type === 'infoCard') addInfoCardWatermark(ctx, layer, W, H, measure ?? canvasMeasurer());
+  else if (layer.position === 'tile') await addTiledWatermark(ctx, layer, W, H, measure);
+  else if (layer.type === 'text') addTextWatermark(ctx, layer, W, H, measure);
   else if (layer.type === 'image') await addImageWatermark(ctx, layer, W, H);
 }
 
