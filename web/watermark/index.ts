@@ -53,3 +53,4 @@ export { addInfoCardWatermark, roundRectPath, starPath, drawInfoCardIconPath } f
 export { downloadCanvasAsImage } from './download';
 export { useWatermarkLayers } from './useWatermarkLayers';
 export * from './layerPresets';
+export { templatePreviewSvg } from './infoCard/preview';

@@ -7,6 +7,7 @@ import { applyPhotoAutofill, refillInfoCardForPhoto, switchInfoCardTemplate } fr
 import { captureTimeText, clockText, dateOf, nowDateTimeText, weekdayOf } from './dates';
 import { buildInfoCardLayout, ratingStars, weatherIcon } from './layout';
 import { rememberInfoCardValues, restoreInfoCardValues, GLOBAL_TEXTS_KEY } from './memory';
+import { templatePreviewSvg } from './preview';
 import { createInfoCardConfig, createInfoCardLine, formatSegments, parseSegmentText, resolveInfoCardTemplate, setLineText, type InfoCardLine } from './model';
 
 beforeEach(() => setStorageArea(memoryArea()));
@@ -235,4 +236,13 @@ describe('layout', () => {
     expect(layout.box.x + layout.box.width).toBeCloseTo(980, 6);
     expect(layout.box.y + layout.box.height).toBeCloseTo(490, 6);
   });
+});
+
+it.each(['general', 'work', 'mood', 'sightseeing', 'food', 'hiking', 'shipping'])('the %s preview is a 76 × 38 picture stretched to its button, in its accent', (id) => {
+  const svg = templatePreviewSvg(id, '#ABCDEF');
+  const doc = new DOMParser().parseFromString(svg, 'image/svg+xml');
+  expect(doc.querySelector('parsererror')).toBeNull();
+  const root = doc.documentElement;
+  expect([root.getAttribute('width'), root.getAttribute('height'), root.getAttribute('preserveAspectRatio')]).toEqual(['76', '38', 'none']);
+  expect(svg).toContain('#ABCDEF');
 });
