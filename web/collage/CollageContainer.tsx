@@ -2,8 +2,8 @@
 // handle the shell drives ({reset, handleDownload}).
 import { forwardRef, useCallback, useEffect, useImperativeHandle, useRef, useState } from 'react';
 import { CanvasEmptyState, confirmDialog, type PageHandle } from '../common';
-import { commands } from '../framework';
-import { RESET_EVENT, useRelay, useSharedImageContext, useSharedImageSelection, useStash, type StashRequest } from '../library';
+import { commands, exposeForAutomation } from '../framework';
+import { RESET_EVENT, useRelay, useSharedImageContext, useSharedImageStore, useSharedImageSelection, useStash, type StashRequest } from '../library';
 import { useCollageContext } from './CollageProvider';
 import { defaultExportDeps, handleDownloadFor, relayCounts, relayImages, relayPngs, stashImage } from './exporter';
 import { applyAspectToSize, sizeFromTypedSide, type AspectRatio } from './model/canvasSize';
@@ -34,7 +34,8 @@ export const CollageContainer = forwardRef<PageHandle>(function CollageContainer
   const library = useSharedImageContext();
   const selection = useSharedImageSelection();
   const { registerStash } = useStash();
-  const { registerRelay } = useRelay();
+  const { registerRelay, runRelay } = useRelay();
+  const store = useSharedImageStore();
 
   useEffect(() => {
     const onReset = () => {
@@ -67,6 +68,20 @@ export const CollageContainer = forwardRef<PageHandle>(function CollageContainer
   }, [current]);
 
   useImperativeHandle(ref, () => ({ reset, handleDownload }));
+  // End-to-end tests export the way the processing sidebar will.
+  useEffect(
+    () =>
+      exposeForAutomation('collage', {
+        handleDownload,
+        state: current,
+        setFolder: (outputFolder: string) => update((s) => ({ ...s, outputFolder })),
+        relay: async () => {
+          await runRelay('origin', () => undefined);
+          return store.getSnapshot().images.filter((i) => i.library === 'relay').map((i) => i.name);
+        },
+      }),
+    [handleDownload, current, update, runRelay, store],
+  );
 
   // Stash hands the collage to the library as one image; a split cannot be one image.
   const split = isSplit(state);
