@@ -31,6 +31,9 @@ export function useCanvasView(viewportRef: RefObject<HTMLDivElement | null>, can
     return () => window.removeEventListener('resize', onResize);
   }, []);
 
+  // A canvas that changes size (a split photo, a typed size, the gap growing it) is shown whole again.
+  useEffect(() => fitRef.current(), [canvas.width, canvas.height]);
+
   useEffect(() => {
     const down = (e: KeyboardEvent) => {
       if (e.code === 'Space' && !isTypingTarget(e.target)) {
