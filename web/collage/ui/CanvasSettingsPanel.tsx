@@ -1,6 +1,7 @@
 // The sidebar: canvas size, grid, background, gap, radius, the selected
 // image and the export settings.
 import { useState } from 'react';
+import { HelpTooltip } from '../../common';
 import { ExportSettingsPanel } from '../../library';
 import { useCollageContext } from '../CollageProvider';
 import { ASPECT_BUTTONS, gapGrowth, growCanvas, type AspectRatio } from '../model/canvasSize';
@@ -74,7 +75,18 @@ export function CanvasSettingsPanel(p: CanvasSettingsPanelProps) {
     <aside className="collage-settings">
       <section>
         <h3>
-          画布设置
+          <span>
+            画布设置
+            <HelpTooltip title="画布设置说明">
+              <p>尺寸：宽高 200–3600 px；分图时画布自动等于原图尺寸。</p>
+              <p>比例按钮：固定宽高比，改一边另一边跟着变；「自由」可分别设置。</p>
+              <p>间距：格子之间的距离，画布随之变大，格子保持原尺寸；勾选「包含四周间距」四周也留出间距。</p>
+              <p>底色：无、纯色、渐变或图片，显示在间距和透明处。</p>
+              <p>圆角与圆形模式：格子（分图时为切块）的圆角，上限跟随格子尺寸。</p>
+              <p>参考线：工具栏可改颜色、粗细或隐藏，不会导出。</p>
+              <p>预设尺寸：「+ 保存当前尺寸」后可一键选用。</p>
+            </HelpTooltip>
+          </span>
           {t.id !== 'split-3x3' && t.id !== 'split-2x3' && t.id !== 'split-2x2' ? (
             <button type="button" className="collage-reset" onClick={p.reset}>
               重置
@@ -150,7 +162,16 @@ export function CanvasSettingsPanel(p: CanvasSettingsPanelProps) {
       </section>
       {!split ? (
         <section>
-          <h3>图片属性</h3>
+          <h3>
+            <span>
+              图片属性
+              <HelpTooltip title="图片属性说明">
+                <p>点击画布中的图片即可选中，再在这里调整。</p>
+                <p>位置、缩放、旋转、透明度分别调整所选图片；「重置」恢复放入时的样子。</p>
+                <p>方向键移动 1 px，按住 Shift 移动 10 px；Delete 删除所选图片。</p>
+              </HelpTooltip>
+            </span>
+          </h3>
           {selected ? (
             <>
               <button type="button" title="重置为默认值" onClick={() => setImg({ x: 0, y: 0, width: selected.initialWidth, height: selected.initialHeight, rotation: 0, opacity: 1 })}>
