@@ -10,7 +10,7 @@ import { computeGridCells } from './model/geometry';
 import { collageFileName, outputPath, splitChosenPath, tileBaseName, tileStem } from './model/naming';
 import { currentRatios, gridSize, isSplit, splitImage, type CollageState } from './model/state';
 import { splitTileCount } from './model/templates';
-import { loadImageElement, releasePicture, renderCollage, renderSplitTile, type Picture, type PictureLoader } from './render';
+import { loadPicture, releasePicture, renderCollage, renderSplitTile, type Picture, type PictureLoader } from './render';
 
 export interface ExportResult {
   ok: boolean;
@@ -38,7 +38,7 @@ export const defaultExportDeps = (): ExportDeps => ({
   saveDialog: (defaultPath, ext) => dialog.save({ defaultPath, filters: [{ name: 'Images', extensions: [ext] }] }),
   write: (bytes, name, path) => writeOutputFile(bytes, name, path),
   download: (bytes, name, mime) => downloadBlob(bytes, name, mime),
-  load: loadImageElement,
+  load: loadPicture,
   makeCanvas: () => document.createElement('canvas'),
   encode: (canvas, type, quality) => encodeImage(canvas, type, quality),
 });

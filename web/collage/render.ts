@@ -127,10 +127,34 @@ export function clipShape(ctx: Ctx, r: Rect, radius: number, circle: boolean): v
   ctx.clip();
 }
 
-export type PictureLoader = (url: string) => Promise<Picture | null>;
+/**
+ * Loads a picture; with `size`, decoded straight to the size it is drawn at.
+ * A photo in a collage cell is drawn far smaller than it is: decoding it to
+ * that size keeps a collage of 24 MP photos to a few hundred MB instead of
+ * a full decode per photo held by the web view's image cache.
+ */
+export type PictureLoader = (url: string, size?: { width: number; height: number }) => Promise<Picture | null>;
 
-async function mustLoad(load: PictureLoader, url: string, name: string): Promise<Picture> {
-  const picture = await load(url);
+export async function loadPicture(url: string, size?: { width: number; height: number }): Promise<Picture | null> {
+  if (!url) return null;
+  if (size && typeof createImageBitmap === 'function') {
+    try {
+      const blob = await (await fetch(url)).blob();
+      return await createImageBitmap(blob, {
+        resizeWidth: Math.max(1, Math.ceil(size.width)),
+        resizeHeight: Math.max(1, Math.ceil(size.height)),
+        resizeQuality: 'high',
+        imageOrientation: 'from-image',
+      });
+    } catch {
+      // Fall back to the element below (an address fetch cannot read).
+    }
+  }
+  return loadImageElement(url);
+}
+
+async function mustLoad(load: PictureLoader, url: string, name: string, size?: { width: number; height: number }): Promise<Picture> {
+  const picture = await load(url, size);
   if (!picture) throw new Error(`图片加载失败：${name}`);
   return picture;
 }
@@ -139,7 +163,7 @@ const needsWhite = (s: CollageState, format: string, bgPicture: Picture | null) 
   format === 'jpg' && (s.bgMode === 'none' || (s.bgMode === 'image' && (s.bgImageOpacity < 100 || !bgPicture)));
 
 /** Draws the whole collage (or the split preview as one picture) into `canvas`. */
-export async function renderCollage(canvas: HTMLCanvasElement | OffscreenCanvas, ctx: Ctx, s: CollageState, load: PictureLoader = loadImageElement): Promise<void> {
+export async function renderCollage(canvas: HTMLCanvasElement | OffscreenCanvas, ctx: Ctx, s: CollageState, load: PictureLoader = loadPicture): Promise<void> {
   const { width, height } = s.canvasSize;
   canvas.width = width;
   canvas.height = height;
@@ -180,7 +204,7 @@ export async function renderCollage(canvas: HTMLCanvasElement | OffscreenCanvas,
   const floating = s.images.filter((i) => !i.cellId).sort((a, b) => a.zIndex - b.zIndex);
   for (const image of inCells) {
     const cell = cells.get(image.cellId!)!;
-    const picture = await mustLoad(load, image.url, image.name);
+    const picture = await mustLoad(load, image.url, image.name, image);
     ctx.save();
     ctx.globalAlpha = image.opacity;
     clipShape(ctx, cell, radius, circle);
@@ -194,7 +218,7 @@ export async function renderCollage(canvas: HTMLCanvasElement | OffscreenCanvas,
     releasePicture(picture);
   }
   for (const image of floating) {
-    const picture = await mustLoad(load, image.url, image.name);
+    const picture = await mustLoad(load, image.url, image.name, image);
     ctx.save();
     ctx.globalAlpha = image.opacity;
     const cx = image.x + image.width / 2;
