@@ -11,7 +11,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, it } from 'vitest';
 import { chooseTemplate, dropThumb, exportNow, importPhotos, setField } from '../tests/e2e/collageHelpers';
-import { launchApp, scriptDialogs, waitFor, type AppSession } from '../tests/e2e/harness';
+import { launchApp, scriptDialogs, sleep, waitFor, type AppSession } from '../tests/e2e/harness';
 import { clickNav } from '../tests/e2e/shellHelpers';
 
 const dir = mkdtempSync(join(tmpdir(), 'velmora-bench-collage-'));
@@ -72,6 +72,9 @@ it('exports a 9-photo 3600 × 3600 collage and a 3 × 3 split of a 24 MP photo',
   for (let i = 0; i < 9; i++) await dropThumb(d, i, `[data-cell-id="layout-cell-${i}"]`);
   await waitFor('9 placed', () => d.executeScript(`return document.querySelectorAll('.collage-image').length === 9`));
   await d.executeScript(`window.__VELMORA_TEST__.collage.setFolder(arguments[0])`, join(dir, 'out'));
+  // The preview decodes the placed photos as it paints them: let it settle so the export's own share shows.
+  await sleep(5000);
+  console.log(`web process with 9 photos placed and shown: ${webRss(app.display)} MiB`);
   const collage = await measure(() => exportNow(d));
   console.log(`collage 3600×3600 from 9 × 24 MP: ${collage.seconds.toFixed(2)} s, web process ${collage.before} → peak ${collage.peakMiB} MiB`, collage.result);
 

@@ -28,6 +28,8 @@ function sizeOf(path: string): string {
 }
 
 async function shot(driver: WebDriver, name: string): Promise<void> {
+  await waitFor('the pictures on the canvas', () => driver.executeScript<boolean>(`return [...document.querySelectorAll('.collage-stage img')].every((i) => i.complete && i.naturalWidth > 0)`));
+  await driver.executeAsyncScript(`const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done()))`);
   mkdirSync(SHOTS, { recursive: true });
   writeFileSync(join(SHOTS, name), Buffer.from(await driver.takeScreenshot(), 'base64'));
 }
