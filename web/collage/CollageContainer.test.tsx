@@ -25,7 +25,8 @@ function page() {
 
 const dropData = (payload: object) => ({ dataTransfer: { getData: (t: string) => (t === 'application/json' ? JSON.stringify(payload) : '') } });
 
-describe('the collage page', () => {
+// Mounting the whole page in jsdom is slow on a loaded machine: a wider budget, no timing in the assertions.
+describe('the collage page', { timeout: 20_000 }, () => {
   it('places, replaces and removes photos; Delete in a text field leaves the selection alone', async () => {
     const { container } = page();
     fireEvent.click(screen.getByRole('button', { name: '经典九宫格' }));
