@@ -1,0 +1,121 @@
+// Line icons of the about page, the update dialog and the notice banner, on
+// the same 24-unit grid as the shell's own icons.
+import type { ReactNode } from 'react';
+
+const PATHS = {
+  shield: (
+    <>
+      <path d="M12 3.2 19 6v5.6c0 4.4-3 7.7-7 9.2-4-1.5-7-4.8-7-9.2V6z" />
+      <path d="m9 12 2.2 2.2L15.5 10" />
+    </>
+  ),
+  rocket: (
+    <>
+      <path d="M14.5 4.5c2.7-.9 4.8-.9 5.6-.6.3.8.3 2.9-.6 5.6-1 2.9-3.6 5.6-6.6 7.3l-3.7-3.7c1.7-3 4.4-5.6 7.3-6.6Z" />
+      <path d="M9.2 13.1 6 12.4l2.6-3.2 3.4.2M10.9 14.8l.7 3.2 3.2-2.6-.2-3.4" />
+      <circle cx="15.6" cy="8.4" r="1.4" />
+      <path d="M6.6 17.4c-1 .4-2.1 1.6-2.3 2.9 1.3-.2 2.5-1.3 2.9-2.3" />
+    </>
+  ),
+  document: (
+    <>
+      <path d="M6 3.5h8.5l4 4v13H6z" />
+      <path d="M14 3.5v4.5h4.5M9 12h6.5M9 15.5h6.5" />
+    </>
+  ),
+  heart: <path d="M12 19.5s-7.5-4.4-7.5-10a4.2 4.2 0 0 1 7.5-2.6 4.2 4.2 0 0 1 7.5 2.6c0 5.6-7.5 10-7.5 10Z" />,
+  coffee: (
+    <>
+      <path d="M4.5 9h12v5.5a5 5 0 0 1-5 5h-2a5 5 0 0 1-5-5z" />
+      <path d="M16.5 10.5h1.3a2.4 2.4 0 0 1 0 4.8h-1.6M8 3.5v2.5M11 3.5v2.5M14 3.5v2.5" />
+    </>
+  ),
+  smile: (
+    <>
+      <circle cx="12" cy="12" r="8.5" />
+      <path d="M8.5 14a4.2 4.2 0 0 0 7 0" />
+      <circle cx="9.2" cy="9.8" r=".6" fill="currentColor" />
+      <circle cx="14.8" cy="9.8" r=".6" fill="currentColor" />
+    </>
+  ),
+  copy: (
+    <>
+      <rect x="8.5" y="8.5" width="11" height="11" rx="2" />
+      <path d="M15.5 8.5V6a1.5 1.5 0 0 0-1.5-1.5H6A1.5 1.5 0 0 0 4.5 6v8A1.5 1.5 0 0 0 6 15.5h2.5" />
+    </>
+  ),
+  check: <path d="m5 12.5 4.5 4.5L19 7.5" />,
+  external: (
+    <>
+      <path d="M13.5 4.5h6v6M19.5 4.5 11 13" />
+      <path d="M17.5 14v4.5a1.5 1.5 0 0 1-1.5 1.5H6a1.5 1.5 0 0 1-1.5-1.5V8.5A1.5 1.5 0 0 1 6 7h4.5" />
+    </>
+  ),
+  globe: (
+    <>
+      <circle cx="12" cy="12" r="8.5" />
+      <path d="M3.5 12h17M12 3.5c2.3 2.4 3.4 5.2 3.4 8.5s-1.1 6.1-3.4 8.5c-2.3-2.4-3.4-5.2-3.4-8.5s1.1-6.1 3.4-8.5Z" />
+    </>
+  ),
+  users: (
+    <>
+      <circle cx="9" cy="8.5" r="3.2" />
+      <path d="M3.5 19c.6-3 2.8-4.8 5.5-4.8s4.9 1.8 5.5 4.8M15.5 5.6a3.2 3.2 0 0 1 0 6M17 14.4c1.9.5 3.1 2 3.5 4.6" />
+    </>
+  ),
+  sparkle: <path d="M12 3.5 13.9 10l6.6 2-6.6 2L12 20.5 10.1 14l-6.6-2 6.6-2z" />,
+  play: (
+    <>
+      <rect x="3.5" y="5.5" width="17" height="13" rx="2.5" />
+      <path d="m10.5 9.5 4 2.5-4 2.5z" />
+    </>
+  ),
+  cloud: <path d="M7 18.5a4 4 0 0 1-.6-8 5.5 5.5 0 0 1 10.6-1.4 4.7 4.7 0 0 1 .5 9.4z" />,
+  cpu: (
+    <>
+      <rect x="6" y="6" width="12" height="12" rx="2" />
+      <path d="M9.5 2.5V6M14.5 2.5V6M9.5 18v3.5M14.5 18v3.5M2.5 9.5H6M2.5 14.5H6M18 9.5h3.5M18 14.5h3.5" />
+    </>
+  ),
+  layers: (
+    <>
+      <path d="m12 4 8.5 4.5L12 13 3.5 8.5z" />
+      <path d="m3.5 12.5 8.5 4.5 8.5-4.5M3.5 16l8.5 4.5 8.5-4.5" />
+    </>
+  ),
+  image: (
+    <>
+      <rect x="3.5" y="4.5" width="17" height="15" rx="2" />
+      <circle cx="9" cy="9.5" r="1.7" />
+      <path d="m4 17.5 5-5 4 4 2.5-2.5 4.5 4.5" />
+    </>
+  ),
+  tag: (
+    <>
+      <path d="M3.5 12.2V4.5a1 1 0 0 1 1-1h7.7l8.3 8.3-8.7 8.7z" />
+      <circle cx="8" cy="8" r="1.3" />
+    </>
+  ),
+} satisfies Record<string, ReactNode>;
+
+export type InfoIconName = keyof typeof PATHS;
+
+export function InfoIcon({ name, size = 16, className }: { name: InfoIconName; size?: number; className?: string }) {
+  return (
+    <svg
+      className={className}
+      width={size}
+      height={size}
+      viewBox="0 0 24 24"
+      fill="none"
+      stroke="currentColor"
+      strokeWidth={1.8}
+      strokeLinecap="round"
+      strokeLinejoin="round"
+      aria-hidden="true"
+      focusable="false"
+    >
+      {PATHS[name]}
+    </svg>
+  );
+}
