@@ -189,7 +189,7 @@ describe('downloadAndRunUpdate', () => {
   });
 
   function scriptDownload(events: [string, unknown][], outcome: 'ok' | string) {
-    host.on('download_update', (a) => {
+    host.on('download_update', () => {
       for (const [name, payload] of events) host.emit(name, payload);
       if (outcome !== 'ok') throw outcome;
       return 10;
