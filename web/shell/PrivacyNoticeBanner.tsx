@@ -3,7 +3,7 @@
 import { useEffect, useState } from 'react';
 import { createPortal } from 'react-dom';
 import { defineRecord, storage } from '../common';
-import { InfoIcon } from './about/infoIcons';
+import { Icon } from './icons';
 
 export const NOTICE_DELAY_MS = 3_000;
 export const NOTICE_VISIBLE_MS = 12_000;
@@ -50,7 +50,7 @@ export function PrivacyNoticeBanner() {
   if (!shown || done) return null;
   return createPortal(
     <div className="fln-banner" role="status">
-      <InfoIcon name="shield" size={15} className="fln-icon" />
+      <Icon name="shield" size={15} className="fln-icon" />
       <span className="fln-text">{NOTICE_TEXT}</span>
       <button type="button" className="fln-btn" onClick={dismiss}>
         知道了

@@ -4,9 +4,9 @@ import { useState, type KeyboardEvent, type ReactNode } from 'react';
 import type { UpdateDialogProps } from './dialogTypes';
 import { CONTACTS } from './about/contacts';
 import { CopyButton } from './about/CopyButton';
-import { InfoIcon } from './about/infoIcons';
 import { useSiteUrl } from './about/siteUrl';
 import { parseReleaseNotes, TEXT_CANNOT_INSTALL, type NoteLine } from './update';
+import { Icon } from './icons';
 
 const NOTE_CLASS: Record<NoteLine['kind'], string> = {
   version: 'notes-version-title',
@@ -75,7 +75,7 @@ export function UpdateDialog({ isOpen, onClose, updateInfo, onDownload, onExtern
       <div className="update-dialog" role="dialog" aria-modal="true" aria-labelledby="update-title">
         <div className="update-accent" />
         <div className="update-header">
-          <InfoIcon name="rocket" size={26} className="update-rocket" />
+          <Icon name="rocket" size={26} className="update-rocket" />
           <div className="update-heading">
             <h2 id="update-title">发现新版本</h2>
             <p>一键更新，体验更好</p>

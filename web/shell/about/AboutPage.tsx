@@ -1,6 +1,7 @@
 // The about page: who made Velmora, what it does, where to get help, and
 // what it sends over the network.
 import { useState } from 'react';
+import { BACKDROP_CHOICES } from '../appearance';
 import type { AboutPageProps } from '../dialogTypes';
 import { Icon } from '../icons';
 import { LOGO_SRC } from '../TitleBar';
@@ -8,7 +9,6 @@ import { APP_NAME, APP_VERSION } from '../version';
 import { FEATURE_TABS, FEATURE_TAGS, TECH_TAGS } from './aboutData';
 import { BUILD_DATE, CONTACTS, MAKER_HANDLE } from './contacts';
 import { CopyButton } from './CopyButton';
-import { InfoIcon } from './infoIcons';
 import { useSiteUrl } from './siteUrl';
 
 export function AboutPage({ onNavigate, onOpenDonation, onOpenThirdPartyLicenses, previewBackdrop, onPreviewBackdropChange, onExternalLink }: AboutPageProps) {
@@ -43,7 +43,7 @@ export function AboutPage({ onNavigate, onOpenDonation, onOpenThirdPartyLicenses
         <div className="about-info-card">
           <span className="about-info-label">官方网站</span>
           <button type="button" className="about-link-btn" onClick={() => onExternalLink(site)}>
-            <InfoIcon name="globe" size={13} />
+            <Icon name="globe" size={13} />
             {site.replace(/^https?:\/\//, '')}
           </button>
           <span className="about-info-hint">软件更新最快发布在这里</span>
@@ -52,7 +52,7 @@ export function AboutPage({ onNavigate, onOpenDonation, onOpenThirdPartyLicenses
           <span className="about-info-label">官方交流群</span>
           <span className="about-group-row">
             <button type="button" className="about-link-btn" onClick={() => onExternalLink(CONTACTS.chatGroupUrl)}>
-              <InfoIcon name="users" size={13} />
+              <Icon name="users" size={13} />
               {CONTACTS.chatGroup}
             </button>
             <CopyButton text={CONTACTS.chatGroup} />
@@ -62,12 +62,7 @@ export function AboutPage({ onNavigate, onOpenDonation, onOpenThirdPartyLicenses
         <div className="about-info-card">
           <span className="about-info-label">预览区背景</span>
           <span className="about-seg" role="group">
-            {(
-              [
-                ['checker', '黑白格子'],
-                ['plain', '浅灰底'],
-              ] as const
-            ).map(([value, label]) => (
+            {BACKDROP_CHOICES.map(([value, label]) => (
               <button
                 key={value}
                 type="button"
@@ -116,7 +111,7 @@ export function AboutPage({ onNavigate, onOpenDonation, onOpenThirdPartyLicenses
         <ul className="feature-rows" role="tabpanel">
           {rows.map((r) => (
             <li key={r.title} className="feature-row">
-              <InfoIcon name={r.icon} size={16} className="feature-row-icon" />
+              <Icon name={r.icon} size={16} className="feature-row-icon" />
               <strong>{r.title}</strong>
               <span>{r.text}</span>
             </li>
@@ -160,14 +155,14 @@ export function AboutPage({ onNavigate, onOpenDonation, onOpenThirdPartyLicenses
             开源许可
           </button>
           <button type="button" className="quick-link" onClick={() => onExternalLink(site)}>
-            <InfoIcon name="globe" size={15} />
+            <Icon name="globe" size={15} />
             官方网站
           </button>
         </div>
       </section>
 
       <section className="about-privacy" role="note">
-        <InfoIcon name="shield" size={18} className="about-privacy-icon" />
+        <Icon name="shield" size={18} className="about-privacy-icon" />
         <p>
           隐私说明：每次启动时，Velmora 会向开发者的服务器发送一条匿名统计（随机编号、软件版本、安装方式），并检查是否有新版本。
           不收集任何个人信息，你的图片永远不会离开这台电脑。除了首次下载每个 AI 模型，所有功能都可以完全离线使用。

@@ -1,5 +1,5 @@
 import { useEffect, useRef, useState, type ReactNode } from 'react';
-import { InfoIcon } from './infoIcons';
+import { Icon } from '../icons';
 
 export const COPIED_MS = 1_600;
 
@@ -43,7 +43,7 @@ export function CopyButton({ text, idleTitle = '复制群号', className = 'copy
   return (
     <button type="button" className={copied ? `${className} copied` : className} title={copied ? '已复制' : idleTitle} onClick={(e) => void onClick(e)}>
       {children}
-      <InfoIcon name={copied ? 'check' : 'copy'} size={13} />
+      <Icon name={copied ? 'check' : 'copy'} size={13} />
     </button>
   );
 }

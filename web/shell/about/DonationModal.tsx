@@ -1,7 +1,7 @@
 import type { ModalProps } from '../dialogTypes';
 import { AboutModal } from './AboutModal';
 import { CONTACTS } from './contacts';
-import { InfoIcon } from './infoIcons';
+import { Icon } from '../icons';
 
 export function DonationModal({ isOpen, onClose }: ModalProps) {
   if (!isOpen) return null;
@@ -9,7 +9,7 @@ export function DonationModal({ isOpen, onClose }: ModalProps) {
     <AboutModal
       title={
         <>
-          <InfoIcon name="heart" size={16} className="donation-heart" /> 支持一下我吧
+          <Icon name="heart" size={16} className="donation-heart" /> 支持一下我吧
         </>
       }
       className="donation-modal"
@@ -34,7 +34,7 @@ export function DonationModal({ isOpen, onClose }: ModalProps) {
         ))}
       </div>
       <p className="donation-footer">
-        <InfoIcon name="coffee" size={14} /> 金额随心，心意最重要 <InfoIcon name="smile" size={14} />
+        <Icon name="coffee" size={14} /> 金额随心，心意最重要 <Icon name="smile" size={14} />
       </p>
     </AboutModal>
   );

@@ -2,7 +2,7 @@
 // doing nothing.
 import type { ModalProps } from '../dialogTypes';
 import { AboutModal } from './AboutModal';
-import { InfoIcon } from './infoIcons';
+import { Icon } from '../icons';
 
 export const MODEL_MANAGER_LATER = '模型管理将随 AI 工具（无损放大、AI 消除、智能抠图、OCR识别）一起推出，届时可在这里下载、查看和删除本地模型。';
 
@@ -12,7 +12,7 @@ export function ModelManagerModal({ isOpen, onClose }: ModalProps) {
     <AboutModal
       title={
         <>
-          <InfoIcon name="cpu" size={16} /> 模型管理
+          <Icon name="model" size={16} /> 模型管理
         </>
       }
       className="model-later-modal"

@@ -6,7 +6,7 @@ import { marked } from 'marked';
 import { useEffect, useState } from 'react';
 import type { LinkModalProps } from '../dialogTypes';
 import { AboutModal } from './AboutModal';
-import { InfoIcon } from './infoIcons';
+import { Icon } from '../icons';
 
 export const LICENCE_FILE = 'THIRD_PARTY_LICENSES.md';
 
@@ -45,7 +45,7 @@ export function ThirdPartyLicensesModal({ isOpen, onClose, onExternalLink }: Lin
     <AboutModal
       title={
         <>
-          <InfoIcon name="document" size={16} /> 开源许可与第三方模型
+          <Icon name="licence" size={16} /> 开源许可与第三方模型
         </>
       }
       className="licence-modal"

@@ -2,8 +2,8 @@ import type { LinkModalProps } from '../dialogTypes';
 import { AboutModal } from './AboutModal';
 import { CONTACTS } from './contacts';
 import { CopyButton } from './CopyButton';
-import { InfoIcon } from './infoIcons';
 import { useSiteUrl } from './siteUrl';
+import { Icon } from '../icons';
 
 export function TutorialModal({ isOpen, onClose, onExternalLink }: LinkModalProps) {
   const site = useSiteUrl();
@@ -22,7 +22,7 @@ export function TutorialModal({ isOpen, onClose, onExternalLink }: LinkModalProp
       <div className="tutorial-grid">
         <section className="tutorial-card">
           <h4>
-            <InfoIcon name="play" size={14} /> 视频平台账号
+            <Icon name="play" size={14} /> 视频平台账号
           </h4>
           {CONTACTS.videoChannels.map((c) => (
             <div key={c.platform} className="tutorial-row">
@@ -50,11 +50,11 @@ export function TutorialModal({ isOpen, onClose, onExternalLink }: LinkModalProp
         </section>
         <section className="tutorial-card">
           <h4>
-            <InfoIcon name="cloud" size={14} /> 软件更新下载
+            <Icon name="cloud" size={14} /> 软件更新下载
           </h4>
           <p className="tutorial-tip">点击菜单栏右侧 Cloud 「检查更新」按钮；新版第一时间发布在官网，网盘仅作备用</p>
           <a href={site} className="tutorial-site-card">
-            <InfoIcon name="globe" size={14} />
+            <Icon name="globe" size={14} />
             官方网站
             <span className="tutorial-badge">更新最快</span>
           </a>
