@@ -1,5 +1,7 @@
 #include "bridge.h"
 
+#include <new>
+
 #include "acl.h"
 #include "text.h"
 
@@ -14,6 +16,21 @@ std::string header(const RawIpcRequest& raw, const char* name) {
 }
 
 std::string dump(const json& v) { return v.dump(-1, ' ', false, json::error_handler_t::replace); }
+
+// A handler that throws before it has handed its resolver on still answers,
+// like a command that fails; one that replies later keeps its resolver.
+template <class Fn>
+void guarded(const std::string& command, const Resolver& resolver, Fn&& fn) {
+    try {
+        fn();
+    } catch (const std::bad_alloc&) {
+        resolver.reject(command + " failed: out of memory");
+    } catch (const std::exception& e) {
+        resolver.reject(command + " failed: " + e.what());
+    } catch (...) {
+        resolver.reject(command + " failed");
+    }
+}
 
 Bytes string_bytes(const std::string& s) { return Bytes::from_vector(std::vector<std::uint8_t>(s.begin(), s.end())); }
 }  // namespace
@@ -112,11 +129,13 @@ bool Bridge::handle(RawIpcRequest raw, Finish finish) {
             resolver.reject("plugin " + plugin_name + " not found");
             return true;
         }
-        plugin->handle(app_, command.substr(bar + 1), std::move(request), resolver);
+        guarded(command, resolver, [&] { plugin->handle(app_, command.substr(bar + 1), std::move(request), resolver); });
         return true;
     }
 
-    if (!handler_ || !handler_(app_, std::move(request), resolver)) resolver.reject("Command " + command + " not found");
+    guarded(command, resolver, [&] {
+        if (!handler_ || !handler_(app_, std::move(request), resolver)) resolver.reject("Command " + command + " not found");
+    });
     return true;
 }
 

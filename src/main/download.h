@@ -2,6 +2,7 @@
 // Streams one HTTP(S) resource into a file, reporting progress as events.
 #include <cstdint>
 #include <functional>
+#include <stop_token>
 #include <string>
 
 #include "../framework/json.h"
@@ -14,6 +15,8 @@ struct DownloadLimits {
     /// From sending a request until its body has been read to the end.
     long total_timeout_ms = 600'000;
     long max_redirects = 10;
+    /// Ends the transfer (as a failure) once stop is requested.
+    std::stop_token stop;
 };
 
 /// Receives "download-start" and "download-progress" with their payloads.
