@@ -9,19 +9,25 @@ ThreadPool::ThreadPool(std::size_t workers) : size_(workers == 0 ? 1 : workers) 
 
 ThreadPool::~ThreadPool() { shutdown(); }
 
-void ThreadPool::shutdown() {
+void ThreadPool::close() {
     std::deque<std::function<void()>> dropped;
-    std::vector<std::thread> workers;
     {
         std::lock_guard lock(mu_);
         stopping_ = true;
         dropped.swap(queue_);
-        workers.swap(workers_);
     }
     cv_.notify_all();
     // Dropped tasks are destroyed outside the lock: what they hold (a
     // request's resolver) may answer and so submit work of its own.
-    dropped.clear();
+}
+
+void ThreadPool::shutdown() {
+    close();
+    std::vector<std::thread> workers;
+    {
+        std::lock_guard lock(mu_);
+        workers.swap(workers_);
+    }
     for (auto& t : workers)
         if (t.joinable()) t.join();
 }

@@ -21,6 +21,9 @@ public:
     ThreadPool& operator=(const ThreadPool&) = delete;
 
     void submit(std::function<void()> task);
+    /// Refuses new tasks and drops the queued ones; running ones go on.
+    void close();
+    /// close(), then waits for the running tasks.
     void shutdown();
 
 private:

@@ -28,6 +28,10 @@ void GtkRuntime::shutdown() {
     // request wakes the tasks that wait for an answer the main loop would
     // have given (an open picker, a clipboard read).
     dropped.clear();
+    // Queued tasks go before the stop request wakes the waiting ones, which
+    // would otherwise pick them up.
+    workers_.close();
+    blocking_.close();
     stop_.request_stop();
     workers_.shutdown();
     blocking_.shutdown();
