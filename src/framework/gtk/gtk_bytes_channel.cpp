@@ -253,7 +253,7 @@ void BytesChannel::handle_invoke(WebKitWebView* view, WebKitUserMessage* message
             // The command ran but its reply cannot travel: say so as its failure.
             g_variant_builder_clear(&hb);
             g_variant_builder_init(&hb, G_VARIANT_TYPE("a{ss}"));
-            for (const auto& [name, value] : encode_invoke_reply(InvokeReply::failure(at.error_text()), origin_).headers)
+            for (const auto& [name, value] : bridge_.reply_for(InvokeReply::failure(at.error_text())).headers)
                 g_variant_builder_add(&hb, "{ss}", name.c_str(), value.c_str());
             const auto text = json(at.error_text()).dump();
             out = webkit_user_message_new(
