@@ -182,7 +182,9 @@ void BytesChannel::handle_invoke(WebKitWebView* view, WebKitUserMessage* message
     auto inline_owner = std::shared_ptr<GVariant>(inline_body, [](GVariant* v) { g_variant_unref(v); });
 
     RawIpcRequest raw;
-    raw.uri_path = "/" + percent_encode(command);
+    // The extension sends the name percent-encoded, as the ipc:// path
+    // carries it.
+    raw.uri_path = "/" + std::string(command);
     const char* key = nullptr;
     const char* value = nullptr;
     while (g_variant_iter_next(headers, "{&s&s}", &key, &value)) raw.headers[to_lower_ascii(key)] = value;
