@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -45,17 +46,28 @@ private:
     int fd_;
 };
 
+// Chunks after which the disk is asked to start writing: by the time of the
+// fsync most of a large photo is already on its way, instead of the whole
+// file waiting for the fsync to begin.
+constexpr std::size_t kWritebackChunk = 4u << 20;
+
 fw::Status write_all(int fd, const std::uint8_t* data, std::size_t size) {
-    // Large single writes: the kernel splits them itself, and each call
-    // costs a trip through the file system's write path.
+    off_t written = 0;
+    off_t flushed = 0;
     while (size > 0) {
-        const auto n = ::write(fd, data, size);
+        const auto n = ::write(fd, data, std::min(size, kWritebackChunk));
         if (n < 0) {
             if (errno == EINTR) continue;
             return error(os_error_text(errno));
         }
         data += n;
         size -= static_cast<std::size_t>(n);
+        written += n;
+        if (written - flushed >= static_cast<off_t>(kWritebackChunk)) {
+            // Only a hint: the fsync that follows is what makes it durable.
+            ::sync_file_range(fd, flushed, written - flushed, SYNC_FILE_RANGE_WRITE);
+            flushed = written;
+        }
     }
     return fw::ok_status();
 }
