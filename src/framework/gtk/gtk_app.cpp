@@ -322,7 +322,10 @@ Status GtkApp::create_window(const WindowSettings& s) {
     if (s.center) gtk_window_set_position(GTK_WINDOW(win), GTK_WIN_POS_CENTER);
     if (s.x && s.y) gtk_window_move(GTK_WINDOW(win), *s.x, *s.y);
     if (!s.decorations) {
-        if (s.shadow) {
+        // Without a compositor (a plain X session, Xvfb) the client-side
+        // margins cannot be transparent: they show as a light frame and make
+        // the X window larger than asked. Keep none there.
+        if (s.shadow && gdk_screen_is_composited(gtk_widget_get_screen(win))) {
             // An empty client-side title bar: no system frame, but GTK keeps
             // the shadow and the resize borders.
             GtkWidget* bar = gtk_event_box_new();
