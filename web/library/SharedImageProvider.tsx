@@ -2,8 +2,10 @@ import { createContext, useContext, useEffect, useMemo, useState, useSyncExterna
 import { LibraryStore } from './libraryStore';
 import { libraryOf, type LibraryKind, type SelectGuard, type SharedImage } from './types';
 
-/** The window event of "重置初始化": the library empties itself. */
-export const RESET_EVENT = 'vq:reset-init';
+import { RESET_EVENT } from '../common/storage';
+
+/** On the window event of "重置初始化" the library empties itself. */
+export { RESET_EVENT };
 
 const StoreContext = createContext<LibraryStore | null>(null);
 

@@ -1,5 +1,6 @@
 import { useCallback, useEffect, useState } from 'react';
 import { confirmDialog, isNativeShell } from '../common';
+import { storageArea } from '../common/storage';
 import { shell } from '../framework';
 import { loadAppearance, saveAppearance, type AppAppearance, type PreviewBackdrop } from './appearance';
 import { useBatchStats } from './batchStats';
@@ -44,14 +45,6 @@ export function openExternalLink(url: string): void {
     return;
   }
   shell.open(url).catch((err) => console.error('打开外部链接失败:', err));
-}
-
-function localStore(): Storage | null {
-  try {
-    return window.localStorage;
-  } catch {
-    return null;
-  }
 }
 
 export function App() {
@@ -141,7 +134,7 @@ function AppFrame() {
   const reset = () =>
     resetToInitialState({
       confirm: confirmDialog,
-      storage: localStore(),
+      storage: storageArea(),
       handles: HANDLE_ORDER.map((k) => handles[k]),
       clearStats: batch.clear,
     });
