@@ -57,10 +57,10 @@ function setup(answer: boolean, failingKey?: string) {
   const target = new EventTarget();
   target.addEventListener(RESET_EVENT, (e) => log.push(`event ${(e as CustomEvent).detail}`));
   const ref = (name: string | null): RefObject<PageHandle | null> => ({
-    current: name === null ? null : { reset: () => log.push(`reset ${name}`) },
+    current: name === null ? null : { reset: () => log.push(`reset ${name}`), handleDownload: async () => undefined },
   });
-  // Only the page on show (the collage) has a handle; one mounted page offers no reset.
-  const handles = [ref(null), ref(null), ref('collage'), ref(null), { current: {} }, ref(null), ref(null), ref(null), ref(null)];
+  // Only the page on show (the collage) has a handle.
+  const handles = [ref(null), ref(null), ref('collage'), ref(null), ref(null), ref(null), ref(null), ref(null), ref(null)];
   const confirm = vi.fn(async () => answer);
   const deps = { confirm, storage, handles, clearStats: () => log.push('clear stats'), target };
   return { log, store, deps, confirm };

@@ -54,7 +54,7 @@ export async function resetToInitialState(deps: ResetDeps): Promise<boolean> {
   (deps.target ?? window).dispatchEvent(new CustomEvent(RESET_EVENT));
 
   for (const ref of deps.handles) {
-    ref.current?.reset?.();
+    ref.current?.reset();
   }
 
   deps.clearStats();
