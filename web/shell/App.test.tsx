@@ -21,8 +21,10 @@ function Spy({ children }: { children: ReactNode }) {
   seen = useContext(Ctx);
   return <>{children}</>;
 }
+import type * as Providers from './providers';
+
 vi.mock('./providers', async (importOriginal) => {
-  const real = await importOriginal<typeof import('./providers')>();
+  const real = await importOriginal<typeof Providers>();
   // The real providers stay (the library strip needs them); the stand-ins come after them.
   const providers = [...real.APP_PROVIDERS, CounterProvider, Spy];
   return { ...real, APP_PROVIDERS: providers, AppProviders: (p: { children: ReactNode }) => real.AppProviders({ ...p, providers }) };

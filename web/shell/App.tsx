@@ -21,7 +21,7 @@ import { HANDLE_ORDER, usePageHandles } from './pageHandles';
 import { PageArea } from './PageArea';
 import type { AdjustPanel, MainSubMode, MainTab, NavItem, PageKey } from './pages';
 import { AppProviders } from './providers';
-import { SharedImageLibrary } from '../library/ui/SharedImageLibrary';
+import { SharedImageLibrary } from '../library/ui';
 import { resetToInitialState } from './resetInit';
 import { TitleBar } from './TitleBar';
 import { checkForUpdate, downloadAndRunUpdate, type UpdateInfo } from './update';

@@ -4,7 +4,7 @@ import type { RefObject } from 'react';
 import type { PageHandle } from '../common';
 import { RESET_EVENT, registerResetKey, resetKeys } from '../common/storage';
 // The library's model registers its export settings and presets on load.
-import '../library';
+import '../library/model';
 
 export { RESET_EVENT };
 
