@@ -1,5 +1,5 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { launchApp, waitFor, type AppSession } from './harness';
+import { launchApp, waitFor, type AppSession, WAIT_MS } from './harness';
 import { missingHostFeature, waitForShell, windowRect } from './shellHelpers';
 
 describe('window fitting on a small screen', () => {
@@ -20,7 +20,7 @@ describe('window fitting on a small screen', () => {
     const rect = await waitFor('the fitted window', async () => {
       const r = await windowRect(app.driver);
       return r.height === 728 ? r : null;
-    }, 5000);
+    }, WAIT_MS);
     expect(rect).toEqual({ x: 56, y: 20, width: 1255, height: 728 });
   });
 });

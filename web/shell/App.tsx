@@ -1,7 +1,7 @@
 import { useCallback, useEffect, useState } from 'react';
 import { confirmDialog, isNativeShell } from '../common';
 import { storageArea } from '../common/storage';
-import { shell } from '../framework';
+import { exposeForAutomation, shell } from '../framework';
 import { loadAppearance, saveAppearance, type AppAppearance, type PreviewBackdrop } from './appearance';
 import { useBatchStats } from './batchStats';
 import {
@@ -77,7 +77,10 @@ function AppFrame() {
     document.title = APP_NAME;
     const blockContextMenu = (e: Event) => e.preventDefault();
     window.addEventListener('contextmenu', blockContextMenu);
-    const fitTimer = setTimeout(() => void fitWindow(), FIT_DELAY_MS);
+    const fitTimer = setTimeout(() => {
+      // End-to-end tests wait for the fit before they measure the window.
+      void fitWindow().finally(() => exposeForAutomation('fitWindowDone', true));
+    }, FIT_DELAY_MS);
     void trackLaunch().catch(() => undefined);
     void checkForUpdate(true)
       .then((info) => {
