@@ -7,7 +7,7 @@ import { join } from 'node:path';
 import { Key, type WebDriver } from 'selenium-webdriver';
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { callHost, launchApp, scriptDialogs, scriptedDialogLog, sleep, waitFor, type AppSession, WAIT_MS } from './harness';
-import { hostRoundTrip, recordPageCommands, waitForPageCommand, waitForShell } from './shellHelpers';
+import { hostRoundTrip, pageCommandCounts, waitForPageCommand, waitForShell } from './shellHelpers';
 
 interface Fixture {
   path: string;
@@ -251,11 +251,10 @@ describe('the library strip in the real app', () => {
       ]);
       const open = scriptedDialogLog(script).filter((d) => d.kind === 'open').pop();
       expect(open).toMatchObject({ title: '选择文件夹', directory: true, multiple: false, outcome: 'answered' });
-      await recordPageCommands(app.driver);
+      const counts = await pageCommandCounts(app.driver);
       await pickFolder(join(dir, 'pics'));
       // The import adds its entries as soon as the listing is back.
-      await waitForPageCommand(app.driver, 'read_directory');
-      await hostRoundTrip(app.driver);
+      await waitForPageCommand(app.driver, 'read_directory', counts);
       expect(await thumbnails(app.driver)).toHaveLength(2);
     });
 

@@ -11,7 +11,7 @@ import {
   clickNav,
   hostRoundTrip,
   missingHostFeature,
-  recordPageCommands,
+  pageCommandCounts,
   scriptedDialogLog,
   visibleWindows,
   waitForPageCommand,
@@ -232,7 +232,6 @@ describe('the interface shell in the real app', () => {
     const title = await app.driver.findElement(By.css('.tb-spacer')).getRect();
     const px = Math.round(start.x + title.x + title.width / 2);
     const py = Math.round(start.y + title.y + title.height / 2);
-    await recordPageCommands(app.driver);
     await app.driver.executeScript(`
       window.__pointer = { moves: 0, ups: 0 };
       document.addEventListener('pointermove', () => window.__pointer.moves++, true);
@@ -254,13 +253,14 @@ describe('the interface shell in the real app', () => {
     xtool(app, 'xdotool', ['mouseup', '1']);
     await waitFor('the page to see the release', async () => (await pointer()).ups > ups);
     await hostRoundTrip(app.driver);
-    expect(await app.driver.executeScript("return window.__e2eCommands.filter((c) => c.command.includes('start_dragging')).length")).toBe(0);
+    expect((await pageCommandCounts(app.driver))['plugin:window|start_dragging']).toBeUndefined();
     expect(await windowRect(app.driver)).toMatchObject({ x: start.x, y: start.y });
 
     // 7 px: the page hands the move to the window manager, which then follows the pointer.
+    const counts = await pageCommandCounts(app.driver);
     xtool(app, 'xdotool', ['mousemove', String(px), String(py), 'mousedown', '1']);
     await moveTo(8, 5);
-    await waitForPageCommand(app.driver, 'plugin:window|start_dragging');
+    await waitForPageCommand(app.driver, 'plugin:window|start_dragging', counts);
     for (let i = 2; i <= 4; i++) xtool(app, 'xdotool', ['mousemove', String(px + Math.round((30 * i) / 4)), String(py + Math.round((20 * i) / 4))]);
     xtool(app, 'xdotool', ['mouseup', '1']);
     const moved = await waitFor('the window to follow the pointer', async () => {

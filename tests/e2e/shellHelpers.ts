@@ -106,29 +106,17 @@ export async function hostRoundTrip(driver: WebDriver): Promise<void> {
   if (!reply.ok) throw new Error(`host round trip failed: ${reply.error}`);
 }
 
-/**
- * Records the commands the page itself sends from now on (the byte channel is
- * looked up on every call), and each command's completion.
- */
-export async function recordPageCommands(driver: WebDriver): Promise<void> {
-  await driver.executeScript(`
-    const channel = window.__VELMORA_CHANNEL__;
-    window.__e2eCommands = [];
-    if (!channel || channel.__e2eWrapped) return;
-    const invoke = channel.invoke.bind(channel);
-    channel.invoke = (command, headers, body, done) => {
-      const entry = { command, replied: false };
-      window.__e2eCommands.push(entry);
-      return invoke(command, headers, body, (...reply) => { entry.replied = true; done(...reply); });
-    };
-    channel.__e2eWrapped = true;`);
+type CommandCounts = Record<string, { sent: number; settled: number }>;
+
+/** How often the page has called each command and handled its reply so far. */
+export async function pageCommandCounts(driver: WebDriver): Promise<CommandCounts> {
+  return driver.executeScript<CommandCounts>('return JSON.parse(JSON.stringify(window.__VELMORA_TEST__?.commandCounts ?? {}))');
 }
 
-/** Waits until the page sent `command` and its reply came back. */
-export async function waitForPageCommand(driver: WebDriver, command: string): Promise<void> {
-  await waitFor(`the page's ${command}`, async () =>
-    driver.executeScript('return (window.__e2eCommands || []).some((c) => c.command === arguments[0] && c.replied)', command),
-  );
+/** Waits until the page handled one more reply of `command` than `before` counted. */
+export async function waitForPageCommand(driver: WebDriver, command: string, before: CommandCounts): Promise<void> {
+  const seen = before[command]?.settled ?? 0;
+  await waitFor(`the page's ${command}`, async () => ((await pageCommandCounts(driver))[command]?.settled ?? 0) > seen);
 }
 
 export async function windowRect(driver: WebDriver): Promise<{ x: number; y: number; width: number; height: number }> {
