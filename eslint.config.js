@@ -5,8 +5,17 @@ import reactHooks from 'eslint-plugin-react-hooks';
 const features = ['shell', 'library', 'watermark', 'adjust', 'collage', 'ai', 'ai-pages', 'annotation', 'canvas'];
 
 // What a feature offers the others on purpose: its index and, where it has
-// them, a React-free model entry and a components entry.
-const featureEntries = ['./index.ts', './index.tsx', './model.ts', './ui/index.ts'];
+// them, a React-free model or engine entry, a components entry, and the
+// automation probe the shell loads for end-to-end tests.
+const featureEntries = [
+  './index.ts',
+  './index.tsx',
+  './model.ts',
+  './ui/index.ts',
+  './engine/index.ts',
+  './testProbe.ts',
+  './engine/testProbe.ts',
+];
 
 const featureZones = features.flatMap((target) =>
   features
