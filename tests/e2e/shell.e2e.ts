@@ -19,28 +19,8 @@ import {
   windowRect,
   xtool,
 } from './shellHelpers';
+import { RESET_KEYS } from '../../web/shell/testing/resetKeys';
 
-const RESET_KEYS = [
-  'config_templates_watermark',
-  'config_templates_watermark-layers',
-  'config_templates_filter',
-  'collage_recent_templates',
-  'collage_saved_canvas_sizes',
-  'collage-cell-ratios',
-  'collage-free-grid',
-  'export_settings_watermark',
-  'export_settings_modifier',
-  'export_settings_collage',
-  'export_settings_split',
-  'export_settings_annotation',
-  'export_settings_freecanvas',
-  'export_settings_freecanvas_extra',
-  'export_settings_exif',
-  'export_settings_upscale',
-  'export_settings_airemove',
-  'ocr_export_settings',
-  'annotation_leader_config_v2',
-];
 const KEPT_KEYS = [
   'velmora_machine_id',
   'velmora_privacy_notice_ack',
