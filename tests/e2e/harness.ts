@@ -84,6 +84,21 @@ export async function waitFor<T>(what: string, probe: () => Promise<T | undefine
   throw new Error(`timed out waiting for ${what}${last ? `: ${String(last)}` : ''}`);
 }
 
+/** Removes a folder that an exiting process may still be writing into. */
+async function removeWhenReleased(dir: string): Promise<void> {
+  let last: unknown = null;
+  const removed = await waitFor(`${dir} to be removed`, () => {
+    try {
+      rmSync(dir, { recursive: true, force: true });
+      return true;
+    } catch (err) {
+      last = err;
+      return false;
+    }
+  }).catch(() => false);
+  if (!removed) throw new Error(`could not remove ${dir}: ${String(last)}`);
+}
+
 /** A manager that follows the EWMH announces itself on the root window; wmctrl -m reads it. */
 function windowManagerRunning(display: string): boolean {
   return spawnSync('wmctrl', ['-m'], { env: { ...process.env, DISPLAY: display }, stdio: 'ignore' }).status === 0;
@@ -179,7 +194,7 @@ export async function launchApp(options: LaunchOptions = {}): Promise<AppSession
       await close();
       for (const p of procs.reverse()) p.kill('SIGTERM');
       // The web process may still be writing its shader cache while it exits.
-      if (!options.home && !process.env.VELMORA_E2E_KEEP) rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+      if (!options.home && !process.env.VELMORA_E2E_KEEP) await removeWhenReleased(home);
     },
   };
   return session;
