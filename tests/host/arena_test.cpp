@@ -109,8 +109,61 @@ TEST(SharedArena, IsSealedAgainstResizingByTheWebProcess) {
     EXPECT_TRUE(seals & F_SEAL_SHRINK);
     EXPECT_TRUE(seals & F_SEAL_GROW);
     EXPECT_NE(::ftruncate(a->fd(), 4096), 0) << "a shrunk area would fault the host";
-    a->prefault();
-    EXPECT_EQ(a->base()[0], 0) << "pre-faulting leaves the contents alone";
+}
+
+// Faulting the whole area in at start-up held up the first page; an idle
+// area must cost nothing, and trimming must never touch a leased reply.
+TEST(SharedArena, StartsEmptyGrowsWithRepliesAndTrimKeepsOnlyLeasedOnes) {
+    auto a = make_arena(kMiB, 16 * kMiB);
+    EXPECT_EQ(a->committed_bytes(), 0u);
+
+    auto kept = a->lease_reply(4 * kMiB);
+    auto gone = a->lease_reply(6 * kMiB);
+    ASSERT_TRUE(kept && gone);
+    const auto want = pattern(4 * kMiB, 7);
+    std::memcpy((*kept)->data(), want.data(), want.size());
+    std::memset((*gone)->data(), 0x5a, 6 * kMiB);
+    EXPECT_GE(a->committed_bytes(), 10 * kMiB);
+
+    EXPECT_EQ(a->trim(), 6 * kMiB) << "only the unused part of the reply zone is trimmed";
+    EXPECT_GE(a->committed_bytes(), 10 * kMiB) << "leased replies keep their memory";
+    gone->reset();
+    a->trim();
+    EXPECT_EQ(a->committed_bytes(), 4 * kMiB);
+    EXPECT_EQ(std::memcmp((*kept)->data(), want.data(), want.size()), 0) << "a leased reply survives a trim";
+    kept->reset();
+    a->trim();
+    EXPECT_EQ(a->committed_bytes(), 0u);
+
+    // A range used again after a trim reads as fresh zeroes, not stale bytes.
+    auto again = a->lease_reply(kMiB);
+    ASSERT_TRUE(again);
+    EXPECT_EQ((*again)->data()[0], 0);
+}
+
+// The web process trims its upload zone through its own mapping: a body
+// still in flight keeps its bytes, and the pages leave the host's view too.
+TEST(SharedArena, ReleasingFreeUploadPagesKeepsBodiesInFlight) {
+    auto a = make_arena(4 * kMiB, kMiB);
+    void* page_side = ::mmap(nullptr, a->size(), PROT_READ | PROT_WRITE, MAP_SHARED, a->fd(), 0);
+    ASSERT_NE(page_side, MAP_FAILED);
+    auto* base = static_cast<std::uint8_t*>(page_side);
+    RangeAllocator uploads(0, a->upload_zone());
+    const auto in_flight = uploads.allocate(kMiB);
+    const auto done = uploads.allocate(2 * kMiB);
+    ASSERT_TRUE(in_flight && done);
+    const auto body = pattern(kMiB, 3);
+    std::memcpy(base + *in_flight, body.data(), body.size());
+    std::memset(base + *done, 0x77, 2 * kMiB);
+    ASSERT_TRUE(uploads.release(*done));
+
+    EXPECT_EQ(fw::webext::release_free_pages(uploads, base), 3 * kMiB);
+    EXPECT_EQ(a->committed_bytes(), kMiB);
+    auto up = a->accept_upload(*in_flight, body.size());
+    ASSERT_TRUE(up) << up.error_text();
+    EXPECT_EQ(std::memcmp(up->bytes.data(), body.data(), body.size()), 0);
+    EXPECT_EQ(a->base()[*done], 0) << "the host sees the trimmed pages as empty too";
+    ::munmap(page_side, a->size());
 }
 
 struct LyingRegion {

@@ -23,3 +23,18 @@ export function exposeForAutomation(name: string, value: unknown): void {
   const probes = (window.__VELMORA_TEST__ ??= {});
   probes[name] = value;
 }
+
+/**
+ * Records the first frame that shows the interface: the second animation
+ * frame after the first render was scheduled has been painted. Start-up
+ * benchmarks read this wall-clock time (ms since the epoch) as
+ * `window.__VELMORA_FIRST_PAINT__` instead of guessing from script timings.
+ */
+export function recordFirstPaint(): void {
+  requestAnimationFrame(() =>
+    requestAnimationFrame(() => {
+      (window as unknown as { __VELMORA_FIRST_PAINT__?: number }).__VELMORA_FIRST_PAINT__ = performance.timeOrigin + performance.now();
+      performance.mark('velmora-first-paint');
+    }),
+  );
+}

@@ -16,4 +16,5 @@ export * as fonts from './fonts';
 export * as encode from './encode';
 export { encodeImage, hasSignature, EncodeError, type EncodeType, type EncodeSource, type RgbaPixels } from './encode';
 export { encodeImageToFile, openEncodePort, WorkerEncoder } from './encode';
-export { exposeForAutomation, underAutomation } from './automation';
+export { readImageThumbnail, type ImageThumbnail } from './thumbnail';
+export { exposeForAutomation, underAutomation, recordFirstPaint } from './automation';

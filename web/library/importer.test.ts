@@ -1,6 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { MemoryHost } from '../framework/memoryHost';
-import { IMPORT_LOOKAHEAD, importBrowserFiles, importDiskPaths, listFolderImages, type ImportDeps } from './importer';
+import { diskImageUrl, loadImageBytes } from './imageBytes';
+import { importBrowserFiles, importDiskPaths, importLookahead, listFolderImages, type ImportDeps } from './importer';
 import { LibraryStore, type UrlOwner } from './libraryStore';
 import { ascii, buildJpeg, buildTiff } from './testing/jpegFixture';
 
@@ -11,6 +12,8 @@ let deps: ImportDeps;
 let decoded: Blob[];
 /** Sizes the stand-in decoder reports, by byte length of the file. */
 let sizes: Map<number, [number, number]>;
+/** Paths the stand-in host thumbnailer was asked for. */
+let thumbnailed: string[];
 
 beforeEach(() => {
   host = new MemoryHost().install();
@@ -19,7 +22,17 @@ beforeEach(() => {
   store = new LibraryStore({ urls: owner, flushDelayMs: 0 });
   decoded = [];
   sizes = new Map();
+  thumbnailed = [];
   deps = {
+    // Like the host: JPEG and WebP only, the file's head and a small picture.
+    thumbnail: async (p) => {
+      thumbnailed.push(p);
+      if (!/\.(jpe?g|webp)$/i.test(p)) throw 'unsupported image format';
+      const bytes = host.files.get(p)?.bytes;
+      if (!bytes) throw `cannot open ${p}: No such file or directory`;
+      const [width, height] = sizes.get(bytes.length) ?? [10, 20];
+      return { size: bytes.length, width, height, head: bytes.slice(0, 1000), thumb: new Blob(['thumb'], { type: 'image/jpeg' }) };
+    },
     readFile: (p) => host.invoke('read_file_binary', { filePath: p }) as Promise<ArrayBuffer>,
     decode: async (blob) => {
       decoded.push(blob);
@@ -60,7 +73,7 @@ describe('listFolderImages', () => {
 });
 
 describe('importDiskPaths', () => {
-  it('adds placeholders at once, then fills each file with its bytes, size and capture time', async () => {
+  it('adds placeholders at once, then fills each file with its size, dimensions and capture time, keeping no bytes', async () => {
     host.writeFile('/p/A.JPG', photo(6000, 4000, '2024:05:06 07:08:09'));
     host.writeFile('/p/b.png', new Uint8Array([0x89, 0x50, 0x4e, 0x47, 13, 10, 26, 10, 0, 0, 0, 13, 0x49, 0x48, 0x44, 0x52, 0, 0, 0, 7, 0, 0, 0, 5]));
     sizes.set(24, [7, 5]);
@@ -72,19 +85,25 @@ describe('importDiskPaths', () => {
     await expect(running).resolves.toBe(2);
     await settled(() => expect(store.images.map((i) => i.width)).toEqual([6000, 7]));
     const [a, b] = store.images;
-    expect(a).toMatchObject({ width: 6000, height: 4000, exifDateTime: '2024-05-06 07:08:09', objectUrl: 'blob:url-1' });
+    expect(a).toMatchObject({ width: 6000, height: 4000, exifDateTime: '2024-05-06 07:08:09', objectUrl: diskImageUrl('/p/A.JPG') });
     expect(a.size).toBe(host.files.get('/p/A.JPG')!.bytes.length);
-    expect(a.sourceBlob?.type).toBe('image/jpeg');
-    expect(b).toMatchObject({ width: 7, height: 5, size: 24 });
+    expect(b).toMatchObject({ width: 7, height: 5, size: 24, objectUrl: diskImageUrl('/p/b.png') });
     expect(b.exifDateTime).toBeUndefined();
-    expect(host.calls.filter((c) => c.command === 'read_file_binary').map((c) => c.args.filePath)).toEqual(['/p/A.JPG', '/p/b.png']);
+    // The host made the JPEG's thumbnail; only the PNG it refused was read whole, in the page.
+    expect(thumbnailed).toEqual(['/p/A.JPG', '/p/b.png']);
+    expect(host.calls.filter((c) => c.command === 'read_file_binary').map((c) => c.args.filePath)).toEqual(['/p/b.png']);
+    expect(store.images.filter((i) => i.sourceBlob)).toEqual([]);
+    // The bytes are still there, read on demand, exactly as on disk.
+    const readFile = deps.readFile;
+    expect(await loadImageBytes(a, { readFile })).toEqual(host.files.get('/p/A.JPG')!.bytes);
+    expect(await loadImageBytes(b, { readFile })).toEqual(host.files.get('/p/b.png')!.bytes);
   });
 
   it('importing the same paths again adds and reads nothing, while the same name in another folder is a new photo', async () => {
     host.writeFile('/one/IMG_1.JPG', photo(4, 3));
     host.writeFile('/two/IMG_1.JPG', photo(4, 3));
     await importDiskPaths(['/one/IMG_1.JPG'], store, deps);
-    const reads = () => host.calls.filter((c) => c.command === 'read_file_binary').length;
+    const reads = () => thumbnailed.length;
     expect(reads()).toBe(1);
     await expect(importDiskPaths(['/one/IMG_1.JPG'], store, deps)).resolves.toBe(0);
     expect(reads()).toBe(1);
@@ -102,26 +121,27 @@ describe('importDiskPaths', () => {
         ['ok.jpg', false],
       ]),
     );
+    // The host could not open it, and neither could the page's own read.
     expect(errors).toHaveBeenCalledWith('处理文件 missing.jpg 失败:', 'File not found: /p/missing.jpg');
   });
 
   it('reads nothing past the look-ahead after the library is cleared mid-import and makes no URL for files in flight', async () => {
-    const paths = ['/p/1.jpg', '/p/2.jpg', '/p/3.jpg', '/p/4.jpg', '/p/5.jpg', '/p/6.jpg'];
+    const paths = Array.from({ length: 20 }, (_, i) => `/p/${i + 1}.jpg`);
     for (const p of paths) host.writeFile(p, photo(4, 3));
     let first = true;
     const slowDeps: ImportDeps = {
       ...deps,
-      decode: async (blob) => {
+      thumbnail: async (p) => {
         if (first) {
           first = false;
-          // While the first photo decodes the user clears the library.
+          // While the first photo is being read the user clears the library.
           store.clearImages();
         }
-        return deps.decode(blob);
+        return deps.thumbnail(p);
       },
     };
     await importDiskPaths(paths, store, slowDeps);
-    expect(host.calls.filter((c) => c.command === 'read_file_binary')).toHaveLength(IMPORT_LOOKAHEAD);
+    expect(thumbnailed.length).toBeLessThanOrEqual(importLookahead());
     expect(urls.created).toBe(0);
     expect(store.images).toEqual([]);
   });

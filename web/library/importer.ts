@@ -1,12 +1,14 @@
 // Bringing photos into the library: disk paths (file dialog, folder) and
 // browser files (file input, drops). Placeholders appear at once; the files
-// are then filled in one after another, in order, while a few files ahead are
-// already being read and decoded: WebKit decodes each <img> on its own
-// decoder thread, so a short look-ahead keeps several cores busy, and the cap
-// bounds memory to a few full-size decodes at a time.
-import { commands } from '../framework';
+// are then filled in one after another, in order, while the next files are
+// already being worked on. A disk photo's thumbnail, size and capture data
+// come from the host, which decodes it at reduced size off the page's
+// thread; the page never holds the photo's bytes, so neither its memory nor
+// its frames suffer from a large import.
+import { commands, readImageThumbnail, type ImageThumbnail } from '../framework';
 import { captureMetaReadLimit, captureMetaToImageFields, readCaptureMeta } from './captureMeta';
-import { decodeForLibrary, type DecodedImage } from './decode';
+import { decodeForLibrary, THUMB_EDGE, type DecodedImage } from './decode';
+import { diskImageUrl } from './imageBytes';
 import { makeImageId } from './imageId';
 import { joinPath, parentFolder, pathBaseName } from './paths';
 import { primeThumbnail, reserveThumbnail } from './thumbnails';
@@ -47,6 +49,8 @@ export interface ImportTarget {
 }
 
 export interface ImportDeps {
+  /** The host's thumbnail of a photo on disk; rejects for formats it does not make (GIF, BMP). */
+  thumbnail: (path: string) => Promise<ImageThumbnail>;
   readFile: (path: string) => Promise<ArrayBuffer>;
   decode: (blob: Blob) => Promise<DecodedImage>;
   createUrl: (blob: Blob) => string;
@@ -56,6 +60,7 @@ export interface ImportDeps {
 }
 
 export const defaultImportDeps: ImportDeps = {
+  thumbnail: (path) => readImageThumbnail(path, THUMB_EDGE, captureMetaReadLimit),
   readFile: (path) => commands.readFileBinary(path),
   decode: decodeForLibrary,
   createUrl: (blob) => URL.createObjectURL(blob),
@@ -69,17 +74,50 @@ function asArrayBuffer(value: unknown): ArrayBuffer {
   throw new Error('读取结果不是文件内容');
 }
 
-/** How many disk files are read and decoded ahead of the one being filled in. */
-export const IMPORT_LOOKAHEAD = 2;
-
-interface LoadedFile {
-  bytes: Uint8Array;
-  blob: Blob;
-  capture: Partial<SharedImage>;
-  decoded: DecodedImage;
+/**
+ * How many disk files are being read ahead of the one being filled in: the
+ * host makes their thumbnails on one worker per core, so as many as there
+ * are cores keep them all busy while the page only files the results.
+ */
+export function importLookahead(): number {
+  const cores = typeof navigator !== 'undefined' ? navigator.hardwareConcurrency : 0;
+  return Math.max(2, Math.min(16, Number.isInteger(cores) && cores > 0 ? cores : 2));
 }
 
-/** Disk import: placeholders first, then each file's bytes, size, thumbnail and capture data. Returns the number added. */
+interface LoadedFile {
+  size: number;
+  width: number;
+  height: number;
+  thumb: Blob | null;
+  capture: Partial<SharedImage>;
+}
+
+// The page decodes what the host does not (GIF, BMP): the bytes are read,
+// measured and let go; only the thumbnail stays.
+async function loadInPage(path: string, mimeType: string, deps: ImportDeps): Promise<LoadedFile> {
+  const bytes = new Uint8Array(asArrayBuffer(await deps.readFile(path)));
+  const capture = captureMetaToImageFields(readCaptureMeta(bytes.subarray(0, captureMetaReadLimit)));
+  const decoded = await deps.decode(new Blob([bytes], { type: mimeType }));
+  return { size: bytes.length, width: decoded.width, height: decoded.height, thumb: decoded.thumb, capture };
+}
+
+async function loadDiskFile(path: string, mimeType: string, deps: ImportDeps): Promise<LoadedFile> {
+  let made: ImageThumbnail;
+  try {
+    made = await deps.thumbnail(path);
+  } catch {
+    return loadInPage(path, mimeType, deps);
+  }
+  if (!(made.width > 0 && made.height > 0)) throw new Error('图片尺寸为 0');
+  const capture = captureMetaToImageFields(readCaptureMeta(made.head));
+  return { size: made.size, width: made.width, height: made.height, thumb: made.thumb, capture };
+}
+
+/**
+ * Disk import: placeholders first, then each file's size, dimensions,
+ * thumbnail and capture data. The photo's bytes are not kept: the image
+ * keeps its path and reads them on demand. Returns the number added.
+ */
 export async function importDiskPaths(paths: readonly string[], target: ImportTarget, deps: ImportDeps = defaultImportDeps): Promise<number> {
   const accepted = paths.filter((p) => typeof p === 'string' && isAcceptedImageName(pathBaseName(p)));
   if (accepted.length === 0) return 0;
@@ -99,11 +137,7 @@ export async function importDiskPaths(paths: readonly string[], target: ImportTa
   const load = async (ph: SharedImage): Promise<LoadedFile | null> => {
     // Removed or cleared while earlier files were loading: nothing to read.
     if (!target.getImageById(ph.id)) return null;
-    const bytes = new Uint8Array(asArrayBuffer(await deps.readFile(ph.path!)));
-    const blob = new Blob([bytes], { type: ph.mimeType });
-    const capture = captureMetaToImageFields(readCaptureMeta(bytes));
-    if (!target.getImageById(ph.id)) return null;
-    return { bytes, blob, capture, decoded: await deps.decode(blob) };
+    return loadDiskFile(ph.path!, ph.mimeType, deps);
   };
   const inFlight: Promise<LoadedFile | null>[] = [];
   let started = 0;
@@ -113,23 +147,22 @@ export async function importDiskPaths(paths: readonly string[], target: ImportTa
     loading.catch(() => undefined);  // reported when its turn comes
     inFlight.push(loading);
   };
-  for (let k = 0; k < IMPORT_LOOKAHEAD; k++) startNext();
+  const lookahead = importLookahead();
+  for (let k = 0; k < lookahead; k++) startNext();
   for (const ph of added) {
     const loading = inFlight.shift()!;
     try {
       const file = await loading;
       if (file && target.getImageById(ph.id)) {
-        const { bytes, blob, capture, decoded } = file;
-        const objectUrl = deps.createUrl(blob);
-        if (decoded.thumb) primeThumbnail(objectUrl, blob, decoded.thumb);
+        const objectUrl = diskImageUrl(ph.path!);
+        if (file.thumb) primeThumbnail(objectUrl, objectUrl, file.thumb);
         target.updateImage(ph.id, {
           objectUrl,
-          size: bytes.length,
-          width: decoded.width,
-          height: decoded.height,
+          size: file.size,
+          width: file.width,
+          height: file.height,
           mimeType: ph.mimeType,
-          sourceBlob: blob,
-          ...capture,
+          ...file.capture,
         });
       }
     } catch (err) {

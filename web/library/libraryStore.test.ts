@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { FLUSH_DELAY_MS, LibraryStore, type UrlOwner } from './libraryStore';
+import { diskImageUrl, loadImageBytes } from './imageBytes';
 import { mergeRelayImages } from './libraryOps';
 import type { SharedImage } from './types';
 
@@ -90,11 +91,34 @@ describe('duplicate families', () => {
     expect(store.getImageById(c3)!.copyIndex).toBe(3);
   });
 
-  it('returns null for an image without bytes or an unknown id', () => {
-    store.addImages([img('a')]);
+  it('returns null for an image without bytes, a disk import still loading, or an unknown id', () => {
+    store.addImages([img('a'), img('loading', { path: '/p/l.jpg', objectUrl: '' })]);
     expect(store.duplicateImage('a')).toBeNull();
+    expect(store.duplicateImage('loading')).toBeNull();
     expect(store.duplicateImage('nope')).toBeNull();
-    expect(ids()).toEqual(['a']);
+    expect(ids()).toEqual(['a', 'loading']);
+  });
+
+  it('a copy of a disk photo reads the same file without a path of its own; the shared address goes with the last of them', async () => {
+    const url = diskImageUrl('/p/a b#1.jpg');
+    store.addImages([img('a', { path: '/p/a b#1.jpg', sourceDir: '/p', objectUrl: url })]);
+    const c1 = store.duplicateImage('a')!;
+    const copy = store.getImageById(c1)!;
+    expect(copy).toMatchObject({ objectUrl: url, sourceDir: '/p', copyIndex: 1 });
+    expect(copy.path).toBeUndefined();
+    expect(copy.sourceBlob).toBeUndefined();
+    const read: string[] = [];
+    const readFile = async (path: string) => {
+      read.push(path);
+      return new Uint8Array([1, 2, 3]).buffer;
+    };
+    expect(await loadImageBytes(copy, { readFile })).toEqual(new Uint8Array([1, 2, 3]));
+    expect(read).toEqual(['/p/a b#1.jpg']);
+
+    store.removeImage('a');
+    expect(urls.revoked).toEqual([]);
+    store.removeImage(c1);
+    expect(urls.revoked).toEqual([url]);
   });
 });
 

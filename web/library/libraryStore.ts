@@ -3,6 +3,7 @@
 // requested before the next render must count each other) and so that the
 // behaviour can be tested without rendering.
 import { makeImageId } from './imageId';
+import { diskSourceOf } from './imageBytes';
 import { mergeRelayImages, newImports, nextCopyIndex } from './libraryOps';
 import { releaseThumbnail } from './thumbnails';
 import { libraryOf, type LibraryKind, type SelectGuard, type SharedImage } from './types';
@@ -78,8 +79,10 @@ export class LibraryStore {
     for (const l of [...this.listeners]) l();
   }
 
+  /** Lets go of a URL that left the list, unless an image still shows it (copies of a disk image share its address). */
   private revoke(url: string | undefined): void {
-    if (url) this.urls.revoke(url);
+    if (!url || this.state.images.some((i) => i.objectUrl === url)) return;
+    this.urls.revoke(url);
   }
 
   // ---- pending partial updates --------------------------------------------
@@ -223,12 +226,15 @@ export class LibraryStore {
     const at = images.findIndex((i) => i.id === id);
     if (at < 0) return null;
     const source = images[at];
-    if (!source.sourceBlob) return null;
+    // A disk import's copy reads the same file on demand; it has no path of
+    // its own, so writing over "its" original stays impossible.
+    const fromDisk = !source.sourceBlob && diskSourceOf(source) !== null;
+    if (!source.sourceBlob && !fromDisk) return null;
     const root = source.copyRootId ?? source.id;
     const copy: SharedImage = {
       ...source,
       id: makeImageId('copy'),
-      objectUrl: this.urls.create(source.sourceBlob),
+      objectUrl: source.sourceBlob ? this.urls.create(source.sourceBlob) : source.objectUrl,
       copyRootId: root,
       copyIndex: nextCopyIndex(images, root),
     };

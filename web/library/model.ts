@@ -11,4 +11,14 @@ export { writeOutputFile, downloadBlob, type OutputBytes } from './outputFile';
 export * from './presets';
 export * from './captureMeta';
 export { importDiskPaths, importBrowserFiles, listFolderImages, ACCEPTED_IMAGE_EXTENSIONS } from './importer';
+export {
+  loadImageBytes,
+  loadImageBlob,
+  acquireImageUrl,
+  withImageUrl,
+  withDecodedImage,
+  hasImageBytes,
+  diskImageUrl,
+  type ImageUrlLease,
+} from './imageBytes';
 export { RESET_EVENT } from '../common/storage';

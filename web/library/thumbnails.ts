@@ -65,12 +65,15 @@ export function thumbnailFor(objectUrl: string, blob?: Blob): Promise<string | n
   return entry.promise;
 }
 
-/** Records a thumbnail made while importing, so the strip does not decode the photo again. */
-export function primeThumbnail(objectUrl: string, blob: Blob, thumb: Blob): void {
-  if (byUrl.has(objectUrl) || byKey.has(blob)) return;
+/**
+ * Records a thumbnail made while importing, so the strip does not decode the
+ * photo again. `key` names the bytes: their Blob, or the address of a file.
+ */
+export function primeThumbnail(objectUrl: string, key: Blob | string, thumb: Blob): void {
+  if (byUrl.has(objectUrl) || byKey.has(key)) return;
   const url = URL.createObjectURL(thumb);
-  const entry: Entry = { key: blob, owners: new Set(), promise: Promise.resolve(url), url, released: false };
-  byKey.set(blob, entry);
+  const entry: Entry = { key, owners: new Set(), promise: Promise.resolve(url), url, released: false };
+  byKey.set(key, entry);
   attach(objectUrl, entry);
 }
 

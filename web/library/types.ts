@@ -5,7 +5,11 @@ export type LibraryKind = 'origin' | 'relay';
 export interface SharedImage {
   id: string;
   name: string;
-  /** Empty while a disk import is still reading the file. */
+  /**
+   * Address of the full picture; empty while a disk import is still loading.
+   * For a disk import it is served from the file on demand (see
+   * `loadImageBytes` and `acquireImageUrl`, which new code should use).
+   */
   objectUrl: string;
   /** Bytes of the image; 0 while a disk import is loading. */
   size: number;
@@ -15,6 +19,11 @@ export interface SharedImage {
   /** Full source path of a disk import. */
   path?: string;
   sourceDir?: string;
+  /**
+   * The bytes of an image that has no file: dropped or picked files, results
+   * and their copies. Disk imports keep their path instead, so that the
+   * library's memory does not grow with the photos' size.
+   */
   sourceBlob?: Blob;
   /** Absent counts as "origin". */
   library?: LibraryKind;

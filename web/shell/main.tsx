@@ -27,3 +27,4 @@ createRoot(document.getElementById('root')!).render(
     </AppErrorBoundary>
   </StrictMode>,
 );
+framework.recordFirstPaint();

@@ -64,8 +64,10 @@ BytesChannel::BytesChannel(Runtime& runtime, Bridge& bridge, WebKitWebContext* c
                      arena.error_text().c_str());
         arena = webext::SharedArena::create(0, 0);
     }
+    // Nothing is allocated or pre-faulted here: faulting the whole area in
+    // at start-up held the web process's memory map lock while the first
+    // page was being built, and cost every launch the area's full size.
     arena_ = std::move(*arena);
-    runtime_.spawn_blocking([arena = arena_] { arena->prefault(); });
 
     // The signal fires before each web process starts, so a relaunched
     // process gets the extension and the key too.
@@ -75,6 +77,7 @@ BytesChannel::BytesChannel(Runtime& runtime, Bridge& bridge, WebKitWebContext* c
 }
 
 BytesChannel::~BytesChannel() {
+    if (trim_source_) g_source_remove(trim_source_);
     while (!clients_.empty()) detach(clients_.begin()->first);
     if (initialize_handler_) g_signal_handler_disconnect(context_, initialize_handler_);
     if (context_message_handler_) g_signal_handler_disconnect(context_, context_message_handler_);
@@ -156,6 +159,19 @@ void BytesChannel::handle_hello(WebKitUserMessage* message) {
     webkit_user_message_send_reply(message, webkit_user_message_new_with_fd_list(webext::kMsgArena, params, fds.get()));
 }
 
+void BytesChannel::trim_when_idle() {
+    if (trim_source_) g_source_remove(trim_source_);
+    trim_source_ = g_timeout_add(
+        webext::kIdleTrimMs,
+        +[](gpointer self) -> gboolean {
+            auto* ch = static_cast<BytesChannel*>(self);
+            ch->trim_source_ = 0;
+            ch->arena_->trim();
+            return G_SOURCE_REMOVE;
+        },
+        this);
+}
+
 void BytesChannel::handle_release(WebKitWebView* view, WebKitUserMessage* message) {
     GVariant* params = webkit_user_message_get_parameters(message);
     if (!params || !g_variant_is_of_type(params, G_VARIANT_TYPE(webext::kReleaseType))) return;
@@ -164,6 +180,7 @@ void BytesChannel::handle_release(WebKitWebView* view, WebKitUserMessage* messag
     // Only a range this page was given can be released; anything else is ignored.
     for (auto& [v, client] : clients_)
         if (!view || v == view) client.unreleased.erase(offset);
+    trim_when_idle();
 }
 
 void BytesChannel::handle_invoke(WebKitWebView* view, WebKitUserMessage* message) {
@@ -280,6 +297,7 @@ void BytesChannel::handle_invoke(WebKitWebView* view, WebKitUserMessage* message
         webkit_user_message_send_reply(held.get(), out);
         // The page frees the body's range once it has this reply.
         upload_hold.reset();
+        trim_when_idle();
     };
     if (!bridge_.handle(std::move(raw), std::move(finish))) reply_refused(message, "bytes channel: request refused");
 }

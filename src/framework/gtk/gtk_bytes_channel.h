@@ -29,8 +29,8 @@ std::optional<std::string> find_web_extensions_dir(const AppPaths& paths);
 
 class BytesChannel {
 public:
-    /// Creates the area (pre-faulted on a blocking worker) and has the web
-    /// context load the extension from `extensions_dir` with the launch's
+    /// Creates the (still empty) area and has the web context load the
+    /// extension from `extensions_dir` with the launch's
     /// key. Call before the context starts a web process.
     BytesChannel(Runtime& runtime, Bridge& bridge, WebKitWebContext* context, const std::string& extensions_dir,
                  const std::string& invoke_key, const std::string& origin, BytesChannelZones zones = {});
@@ -62,6 +62,9 @@ private:
     void handle_invoke(WebKitWebView* view, WebKitUserMessage* message);
     void handle_release(WebKitWebView* view, WebKitUserMessage* message);
     void detach(WebKitWebView* view);
+    /// Gives the reply zone's unused pages back once no transfer has
+    /// happened for a while; each transfer restarts the wait.
+    void trim_when_idle();
 
     Runtime& runtime_;
     Bridge& bridge_;
@@ -73,6 +76,7 @@ private:
     std::map<WebKitWebView*, Client> clients_;
     gulong initialize_handler_ = 0;
     gulong context_message_handler_ = 0;
+    guint trim_source_ = 0;
 };
 
 }  // namespace velmora::fw::gtk

@@ -2,13 +2,26 @@
 // out as the raw reply (or written straight to `filePath`). The pixels are
 // read where the transport left them (the byte channel's shared area) and
 // the encoded file is copied once, into the reply buffer.
+//
+// plugin:encoder|thumbnail: a photo on disk in, its size, upright
+// dimensions, a small picture and the file's first bytes (for its capture
+// data) out, so importing a photo never brings its full bytes or a
+// full-size decode into the page.
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <new>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include "../image_encode.h"
+#include "../image_thumbnail.h"
 #include "plugin_args.h"
 #include "plugins.h"
 
@@ -20,12 +33,12 @@ constexpr const char* kCommand = "encode";
 
 /// A whole number (JSON writes 3 and 3.0 alike); fractions and values past
 /// 2^53 are refused rather than rounded into a different size.
-Result<std::int64_t> whole_number_arg(const json& args, const std::string& key) {
-    auto v = number_arg(args, key, kCommand);
+Result<std::int64_t> whole_number_arg(const json& args, const std::string& key, const char* command = kCommand) {
+    auto v = number_arg(args, key, command);
     if (!v) return error(v.error_text());
     const double d = *v;
     if (!std::isfinite(d) || d != std::floor(d) || std::fabs(d) > 9007199254740992.0)
-        return error(invalid_args(key, kCommand, "invalid value: " + find_key(args, key)->dump() + ", expected a whole number"));
+        return error(invalid_args(key, command, "invalid value: " + find_key(args, key)->dump() + ", expected a whole number"));
     return static_cast<std::int64_t>(d);
 }
 
@@ -88,6 +101,77 @@ Result<Job> read_job(const InvokeRequest& req) {
     return job;
 }
 
+constexpr const char* kThumbnail = "thumbnail";
+/// The page reads capture data from at most this many leading bytes.
+constexpr std::int64_t kMaxHead = 1 << 20;
+constexpr std::int64_t kMaxEdge = 4096;
+
+struct ThumbJob {
+    std::string path;
+    int edge = 0;
+    std::size_t head = 0;
+};
+
+Result<ThumbJob> read_thumb_job(const InvokeRequest& req) {
+    auto path = string_arg(req.args, "filePath", kThumbnail);
+    if (!path) return error(path.error_text());
+    if (!std::filesystem::path(*path).is_absolute()) return error("file path must be absolute: " + *path);
+    auto edge = whole_number_arg(req.args, "edge", kThumbnail);
+    if (!edge) return error(edge.error_text());
+    if (*edge < 1 || *edge > kMaxEdge) return error("thumbnail edge must be 1 to " + std::to_string(kMaxEdge));
+    auto head = whole_number_arg(req.args, "headBytes", kThumbnail);
+    if (!head) return error(head.error_text());
+    if (*head < 0 || *head > kMaxHead) return error("headBytes must be 0 to " + std::to_string(kMaxHead));
+    return ThumbJob{*path, static_cast<int>(*edge), static_cast<std::size_t>(*head)};
+}
+
+Result<std::vector<std::uint8_t>> read_whole_file(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return error("cannot open " + path + ": " + std::strerror(errno));
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return error("not a file: " + path);
+    std::vector<std::uint8_t> data(static_cast<std::size_t>(st.st_size));
+    std::size_t got = 0;
+    while (got < data.size()) {
+        const auto n = ::read(fd, data.data() + got, data.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    // A file that shrank while it was read is taken as it is now.
+    data.resize(got);
+    return data;
+}
+
+CommandResult run_thumbnail(const ThumbJob& job, const InvokeRequest& request) {
+    auto file = read_whole_file(job.path);
+    if (!file) return error(file.error_text());
+    auto thumb = image::make_thumbnail(*file, job.edge);
+    if (!thumb) return error(thumb.error_text());
+    const std::size_t head = std::min(job.head, file->size());
+    const std::size_t total = head + thumb->encoded.size();
+    json fields = {{"size", file->size()},
+                   {"width", thumb->width},
+                   {"height", thumb->height},
+                   {"thumbType", thumb->type},
+                   {"headLength", head}};
+    // One byte field: the file's head, then the thumbnail.
+    auto buffer = allocate_bytes(request.reply_buffer, total);
+    std::memcpy(buffer.data(), file->data(), head);
+    std::memcpy(buffer.data() + head, thumb->encoded.data(), thumb->encoded.size());
+    if (!request.accepts_bytes) {
+        json arr = json::array();
+        for (auto b : buffer.view(total).span()) arr.push_back(b);
+        fields["data"] = std::move(arr);
+        return InvokeReply::success(std::move(fields));
+    }
+    return InvokeReply::object_with_bytes(std::move(fields), "data", buffer.view(total));
+}
+
 class EncoderPlugin final : public Plugin {
 public:
     explicit EncoderPlugin(FileWriter write) : write_(std::move(write)) {}
@@ -95,6 +179,14 @@ public:
     std::string name() const override { return "encoder"; }
 
     void handle(AppHandle& app, const std::string& command, InvokeRequest request, Resolver r) override {
+        if (command == kThumbnail) {
+            auto job = read_thumb_job(request);
+            if (!job) return r.reject(job.error_text());
+            app.runtime().spawn([job = std::move(*job), request = std::move(request), r] {
+                reply_guarded(r, "plugin:encoder|" + std::string(kThumbnail), [&] { return run_thumbnail(job, request); });
+            });
+            return;
+        }
         if (command != kCommand) return Plugin::handle(app, command, std::move(request), std::move(r));
         auto job = read_job(request);
         if (!job) return r.reject(job.error_text());

@@ -10,10 +10,6 @@
 #include <new>
 #include <string>
 
-#ifndef MADV_POPULATE_WRITE
-#define MADV_POPULATE_WRITE 23
-#endif
-
 namespace velmora::fw::webext {
 
 namespace {
@@ -86,13 +82,15 @@ SharedArena::~SharedArena() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-void SharedArena::prefault() {
-    if (!base_) return;
-    // fallocate gives the memfd its pages without touching their contents
-    // (the web process may already be writing); POPULATE_WRITE then maps
-    // them here. Either failing only means the first transfers fault.
-    (void)::fallocate(fd_, 0, 0, static_cast<off_t>(size_));
-    (void)::madvise(base_, size_, MADV_POPULATE_WRITE);
+std::uint64_t SharedArena::trim() {
+    std::lock_guard lock(mu_);
+    return release_free_pages(*replies_, base_);
+}
+
+std::uint64_t SharedArena::committed_bytes() const {
+    struct stat st {};
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0 || st.st_blocks < 0) return 0;
+    return static_cast<std::uint64_t>(st.st_blocks) * 512;
 }
 
 Result<SharedArena::Upload> SharedArena::accept_upload(std::uint64_t offset, std::uint64_t length) {

@@ -1,7 +1,9 @@
 #pragma once
 // The host's side of the shared byte area: one memfd mapped in the host and
-// in the web process, created once and pre-faulted so copies run at memory
-// speed. Everything the page says about it (offsets, lengths, descriptors)
+// in the web process. It is sparse: creating it costs no memory and nothing
+// at start-up; the pages a transfer touches stay (so later transfers copy
+// at memory speed instead of faulting fresh pages) until the channel has
+// been idle for a while and `trim` hands them back. Everything the page says about it (offsets, lengths, descriptors)
 // is checked here before a byte is touched; its contents are never parsed.
 // Linux only, free of toolkit types.
 #include <cstdint>
@@ -50,7 +52,7 @@ private:
 
 class SharedArena : public std::enable_shared_from_this<SharedArena> {
 public:
-    /// Creates and maps the area (not yet pre-faulted). Zone sizes are
+    /// Creates and maps the area; no page is allocated yet. Zone sizes are
     /// rounded down to whole pages; either may be 0.
     static Result<std::shared_ptr<SharedArena>> create(std::uint64_t upload_zone, std::uint64_t reply_zone);
     ~SharedArena();
@@ -63,10 +65,13 @@ public:
     std::uint64_t upload_zone() const { return upload_zone_; }
     const std::uint8_t* base() const { return base_; }
 
-    /// Allocates every page and maps it, so no transfer pays for first
-    /// touches. Blocking (a fraction of a second for the default size): run
-    /// it once, off the main thread. Never changes the area's contents.
-    void prefault();
+    /// Gives back the memory of every reply range not leased. The upload
+    /// zone is the web process's to trim (it allocates there). Thread-safe.
+    /// Returns the bytes released.
+    std::uint64_t trim();
+
+    /// Memory the area holds now, in both processes together (they share it).
+    std::uint64_t committed_bytes() const;
 
     /// A page-to-host body the web process copied into the upload zone.
     /// `bytes` views it (and keeps the mapping alive); the body counts as in

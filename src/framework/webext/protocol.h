@@ -67,8 +67,14 @@ inline constexpr std::uint64_t kInlineLimit = 64 * 1024;
 /// No single transfer may be larger (JavaScript's typed arrays stop near here).
 inline constexpr std::uint64_t kMaxTransfer = 4ull << 30;
 
+/// After this long without a transfer each side gives the area's unused
+/// pages back (the host its reply zone, the web process its upload zone).
+/// Long enough that a batch export keeps its pages between two photos.
+inline constexpr unsigned kIdleTrimMs = 5000;
+
 /// Default zone sizes: an 80 MiB body fits either way with room to spare for
-/// a concurrent photo.
+/// a concurrent photo. They only bound the address range: memory is taken
+/// as transfers touch it.
 inline constexpr std::uint64_t kDefaultUploadZone = 96ull << 20;
 inline constexpr std::uint64_t kDefaultReplyZone = 96ull << 20;
 

@@ -3,6 +3,12 @@
 // area. Only offsets are handed out: the memory itself is mapped elsewhere,
 // so the same allocator serves the host (reply zone) and the web process
 // (upload zone). Not thread-safe: callers hold their own lock.
+//
+// The area is a sparse memfd: a page costs memory only from its first
+// write until `release_free_pages` punches it out again, so an idle area
+// holds nothing and a busy one holds what its transfers touched.
+#include <sys/mman.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -87,11 +93,31 @@ public:
     }
     std::size_t allocations() const { return used_.size(); }
 
+    /// Calls f(offset, length) for every hole, in order.
+    template <class F>
+    void for_each_free(F&& f) const {
+        for (const auto& [offset, length] : free_) f(offset, length);
+    }
+
 private:
     std::uint64_t begin_;
     std::uint64_t size_;
     std::map<std::uint64_t, std::uint64_t> free_;  // offset -> length
     std::map<std::uint64_t, std::uint64_t> used_;
 };
+
+/// Gives the memory behind every hole of `zone` back to the system; `base`
+/// is where the area (whose offsets the allocator hands out) is mapped.
+/// Allocated ranges keep their pages and contents. The pages leave every
+/// mapping of the area at once, so only the side that allocates a zone may
+/// do this, between two of its own allocations. Returns the bytes dropped.
+inline std::uint64_t release_free_pages(const RangeAllocator& zone, std::uint8_t* base) {
+    std::uint64_t dropped = 0;
+    if (!base) return 0;
+    zone.for_each_free([&](std::uint64_t offset, std::uint64_t length) {
+        if (::madvise(base + offset, length, MADV_REMOVE) == 0) dropped += length;
+    });
+    return dropped;
+}
 
 }  // namespace velmora::fw::webext

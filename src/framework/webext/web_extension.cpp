@@ -146,10 +146,24 @@ void on_arena(GObject* source, GAsyncResult* result, gpointer) {
     a.size = size;
     a.upload_zone = upload_zone;
     a.uploads = std::make_unique<RangeAllocator>(0, upload_zone);
-    // Map every page now, off the page's thread, so no transfer pays for
-    // first touches. Contents are left alone; the mapping lives as long as
-    // the process.
-    std::thread([base = a.base, size] { ::madvise(base, size, MADV_POPULATE_WRITE); }).detach();
+    // No pre-faulting: the mapping lives as long as the process and pages
+    // come with the transfers that touch them (see trim_uploads_when_idle).
+}
+
+/// The upload zone's unused pages go back once no call has been made for a
+/// while. Runs on the page's thread, the only one that allocates there, so
+/// no body is ever being copied into a range while it is punched out.
+void trim_uploads_when_idle() {
+    static guint source = 0;
+    if (source) g_source_remove(source);
+    source = g_timeout_add(
+        kIdleTrimMs,
+        +[](gpointer) -> gboolean {
+            source = 0;
+            if (g_state->area.uploads) release_free_pages(*g_state->area.uploads, g_state->area.base);
+            return G_SOURCE_REMOVE;
+        },
+        nullptr);
 }
 
 void send_hello(WebKitWebPage* page) {
@@ -272,8 +286,10 @@ JSCValue* body_value(JSCContext* ctx, const std::string& content_type, const std
 void on_invoke_reply(GObject* source, GAsyncResult* result, gpointer user_data) {
     std::unique_ptr<Pending> pending(static_cast<Pending*>(user_data));
     g_calls.erase(pending->id);
-    if (pending->upload_offset != UINT64_MAX && g_state->area.uploads)
+    if (pending->upload_offset != UINT64_MAX && g_state->area.uploads) {
         g_state->area.uploads->release(pending->upload_offset);
+        trim_uploads_when_idle();
+    }
 
     GError* err = nullptr;
     gobj<WebKitUserMessage> reply(

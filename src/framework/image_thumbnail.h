@@ -1,0 +1,35 @@
+#pragma once
+// Small pictures of photos for the library strip, made from the file's
+// bytes without a full-size decode where the format allows it: JPEG decodes
+// straight at 1/2 … 1/8 of its size in the DCT domain, WebP scales while it
+// decodes. A 24 MP photo then costs what `djpeg -scale 1/8` costs instead of
+// a 96 MB decode on the page's thread. Toolkit-free.
+#include <cstdint>
+#include <span>
+
+#include "bytes.h"
+#include "result.h"
+
+namespace velmora::fw::image {
+
+struct Thumbnail {
+    /// Size of the whole picture as the web view shows it (EXIF orientation
+    /// applied, so a portrait photo stored sideways reports its upright size).
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+    /// Shorter side `edge` pixels (the picture's own when smaller), upright:
+    /// a JPEG for JPEG photos, a PNG (transparency kept) for the others.
+    Bytes encoded;
+    const char* type = "image/jpeg";
+};
+
+/// The formats made here; anything else (GIF, BMP) is left to the caller.
+bool thumbnail_supported(std::span<const std::uint8_t> file);
+
+/// Fails with a reason for files it cannot decode.
+Result<Thumbnail> make_thumbnail(std::span<const std::uint8_t> file, int edge);
+
+/// The EXIF orientation (1 to 8) of a JPEG file; 1 when absent or unreadable.
+int jpeg_orientation(std::span<const std::uint8_t> file);
+
+}  // namespace velmora::fw::image

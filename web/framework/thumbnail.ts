@@ -1,0 +1,51 @@
+// Small pictures of photos on disk, made by the host (plugin:encoder|thumbnail):
+// it decodes a JPEG at 1/2 … 1/8 of its size in the DCT domain and scales
+// WebP while decoding, so an import never brings a photo's full bytes or a
+// full-size decode into the page. GIF and BMP are refused; callers decode
+// those themselves.
+import { invoke } from './bridge';
+
+export interface ImageThumbnail {
+  /** Bytes of the whole file. */
+  size: number;
+  /** Size as the web view shows the picture (EXIF orientation applied). */
+  width: number;
+  height: number;
+  /** The small picture: a JPEG for JPEG photos, a PNG otherwise. */
+  thumb: Blob;
+  /** The file's first bytes (at most the number asked for), for its capture data. */
+  head: Uint8Array;
+}
+
+interface Reply {
+  size: number;
+  width: number;
+  height: number;
+  thumbType: string;
+  headLength: number;
+  data: Uint8Array | number[];
+}
+
+function isReply(v: unknown): v is Reply {
+  if (!v || typeof v !== 'object') return false;
+  const r = v as Record<string, unknown>;
+  const whole = (x: unknown) => typeof x === 'number' && Number.isInteger(x) && x >= 0;
+  return whole(r.size) && whole(r.width) && whole(r.height) && whole(r.headLength) && typeof r.thumbType === 'string' && (r.data instanceof Uint8Array || Array.isArray(r.data));
+}
+
+/** The thumbnail (shorter side `edge`) and head of the photo at `filePath`. Rejects with the host's reason. */
+export async function readImageThumbnail(filePath: string, edge: number, headBytes: number): Promise<ImageThumbnail> {
+  const reply: unknown = await invoke('plugin:encoder|thumbnail', { filePath, edge, headBytes });
+  if (!isReply(reply)) throw new Error('缩略图结果无效');
+  const data = reply.data instanceof Uint8Array ? reply.data : Uint8Array.from(reply.data);
+  if (reply.headLength > data.length) throw new Error('缩略图结果无效');
+  return {
+    size: reply.size,
+    width: reply.width,
+    height: reply.height,
+    // Copies: the head is kept only while its capture data is read, and the
+    // thumbnail must not hold the reply's whole buffer alive.
+    head: data.slice(0, reply.headLength),
+    thumb: new Blob([data.slice(reply.headLength)], { type: reply.thumbType }),
+  };
+}
