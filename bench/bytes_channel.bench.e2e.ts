@@ -87,6 +87,7 @@ it('moves 1, 20 and 80 MiB each way', async () => {
   );
   const cell = (v: number | undefined) => (v === undefined ? '' : String(v)).padStart(9);
   const lines = [
+    `files and "write ch" (write_file_content: temporary file, fsync, rename) in ${dir} (tmpfs, /dev/shm)`,
     '   MiB | up chan | up ipc  | write ch| down ch | down ipc| memcpy (MB/s)',
     ...rows.map((r) =>
       [String(r.size).padStart(6), cell(r.upChannel), cell(r.upIpc), cell(r.writeChannel), cell(r.downChannel), cell(r.downIpc), cell(r.memcpy)].join(' |'),

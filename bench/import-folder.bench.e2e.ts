@@ -1,61 +1,77 @@
-// Importing a folder of 100 camera-sized JPEGs (6000×4000, ~7 MB each) into
-// the library strip of the real app. Prints: time until the first and until
-// every thumbnail shows, the longest gap between two animation frames while
-// they load (the longest main-thread stall), and the memory of the web
-// process before and after. Asserts nothing about speed.
+// Importing a folder of distinct camera-sized JPEGs (6000×4000, ~5 MB each,
+// made by bench/make_photos.cpp) into the library strip of the real app.
+// Prints: time per photo beside `djpeg -scale 1/8` of the same files on the
+// same number of cores (run just before, in the same run), the longest gap
+// between two animation frames while they load, and RSS and PSS of every
+// process of the app before and after. Asserts nothing about speed.
 //
-// Run by hand:
-//   VELMORA_BINARY=cmake-build/test/velmora npx vitest run --config bench/import-folder.vitest.config.ts
-import { execFileSync } from 'node:child_process';
-import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+// Run by hand (release build for the figures, test build works too):
+//   VELMORA_BINARY=cmake-build/release/velmora VELMORA_BENCH_IMAGES=500 \
+//     npx vitest run --config bench/import-folder.vitest.config.ts
+// VELMORA_BENCH_PHOTOS=<folder> reuses photos made earlier.
+import { execFileSync, execSync } from 'node:child_process';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { cpus, tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, it } from 'vitest';
 import { launchApp, sleep, waitFor, type AppSession } from '../tests/e2e/harness';
 
 const COUNT = Number(process.env.VELMORA_BENCH_IMAGES ?? 100);
 const dir = mkdtempSync(join(tmpdir(), 'velmora-bench-import-'));
-const folder = join(dir, 'photos');
+const folder = process.env.VELMORA_BENCH_PHOTOS ?? join(dir, 'photos');
 let app: AppSession;
+let djpegMsPerPhoto = 0;
 
 beforeAll(async () => {
-  mkdirSync(folder);
-  const base = join(dir, 'base.jpg');
-  // Noise keeps the JPEG at a camera-like size (a flat colour would be a few KB).
-  execFileSync('convert', ['-size', '6000x4000', 'gradient:#a05030-#3070c0', '-attenuate', '0.3', '+noise', 'Gaussian', '-quality', '90', base]);
-  execFileSync('exiftool', ['-q', '-overwrite_original', '-DateTimeOriginal=2024:05:06 07:08:09', '-GPSLatitude=31.2', '-GPSLatitudeRef=N', '-GPSLongitude=121.5', '-GPSLongitudeRef=E', base]);
-  for (let i = 1; i <= COUNT; i++) copyFileSync(base, join(folder, `IMG_${String(i).padStart(4, '0')}.JPG`));
+  const have = existsSync(folder) ? readdirSync(folder).filter((f) => f.endsWith('.JPG')).length : 0;
+  if (have !== COUNT) {
+    mkdirSync(folder, { recursive: true });
+    const maker = join(dir, 'make_photos');
+    execFileSync('g++', ['-std=c++20', '-O2', '-o', maker, new URL('./make_photos.cpp', import.meta.url).pathname, '-lturbojpeg']);
+    execFileSync(maker, [folder, String(COUNT)]);
+  }
+  // The reference: the same reduced decode by libjpeg-turbo's own tool, one
+  // process per file, as many at once as the app has workers (one per core).
+  const started = Date.now();
+  execSync(`ls ${folder}/*.JPG | xargs -P ${cpus().length} -n 1 djpeg -scale 1/8 -outfile /dev/null`);
+  djpegMsPerPhoto = (Date.now() - started) / COUNT;
   app = await launchApp();
   await waitFor('the strip', async () => app.driver.executeScript('return !!document.querySelector(".shared-library")'));
-}, 180_000);
+}, 1_800_000);
 
 afterAll(async () => {
   await app?.stop();
   rmSync(dir, { recursive: true, force: true });
 });
 
-/** Resident memory (MiB) of the processes of this app's display whose command name matches. */
-function rssOf(display: string, name: RegExp): number {
-  let kb = 0;
+/** RSS and PSS (MiB) of every process of this app's display, by command name. */
+function memoryOf(display: string): { rss: number; pss: number; detail: string } {
+  let rss = 0;
+  let pss = 0;
+  const detail: string[] = [];
   for (const pid of readdirSync('/proc').filter((d) => /^\d+$/.test(d))) {
     try {
-      const comm = readFileSync(`/proc/${pid}/comm`, 'utf8').trim();
-      if (!name.test(comm)) continue;
       const env = readFileSync(`/proc/${pid}/environ`, 'utf8');
       if (!env.includes(`DISPLAY=${display}\0`)) continue;
-      const m = /VmRSS:\s+(\d+) kB/.exec(readFileSync(`/proc/${pid}/status`, 'utf8'));
-      if (m) kb += Number(m[1]);
+      const comm = readFileSync(`/proc/${pid}/comm`, 'utf8').trim();
+      if (!/^(velmora|WebKit)/.test(comm)) continue;
+      const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
+      const r = Number(/^Rss:\s+(\d+)/m.exec(rollup)?.[1] ?? 0) / 1024;
+      const p = Number(/^Pss:\s+(\d+)/m.exec(rollup)?.[1] ?? 0) / 1024;
+      rss += r;
+      pss += p;
+      detail.push(`${comm} ${Math.round(r)}/${Math.round(p)}`);
     } catch {
       // processes come and go while we look
     }
   }
-  return Math.round(kb / 1024);
+  return { rss: Math.round(rss), pss: Math.round(pss), detail: detail.join(', ') };
 }
 
 it(`imports a folder of ${COUNT} 24-megapixel JPEGs`, async () => {
   const driver = app.driver;
   await driver.manage().setTimeouts({ script: 600_000 });
-  const before = { web: rssOf(app.display, /^WebKitWebProces/), ui: rssOf(app.display, /^velmora$/) };
+  const before = memoryOf(app.display);
 
   // The folder dialog is answered in the page: the bench measures the import,
   // not a person choosing a folder. Every other command goes to the host.
@@ -92,19 +108,23 @@ it(`imports a folder of ${COUNT} 24-megapixel JPEGs`, async () => {
     folder,
     COUNT,
   );
-  await sleep(3000);
-  const after = { web: rssOf(app.display, /^WebKitWebProces/), ui: rssOf(app.display, /^velmora$/) };
+  const atEnd = memoryOf(app.display);
+  // The byte channel gives its pages back after a few idle seconds.
+  await sleep(8000);
+  const settled = memoryOf(app.display);
   const sizes = await driver.executeScript<string[]>(
     'return [...document.querySelectorAll(".shared-image-thumb")].slice(0, 1).map((t) => t.title.split("\\n")[1])',
   );
   console.log(
     [
-      `images: ${COUNT} × 6000×4000 JPEG (first tooltip: ${sizes[0]})`,
+      `images: ${COUNT} distinct 6000×4000 JPEGs in ${folder} (first tooltip: ${sizes[0]}); ${cpus().length} cores, load ${readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ')}`,
       `first thumbnail shown: ${Math.round(r.first)} ms`,
-      `every thumbnail shown: ${Math.round(r.all)} ms (${(r.all / COUNT).toFixed(0)} ms per image)`,
+      `every thumbnail shown: ${Math.round(r.all)} ms (${(r.all / COUNT).toFixed(1)} ms per photo; djpeg -scale 1/8 on ${cpus().length} cores: ${djpegMsPerPhoto.toFixed(1)} ms per photo, ratio ${(r.all / COUNT / djpegMsPerPhoto).toFixed(2)})`,
       `longest gap between animation frames while loading: ${Math.round(r.maxGap)} ms (${r.over50} gaps over 50 ms, ${r.frames} frames)`,
-      `web process memory: ${before.web} MiB before, ${after.web} MiB after`,
-      `app (UI) process memory: ${before.ui} MiB before, ${after.ui} MiB after`,
+      `all processes RSS/PSS: ${before.rss}/${before.pss} MiB before, ${atEnd.rss}/${atEnd.pss} MiB when the last thumbnail showed, ${settled.rss}/${settled.pss} MiB 8 s later`,
+      `  before: ${before.detail}`,
+      `  at the end: ${atEnd.detail}`,
+      `  8 s later: ${settled.detail}`,
     ].join('\n'),
   );
 }, 900_000);

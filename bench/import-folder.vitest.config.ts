@@ -6,7 +6,7 @@ export default defineConfig({
     include: ['bench/import-folder.bench.e2e.ts'],
     environment: 'node',
     fileParallelism: false,
-    testTimeout: 900_000,
-    hookTimeout: 180_000,
+    testTimeout: 1_800_000,
+    hookTimeout: 1_800_000,
   },
 });

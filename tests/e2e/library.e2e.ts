@@ -1,7 +1,7 @@
 // The shared image library strip in the real app: imports, thumbnails,
 // duplicates and clearing. Fixtures are made here with ImageMagick and exiftool.
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, rmSync, statSync, utimesSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, utimesSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { Key, type WebDriver } from 'selenium-webdriver';
@@ -256,6 +256,32 @@ describe('the library strip in the real app', () => {
       // The import adds its entries as soon as the listing is back.
       await waitForPageCommand(app.driver, 'read_directory', counts);
       expect(await thumbnails(app.driver)).toHaveLength(2);
+    });
+
+    // A thousand photos must not mean a thousand photos' bytes in the web
+    // view: a disk import keeps its path, and its bytes come back on demand,
+    // identical to the file, through the accessor and through its address.
+    it('a disk import keeps its path instead of its bytes and gives the file back exactly', async () => {
+      expect(missing).toBeNull();
+      await pickFolder(join(dir, 'phone'));
+      const thumbs = await waitForThumbs(app.driver, 1);
+      expect(thumbs[0].title.slice(0, 2)).toEqual(['turned.jpg', '400×600']);
+      const file = readFileSync(join(dir, 'phone/turned.jpg'));
+      const r = await app.driver.executeAsyncScript<{ kept: boolean; path: string; size: number; viaAccessor: string; viaAddress: string } | string>(
+        `const done = arguments[0];
+         const lib = window.__VELMORA_TEST__.library;
+         const [img] = lib.images();
+         const hex = (b) => Array.from(new Uint8Array(b), (x) => x.toString(16).padStart(2, '0')).join('');
+         (async () => {
+           const viaAccessor = hex(await lib.loadImageBytes(img));
+           const viaAddress = hex(await (await fetch(img.objectUrl)).arrayBuffer());
+           done({ kept: 'sourceBlob' in img && !!img.sourceBlob, path: img.path, size: img.size, viaAccessor, viaAddress });
+         })().catch((e) => done(String(e)));`,
+      );
+      if (typeof r === 'string') throw new Error(r);
+      expect(r).toMatchObject({ kept: false, path: join(dir, 'phone/turned.jpg'), size: file.length });
+      expect(r.viaAccessor).toBe(file.toString('hex'));
+      expect(r.viaAddress).toBe(file.toString('hex'));
     });
 
     it('two IMG_1.JPG from two folders give two entries', async () => {

@@ -43,6 +43,18 @@ describe('the interface shell in the real app', () => {
     await app?.stop();
   });
 
+  // Start-up benchmarks rely on it: the wall-clock time of the first frame that showed the interface.
+  it('records when it first painted the interface', async () => {
+    const r = await app.driver.executeScript<{ at: unknown; origin: number; now: number; marks: number }>(
+      `return { at: window.__VELMORA_FIRST_PAINT__, origin: performance.timeOrigin, now: performance.timeOrigin + performance.now(),
+                marks: performance.getEntriesByName('velmora-first-paint').length };`,
+    );
+    expect(typeof r.at).toBe('number');
+    expect(r.at as number).toBeGreaterThan(r.origin);
+    expect(r.at as number).toBeLessThanOrEqual(r.now);
+    expect(r.marks).toBe(1);
+  });
+
   it('leaves the window alone on a large screen', async () => {
     await waitFor('the window fit to run', async () => app.driver.executeScript('return window.__VELMORA_TEST__?.fitWindowDone === true'));
     const rect = await windowRect(app.driver);

@@ -1,5 +1,7 @@
 import { createContext, useContext, useEffect, useMemo, useState, useSyncExternalStore, type ReactNode } from 'react';
 import { RESET_EVENT } from '../common/storage';
+import { exposeForAutomation } from '../framework';
+import { loadImageBytes } from './imageBytes';
 import { LibraryStore } from './libraryStore';
 import { libraryOf, type LibraryKind, type SelectGuard, type SharedImage } from './types';
 
@@ -19,6 +21,8 @@ export function SharedImageProvider({ children, store: given }: SharedImageProvi
     // "重置初始化" empties both libraries.
     const onReset = () => store.clearImages();
     window.addEventListener(RESET_EVENT, onReset);
+    // End-to-end tests check what the library keeps and what its accessors read.
+    exposeForAutomation('library', { images: () => store.images, loadImageBytes });
     return () => {
       window.removeEventListener(RESET_EVENT, onReset);
       store.dispose();
