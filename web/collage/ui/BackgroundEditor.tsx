@@ -1,6 +1,7 @@
 import { SegToggle } from '../../common';
 import { dialog } from '../../framework';
 import { commands } from '../../framework';
+import { GRADIENT_TYPES, gradientTypeLabels } from '../../watermark/fills';
 import { useCollageContext } from '../CollageProvider';
 import { isSplit, type BgMode } from '../model/state';
 import { ColorControl } from './ColorControl';
@@ -33,7 +34,19 @@ export function BackgroundEditor() {
         <span className="collage-row">
           <ColorControl value={state.bgGradientFrom} title="起始色" onChange={(c) => update((s) => ({ ...s, bgGradientFrom: c, bgGradientStops: null }))} />
           <ColorControl value={state.bgGradientTo} title="结束色" onChange={(c) => update((s) => ({ ...s, bgGradientTo: c, bgGradientStops: null }))} />
-          <input type="number" aria-label="角度" min={0} max={360} value={state.bgGradientAngle} onChange={(e) => update((s) => ({ ...s, bgGradientAngle: Number(e.target.value) || 0 }))} />°
+          <select aria-label="渐变类型" value={state.bgGradientType} onChange={(e) => update((s) => ({ ...s, bgGradientType: GRADIENT_TYPES.find((t) => t === e.target.value) ?? 'linear' }))}>
+            {GRADIENT_TYPES.map((t) => (
+              <option key={t} value={t}>
+                {gradientTypeLabels[t]}
+              </option>
+            ))}
+          </select>
+          {/* Radial and diamond gradients have no direction. */}
+          {state.bgGradientType === 'linear' || state.bgGradientType === 'conic' || state.bgGradientType === 'reflect' ? (
+            <>
+              <input type="number" aria-label="角度" min={0} max={360} value={state.bgGradientAngle} onChange={(e) => update((s) => ({ ...s, bgGradientAngle: Number(e.target.value) || 0 }))} />°
+            </>
+          ) : null}
         </span>
       ) : null}
       {state.bgMode === 'image' ? (
