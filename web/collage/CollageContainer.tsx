@@ -1,6 +1,6 @@
 // The collage page: template menu, canvas view, toolbar and sidebar, and the
 // handle the shell drives ({reset, handleDownload}).
-import { forwardRef, useCallback, useEffect, useImperativeHandle, useRef, useState } from 'react';
+import { forwardRef, useCallback, useEffect, useImperativeHandle, useLayoutEffect, useRef, useState } from 'react';
 import { CanvasEmptyState, confirmDialog, type PageHandle } from '../common';
 import { commands, exposeForAutomation } from '../framework';
 import { RESET_EVENT, useRelay, useSharedImageContext, useSharedImageStore, useSharedImageSelection, useStash, type StashRequest } from '../library';
@@ -10,6 +10,7 @@ import { applyAspectToSize, sizeFromTypedSide, type AspectRatio } from './model/
 import type { Size } from './model/geometry';
 import { pushRecentTemplate, recentTemplatesRecord, savedSizesRecord } from './model/records';
 import { applyTemplateState, isSplit, setGridRatios } from './model/state';
+import { syncPictureSources } from './pictureSources';
 import { templateById, type CollageTemplate } from './model/templates';
 import { CanvasSettingsPanel } from './ui/CanvasSettingsPanel';
 import { CollageStage } from './ui/CollageStage';
@@ -38,6 +39,8 @@ export const CollageContainer = forwardRef<PageHandle>(function CollageContainer
   const { registerRelay, runRelay } = useRelay();
   const store = useSharedImageStore();
   const drag = useDragGhost();
+  // Before any preview asks for its file (layout effects run ahead of the previews' own).
+  useLayoutEffect(() => syncPictureSources(library.images, state.bgImageUrl ? [state.bgImageUrl] : []), [library.images, state.bgImageUrl]);
 
   useEffect(() => {
     const onReset = () => {

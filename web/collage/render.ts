@@ -3,6 +3,7 @@
 // soon as they are drawn, so a collage of large photos holds one decoded
 // photo at a time.
 import { createCanvasGradient, gradientToCss, type GradientType } from '../watermark/fills';
+import { pictureBlob } from './pictureSources';
 import { cellGapInsets, cellSourceRect, computeGridCells, coverFitRect, type Rect } from './model/geometry';
 import { cellsOf, currentRatios, gridSize, isSplit, splitImage, type CollageBackground, type CollageState, type GradientStop } from './model/state';
 
@@ -127,7 +128,8 @@ export async function loadPicture(url: string, size?: { width: number; height: n
   if (!url) return null;
   if (size && typeof createImageBitmap === 'function') {
     try {
-      const blob = await (await fetch(url)).blob();
+      const blob = await pictureBlob(url);
+      if (!blob) throw new Error('no file behind the address');
       return await createImageBitmap(blob, {
         resizeWidth: Math.max(1, Math.ceil(size.width)),
         resizeHeight: Math.max(1, Math.ceil(size.height)),
@@ -135,7 +137,7 @@ export async function loadPicture(url: string, size?: { width: number; height: n
         imageOrientation: 'from-image',
       });
     } catch {
-      // Fall back to the element below (an address fetch cannot read).
+      // Fall back to the element below (an address without a known file).
     }
   }
   return loadImageElement(url);

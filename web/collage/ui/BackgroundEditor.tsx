@@ -3,6 +3,7 @@ import { dialog } from '../../framework';
 import { commands } from '../../framework';
 import { GRADIENT_TYPES, gradientTypeLabels } from '../../watermark/fills';
 import { useCollageContext } from '../CollageProvider';
+import { forgetPictureSource, registerPictureSource } from '../pictureSources';
 import { isSplit, type BgMode } from '../model/state';
 import { ColorControl } from './ColorControl';
 
@@ -19,9 +20,14 @@ export function BackgroundEditor() {
     const path = await dialog.open({ filters: [{ name: 'Images', extensions: ['png', 'jpg', 'jpeg', 'webp'] }] });
     if (!path) return;
     const bytes = await commands.readFileBinary(path);
-    const url = URL.createObjectURL(new Blob([bytes]));
+    const blob = new Blob([bytes]);
+    const url = URL.createObjectURL(blob);
+    registerPictureSource(url, blob);
     update((s) => {
-      if (s.bgImageUrl?.startsWith('blob:')) URL.revokeObjectURL(s.bgImageUrl);
+      if (s.bgImageUrl?.startsWith('blob:')) {
+        URL.revokeObjectURL(s.bgImageUrl);
+        forgetPictureSource(s.bgImageUrl);
+      }
       return { ...s, bgMode: 'image', bgImageUrl: url, bgImageName: path.split(/[\\/]/).pop() ?? '', bgImageOpacity: s.bgImageOpacity || 100 };
     });
   };

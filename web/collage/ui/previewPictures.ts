@@ -5,6 +5,8 @@
 // decoded straight to the size the view needs, one decode at a time, and
 // lets the copy go once nothing shows it. Exports never use these copies.
 import { useEffect, useState } from 'react';
+import { loadImageElement, releasePicture } from '../render';
+import { pictureBlob } from '../pictureSources';
 
 /** Longest side of a preview copy: enough for a cell zoomed in on a large screen. */
 export const PREVIEW_MAX_SIDE = 4096;
@@ -36,20 +38,29 @@ export function previewDecodeSize(original: PixelSize, longSide: number): PixelS
 type Decoder = (url: string, longSide: number, original: PixelSize | null) => Promise<ImageBitmap | null>;
 
 async function decodeScaled(url: string, longSide: number, original: PixelSize | null): Promise<ImageBitmap | null> {
-  if (typeof createImageBitmap !== 'function' || typeof fetch !== 'function') return null;
+  if (typeof createImageBitmap !== 'function') return null;
+  const blob = await pictureBlob(url);
   try {
-    const blob = await (await fetch(url)).blob();
-    const known = original && original.width > 1 && original.height > 1;
-    // With one side given the web view keeps the aspect; without a known size the width is the guess.
-    const resize = known
-      ? previewDecodeSize(original, longSide)
-      : { width: longSide, height: undefined };
-    return await createImageBitmap(blob, {
-      resizeWidth: resize.width,
-      ...(resize.height ? { resizeHeight: resize.height } : {}),
-      resizeQuality: 'medium',
-      imageOrientation: 'from-image',
-    });
+    if (blob) {
+      const known = original && original.width > 1 && original.height > 1;
+      // With one side given the web view keeps the aspect; without a known size the width is the guess.
+      const resize = known ? previewDecodeSize(original, longSide) : { width: longSide, height: undefined };
+      return await createImageBitmap(blob, {
+        resizeWidth: resize.width,
+        ...(resize.height ? { resizeHeight: resize.height } : {}),
+        resizeQuality: 'medium',
+        imageOrientation: 'from-image',
+      });
+    }
+    // An address without a known file: decode it whole once, keep only the small copy.
+    const img = await loadImageElement(url);
+    if (!img) return null;
+    try {
+      const size = previewDecodeSize({ width: img.naturalWidth, height: img.naturalHeight }, Math.min(longSide, Math.max(img.naturalWidth, img.naturalHeight)));
+      return await createImageBitmap(img, { resizeWidth: size.width, resizeHeight: size.height, resizeQuality: 'medium' });
+    } finally {
+      releasePicture(img);
+    }
   } catch {
     return null;
   }
