@@ -15,7 +15,7 @@ import {
 import {
   asc,
   buildJpeg,
-  MAKER_NOTE,
+  makerNote,
   rat,
   richTiff,
   short,
@@ -217,7 +217,7 @@ describe('writeExifToBytes: edits', () => {
     const out = write(buildJpeg({ tiff: richTiff(order) }), { artist: 'Han Meimei' });
     const t = walkTiff(onlyTiff(out));
     expect(entry(t.ifd0, 50000)).toMatchObject({ type: 3, count: 3 });
-    expect(entry(t.exif, 37500)).toMatchObject({ type: 7, data: new Uint8Array(MAKER_NOTE) });
+    expect(entry(t.exif, 37500)).toMatchObject({ type: 7, data: new Uint8Array(makerNote(order)) });
     expect(entry(t.exif, 37510)).toMatchObject({ type: 7, data: new Uint8Array(USER_COMMENT) });
     expect(new TextDecoder().decode(entry(t.exif, 36880)!.data)).toBe('+08:00\0');
     expect(entry(t.exif, 36864)!.data).toEqual(new Uint8Array([0x30, 0x32, 0x33, 0x31]));

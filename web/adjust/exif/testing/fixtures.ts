@@ -143,9 +143,14 @@ export function xmpSegment(): number[] {
   return segment(0xe1, [...text('http://ns.adobe.com/xap/1.0/\0'), ...text(XMP_PACKET)]);
 }
 
-/** An ICC APP2 chunk (1 of 1) holding a stand-in profile body. */
+/** An ICC APP2 chunk (1 of 1) holding a 132-byte display profile: the header and an empty tag table. */
 export function iccSegment(): number[] {
-  return segment(0xe2, [...text('ICC_PROFILE\0'), 1, 1, ...new Array(64).fill(0).map((_, i) => i)]);
+  const profile = new Array(132).fill(0);
+  profile.splice(0, 4, 0, 0, 0, 132);
+  profile.splice(8, 4, 4, 0x30, 0, 0);
+  profile.splice(12, 12, ...text('mntrRGB XYZ '));
+  profile.splice(36, 4, ...text('acsp'));
+  return segment(0xe2, [...text('ICC_PROFILE\0'), 1, 1, ...profile]);
 }
 
 export function exifSegment(tiff: Uint8Array): number[] {
@@ -175,7 +180,12 @@ export function buildJpeg(spec: JpegSpec = {}): Uint8Array<ArrayBuffer> {
 }
 
 /** The fixture shapes the tests run over, with what each one reads as. */
-export const MAKER_NOTE = [0x56, 0x4d, 0x4b, 0x00, 1, 2, 3, 4, 5, 6, 7, 8, 0xfe, 0xed];
+/** A maker note in the common one-directory form (one SHORT entry, value inline), in the file's byte order. */
+export function makerNote(order: Order): number[] {
+  const le = order === 'II';
+  const u16 = (n: number) => (le ? [n & 255, n >> 8] : [n >> 8, n & 255]);
+  return [...u16(1), ...u16(0x0001), ...u16(3), ...(le ? [1, 0, 0, 0] : [0, 0, 0, 1]), ...u16(0x1234), 0, 0, 0, 0, 0, 0];
+}
 export const USER_COMMENT = [...text('ASCII\0\0\0'), ...text('hello comment')];
 
 export function richTiff(order: Order): TiffSpec {
@@ -202,7 +212,7 @@ export function richTiff(order: Order): TiffSpec {
       36880: asc('+08:00'),
       36881: asc('+08:00'),
       37386: rat([505, 10]),
-      37500: undef(MAKER_NOTE),
+      37500: undef(makerNote(order)),
       37510: undef(USER_COMMENT),
       41987: short(1),
       42036: asc('Zoom 24-70mm'),

@@ -18,7 +18,8 @@ export function walkSegments(bytes: Uint8Array): { segments: WalkedSegment[]; so
     segments.push({ marker, start: pos, payload: bytes.subarray(pos + 4, pos + 2 + len) });
     pos += 2 + len;
   }
-  throw new Error('no SOS');
+  // A file cut before its scan: everything walked is metadata.
+  return { segments, sos: bytes.length };
 }
 
 const latin = (b: Uint8Array, n: number) => String.fromCharCode(...b.subarray(0, n));
