@@ -59,8 +59,9 @@ const SOURCES: [string, JpegSpec][] = [
 ];
 
 const EDITS: ExifEdits = {
-  make: 'Canon',
-  model: 'EOS R5',
+  // A maker other than the big brands, whose maker-note formats exiftool would try on the fixture's generic note.
+  make: 'Velmora Test Cam',
+  model: 'VT-1',
   artist: '张三',
   copyright: '© 2024 李四',
   description: '外滩的夜',
@@ -81,8 +82,8 @@ describe.each(SOURCES)('%s', (_name, spec) => {
     expect(t['ExifTool:Warning']).toBeUndefined();
     expect(t['ExifTool:Error']).toBeUndefined();
     expect(t).toMatchObject({
-      'IFD0:Make': 'Canon',
-      'IFD0:Model': 'EOS R5',
+      'IFD0:Make': 'Velmora Test Cam',
+      'IFD0:Model': 'VT-1',
       'IFD0:Artist': '张三',
       'IFD0:Copyright': '© 2024 李四',
       'IFD0:ImageDescription': '外滩的夜',
@@ -96,7 +97,8 @@ describe.each(SOURCES)('%s', (_name, spec) => {
       'GPS:GPSLongitudeRef': 'W',
       'GPS:GPSAltitudeRef': 1,
       'GPS:GPSAltitude': 12.34,
-      'GPS:GPSVersionID': '2 3 0 0',
+      // A new GPS directory declares 2.3.0.0; an existing one keeps its own version.
+      'GPS:GPSVersionID': spec.tiff ? '2 2 0 0' : '2 3 0 0',
     });
     expect(t['GPS:GPSLatitude']).toBeCloseTo(31.2304, 6);
     expect(t['GPS:GPSLongitude']).toBeCloseTo(121.4737, 6);

@@ -137,19 +137,23 @@ export function segment(marker: number, payload: Uint8Array | number[]): number[
 
 const text = (s: string) => [...new TextEncoder().encode(s)];
 
-export const XMP_PACKET = '<x:xmpmeta xmlns:x="adobe:ns:meta/"><rdf:RDF xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#"/></x:xmpmeta>';
+export const XMP_PACKET =
+  '<x:xmpmeta xmlns:x="adobe:ns:meta/"><rdf:RDF xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#">' +
+  '<rdf:Description rdf:about="" xmlns:xmp="http://ns.adobe.com/xap/1.0/" xmp:CreatorTool="Fixture Editor"/></rdf:RDF></x:xmpmeta>';
 
 export function xmpSegment(): number[] {
   return segment(0xe1, [...text('http://ns.adobe.com/xap/1.0/\0'), ...text(XMP_PACKET)]);
 }
 
-/** An ICC APP2 chunk (1 of 1) holding a 132-byte display profile: the header and an empty tag table. */
+/** An ICC APP2 chunk (1 of 1) holding a 164-byte display profile: the header and one white-point tag. */
 export function iccSegment(): number[] {
-  const profile = new Array(132).fill(0);
-  profile.splice(0, 4, 0, 0, 0, 132);
+  const profile = new Array(164).fill(0);
+  profile.splice(0, 4, 0, 0, 0, 164);
   profile.splice(8, 4, 4, 0x30, 0, 0);
   profile.splice(12, 12, ...text('mntrRGB XYZ '));
   profile.splice(36, 4, ...text('acsp'));
+  profile.splice(128, 16, 0, 0, 0, 1, ...text('wtpt'), 0, 0, 0, 144, 0, 0, 0, 20);
+  profile.splice(144, 20, ...text('XYZ '), 0, 0, 0, 0, 0, 0, 0xf6, 0xd6, 0, 1, 0, 0, 0, 0, 0xd3, 0x2d);
   return segment(0xe2, [...text('ICC_PROFILE\0'), 1, 1, ...profile]);
 }
 
