@@ -15,6 +15,7 @@ import {
 import {
   asc,
   buildJpeg,
+  bytes,
   makerNote,
   rat,
   richTiff,
@@ -83,7 +84,7 @@ describe('readExifFields', () => {
   });
 
   it.each([
-    ['south and west, below sea level', { 1: asc('S'), 2: rat([33, 1], [52, 1], [768, 100]), 3: asc('W'), 4: rat([151, 1], [12, 1], [3348, 100]), 5: { type: 'byte', values: [1] }, 6: rat([1234, 100]) }, { gpsLatitude: -33.8688, gpsLongitude: -151.2093, gpsAltitude: -12.34 }],
+    ['south and west, below sea level', { 1: asc('S'), 2: rat([33, 1], [52, 1], [768, 100]), 3: asc('W'), 4: rat([151, 1], [12, 1], [3348, 100]), 5: bytes(1), 6: rat([1234, 100]) }, { gpsLatitude: -33.8688, gpsLongitude: -151.2093, gpsAltitude: -12.34 }],
     ['a zero denominator', { 1: asc('N'), 2: rat([33, 1], [52, 0], [768, 100]) }, { gpsLatitude: undefined }],
     ['two components only', { 1: asc('N'), 2: rat([33, 1], [52, 1]) }, { gpsLatitude: undefined }],
   ] as const)('GPS: %s', (_name, gps, expected) => {

@@ -31,14 +31,16 @@ function exiftool(file: string, ...args: string[]): Record<string, unknown> {
 /**
  * exiftool -validate: the problems it reports about the file's structure.
  * "Missing required … tag" names tags the source never had (a bare JPEG has
- * no resolution tags); the editor does not invent them.
+ * no resolution tags), and "[minor]" notes describe the fixture's own
+ * content (its private tag, its bare XMP packet); the editor invents or
+ * rewrites neither.
  */
 function validateProblems(file: string): string[] {
   const out = execFileSync('exiftool', ['-validate', '-warning', '-error', '-a', '-s3', file], { encoding: 'utf8' });
   return out
     .split('\n')
     .filter((line) => line !== '' && !/^\d+ Warnings?|^OK$/.test(line))
-    .filter((line) => !/^Missing required /.test(line));
+    .filter((line) => !/^Missing required |^\[minor\]/.test(line));
 }
 
 /** Raw values as exiv2 prints them ("-pv"): key "Group.Name" -> value text. */

@@ -1,7 +1,7 @@
 // The EXIF editor page: overview on the left, the form on the right, and the
 // handle through which the adjustment page and the sidebar write.
 import { useCallback, useEffect, useImperativeHandle, useRef, useState, type Ref } from 'react';
-import type { BatchStats, PageHandle } from '../../../common';
+import type { BatchResult, BatchStats } from '../../../common';
 import { commands, isNativeShell } from '../../../framework';
 import {
   ExportSettingsPanel,
@@ -11,6 +11,9 @@ import {
   saveExportSettings,
   useCurrentLibraryImages,
   type ExportSettings,
+  type LibraryKind,
+  type StashRequest,
+  type StashResult,
 } from '../../../library';
 import { useExifContext } from '../ExifProvider';
 import { EXIF_SUFFIX } from '../model/naming';
@@ -24,7 +27,15 @@ import './exif.css';
 
 export const TOAST_MS = 2500;
 
-export type ExifHandle = Required<Pick<PageHandle, 'reset' | 'copyFromPrev' | 'reloadExif' | 'exportCurrentImage' | 'startBatchProcessing' | 'stashCurrentImage' | 'relayExifBatch'>>;
+export interface ExifHandle {
+  reset(): void;
+  copyFromPrev(): void;
+  reloadExif(): Promise<void>;
+  exportCurrentImage(): Promise<boolean>;
+  startBatchProcessing(onProgress?: (done: number, total: number) => void): Promise<BatchResult>;
+  stashCurrentImage(request: StashRequest): Promise<StashResult>;
+  relayExifBatch(library: LibraryKind, onProgress?: (done: number, total: number) => void): Promise<number>;
+}
 
 export interface ExifContainerProps {
   embedded?: boolean;

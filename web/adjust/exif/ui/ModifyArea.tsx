@@ -4,7 +4,7 @@
 // adjustment panels themselves are another page's and stay empty here.
 import { useEffect, useImperativeHandle, useMemo, useRef, type RefObject } from 'react';
 import type { BatchStats, PageHandle } from '../../../common';
-import { useLibraryImages, useRelay, useStash } from '../../../library';
+import { useLibraryImages, useRelay, useStash, type LibraryKind, type StashRequest, type StashResult } from '../../../library';
 import { useExifContext } from '../ExifProvider';
 import { ExifContainer, ExifHeaderButtons, type ExifHandle } from './ExifContainer';
 
@@ -43,8 +43,8 @@ export function ModifyArea({ subMode, onSubModeChange, adjustPanel, onAdjustPane
     exportCurrentImage: () => handle.current?.exportCurrentImage() ?? Promise.resolve(false),
     startBatchProcessing: (onProgress?: (done: number, total: number) => void) =>
       handle.current?.startBatchProcessing(onProgress) ?? Promise.resolve({ success: 0, failed: 0, total: 0, canceled: 0 }),
-    stashCurrentImage: (r: unknown) => handle.current?.stashCurrentImage(r) ?? Promise.resolve('unsupported'),
-    relayExifBatch: (l: unknown, p: unknown) => handle.current?.relayExifBatch(l, p) ?? Promise.resolve(0),
+    stashCurrentImage: (r: StashRequest) => handle.current?.stashCurrentImage(r) ?? Promise.resolve<StashResult>('unsupported'),
+    relayExifBatch: (l: LibraryKind, p?: (done: number, total: number) => void) => handle.current?.relayExifBatch(l, p) ?? Promise.resolve(0),
   }));
   // The page's own handle forwards to the EXIF editor while it is shown.
   useImperativeHandle(pageRef, () => (isExif ? (exifRef.current ?? {}) : {}), [isExif, exifRef]);
@@ -62,7 +62,7 @@ export function ModifyArea({ subMode, onSubModeChange, adjustPanel, onAdjustPane
 
   useEffect(() => {
     if (!isExif) return;
-    registerStash((request) => handle.current?.stashCurrentImage(request) ?? Promise.resolve('unsupported'));
+    registerStash((request) => handle.current?.stashCurrentImage(request) ?? Promise.resolve<StashResult>('unsupported'));
     return () => registerStash(null);
   }, [isExif, registerStash]);
 
