@@ -37,6 +37,8 @@ export interface ExifContextValue {
   setEditFields: (partial: ExifEdits) => void;
   resetEdits: () => void;
   replaceEdits: (edits: ExifEdits) => void;
+  /** Sets the edits of several images at once (how automation prepares a large batch). */
+  replaceEditsOf: (ids: readonly string[], edits: ExifEdits) => void;
   setRemoveAll: (v: boolean) => void;
   resetExifState: () => void;
   reloadExif: () => Promise<void>;
@@ -156,6 +158,10 @@ export function ExifProvider({ children }: { children?: ReactNode }) {
 
   const resetEdits = useCallback(() => replaceEdits({}), [replaceEdits]);
 
+  const replaceEditsOf = useCallback((ids: readonly string[], next: ExifEdits) => {
+    setAllEdits((all) => ({ ...all, ...Object.fromEntries(ids.map((id) => [id, { ...next }])) }));
+  }, []);
+
   const setRemoveAll = useCallback(
     (v: boolean) => {
       if (!selectedImageId) return;
@@ -213,6 +219,7 @@ export function ExifProvider({ children }: { children?: ReactNode }) {
       setEditFields,
       resetEdits,
       replaceEdits,
+      replaceEditsOf,
       setRemoveAll,
       resetExifState,
       reloadExif,
@@ -239,6 +246,7 @@ export function ExifProvider({ children }: { children?: ReactNode }) {
       setEditFields,
       resetEdits,
       replaceEdits,
+      replaceEditsOf,
       setRemoveAll,
       resetExifState,
       reloadExif,

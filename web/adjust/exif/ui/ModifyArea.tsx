@@ -4,7 +4,9 @@
 // adjustment panels themselves are another page's and stay empty here.
 import { useEffect, useImperativeHandle, useMemo, useRef, type RefObject } from 'react';
 import type { BatchStats, PageHandle } from '../../../common';
-import { useLibraryImages, useRelay, useStash, type LibraryKind, type StashRequest, type StashResult } from '../../../library';
+import { exposeForAutomation } from '../../../framework';
+import { useCurrentLibraryImages, useLibraryImages, useRelay, useStash, type LibraryKind, type StashRequest, type StashResult } from '../../../library';
+import type { ExifEdits } from '../engine/exifService';
 import { useExifContext } from '../ExifProvider';
 import { ExifContainer, ExifHeaderButtons, type ExifHandle } from './ExifContainer';
 
@@ -65,6 +67,16 @@ export function ModifyArea({ subMode, onSubModeChange, adjustPanel, onAdjustPane
     registerStash((request) => handle.current?.stashCurrentImage(request) ?? Promise.resolve<StashResult>('unsupported'));
     return () => registerStash(null);
   }, [isExif, registerStash]);
+
+  // Benchmarks drive a batch of hundreds of photos without clicking through each one.
+  const { replaceEditsOf } = exif;
+  const shown = useCurrentLibraryImages();
+  useEffect(() => {
+    exposeForAutomation('exif', {
+      editAll: (edits: ExifEdits) => replaceEditsOf(shown.map((i) => i.id), edits),
+      startBatch: () => handle.current?.startBatchProcessing(),
+    });
+  }, [replaceEditsOf, shown]);
 
   const exifMarked = exif.modifiedFields.length > 0 || exif.removeAll;
   return (
