@@ -49,7 +49,9 @@ async function thumbNames(driver: WebDriver): Promise<string[]> {
 
 async function selectThumb(driver: WebDriver, name: string): Promise<void> {
   await driver.executeScript(
-    `[...document.querySelectorAll('.shared-image-thumb')].find((t) => t.title.split('\\n')[0] === arguments[0]).click();`,
+    // A click on the selected thumbnail deselects it; an import may already have selected it.
+    `const t = [...document.querySelectorAll('.shared-image-thumb')].find((x) => x.title.split('\\n')[0] === arguments[0]);
+     if (!t.classList.contains('selected')) t.click();`,
     name,
   );
   await waitFor(`${name} on show`, () =>
