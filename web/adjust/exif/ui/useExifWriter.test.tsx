@@ -49,7 +49,7 @@ describe('batch writes of the EXIF page', () => {
       act(() => store.setSelectedImageId(id));
       await waitFor(() => expect(hook.result.current.ctx.loading).toBe(false));
     };
-    return { hook, select, toast, report };
+    return { hook, select, toast, report, store };
   }
 
   it('numbers two same-named photos from two folders instead of writing one over the other', async () => {
@@ -92,5 +92,23 @@ describe('batch writes of the EXIF page', () => {
     expect(await act(() => hook.result.current.writer.exportCurrentImage())).toBe(true);
     expect(readExifFields(host.files.get('/a/IMG_1.jpg')!.bytes).model).toBe('Replaced');
     expect(readExifFields(host.files.get('/b/IMG_1.jpg')!.bytes).model).toBe('Model Z9');
+  });
+
+  it('relays only the changed images, with the capture time read back from the written bytes', async () => {
+    // jsdom has no object URLs.
+    URL.createObjectURL = vi.fn(() => 'blob:written');
+    const { hook, select, store } = setup({});
+    await select('b');
+    act(() => hook.result.current.ctx.setEditField('datetimeOriginal', '2024-05-01 08:30:00'));
+    const progress: [number, number][] = [];
+    const n = await act(() => hook.result.current.writer.relayExifBatch('origin', (d, t) => progress.push([d, t])));
+    expect(n).toBe(1);
+    expect(progress).toEqual([
+      [0, 1],
+      [1, 1],
+    ]);
+    const relayed = store.getSnapshot().images.filter((i) => i.library === 'relay');
+    expect(relayed).toHaveLength(1);
+    expect(relayed[0]).toMatchObject({ name: 'IMG_1_exif.jpg', relayFrom: 'b', mimeType: 'image/jpeg', exifDateTime: '2024-05-01 08:30:00' });
   });
 });

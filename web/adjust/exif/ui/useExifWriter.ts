@@ -40,6 +40,21 @@ export interface ExifWriter {
   relayExifBatch: (library: LibraryKind, onProgress?: (done: number, total: number) => void) => Promise<number>;
 }
 
+/** The library fields of a written result: its bytes as a JPEG asset, named after the source, with the capture data read back. */
+function resultAsset(image: SharedImage, bytes: Uint8Array) {
+  const blob = new Blob([bytes as BlobPart], { type: 'image/jpeg' });
+  return {
+    name: `${stripExtension(image.name)}_exif.jpg`,
+    objectUrl: URL.createObjectURL(blob),
+    size: blob.size,
+    width: image.width,
+    height: image.height,
+    mimeType: 'image/jpeg',
+    sourceBlob: blob,
+    ...captureMetaToImageFields(readCaptureMeta(bytes)),
+  };
+}
+
 export function useExifWriter(settings: ExportSettings, report: (stats: BatchStats) => void, toast: ShowToast): ExifWriter {
   const ctx = useExifContext();
   const images = useCurrentLibraryImages();
@@ -158,7 +173,6 @@ export function useExifWriter(settings: ExportSettings, report: (stats: BatchSta
     return { success, failed, total: n, canceled: 0 };
   };
 
-  const captureFields = (bytes: Uint8Array) => captureMetaToImageFields(readCaptureMeta(bytes));
 
   const stashCurrentImage = async ({ mode, replaceId }: StashRequest): Promise<StashResult> => {
     const image = images.find((i) => i.id === ctx.selectedImageId);
@@ -166,18 +180,7 @@ export function useExifWriter(settings: ExportSettings, report: (stats: BatchSta
     try {
       const changed = await changedBytes(image);
       if (!changed) return 'unsupported';
-      const blob = new Blob([changed.bytes as BlobPart], { type: 'image/jpeg' });
-      const asset = {
-        name: `${stripExtension(image.name)}_exif.jpg`,
-        objectUrl: URL.createObjectURL(blob),
-        size: blob.size,
-        width: image.width,
-        height: image.height,
-        mimeType: 'image/jpeg',
-        sourceBlob: blob,
-        stashed: true,
-        ...captureFields(changed.bytes),
-      };
+      const asset = { ...resultAsset(image, changed.bytes), stashed: true };
       if (mode === 'replace' && replaceId) {
         library.replaceImageAsset(replaceId, asset);
         setSelectedImageId(replaceId);
@@ -202,20 +205,12 @@ export function useExifWriter(settings: ExportSettings, report: (stats: BatchSta
       try {
         const changed = await changedBytes(image);
         if (changed) {
-          const blob = new Blob([changed.bytes as BlobPart], { type: 'image/jpeg' });
           results.push({
+            ...resultAsset(image, changed.bytes),
             id: makeImageId('exif'),
-            name: `${stripExtension(image.name)}_exif.jpg`,
-            objectUrl: URL.createObjectURL(blob),
-            size: blob.size,
-            width: image.width,
-            height: image.height,
-            mimeType: 'image/jpeg',
             sourceDir: image.sourceDir,
-            sourceBlob: blob,
             library: 'relay',
             relayFrom: image.id,
-            ...captureFields(changed.bytes),
           });
         }
       } catch (err) {
