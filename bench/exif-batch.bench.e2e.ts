@@ -25,7 +25,7 @@ beforeAll(async () => {
   for (const d of [folder, copies, out]) mkdirSync(d);
   const base = join(dir, 'base.jpg');
   // Noise keeps the JPEG at a camera-like size (a flat colour would be a few KB).
-  execFileSync('convert', ['-size', '6000x4000', 'gradient:#a05030-#3070c0', '-attenuate', '0.45', '+noise', 'Gaussian', '-quality', '92', base]);
+  execFileSync('convert', ['-size', '6000x4000', 'gradient:#a05030-#3070c0', '-attenuate', '0.3', '+noise', 'Gaussian', '-quality', '95', base]);
   execFileSync('exiftool', ['-q', '-overwrite_original', '-Make=BenchCam', '-DateTimeOriginal=2024:05:06 07:08:09', '-GPSLatitude=31.2', '-GPSLatitudeRef=N', base]);
   for (let i = 1; i <= COUNT; i++) {
     const name = `IMG_${String(i).padStart(4, '0')}.JPG`;

@@ -30,6 +30,9 @@ import { planExifTarget, type NameCounters } from '../model/naming';
 export type ToastType = 'info' | 'ok' | 'err';
 export type ShowToast = (msg: string, type: ToastType) => void;
 
+/** Photos read and written at once in a batch; bounded so a batch of 24 MP files holds a few dozen MB. */
+const BATCH_LANES = 4;
+
 const messageOf = (err: unknown) => (err instanceof Error ? err.message : String(err));
 
 export interface ExifWriter {
@@ -146,24 +149,49 @@ export function useExifWriter(settings: ExportSettings, report: (stats: BatchSta
     let success = 0;
     let failed = 0;
     let counters: NameCounters = {};
-    try {
-      for (let i = 0; i < n; i++) {
-        const image = targets[i];
-        try {
-          const changed = await changedBytes(image);
-          if (!changed) throw new Error('没有修改任何字段');
-          const target = planExifTarget(settings, { name: image.name, path: image.path, isJpeg: !changed.converted }, { index: i + 1, total: n, counters });
-          counters = target.counters;
-          if (!target.path) throw new Error('没有可写入的位置');
-          await writeOutputFile(changed.bytes, target.fileName, target.path);
-          success++;
-        } catch (err) {
-          console.error('[ExifContainer] 批量单张失败:', image.id, err);
-          failed++;
-        }
-        onProgress?.(i + 1, n);
-        report({ completed: i + 1, processing: 1, failed, total: n });
+    // Names are given in list order (so repeated names are numbered the same
+    // way every run) while reading and writing overlap: the host writes on its
+    // worker pool, and each write waits on its own file's flush to disk.
+    let namingTurn: Promise<void> = Promise.resolve();
+    const writeOne = async (image: SharedImage, index: number, previousName: Promise<void>, nameGiven: () => void) => {
+      let changed: Awaited<ReturnType<typeof changedBytes>> = null;
+      let readError: unknown = null;
+      try {
+        changed = await changedBytes(image);
+      } catch (err) {
+        readError = err;
       }
+      await previousName;
+      const target = changed
+        ? planExifTarget(settings, { name: image.name, path: image.path, isJpeg: !changed.converted }, { index: index + 1, total: n, counters })
+        : null;
+      if (target) counters = target.counters;
+      nameGiven();
+      try {
+        if (readError) throw readError;
+        if (!changed || !target) throw new Error('没有修改任何字段');
+        if (!target.path) throw new Error('没有可写入的位置');
+        await writeOutputFile(changed.bytes, target.fileName, target.path);
+        success++;
+      } catch (err) {
+        console.error('[ExifContainer] 批量单张失败:', image.id, err);
+        failed++;
+      }
+      onProgress?.(success + failed, n);
+      report({ completed: success + failed, processing: 1, failed, total: n });
+    };
+    try {
+      let next = 0;
+      const lane = async () => {
+        while (next < n) {
+          const index = next++;
+          const previousName = namingTurn;
+          let nameGiven = () => {};
+          namingTurn = new Promise<void>((resolve) => (nameGiven = resolve));
+          await writeOne(targets[index], index, previousName, nameGiven);
+        }
+      };
+      await Promise.all(Array.from({ length: Math.min(BATCH_LANES, n) }, lane));
     } finally {
       report({ completed: success, processing: 0, failed, total: n });
       end();
