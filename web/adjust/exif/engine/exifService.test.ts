@@ -362,3 +362,17 @@ describe('short values', () => {
     expect(entry(walkTiff(onlyTiff(out)).ifd0, 274)).toMatchObject({ type: 3, count: 1, data: new Uint8Array([0, 8]) });
   });
 });
+
+describe('a reused output buffer', () => {
+  it('gives the same bytes as a fresh write, for a large photo and then a smaller one', () => {
+    const reuse = { buffer: new Uint8Array(0) };
+    const large = buildJpeg({ tiff: richTiff('II'), xmp: true, icc: true });
+    const small = tinyJpeg();
+    const first = write(large, { artist: '张三' }, { reuse });
+    expect(first).toEqual(write(large, { artist: '张三' }));
+    const grown = reuse.buffer;
+    const second = write(small, { make: 'X' }, { reuse });
+    expect(reuse.buffer).toBe(grown);
+    expect(second).toEqual(write(small, { make: 'X' }));
+  });
+});

@@ -11,6 +11,7 @@ import {
   parseJpegLayout,
   rebuildJpeg,
   type JpegSegment,
+  type OutputBuffer,
 } from './jpeg';
 import { NEW_EXIF_VERSION, NEW_GPS_VERSION, TAG, TEXT_TAGS, type DirectoryName } from './tags';
 import {
@@ -30,7 +31,7 @@ import {
   type TiffDirectory,
 } from './tiff';
 
-export { isJpegBytes, ExifFormatError };
+export { isJpegBytes, ExifFormatError, type OutputBuffer };
 
 export interface ExifFields {
   width?: number;
@@ -92,6 +93,8 @@ export interface WriteExifOptions {
   keepXmp?: boolean;
   /** With removeAll: keep the ICC profile segments (default true). */
   keepIcc?: boolean;
+  /** Write into this reused buffer; the answer is then a view into it, valid until its next use. */
+  reuse?: OutputBuffer;
 }
 
 export const NOT_JPEG_MESSAGE = 'EXIF 编辑仅支持 JPEG 格式，当前图片不是 JPEG。PNG / WebP 暂不支持 EXIF 写入。';
@@ -333,7 +336,7 @@ function sourceDirectories(tiff: Uint8Array | null): ExifDirectories {
  */
 export function writeExifToBytes(bytes: Uint8Array, edits: ExifEdits, options: WriteExifOptions = {}): Uint8Array {
   if (!bytes || bytes.length < 4 || bytes[0] !== 0xff || bytes[1] !== 0xd8) throw new Error(NOT_JPEG_MESSAGE);
-  const { removeAll = false, keepOrientation = false, keepXmp = true, keepIcc = true } = options;
+  const { removeAll = false, keepOrientation = false, keepXmp = true, keepIcc = true, reuse } = options;
   try {
     const layout = parseJpegLayout(bytes);
     const tiff = findTiffBlock(bytes, layout);
@@ -356,7 +359,7 @@ export function writeExifToBytes(bytes: Uint8Array, edits: ExifEdits, options: W
     const drop = removeAll
       ? (b: Uint8Array, s: JpegSegment) => (!keepXmp && isXmpSegment(b, s)) || (!keepIcc && isIccSegment(b, s))
       : undefined;
-    return rebuildJpeg(bytes, layout, { tiff: dumpExif(dirs), drop });
+    return rebuildJpeg(bytes, layout, { tiff: dumpExif(dirs), drop, reuse });
   } catch (err) {
     console.error(WRITE_FAILED_LOG, err);
     throw err;

@@ -106,11 +106,22 @@ export function findTiffBlock(bytes: Uint8Array, layout: JpegLayout = parseJpegL
   return s ? bytes.subarray(s.payload + EXIF_HEADER.length, s.end) : null;
 }
 
+/**
+ * A buffer a caller reuses from write to write. Writing into freshly
+ * allocated memory runs at a few hundred MB/s in the web view against many
+ * GB/s into warm memory, so a batch of 10 MB photos keeps one per lane.
+ */
+export interface OutputBuffer {
+  buffer: Uint8Array;
+}
+
 export interface RebuildOptions {
   /** The TIFF block of the new EXIF APP1; null writes none. */
   tiff: Uint8Array | null;
   /** Segments to leave out besides the old EXIF APP1s. */
   drop?: (bytes: Uint8Array, s: JpegSegment) => boolean;
+  /** Where to write; the result is then a view into it (grown when too small). */
+  reuse?: OutputBuffer;
 }
 
 /**
@@ -118,7 +129,7 @@ export interface RebuildOptions {
  * first, else after the leading APP0s so a JFIF header stays first). All other
  * segments and everything from the scan on are copied byte for byte.
  */
-export function rebuildJpeg(bytes: Uint8Array, layout: JpegLayout, { tiff, drop }: RebuildOptions): Uint8Array {
+export function rebuildJpeg(bytes: Uint8Array, layout: JpegLayout, { tiff, drop, reuse }: RebuildOptions): Uint8Array {
   if (tiff && tiff.length > MAX_TIFF_BYTES) {
     throw new ExifFormatError(`EXIF 数据过大（${tiff.length} 字节，单段上限 ${MAX_TIFF_BYTES}）`);
   }
@@ -139,7 +150,13 @@ export function rebuildJpeg(bytes: Uint8Array, layout: JpegLayout, { tiff, drop 
   let total = 2 + exifLength + (bytes.length - layout.scanStart);
   for (const k of kept) if (k !== 'exif') total += k.end - k.start;
 
-  const out = new Uint8Array(total);
+  let out: Uint8Array;
+  if (reuse) {
+    if (reuse.buffer.length < total) reuse.buffer = new Uint8Array(Math.ceil(total * 1.25));
+    out = reuse.buffer.subarray(0, total);
+  } else {
+    out = new Uint8Array(total);
+  }
   out[0] = 0xff;
   out[1] = 0xd8;
   let pos = 2;

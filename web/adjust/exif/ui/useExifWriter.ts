@@ -21,7 +21,7 @@ import {
   type StashRequest,
   type StashResult,
 } from '../../../library';
-import { writeExifToBytes, type WriteExifOptions } from '../engine/exifService';
+import { writeExifToBytes, type OutputBuffer, type WriteExifOptions } from '../engine/exifService';
 import { useExifContext } from '../ExifProvider';
 import { changedBytesOf } from '../io';
 import { editKeyCount } from '../model/editModel';
@@ -76,11 +76,11 @@ export function useExifWriter(settings: ExportSettings, report: (stats: BatchSta
   });
 
   /** The changed bytes of one image, or null when it has no edit and no clear-all mark. */
-  const changedBytes = async (image: SharedImage) => {
+  const changedBytes = async (image: SharedImage, reuse?: OutputBuffer) => {
     const edits = ctx.allEdits[image.id] ?? {};
     const removeAll = !!ctx.allRemoveAll[image.id];
     if (editKeyCount(edits) === 0 && !removeAll) return null;
-    return changedBytesOf(image, edits, switches(removeAll));
+    return changedBytesOf(image, edits, { ...switches(removeAll), reuse });
   };
 
   const begin = () => {
@@ -153,11 +153,11 @@ export function useExifWriter(settings: ExportSettings, report: (stats: BatchSta
     // way every run) while reading and writing overlap: the host writes on its
     // worker pool, and each write waits on its own file's flush to disk.
     let namingTurn: Promise<void> = Promise.resolve();
-    const writeOne = async (image: SharedImage, index: number, previousName: Promise<void>, nameGiven: () => void) => {
+    const writeOne = async (image: SharedImage, index: number, previousName: Promise<void>, nameGiven: () => void, reuse: OutputBuffer) => {
       let changed: Awaited<ReturnType<typeof changedBytes>> = null;
       let readError: unknown = null;
       try {
-        changed = await changedBytes(image);
+        changed = await changedBytes(image, reuse);
       } catch (err) {
         readError = err;
       }
@@ -183,12 +183,14 @@ export function useExifWriter(settings: ExportSettings, report: (stats: BatchSta
     try {
       let next = 0;
       const lane = async () => {
+        // Each lane's output is written before the lane starts its next photo, so it can reuse one buffer.
+        const reuse: OutputBuffer = { buffer: new Uint8Array(0) };
         while (next < n) {
           const index = next++;
           const previousName = namingTurn;
           let nameGiven = () => {};
           namingTurn = new Promise<void>((resolve) => (nameGiven = resolve));
-          await writeOne(targets[index], index, previousName, nameGiven);
+          await writeOne(targets[index], index, previousName, nameGiven, reuse);
         }
       };
       await Promise.all(Array.from({ length: Math.min(BATCH_LANES, n) }, lane));
