@@ -5,6 +5,8 @@ import { App } from './App';
 import { AppErrorBoundary } from './AppErrorBoundary';
 import { AutomationCrashProbe } from './automationProbe';
 import { installGlobalErrorHandlers } from './errorLog';
+import '../adjust/engine/testProbe';
+import '../watermark';
 
 // Errors thrown while the interface is still being built must reach the log too.
 installGlobalErrorHandlers();

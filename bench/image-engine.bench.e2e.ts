@@ -1,0 +1,93 @@
+// The image engine on a 24-megapixel picture (6000 × 4000) in the real web
+// view: warp, adjustments and blur on one thread and on all the kernel
+// workers, beside a warm 96 MB buffer copy (the memory floor) measured in the
+// same run; then the whole pipeline with every step on, with the longest gap
+// between two animation frames while it runs (the longest main-thread stall).
+// Prints median times; asserts nothing about speed.
+//
+// Run by hand:
+//   VELMORA_BINARY=cmake-build/test/velmora npx vitest run --config vitest.bench.config.ts bench/image-engine.bench.e2e.ts
+import { afterAll, beforeAll, it } from 'vitest';
+import { launchApp, waitFor, type AppSession } from '../tests/e2e/harness';
+
+let app: AppSession;
+
+beforeAll(async () => {
+  app = await launchApp({ windowManager: false });
+  await waitFor('the engine probe', () => app.driver.executeScript('return !!window.__VELMORA_TEST__?.imageEngine'));
+}, 60_000);
+
+afterAll(async () => {
+  await app?.stop();
+});
+
+it('24 MP: kernels on one thread and on all cores, and the whole pipeline', async () => {
+  await app.driver.manage().setTimeouts({ script: 600_000 });
+  const r = await app.driver.executeAsyncScript<Record<string, number | string>>(
+    `const done = arguments[0];
+     (async () => {
+       const E = window.__VELMORA_TEST__.imageEngine;
+       const { adjustPixels, boxBlurPixels, warpCoefficients, warpPixels } = E.kernels;
+       const W = 6000, H = 4000, N = W * H * 4, RUNS = 3;
+       const median = (xs) => xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+       const time = async (fn) => { const ts = []; for (let i = 0; i < RUNS; i++) { const t = performance.now(); await fn(); ts.push(performance.now() - t); } return Math.round(median(ts)); };
+       const src = new Uint8ClampedArray(N);
+       let s = 1;
+       for (let i = 0; i < N; i += 4) { s = (s * 1103515245 + 12345) & 0x7fffffff; src[i] = s & 255; src[i + 1] = (s >> 8) & 255; src[i + 2] = (s >> 16) & 255; src[i + 3] = 255; }
+       const dst = new Uint8ClampedArray(N); dst.set(src);
+       const tmp = new Uint8ClampedArray(N); tmp.set(src);
+       const out = {};
+       out.cores = navigator.hardwareConcurrency;
+       out.copyWarm96MB = await time(() => dst.set(src));
+       const k = warpCoefficients({ tl: { x: 0.08, y: 0.05 }, tr: { x: 0.93, y: 0.1 }, br: { x: 0.97, y: 0.96 }, bl: { x: 0.03, y: 0.9 } }, W, H, 'rectify');
+       const pool = E.kernelPool();
+       out.workers = pool ? pool.size : 0;
+       const sink = (r0, r1, px) => dst.set(px, r0 * W * 4);
+       const read = (r0, r1) => src.subarray(r0 * W * 4, r1 * W * 4);
+       const colour = { brightness: 108, contrast: 112, saturate: 120, grayscale: 0, sepia: 10, blur: 0, temperature: 20 };
+       const blur = { brightness: 100, contrast: 100, saturate: 100, grayscale: 0, sepia: 0, blur: 10, temperature: 0 };
+       out.warpOneThread = await time(() => warpPixels(src, W, H, k, dst));
+       out.warpAllCores = await time(() => pool.warp(src, W, H, k, sink));
+       out.adjustOneThread = await time(() => { dst.set(src); adjustPixels(dst, W, H, colour); });
+       out.adjustAllCores = await time(() => pool.adjust(read, W, H, colour, sink));
+       out.blurOneThread = await time(() => { dst.set(src); boxBlurPixels(dst, W, H, 10, tmp); });
+       out.blurAllCores = await time(() => pool.adjust(read, W, H, blur, sink));
+
+       // The whole pipeline from a 24 MP canvas with every step on.
+       const canvas = document.createElement('canvas'); canvas.width = W; canvas.height = H;
+       const ctx = canvas.getContext('2d');
+       const img = ctx.createImageData(W, H); img.data.set(src);
+       ctx.putImageData(img, 0, 0);
+       ctx.fillStyle = '#ffffff'; ctx.fillRect(0, 0, W, 120); // a margin for the automatic trim
+       const config = { ...E.config.defaultModifierConfig(), rotation: 90,
+         perspectiveCorners: { tl: { x: 0.04, y: 0.03 }, tr: { x: 0.96, y: 0.05 }, br: { x: 0.97, y: 0.97 }, bl: { x: 0.02, y: 0.95 } },
+         edgeTrim: { ...E.config.defaultEdgeTrim, enabled: true },
+         width: 3600, preserveAspectRatio: true,
+         adjustments: { ...colour, blur: 6 },
+         borderEnabled: true, borderWidth: 40, borderMode: 'expand', borderRadius: 60,
+         borderColor: { type: 'gradient', gradType: 'linear', angle: 90, stops: [{ pos: 0, color: '#1a73e8' }, { pos: 100, color: '#e8f0fe' }] } };
+       let maxGap = 0, last = 0, running = true;
+       const tick = (now) => { if (last) maxGap = Math.max(maxGap, now - last); last = now; if (running) requestAnimationFrame(tick); };
+       const pipelineTimes = [];
+       for (let i = 0; i < RUNS; i++) {
+         E.ImageModifier.rotatedSourceCache.delete(canvas);
+         await new Promise((r) => requestAnimationFrame(r));
+         last = 0; running = true; requestAnimationFrame(tick);
+         const t = performance.now();
+         const res = await E.ImageModifier.modifyImageFromCanvas(canvas, config);
+         pipelineTimes.push(performance.now() - t);
+         running = false;
+         out.pipelineOutput = res.width + ' x ' + res.height;
+       }
+       out.pipelineWorkers = Math.round(median(pipelineTimes));
+       out.pipelineLongestFrameGap = Math.round(maxGap);
+       E.ImageModifier.rotatedSourceCache.delete(canvas);
+       const t = performance.now();
+       E.ImageModifier.resizeImage(document.createElement('canvas'), canvas, W, H, config);
+       out.pipelineOneThread = Math.round(performance.now() - t);
+       return out;
+     })().then(done, (e) => done({ error: String(e && e.stack || e) }));`,
+  );
+  console.log('image engine, 24 MP (ms):', JSON.stringify(r, null, 2));
+  if (r.error) throw new Error(String(r.error));
+});

@@ -1,0 +1,237 @@
+// The image engine in the real web view: planned sizes and pixels after each
+// step of the pipeline, transparent corners of a circular clip in a PNG, and
+// the worker path byte-identical to the single-thread one.
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { adjustPixels } from '../../web/adjust/engine/adjustments';
+import { defaultAdjustments } from '../../web/adjust/engine/config';
+import { launchApp, waitFor, type AppSession } from './harness';
+
+let app: AppSession;
+
+beforeAll(async () => {
+  app = await launchApp({ windowManager: false });
+  await app.driver.manage().setTimeouts({ script: 120_000 });
+  await waitFor('the engine probe', () => app.driver.executeScript('return !!window.__VELMORA_TEST__?.imageEngine'));
+});
+
+afterAll(async () => {
+  await app?.stop();
+});
+
+/** Runs `body` (an async function body with `E` = the engine probe) in the page. */
+async function inPage<T>(body: string, ...args: unknown[]): Promise<T> {
+  const r = await app.driver.executeAsyncScript<{ ok: boolean; value?: T; error?: string }>(
+    `const done = arguments[arguments.length - 1];
+     const args = Array.prototype.slice.call(arguments, 0, -1);
+     const E = window.__VELMORA_TEST__.imageEngine;
+     (async () => { ${body} })().then((value) => done({ ok: true, value }), (e) => done({ ok: false, error: String(e && e.message || e) }));`,
+    ...args,
+  );
+  if (!r.ok) throw new Error(r.error);
+  return r.value as T;
+}
+
+// A 300 × 200 source: three vertical bands (x < 100, < 200, ≥ 200), each with
+// a different colour above and below y = 100.
+const COLOURS: Record<string, [number, number, number]> = {
+  'A-top': [200, 40, 40],
+  'A-bottom': [40, 200, 60],
+  'B-top': [50, 60, 210],
+  'B-bottom': [230, 220, 30],
+  'C-top': [20, 180, 190],
+  'C-bottom': [150, 60, 170],
+};
+
+const MAKE_SOURCE = `
+  const colours = args[0];
+  const src = document.createElement('canvas');
+  src.width = 300; src.height = 200;
+  const sctx = src.getContext('2d');
+  ['A', 'B', 'C'].forEach((band, i) => ['top', 'bottom'].forEach((half, j) => {
+    const [r, g, b] = colours[band + '-' + half];
+    sctx.fillStyle = 'rgb(' + r + ',' + g + ',' + b + ')';
+    sctx.fillRect(i * 100, j * 100, 100, 100);
+  }));
+  const blob = await new Promise((res) => src.toBlob(res, 'image/png'));
+  const img = new Image();
+  img.src = URL.createObjectURL(blob);
+  await img.decode();
+  const pixelAt = (canvas, x, y) => Array.from(canvas.getContext('2d').getImageData(x, y, 1, 1).data);
+`;
+
+const FILTER = { brightness: 90, contrast: 120, saturate: 130 };
+const filtered = (c: [number, number, number]) => {
+  const px = new Uint8ClampedArray([...c, 255]);
+  adjustPixels(px, 1, 1, { ...defaultAdjustments, ...FILTER });
+  return [...px];
+};
+const colour = (name: string) => [...COLOURS[name], 255];
+
+const stages: { name: string; config: Record<string, unknown>; size: [number, number]; points: [number, number, number[]][] }[] = [
+  {
+    name: 'rotation 90° swaps the sides',
+    config: { rotation: 90 },
+    size: [200, 300],
+    points: [[10, 50, colour('A-bottom')], [190, 250, colour('C-top')], [190, 50, colour('A-top')]],
+  },
+  {
+    name: 'rectifying the middle 80 % enlarges it',
+    config: { rotation: 90, perspectiveCorners: { tl: { x: 0.1, y: 0.1 }, tr: { x: 0.9, y: 0.1 }, br: { x: 0.9, y: 0.9 }, bl: { x: 0.1, y: 0.9 } } },
+    size: [200, 300],
+    points: [[10, 50, colour('A-bottom')], [190, 250, colour('C-top')], [0, 0, colour('A-bottom')]],
+  },
+  {
+    name: 'a manual 10 px trim on every side',
+    config: { edgeTrim: { enabled: true, mode: 'manual', top: 10, right: 10, bottom: 10, left: 10 } },
+    size: [180, 280],
+    points: [[10, 50, colour('A-bottom')], [170, 240, colour('C-top')]],
+  },
+  {
+    name: 'a centred 1:1 crop',
+    config: { mode: 'crop', width: 100, height: 100 },
+    size: [100, 100],
+    points: [[7, 7, colour('A-bottom')], [92, 92, colour('C-top')], [7, 50, colour('B-bottom')], [92, 7, colour('A-top')]],
+  },
+  {
+    name: 'the filter',
+    config: { adjustments: { ...defaultAdjustments, ...FILTER } },
+    size: [100, 100],
+    points: [[7, 7, filtered(COLOURS['A-bottom'])], [92, 92, filtered(COLOURS['C-top'])], [7, 50, filtered(COLOURS['B-bottom'])]],
+  },
+  {
+    name: 'an inner 5 px border ("expand" in crop mode is drawn inside)',
+    config: { borderEnabled: true, borderWidth: 5, borderMode: 'expand', borderColor: { type: 'solid', color: '#ff0000' } },
+    size: [100, 100],
+    points: [[2, 2, [255, 0, 0, 255]], [97, 50, [255, 0, 0, 255]], [7, 7, filtered(COLOURS['A-bottom'])], [92, 92, filtered(COLOURS['C-top'])]],
+  },
+];
+
+describe('the pipeline in the real web view', () => {
+  // Each stage adds its step to all the earlier ones.
+  const cumulative = stages.map((s, i) => ({ ...s, config: Object.assign({}, ...stages.slice(0, i + 1).map((x) => x.config)) }));
+
+  it.each(cumulative)('$name: planned size and pixels, on the page and in workers', async ({ config, size, points }) => {
+    const got = await inPage<{ way: string; size: [number, number]; pixels: number[][] }[]>(
+      `${MAKE_SOURCE}
+       const config = { ...E.config.defaultModifierConfig(), ...args[1] };
+       const points = args[2];
+       const onWorkers = await E.ImageModifier.modifyImage(img, config);
+       const onPage = E.ImageModifier.resizeImage(document.createElement('canvas'), img, 300, 200, config);
+       return [['workers', onWorkers], ['page', onPage]].map(([way, c]) => ({ way, size: [c.width, c.height], pixels: points.map(([x, y]) => pixelAt(c, x, y)) }));`,
+      COLOURS,
+      config,
+      points,
+    );
+    for (const run of got) {
+      expect(run.size, run.way).toEqual(size);
+      run.pixels.forEach((px, i) => expect(px, `${run.way} at ${points[i][0]},${points[i][1]}`).toEqual(points[i][2]));
+    }
+  });
+
+  it('a neutral configuration gives a copy at the source size, and an oversized output fails with its reason', async () => {
+    const r = await inPage<{ size: number[]; same: boolean; error: string }>(
+      `${MAKE_SOURCE}
+       const out = await E.ImageModifier.modifyImageFromCanvas(src, E.config.defaultModifierConfig());
+       let error = '';
+       try { await E.ImageModifier.modifyImageFromCanvas(src, { ...E.config.defaultModifierConfig(), width: 20000, height: 20000 }); }
+       catch (e) { error = e.message; }
+       return { size: [out.width, out.height], same: out !== src && pixelAt(out, 150, 50).join() === pixelAt(src, 150, 50).join(), error };`,
+      COLOURS,
+    );
+    expect(r.size).toEqual([300, 200]);
+    expect(r.same).toBe(true);
+    expect(r.error).toContain('20000 × 20000');
+  });
+});
+
+it('circular clipping leaves transparent corners in the PNG', async () => {
+  const r = await inPage<{ size: number[]; alpha: Record<string, number> }>(
+    `${MAKE_SOURCE}
+     const out = await E.ImageModifier.modifyImage(img, { ...E.config.defaultModifierConfig(), circleMode: true, borderEnabled: true, borderWidth: 0 });
+     const png = await E.encodeImage(out, 'image/png', 1);
+     const back = new Image();
+     back.src = URL.createObjectURL(new Blob([png], { type: 'image/png' }));
+     await back.decode();
+     const c = document.createElement('canvas'); c.width = back.naturalWidth; c.height = back.naturalHeight;
+     c.getContext('2d').drawImage(back, 0, 0);
+     const a = (x, y) => pixelAt(c, x, y)[3];
+     return { size: [c.width, c.height], alpha: { tl: a(0, 0), tr: a(299, 0), br: a(299, 199), bl: a(0, 199), centre: a(150, 100), top: a(150, 2), left: a(2, 100) } };`,
+    COLOURS,
+  );
+  expect(r.size).toEqual([300, 200]);
+  expect(r.alpha).toEqual({ tl: 0, tr: 0, br: 0, bl: 0, centre: 255, top: 255, left: 255 });
+});
+
+it('the workers and the single-thread pipeline give byte-identical pictures', async () => {
+  const r = await inPage<{ workers: number; failed: boolean; equal: boolean; differing: number; length: number }>(
+    `const w = 641, h = 479;
+     const src = document.createElement('canvas'); src.width = w; src.height = h;
+     const ctx = src.getContext('2d');
+     const data = ctx.createImageData(w, h);
+     let s = 12345;
+     for (let i = 0; i < data.data.length; i++) { s = (s * 1103515245 + 12345) & 0x7fffffff; data.data[i] = (i & 3) === 3 ? 255 : (s >> 8) & 255; }
+     ctx.putImageData(data, 0, 0);
+     const config = { ...E.config.defaultModifierConfig(),
+       perspectiveCorners: { tl: { x: 0.05, y: 0.1 }, tr: { x: 0.97, y: 0 }, br: { x: 0.9, y: 0.93 }, bl: { x: 0, y: 1.05 } }, perspectiveStyle: 'skew',
+       adjustments: { brightness: 110, contrast: 125, saturate: 80, grayscale: 10, sepia: 20, blur: 4.5, temperature: -30 } };
+     const pool = E.kernelPool();
+     const a = await E.ImageModifier.modifyImageFromCanvas(src, config);
+     const b = E.ImageModifier.resizeImage(document.createElement('canvas'), src, w, h, config);
+     const pa = a.getContext('2d').getImageData(0, 0, w, h).data, pb = b.getContext('2d').getImageData(0, 0, w, h).data;
+     let differing = 0;
+     for (let i = 0; i < pa.length; i++) if (pa[i] !== pb[i]) differing++;
+     return { workers: pool ? pool.size : 0, failed: !!(pool && pool.failed), equal: differing === 0, differing, length: pa.length };`,
+  );
+  expect(r.workers).toBeGreaterThan(1);
+  expect(r.failed).toBe(false);
+  expect(r.differing).toBe(0);
+  expect(r.length).toBe(641 * 479 * 4);
+});
+
+it('preset thumbnails: the sample scene filtered, the built-in sample photo, and at most six cached bases', async () => {
+  const r = await inPage<{ scene: number[]; mono: number[]; empty: string; sample: number[]; keys: number[] }>(
+    `const { ImageModifier } = E;
+     const decode = async (url) => { const i = new Image(); i.src = url; await i.decode(); const c = document.createElement('canvas'); c.width = i.naturalWidth; c.height = i.naturalHeight; c.getContext('2d').drawImage(i, 0, 0); return c; };
+     const at = (c, x, y) => Array.from(c.getContext('2d').getImageData(x, y, 1, 1).data);
+     const scene = await decode(ImageModifier.renderFilterThumbnail({}, 44, null));
+     const mono = await decode(ImageModifier.renderFilterThumbnail({ grayscale: 100 }, 44, null));
+     const base = await ImageModifier.prepareThumbnailSource(E.sampleUrl);
+     // Seven one-pixel pictures in a row: the first is pushed out; a hit does not move an entry.
+     const urls = [];
+     for (let i = 0; i < 7; i++) { const c = document.createElement('canvas'); c.width = c.height = 1; urls.push(c.toDataURL('image/png') + '#' + i); }
+     ImageModifier.thumbSourceCache.clear();
+     for (const u of urls.slice(0, 6)) await ImageModifier.prepareThumbnailSource(u, 8);
+     await ImageModifier.prepareThumbnailSource(urls[0], 8);
+     await ImageModifier.prepareThumbnailSource(urls[6], 8);
+     let empty = '';
+     try { await ImageModifier.prepareThumbnailSource(''); } catch (e) { empty = e.message; }
+     return { scene: at(scene, 4, 4), mono: at(mono, 4, 4), empty, sample: [base.width, base.height], keys: [...ImageModifier.thumbSourceCache.keys()].map((k) => urls.indexOf(k)) };`,
+  );
+  expect(r.scene).toEqual([0x5f, 0x9f, 0xd8, 255]);
+  const y = Math.round(0.299 * 0x5f + 0.587 * 0x9f + 0.114 * 0xd8);
+  expect(r.mono).toEqual([y, y, y, 255]);
+  expect(r.sample).toEqual([256, 256]);
+  expect(r.keys).toEqual([1, 2, 3, 4, 5, 6]);
+  expect(r.empty).toBe('底图地址为空');
+});
+
+it('automatic edge trim finds a white band on the canvas, and an expanding border grows the picture', async () => {
+  const r = await inPage<{ trimmed: number[]; cached: boolean; expanded: number[]; ring: number[]; inside: number[] }>(
+    `const src = document.createElement('canvas'); src.width = 400; src.height = 300;
+     const ctx = src.getContext('2d');
+     for (let y = 0; y < 300; y += 10) for (let x = 0; x < 400; x += 10) { ctx.fillStyle = 'rgb(' + (x % 200) + ',' + (y % 150) + ',90)'; ctx.fillRect(x, y, 10, 10); }
+     ctx.fillStyle = '#ffffff'; ctx.fillRect(0, 0, 400, 30);
+     const d = E.config.defaultModifierConfig();
+     const trimmed = await E.ImageModifier.modifyImageFromCanvas(src, { ...d, edgeTrim: { ...d.edgeTrim, enabled: true } });
+     const expanded = await E.ImageModifier.modifyImageFromCanvas(src, { ...d, borderEnabled: true, borderWidth: 20, borderMode: 'expand', borderColor: '#00ff00' });
+     const at = (c, x, y) => Array.from(c.getContext('2d').getImageData(x, y, 1, 1).data);
+     return { trimmed: [trimmed.width, trimmed.height], cached: E.ImageModifier.edgeRatioCache.get(src)?.tolerance === 12,
+       expanded: [expanded.width, expanded.height], ring: at(expanded, 5, 5), inside: at(expanded, 25, 55) };`,
+  );
+  expect(r.trimmed).toEqual([400, 270]);
+  expect(r.cached).toBe(true);
+  expect(r.expanded).toEqual([440, 340]);
+  expect(r.ring).toEqual([0, 255, 0, 255]);
+  // Source (5, 35): the cell at x 0, y 30 → rgb(0, 30, 90).
+  expect(r.inside).toEqual([0, 30, 90, 255]);
+});

@@ -1,0 +1,13 @@
+// The image engine: configuration, kernels over RGBA buffers and the canvas pipeline.
+export * from './config';
+export * from './fill';
+export * from './homography';
+export * from './edgeTrim';
+export * from './adjustments';
+export * from './sizePlan';
+export * from './presets';
+export * from './border';
+export * from './canvas';
+export { ImageModifier, ADJUSTMENT_FAILED_WARNING } from './ImageModifier';
+export { filterPresetSampleUrl, THUMBNAIL_FAILED_WARNING, THUMB_SOURCE_CACHE_MAX } from './thumbnails';
+export { kernelPool, KernelPool, setKernelPool, type WorkerLike } from './pool';

@@ -1,0 +1,259 @@
+// Runs the per-pixel kernels on worker threads over row bands. Each worker
+// owns two buffers that travel to it and back with every band (transferred,
+// never copied across threads) and are reused for the next band and the
+// next picture; the output is byte-identical to the single-thread kernels
+// because the workers run the same band functions.
+import { adjustParams, blurRadius, blurSourceRows, completeAdjustments, isNeutralAdjustments, isNeutralColour } from './adjustments';
+import type { FilterAdjustments } from './config';
+import { sourceRowsForBand, warpRows, type Coefficients } from './homography';
+import type { KernelReply, KernelRequest } from './kernelOps';
+
+export interface WorkerLike {
+  postMessage(message: KernelRequest, transfer: Transferable[]): void;
+  onmessage: ((e: { data: KernelReply }) => void) | null;
+  onerror: ((e: unknown) => void) | null;
+  terminate(): void;
+}
+
+/** Receives one finished band; the pixels are only valid during the call. */
+export type BandSink = (row0: number, row1: number, pixels: Uint8ClampedArray) => void;
+/** Supplies the pixels of rows [row0, row1) (a copy or a view; read at once). */
+export type BandSource = (row0: number, row1: number) => Uint8ClampedArray;
+
+interface Slot {
+  worker: WorkerLike;
+  a: ArrayBuffer;
+  b: ArrayBuffer;
+  pending: ((reply: KernelReply) => void) | null;
+  fail: ((err: Error) => void) | null;
+}
+
+export class WorkerFailure extends Error {
+  override name = 'WorkerFailure';
+}
+
+/** Rows per band: small enough that reading one band stays well under a frame budget. */
+export function bandRows(width: number, height: number, workers: number, maxPixels = 1_000_000): number {
+  const byCount = Math.ceil(height / Math.max(1, workers * 2));
+  const byPixels = Math.max(1, Math.floor(maxPixels / Math.max(1, width)));
+  return Math.max(1, Math.min(byCount, byPixels));
+}
+
+function bands(height: number, rows: number): [number, number][] {
+  const out: [number, number][] = [];
+  for (let y = 0; y < height; y += rows) out.push([y, Math.min(height, y + rows)]);
+  return out;
+}
+
+function ensure(buf: ArrayBuffer, bytes: number): ArrayBuffer {
+  return buf.byteLength >= bytes ? buf : new ArrayBuffer(bytes);
+}
+
+export class KernelPool {
+  private readonly slots: Slot[];
+  private broken: Error | null = null;
+  private nextId = 1;
+  /** Reused between the two blur passes (and across pictures). */
+  private between = new Uint8ClampedArray(0);
+  /** One picture at a time: the slots and their buffers are not shared between calls. */
+  private queue: Promise<unknown> = Promise.resolve();
+
+  constructor(spawn: () => WorkerLike, size: number) {
+    this.slots = Array.from({ length: Math.max(1, size) }, () => {
+      const slot: Slot = { worker: spawn(), a: new ArrayBuffer(0), b: new ArrayBuffer(0), pending: null, fail: null };
+      slot.worker.onmessage = (e) => {
+        const done = slot.pending;
+        slot.pending = null;
+        slot.fail = null;
+        done?.(e.data);
+      };
+      slot.worker.onerror = (e) => {
+        this.broken = new WorkerFailure(`图像处理线程出错: ${String((e as { message?: string })?.message ?? e)}`);
+        const fail = slot.fail;
+        slot.pending = null;
+        slot.fail = null;
+        fail?.(this.broken);
+      };
+      return slot;
+    });
+  }
+
+  get size(): number {
+    return this.slots.length;
+  }
+
+  get failed(): Error | null {
+    return this.broken;
+  }
+
+  terminate(): void {
+    for (const s of this.slots) s.worker.terminate();
+    this.broken ??= new WorkerFailure('图像处理线程已关闭');
+  }
+
+  private send(slot: Slot, req: KernelRequest): Promise<KernelReply> {
+    if (this.broken) return Promise.reject(this.broken);
+    return new Promise<KernelReply>((resolve, reject) => {
+      slot.pending = (reply) => {
+        slot.a = reply.src;
+        slot.b = reply.dst;
+        if (reply.error) reject(new WorkerFailure(reply.error));
+        else resolve(reply);
+      };
+      slot.fail = reject;
+      slot.worker.postMessage(req, [req.src, req.dst]);
+    });
+  }
+
+  /** Runs every band, each on the next free worker. */
+  private async each(list: [number, number][], job: (slot: Slot, row0: number, row1: number) => Promise<void>): Promise<void> {
+    let next = 0;
+    await Promise.all(
+      this.slots.map(async (slot) => {
+        while (next < list.length) {
+          const [row0, row1] = list[next++];
+          await job(slot, row0, row1);
+        }
+      }),
+    );
+  }
+
+  private serial<T>(op: () => Promise<T>): Promise<T> {
+    const run = this.queue.then(op, op);
+    this.queue = run.catch(() => undefined);
+    return run;
+  }
+
+  /** The perspective warp of a whole source into bands of the output. */
+  warp(src: Uint8ClampedArray, width: number, height: number, k: Coefficients, sink: BandSink): Promise<void> {
+    return this.serial(() => this.warpNow(src, width, height, k, sink));
+  }
+
+  /** Colour steps then blur over a width × height picture read and written by bands. */
+  adjust(read: BandSource, width: number, height: number, adjustments: Partial<FilterAdjustments>, sink: BandSink): Promise<void> {
+    return this.serial(() => this.adjustNow(read, width, height, adjustments, sink));
+  }
+
+  private async warpNow(src: Uint8ClampedArray, width: number, height: number, k: Coefficients, sink: BandSink): Promise<void> {
+    const stride = width * 4;
+    const list = bands(height, bandRows(width, height, this.slots.length));
+    await this.each(list, async (slot, row0, row1) => {
+      const out = (row1 - row0) * stride;
+      const [s0, s1] = sourceRowsForBand(k, width, height, row0, row1);
+      // A band across the mapping's horizon may sample anywhere: it runs here
+      // over the whole source rather than copying the picture to a worker.
+      if (s1 - s0 > height / 2 && list.length > 1) {
+        this.inlineWarp(src, width, height, k, row0, row1, sink);
+        return;
+      }
+      slot.a = ensure(slot.a, (s1 - s0) * stride);
+      slot.b = ensure(slot.b, out);
+      new Uint8ClampedArray(slot.a).set(src.subarray(s0 * stride, s1 * stride));
+      const reply = await this.send(slot, {
+        op: 'warp',
+        id: this.nextId++,
+        src: slot.a,
+        srcRow0: s0,
+        srcRows: s1 - s0,
+        width,
+        height,
+        coeffs: [...k],
+        dst: slot.b,
+        row0,
+        row1,
+      });
+      if (!reply.ok) {
+        this.inlineWarp(src, width, height, k, row0, row1, sink);
+        return;
+      }
+      sink(row0, row1, new Uint8ClampedArray(slot.b, 0, out));
+    });
+  }
+
+  private inlineWarp(src: Uint8ClampedArray, width: number, height: number, k: Coefficients, row0: number, row1: number, sink: BandSink) {
+    const dst = new Uint8ClampedArray((row1 - row0) * width * 4);
+    warpRows(src, 0, height, width, height, k, dst, row0, row1);
+    sink(row0, row1, dst);
+  }
+
+  private async adjustNow(read: BandSource, width: number, height: number, adjustments: Partial<FilterAdjustments>, sink: BandSink): Promise<void> {
+    const a = completeAdjustments(adjustments);
+    if (isNeutralAdjustments(a)) return;
+    const params = isNeutralColour(a) ? null : adjustParams(a);
+    const radius = blurRadius(a.blur);
+    const stride = width * 4;
+    const list = bands(height, bandRows(width, height, this.slots.length));
+    if (radius > 0 && this.between.length < height * stride) this.between = new Uint8ClampedArray(height * stride);
+    const between = this.between;
+
+    await this.each(list, async (slot, row0, row1) => {
+      const n = (row1 - row0) * stride;
+      slot.a = ensure(slot.a, n);
+      slot.b = ensure(slot.b, n);
+      new Uint8ClampedArray(slot.a).set(read(row0, row1).subarray(0, n));
+      const reply = await this.send(slot, {
+        op: 'adjust',
+        id: this.nextId++,
+        src: slot.a,
+        dst: slot.b,
+        width,
+        rows: row1 - row0,
+        params,
+        radius,
+      });
+      const result = new Uint8ClampedArray(reply.result === 'src' ? slot.a : slot.b, 0, n);
+      if (radius > 0) between.set(result, row0 * stride);
+      else sink(row0, row1, result);
+    });
+    if (radius === 0) return;
+
+    await this.each(list, async (slot, row0, row1) => {
+      const [s0, s1] = blurSourceRows(height, row0, row1, radius);
+      const n = (row1 - row0) * stride;
+      slot.a = ensure(slot.a, (s1 - s0) * stride);
+      slot.b = ensure(slot.b, n);
+      new Uint8ClampedArray(slot.a).set(between.subarray(s0 * stride, s1 * stride));
+      await this.send(slot, {
+        op: 'blurV',
+        id: this.nextId++,
+        src: slot.a,
+        srcRow0: s0,
+        dst: slot.b,
+        width,
+        height,
+        row0,
+        row1,
+        radius,
+      });
+      sink(row0, row1, new Uint8ClampedArray(slot.b, 0, n));
+    });
+  }
+}
+
+let shared: KernelPool | null | undefined;
+
+/** A pool of `size` kernel workers (throws where workers cannot be made). */
+export function createKernelPool(size: number): KernelPool {
+  return new KernelPool(
+    () => new Worker(new URL('./kernels.worker.ts', import.meta.url), { type: 'module', name: 'velmora-kernels' }) as unknown as WorkerLike,
+    size,
+  );
+}
+
+/** The page's kernel workers, or null where workers cannot run. */
+export function kernelPool(): KernelPool | null {
+  if (shared !== undefined && !shared?.failed) return shared;
+  if (typeof Worker === 'undefined') return (shared = null);
+  try {
+    shared = createKernelPool(Math.min(16, (typeof navigator !== 'undefined' && navigator.hardwareConcurrency) || 4));
+  } catch {
+    shared = null;
+  }
+  return shared;
+}
+
+/** For tests and benchmarks: a pool of a chosen size (0 = none) replaces the page's. */
+export function setKernelPool(pool: KernelPool | null): void {
+  if (shared && shared !== pool) shared.terminate();
+  shared = pool;
+}

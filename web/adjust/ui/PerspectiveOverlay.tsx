@@ -1,0 +1,96 @@
+// Corner handles over the preview while the perspective is edited. The
+// stage is scaled on screen, so drags are divided by the zoom to stay under
+// the pointer; corners are not clamped (a handle may leave the picture).
+import { useEffect, useRef } from 'react';
+import { cornerKeys, type CornerKey, type PerspectiveCorners } from '../engine/config';
+
+export interface PerspectiveOverlayProps {
+  left: number;
+  top: number;
+  width: number;
+  height: number;
+  scale: number;
+  srcWidth: number;
+  srcHeight: number;
+  corners: PerspectiveCorners;
+  spaceHeld: boolean;
+  onChange: (corners: PerspectiveCorners) => void;
+}
+
+interface Drag {
+  key: CornerKey;
+  startX: number;
+  startY: number;
+  corner: { x: number; y: number };
+}
+
+export function PerspectiveOverlay(props: PerspectiveOverlayProps) {
+  const { left, top, width, height, srcWidth, srcHeight, corners, spaceHeld } = props;
+  const drag = useRef<Drag | null>(null);
+  const latest = useRef(props);
+  useEffect(() => {
+    latest.current = props;
+  });
+
+  useEffect(() => {
+    const move = (e: MouseEvent) => {
+      const d = drag.current;
+      if (!d) return;
+      if (e.buttons === 0) {
+        drag.current = null;
+        return;
+      }
+      const p = latest.current;
+      const next = {
+        x: d.corner.x + (e.clientX - d.startX) / (p.scale * p.srcWidth),
+        y: d.corner.y + (e.clientY - d.startY) / (p.scale * p.srcHeight),
+      };
+      p.onChange({ ...p.corners, [d.key]: next });
+    };
+    const up = () => {
+      drag.current = null;
+    };
+    document.addEventListener('mousemove', move);
+    document.addEventListener('mouseup', up);
+    return () => {
+      document.removeEventListener('mousemove', move);
+      document.removeEventListener('mouseup', up);
+    };
+  }, []);
+
+  const points = cornerKeys.map((k) => `${corners[k].x * srcWidth},${corners[k].y * srcHeight}`).join(' ');
+  return (
+    <svg
+      className="persp-overlay"
+      style={{ position: 'absolute', left, top, width, height, overflow: 'visible' }}
+      width={width}
+      height={height}
+      viewBox={`0 0 ${srcWidth} ${srcHeight}`}
+      preserveAspectRatio="none"
+    >
+      <polygon className="persp-frame" points={points} />
+      {cornerKeys.map((k) => {
+        const cx = corners[k].x * srcWidth;
+        const cy = corners[k].y * srcHeight;
+        return (
+          <g key={k}>
+            <circle
+              className={`persp-handle-hit persp-handle-${k}`}
+              cx={cx}
+              cy={cy}
+              r={16}
+              fill="transparent"
+              onMouseDown={(e) => {
+                if (spaceHeld) return;
+                e.preventDefault();
+                e.stopPropagation();
+                drag.current = { key: k, startX: e.clientX, startY: e.clientY, corner: { ...corners[k] } };
+              }}
+            />
+            <circle className="persp-handle" cx={cx} cy={cy} r={7} pointerEvents="none" />
+          </g>
+        );
+      })}
+    </svg>
+  );
+}

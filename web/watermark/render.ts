@@ -1,0 +1,56 @@
+// One call that puts a photo and a layer stack on a canvas, for the preview,
+// single exports and the batch (also inside workers).
+import { context2d, type AnyCanvas, type Ctx2D } from './canvas';
+import type { WatermarkLayer } from './layers';
+import { renderWatermarkLayersOnContext } from './renderer';
+
+export interface RenderOptions {
+  /** Size of the drawing when no image is given; else the image's own size. */
+  width?: number;
+  height?: number;
+}
+
+/** A canvas above this many pixels is created blank by the web view. */
+export const MAX_CANVAS_PIXELS = 268_435_456;
+
+function sourceSize(image: CanvasImageSource): { width: number; height: number } {
+  const i = image as { naturalWidth?: number; naturalHeight?: number; videoWidth?: number; width?: number | { baseVal: { value: number } }; height?: number | { baseVal: { value: number } } };
+  const num = (v: unknown) => (typeof v === 'number' ? v : 0);
+  return { width: num(i.naturalWidth) || num(i.videoWidth) || num(i.width), height: num(i.naturalHeight) || num(i.height) };
+}
+
+const isContext = (t: Ctx2D | AnyCanvas): t is Ctx2D => 'canvas' in t && typeof (t as Ctx2D).fillText === 'function';
+
+/**
+ * Draws `image` (when given) then the visible layers bottom first onto the
+ * target. A canvas target is sized to the image first. Resolves with the
+ * context drawn on; rejects when a watermark picture cannot be decoded.
+ */
+export async function renderWatermarkLayers(
+  target: Ctx2D | AnyCanvas,
+  image: CanvasImageSource | null,
+  layers: readonly WatermarkLayer[],
+  options: RenderOptions = {},
+): Promise<Ctx2D> {
+  let ctx: Ctx2D;
+  if (isContext(target)) {
+    ctx = target;
+  } else {
+    if (image) {
+      const { width, height } = sourceSize(image);
+      if (!width || !height) throw new Error('Invalid image: not fully loaded or has zero size');
+      if (width * height > MAX_CANVAS_PIXELS) throw new Error(`图片过大（${width}×${height}），无法绘制`);
+      target.width = width;
+      target.height = height;
+    } else if (options.width && options.height) {
+      target.width = Math.max(1, Math.round(options.width));
+      target.height = Math.max(1, Math.round(options.height));
+    }
+    ctx = context2d(target, true);
+  }
+  const W = options.width ?? ctx.canvas.width;
+  const H = options.height ?? ctx.canvas.height;
+  if (image) ctx.drawImage(image, 0, 0, W, H);
+  await renderWatermarkLayersOnContext(ctx, W, H, layers);
+  return ctx;
+}
