@@ -2,11 +2,8 @@
 // its state while it is away. A page that is not built yet leaves its area
 // empty rather than pretending to work.
 import type { BatchStats } from '../common';
-<<<<<<< HEAD
 import { ModifyArea } from '../adjust/exif';
-=======
 import { CollageContainer } from '../collage';
->>>>>>> main
 import { AboutPage, type AboutPageProps } from './dialogs';
 import type { PageHandles } from './pageHandles';
 import { PAGE_WRAPPER_CLASS, type AdjustPanel, type MainSubMode, type MainTab, type PageKey } from './pages';
@@ -23,7 +20,6 @@ export interface PageAreaProps {
   about: AboutPageProps;
 }
 
-<<<<<<< HEAD
 export function PageArea({ page, tab, mainSubMode, onSubModeChange, adjustPanel, onAdjustPanelChange, handles, onImagesProcessed, about }: PageAreaProps) {
   if (page === 'about') return <AboutPage {...about} />;
   if (page === 'main' && tab === 'modify') {
@@ -41,15 +37,11 @@ export function PageArea({ page, tab, mainSubMode, onSubModeChange, adjustPanel,
       </div>
     );
   }
-=======
-export function PageArea({ page, about, handles }: PageAreaProps) {
-  if (page === 'about') return <AboutPage {...about} />;
   if (page === 'collage')
     return (
       <div className={PAGE_WRAPPER_CLASS[page]}>
         <CollageContainer ref={handles.collage} />
       </div>
     );
->>>>>>> main
   return <div className={PAGE_WRAPPER_CLASS[page]} />;
 }
