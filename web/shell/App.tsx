@@ -20,6 +20,7 @@ import { HANDLE_ORDER, usePageHandles } from './pageHandles';
 import { PageArea } from './PageArea';
 import type { AdjustPanel, MainSubMode, MainTab, NavItem, PageKey } from './pages';
 import { AppProviders } from './providers';
+import { useOptionalExifContext } from '../adjust/exif';
 import { SharedImageLibrary } from '../library/ui/SharedImageLibrary';
 import { resetToInitialState } from './resetInit';
 import { TitleBar } from './TitleBar';
@@ -80,6 +81,7 @@ function AppFrame() {
   const [checkingUpdate, setCheckingUpdate] = useState(false);
   const batch = useBatchStats(page);
   const handles = usePageHandles();
+  const exifCounts = useOptionalExifContext()?.allModifiedCounts;
 
   const openDialog = useCallback((key: DialogKey) => setDialogs((d) => ({ ...d, [key]: true })), []);
   const closeDialog = useCallback((key: DialogKey) => setDialogs((d) => ({ ...d, [key]: false })), []);
@@ -192,7 +194,11 @@ function AppFrame() {
       </main>
       {page !== 'about' ? (
         <div className="shared-library-wrapper">
-          <SharedImageLibrary annotationMode={page === 'annotation'} exifMode={page === 'main' && mainSubMode === 'exif'} />
+          <SharedImageLibrary
+            annotationMode={page === 'annotation'}
+            exifMode={page === 'main' && tab === 'modify' && mainSubMode === 'exif'}
+            exifCountOf={(id) => exifCounts?.[id] ?? 0}
+          />
           {/* ProcessingSidebar (page, tab, sub-mode, batch.stats, handles) */}
         </div>
       ) : null}
