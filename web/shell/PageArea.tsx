@@ -2,6 +2,7 @@
 // its state while it is away. A page that is not built yet leaves its area
 // empty rather than pretending to work.
 import type { BatchStats } from '../common';
+import { CollageContainer } from '../collage';
 import { AboutPage, type AboutPageProps } from './dialogs';
 import type { PageHandles } from './pageHandles';
 import { PAGE_WRAPPER_CLASS, type AdjustPanel, type MainSubMode, type MainTab, type PageKey } from './pages';
@@ -18,7 +19,13 @@ export interface PageAreaProps {
   about: AboutPageProps;
 }
 
-export function PageArea({ page, about }: PageAreaProps) {
+export function PageArea({ page, about, handles }: PageAreaProps) {
   if (page === 'about') return <AboutPage {...about} />;
+  if (page === 'collage')
+    return (
+      <div className={PAGE_WRAPPER_CLASS[page]}>
+        <CollageContainer ref={handles.collage} />
+      </div>
+    );
   return <div className={PAGE_WRAPPER_CLASS[page]} />;
 }
