@@ -69,8 +69,8 @@ describe('processing panel in the real app', () => {
       renameBase: 'renameBase' in s ? s.renameBase : '',
     });
     await clickSidebar(app.driver, '批量处理图片');
-    await waitFor('the outputs', () => listDir(folder).length === names.length && !readdirSync(folder).some((f) => f.includes('.tmp')), 30_000);
-    expect(listDir(folder)).toEqual(names);
+    // Until a rename lands the folder also holds the host's hidden temporary file.
+    await waitFor('the outputs', () => listDir(folder).join('/') === names.join('/'), 30_000);
     for (const n of names) {
       const bytes = readFileSync(join(folder, n));
       expect([...bytes.subarray(0, 4)]).toEqual(magic);
