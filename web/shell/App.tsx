@@ -21,7 +21,11 @@ import { HANDLE_ORDER, usePageHandles } from './pageHandles';
 import { PageArea } from './PageArea';
 import type { AdjustPanel, MainSubMode, MainTab, NavItem, PageKey } from './pages';
 import { AppProviders } from './providers';
+import { useOptionalExifContext } from '../adjust/exif';
 import { SharedImageLibrary } from '../library/ui';
+import { ProcessingSidebar } from '../library/processing';
+import { AutomationPanelProbe } from '../library/processing/AutomationPanelProbe';
+import { underAutomation } from '../framework/automation';
 import { resetToInitialState } from './resetInit';
 import { TitleBar } from './TitleBar';
 import { checkForUpdate, downloadAndRunUpdate, type UpdateEnv, type UpdateInfo } from './update';
@@ -73,6 +77,7 @@ function AppFrame() {
   const [checkingUpdate, setCheckingUpdate] = useState(false);
   const batch = useBatchStats(page);
   const handles = usePageHandles();
+  const exifCounts = useOptionalExifContext()?.allModifiedCounts;
 
   const openDialog = useCallback((key: DialogKey) => setDialogs((d) => ({ ...d, [key]: true })), []);
   const closeDialog = useCallback((key: DialogKey) => setDialogs((d) => ({ ...d, [key]: false })), []);
@@ -188,8 +193,25 @@ function AppFrame() {
       </main>
       {page !== 'about' ? (
         <div className="shared-library-wrapper">
-          <SharedImageLibrary annotationMode={page === 'annotation'} exifMode={page === 'main' && mainSubMode === 'exif'} />
-          {/* ProcessingSidebar (page, tab, sub-mode, batch.stats, handles) */}
+          <SharedImageLibrary
+            annotationMode={page === 'annotation'}
+            exifMode={page === 'main' && tab === 'modify' && mainSubMode === 'exif'}
+            exifCountOf={(id) => exifCounts?.[id] ?? 0}
+          />
+          <ProcessingSidebar
+            currentPage={page}
+            activeTab={tab}
+            mainSubMode={mainSubMode}
+            stats={batch.stats}
+            watermarkContainerRef={handles.watermark}
+            imageModifierContainerRef={handles.imageModifier}
+            collageContainerRef={handles.collage}
+            annotationContainerRef={handles.annotation}
+            freeCanvasContainerRef={handles.freeCanvas}
+            exifContainerRef={handles.exif}
+            upscaleContainerRef={handles.upscale}
+            aiRemoveContainerRef={handles.aiRemove}
+          />
         </div>
       ) : null}
       <DonationModal isOpen={dialogs.donation} onClose={() => closeDialog('donation')} />
@@ -208,6 +230,7 @@ function AppFrame() {
         onExternalLink={openExternalLink}
       />
       <PrivacyNoticeBanner />
+      {underAutomation() ? <AutomationPanelProbe handleRef={handles.watermark} onStatsUpdate={batch.report} /> : null}
     </div>
   );
 }

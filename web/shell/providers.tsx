@@ -2,6 +2,7 @@
 // switch, so a page's images and settings survive while another page shows.
 // To add one: import it and list it here.
 import type { ComponentType, ReactNode } from 'react';
+import { ExifProvider } from '../adjust/exif';
 import { CollageProvider } from '../collage';
 import { RelayProvider, SharedImageProvider, StashProvider } from '../library';
 
@@ -12,6 +13,7 @@ export const APP_PROVIDERS: readonly ProviderComponent[] = [
   SharedImageProvider,
   StashProvider,
   RelayProvider,
+  ExifProvider,
   CollageProvider,
 ];
 
