@@ -33,6 +33,8 @@ if scripts/build.sh tsan >/dev/null; then
 else
   status=1
 fi
+echo "== host format and static checks (lines changed against main)"
+scripts/check-host.sh main cmake-build/test || status=1
 echo "== interface lint and types"
 npx tsc -p tsconfig.json --noEmit || status=1
 npx eslint web tests/e2e bench || status=1

@@ -122,8 +122,9 @@ SchemeReply make_scheme_reply(int status, std::string content_type, Bytes body, 
 }
 
 SchemeReply text_reply(int status, std::string_view origin, std::string text, const ResponseHeaders* configured) {
-    return make_scheme_reply(status, "text/plain", Bytes::from_vector(std::vector<std::uint8_t>(text.begin(), text.end())),
-                             configured, origin);
+    return make_scheme_reply(status, "text/plain",
+                             Bytes::from_vector(std::vector<std::uint8_t>(text.begin(), text.end())), configured,
+                             origin);
 }
 
 SchemeReply serve_asset(const AppContext& ctx, std::string_view uri_path, std::string_view origin) {
@@ -144,9 +145,10 @@ SchemeReply serve_asset(const AppContext& ctx, std::string_view uri_path, std::s
             style_hashes = it->second;
         std::string html(reinterpret_cast<const char*>(body->data()), body->size());
         auto completed = complete_csp(ctx.settings.security.csp, std::move(html), script_hashes, style_hashes);
-        return make_scheme_reply(200, std::move(type),
-                                 Bytes::from_vector(std::vector<std::uint8_t>(completed.html.begin(), completed.html.end())),
-                                 configured, origin, {{"Content-Security-Policy", completed.policy}});
+        return make_scheme_reply(
+            200, std::move(type),
+            Bytes::from_vector(std::vector<std::uint8_t>(completed.html.begin(), completed.html.end())), configured,
+            origin, {{"Content-Security-Policy", completed.policy}});
     }
     return make_scheme_reply(200, std::move(type), std::move(*body), configured, origin);
 }

@@ -46,6 +46,7 @@ using HeaderList = std::vector<std::pair<std::string, std::string>>;
 SchemeReply make_scheme_reply(int status, std::string content_type, Bytes body, const ResponseHeaders* configured,
                               std::string_view origin, HeaderList extra = {});
 
-SchemeReply text_reply(int status, std::string_view origin, std::string text, const ResponseHeaders* configured = nullptr);
+SchemeReply text_reply(int status, std::string_view origin, std::string text,
+                       const ResponseHeaders* configured = nullptr);
 
 }  // namespace velmora::fw

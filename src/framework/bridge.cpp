@@ -122,12 +122,14 @@ bool Bridge::handle(RawIpcRequest raw, Finish finish) {
             resolver.reject("plugin " + plugin_name + " not found");
             return true;
         }
-        guarded(command, resolver, [&] { plugin->handle(app_, command.substr(bar + 1), std::move(request), resolver); });
+        guarded(command, resolver,
+                [&] { plugin->handle(app_, command.substr(bar + 1), std::move(request), resolver); });
         return true;
     }
 
     guarded(command, resolver, [&] {
-        if (!handler_ || !handler_(app_, std::move(request), resolver)) resolver.reject("Command " + command + " not found");
+        if (!handler_ || !handler_(app_, std::move(request), resolver))
+            resolver.reject("Command " + command + " not found");
     });
     return true;
 }

@@ -26,7 +26,8 @@ void Resolver::resolve(InvokeReply reply) const {
     state_->sink(std::move(reply));
 }
 
-void reply_guarded(const Resolver& resolver, const std::string& what, const std::function<CommandResult()>& command) noexcept {
+void reply_guarded(const Resolver& resolver, const std::string& what,
+                   const std::function<CommandResult()>& command) noexcept {
     std::string failure;
     try {
         auto result = command();

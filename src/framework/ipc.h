@@ -79,6 +79,7 @@ using CommandResult = Result<InvokeReply>;
 /// exception, running out of memory included, becomes a failure naming
 /// `what`: the one guarded reply path of the host's commands and of plug-in
 /// handlers and tasks.
-void reply_guarded(const Resolver& resolver, const std::string& what, const std::function<CommandResult()>& command) noexcept;
+void reply_guarded(const Resolver& resolver, const std::string& what,
+                   const std::function<CommandResult()>& command) noexcept;
 
 }  // namespace velmora::fw

@@ -57,10 +57,11 @@ curl_ptr new_client(const DownloadLimits& limits, const std::string& url, char* 
     if (limits.stop.stop_possible()) {
         ok = ok && curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L) == CURLE_OK;
         ok = ok && curl_easy_setopt(h, CURLOPT_XFERINFODATA, &limits.stop) == CURLE_OK;
-        ok = ok && curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION,
-                                    +[](void* stop, curl_off_t, curl_off_t, curl_off_t, curl_off_t) noexcept -> int {
-                                        return static_cast<const std::stop_token*>(stop)->stop_requested() ? 1 : 0;
-                                    }) == CURLE_OK;
+        ok = ok && curl_easy_setopt(
+                       h, CURLOPT_XFERINFOFUNCTION,
+                       +[](void* stop, curl_off_t, curl_off_t, curl_off_t, curl_off_t) noexcept -> int {
+                           return static_cast<const std::stop_token*>(stop)->stop_requested() ? 1 : 0;
+                       }) == CURLE_OK;
     }
     if (!ok) c.reset();
     return c;

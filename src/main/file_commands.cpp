@@ -67,8 +67,9 @@ fw::CommandResult cmd_get_file_stats(fw::AppHandle&, const fw::InvokeRequest& re
         return fw::error(text);
     }
     diag("Successfully got stats for file: " + p + ", size: " + std::to_string(st.st_size) + " bytes");
-    return fw::InvokeReply::success(
-        {{"size", static_cast<std::uint64_t>(st.st_size)}, {"is_file", S_ISREG(st.st_mode)}, {"is_dir", S_ISDIR(st.st_mode)}});
+    return fw::InvokeReply::success({{"size", static_cast<std::uint64_t>(st.st_size)},
+                                     {"is_file", S_ISREG(st.st_mode)},
+                                     {"is_dir", S_ISDIR(st.st_mode)}});
 }
 
 fw::CommandResult cmd_read_file_binary(fw::AppHandle&, const fw::InvokeRequest& request) {

@@ -41,7 +41,9 @@ fw::CommandResult pick_folder(fw::AppHandle& app, const char* title) {
 }
 }  // namespace
 
-fw::CommandResult cmd_select_folder(fw::AppHandle& app, const fw::InvokeRequest&) { return pick_folder(app, "选择文件夹"); }
+fw::CommandResult cmd_select_folder(fw::AppHandle& app, const fw::InvokeRequest&) {
+    return pick_folder(app, "选择文件夹");
+}
 
 fw::CommandResult cmd_select_output_folder(fw::AppHandle& app, const fw::InvokeRequest&) {
     return pick_folder(app, "选择输出文件夹");

@@ -153,8 +153,12 @@ TEST_P(RunModes, EachCommandRunsWhereItBelongs) {
     auto* recorded = rt.get();
     app.set_runtime(std::move(rt));
     Call call{app};
-    call.run(c.command, {{"filePath", dir / "none"}, {"folderPath", dir / "none"}, {"fileName", "none.onnx"},
-                         {"url", "http://127.0.0.1:9/x"}, {"destPath", dir / "d"}, {"data", json::array()}});
+    call.run(c.command, {{"filePath", dir / "none"},
+                         {"folderPath", dir / "none"},
+                         {"fileName", "none.onnx"},
+                         {"url", "http://127.0.0.1:9/x"},
+                         {"destPath", dir / "d"},
+                         {"data", json::array()}});
     ASSERT_TRUE(call.known);
     const std::size_t tasks = recorded->tasks.size(), blocking = recorded->blocking.size();
     switch (c.mode) {
@@ -178,15 +182,14 @@ TEST_P(RunModes, EachCommandRunsWhereItBelongs) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, RunModes,
-    testing::Values(ModeCase{"get_model_dir", host::RunMode::Inline}, ModeCase{"open_model_folder", host::RunMode::Inline},
-                    ModeCase{"delete_model_file", host::RunMode::Inline}, ModeCase{"get_file_stats", host::RunMode::Task},
-                    ModeCase{"read_file_binary", host::RunMode::Task}, ModeCase{"read_file_content", host::RunMode::Task},
-                    ModeCase{"write_file_content", host::RunMode::Task}, ModeCase{"read_directory", host::RunMode::Task},
-                    ModeCase{"open_file_location", host::RunMode::Task},
-                    ModeCase{"select_folder", host::RunMode::Blocking},
-                    ModeCase{"select_output_folder", host::RunMode::Blocking},
-                    ModeCase{"download_file", host::RunMode::Blocking},
-                    ModeCase{"read_clipboard_image", host::RunMode::Blocking}),
+    testing::Values(
+        ModeCase{"get_model_dir", host::RunMode::Inline}, ModeCase{"open_model_folder", host::RunMode::Inline},
+        ModeCase{"delete_model_file", host::RunMode::Inline}, ModeCase{"get_file_stats", host::RunMode::Task},
+        ModeCase{"read_file_binary", host::RunMode::Task}, ModeCase{"read_file_content", host::RunMode::Task},
+        ModeCase{"write_file_content", host::RunMode::Task}, ModeCase{"read_directory", host::RunMode::Task},
+        ModeCase{"open_file_location", host::RunMode::Task}, ModeCase{"select_folder", host::RunMode::Blocking},
+        ModeCase{"select_output_folder", host::RunMode::Blocking}, ModeCase{"download_file", host::RunMode::Blocking},
+        ModeCase{"read_clipboard_image", host::RunMode::Blocking}),
     [](const auto& info) { return std::string(info.param.command); });
 
 // A desktop whose calls throw, as an allocation failure or a broken service
@@ -227,10 +230,11 @@ TEST(Dispatch, ACommandThatThrowsRepliesOnceWithTheFailure) {
         json args;
         std::string expected;
     };
-    for (const auto& row : {Row{"open_file_location", {{"filePath", dir / "photo.jpg"}},
-                                "command open_file_location failed: out of memory"},
-                            Row{"open_model_folder", json::object(),
-                                "command open_model_folder failed: file manager exploded"}}) {
+    for (const auto& row :
+         {Row{"open_file_location",
+              {{"filePath", dir / "photo.jpg"}},
+              "command open_file_location failed: out of memory"},
+          Row{"open_model_folder", json::object(), "command open_model_folder failed: file manager exploded"}}) {
         int replies = 0;
         std::optional<fw::InvokeReply> reply;
         fw::InvokeRequest req;

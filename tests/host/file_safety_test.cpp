@@ -54,13 +54,12 @@ TEST_P(NulInPath, FailsLikeAMissingFile) {
     EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"photo.jpg"});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Commands, NulInPath,
-    testing::Values(NulCase{"stats", "get_file_stats", "filePath", "File not found: "},
-                    NulCase{"content", "read_file_content", "filePath", "File not found: "},
-                    NulCase{"binary", "read_file_binary", "filePath", "File not found: "},
-                    NulCase{"listing", "read_directory", "folderPath", "Directory not found: "}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Commands, NulInPath,
+                         testing::Values(NulCase{"stats", "get_file_stats", "filePath", "File not found: "},
+                                         NulCase{"content", "read_file_content", "filePath", "File not found: "},
+                                         NulCase{"binary", "read_file_binary", "filePath", "File not found: "},
+                                         NulCase{"listing", "read_directory", "folderPath", "Directory not found: "}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NulInPath, AWriteFailsWithTheMissingFileText) {
     TempDir dir;
@@ -93,7 +92,8 @@ TEST(ReadBound, DevicesAndPipesAreRefusedBeforeAByteIsRead) {
 TEST(WriteLitter, AFailedWriteTakesBackTheFoldersItCreated) {
     TempDir dir;
     fs::create_directories(dir.path() / "kept");
-    host::set_before_commit_hook([](const std::string&) -> fw::Status { return fw::error("No space left on device (os error 28)"); });
+    host::set_before_commit_hook(
+        [](const std::string&) -> fw::Status { return fw::error("No space left on device (os error 28)"); });
     HeadlessApp app;
     Call call{app};
     call.run("write_file_content", {{"filePath", dir / "kept/a/b/out.png"}, {"data", {1, 2}}});
@@ -141,7 +141,8 @@ TEST(WriteLitter, AKillAtAnyMomentLeavesNoTemporaryFile) {
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         const auto left = names_in(dir.path());
-        EXPECT_TRUE(left.empty() || left == std::set<std::string>{"big.bin"}) << "round " << round << ": " << *left.begin();
+        EXPECT_TRUE(left.empty() || left == std::set<std::string>{"big.bin"})
+            << "round " << round << ": " << *left.begin();
         if (fs::exists(target)) {
             EXPECT_EQ(fs::file_size(target), payload.size());
         }
@@ -219,7 +220,8 @@ TEST(WriteInPlace, AWriteThatFitsReplacesTheFileInPlace) {
     TempDir dir;
     const int rc = in_small_tmpfs(dir.path(), [](const fs::path& file) {
         const std::string smaller(300'000, 's');
-        auto st = host::write_file_atomically(file, reinterpret_cast<const std::uint8_t*>(smaller.data()), smaller.size());
+        auto st =
+            host::write_file_atomically(file, reinterpret_cast<const std::uint8_t*>(smaller.data()), smaller.size());
         if (!st) return 1;
         if (read_text(file) != smaller) return 2;
         return 0;

@@ -335,7 +335,8 @@ public:
     void handle(fw::AppHandle& app, const std::string& command, fw::InvokeRequest, fw::Resolver r) override {
         if (command == "message") throw std::bad_alloc();
         app.runtime().spawn([r] {
-            fw::reply_guarded(r, "plugin:dialog|ask", []() -> fw::CommandResult { throw std::runtime_error("broken"); });
+            fw::reply_guarded(r, "plugin:dialog|ask",
+                              []() -> fw::CommandResult { throw std::runtime_error("broken"); });
         });
     }
 };

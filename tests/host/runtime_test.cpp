@@ -126,7 +126,8 @@ TEST_P(MainAnswerEnds, WithTheAnswerOrWithNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, MainAnswerEnds,
-                         testing::Values(AnswerCase{"Answered", 0}, AnswerCase{"Abandoned", 1}, AnswerCase{"ShutDown", 2}),
+                         testing::Values(AnswerCase{"Answered", 0}, AnswerCase{"Abandoned", 1},
+                                         AnswerCase{"ShutDown", 2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -25,7 +25,7 @@ namespace {
 // page chose is shown as it is.
 std::string gtk_text(const char* label) {
     static const std::pair<const char*, const char*> kChinese[] = {
-        {"_OK", "确定"}, {"_Yes", "确定"}, {"_Cancel", "取消"}, {"_No", "取消"},
+        {"_OK", "确定"},     {"_Yes", "确定"},  {"_Cancel", "取消"}, {"_No", "取消"},
         {"_Select", "选择"}, {"_Open", "打开"}, {"_Save", "保存"},
     };
     for (const auto& [stock, text] : kChinese)

@@ -134,8 +134,9 @@ public:
             {"mkdir", &FsPlugin::mkdir}, {"remove", &FsPlugin::remove}, {"rename", &FsPlugin::rename},
             {"copy_file", &FsPlugin::copy_file}, {"read_dir", &FsPlugin::read_dir},
         };
-        for (const auto& [op_name, op] : ops) {
-            if (op_name != command) continue;
+        for (const auto& entry : ops) {
+            if (entry.first != command) continue;
+            const Op op = entry.second;
             // Disk work runs on a worker; the scope is checked there too,
             // before the first system call.
             app.runtime().spawn([this, op, command, request = std::move(request), resolver] {
@@ -157,7 +158,8 @@ private:
         if (!raw) return error(raw.error_text());
         auto normal = normalize_scoped_path(*raw);
         if (!normal)
-            return error(raw->find('\0') != std::string::npos ? "forbidden path: " + *raw : "path must be absolute: " + *raw);
+            return error(raw->find('\0') != std::string::npos ? "forbidden path: " + *raw
+                                                              : "path must be absolute: " + *raw);
         if (!in_scope(*normal, req, follow_last)) return error("forbidden path: " + *raw);
         return *normal;
     }

@@ -582,9 +582,9 @@ void js_invoke(GPtrArray* args, gpointer user_data) {
     std::string command_name;
     js_string_bytes(command, command_name);
     const std::string command_text = percent_encode_all(command_name);
-    GVariant* tuple = g_variant_new("(tsa{ss}utt@ay)", pending->id, command_text.c_str(), &hb,
-                                    static_cast<guint32>(kind), static_cast<guint64>(offset),
-                                    static_cast<guint64>(size), inline_body);
+    GVariant* tuple =
+        g_variant_new("(tsa{ss}utt@ay)", pending->id, command_text.c_str(), &hb, static_cast<guint32>(kind),
+                      static_cast<guint64>(offset), static_cast<guint64>(size), inline_body);
 
     pending->done = JSC_VALUE(g_object_ref(done));
     WebKitUserMessage* msg = fds ? webkit_user_message_new_with_fd_list(kMsgInvoke, tuple, fds.get())
