@@ -104,19 +104,54 @@ function windowManagerRunning(display: string): boolean {
   return spawnSync('wmctrl', ['-m'], { env: { ...process.env, DISPLAY: display }, stdio: 'ignore' }).status === 0;
 }
 
+/**
+ * Starts Xvfb on a display number it picks itself (-displayfd): no race with
+ * the other test runs on this machine over a free number, and the number
+ * arrives only once the server accepts clients.
+ */
 async function startDisplay(width: number, height: number): Promise<{ display: string; proc: ChildProcess }> {
-  for (let attempt = 0; attempt < 20; attempt++) {
-    const n = 100 + Math.floor(Math.random() * 800);
-    if (existsSync(`/tmp/.X11-unix/X${n}`) || existsSync(`/tmp/.X${n}-lock`)) continue;
-    const proc = start('Xvfb', [`:${n}`, '-screen', '0', `${width}x${height}x24`, '-nolisten', 'tcp'], {});
-    try {
-      await waitFor('Xvfb', () => existsSync(`/tmp/.X11-unix/X${n}`), 5000);
-      return { display: `:${n}`, proc };
-    } catch {
-      proc.kill('SIGKILL');
+  const proc = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', `${width}x${height}x24`, '-nolisten', 'tcp'], {
+    stdio: ['ignore', 'ignore', 'pipe', 'pipe'],
+  });
+  children.add(proc);
+  proc.on('exit', () => children.delete(proc));
+  proc.stderr?.on('data', (d: Buffer) => {
+    if (process.env.VELMORA_E2E_VERBOSE) process.stderr.write(`[Xvfb] ${d.toString()}`);
+  });
+  const number = await new Promise<string>((resolve, reject) => {
+    let text = '';
+    const timer = setTimeout(() => reject(new Error('Xvfb did not report its display')), WAIT_MS);
+    (proc.stdio[3] as NodeJS.ReadableStream).on('data', (d: Buffer) => {
+      text += d.toString();
+      if (text.includes('\n')) {
+        clearTimeout(timer);
+        resolve(text.trim());
+      }
+    });
+    proc.once('exit', (code) => {
+      clearTimeout(timer);
+      reject(new Error(`Xvfb exited (${code}) before reporting its display`));
+    });
+  }).catch((err: unknown) => {
+    proc.kill('SIGKILL');
+    throw err;
+  });
+  return { display: `:${number}`, proc };
+}
+
+/**
+ * Starts openbox and waits until it manages the screen; a manager that
+ * exited during start-up (the machine is loaded) is started again.
+ */
+async function startWindowManager(display: string, procs: ChildProcess[]): Promise<void> {
+  let wm: ChildProcess | null = null;
+  await waitFor('the window manager', () => {
+    if (!wm || wm.exitCode !== null || wm.signalCode !== null) {
+      wm = start('openbox', ['--sm-disable'], { DISPLAY: display });
+      procs.push(wm);
     }
-  }
-  throw new Error('could not start Xvfb');
+    return windowManagerRunning(display);
+  });
 }
 
 export async function launchApp(options: LaunchOptions = {}): Promise<AppSession> {
@@ -126,9 +161,8 @@ export async function launchApp(options: LaunchOptions = {}): Promise<AppSession
   const x = await startDisplay(width, height);
   const procs: ChildProcess[] = [x.proc];
   if (options.windowManager ?? true) {
-    procs.push(start('openbox', ['--sm-disable'], { DISPLAY: x.display }));
     // Centring and maximising only work once the manager owns the screen.
-    await waitFor('the window manager', () => windowManagerRunning(x.display));
+    await startWindowManager(x.display, procs);
   }
   const home = options.home ?? mkdtempSync(join(tmpdir(), 'velmora-e2e-'));
   const env: Record<string, string> = {
