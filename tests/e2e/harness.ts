@@ -69,12 +69,23 @@ export const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
  */
 export const WAIT_MS = 30_000;
 
+/** The promise's outcome, or an error once `ms` have passed without one. */
+export function withTimeout<T>(promise: Promise<T>, ms: number, what: string): Promise<T> {
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  const expiry = new Promise<never>((_, reject) => {
+    timer = setTimeout(() => reject(new Error(`${what} did not answer within ${ms} ms`)), ms);
+  });
+  return Promise.race([promise, expiry]).finally(() => clearTimeout(timer));
+}
+
 export async function waitFor<T>(what: string, probe: () => Promise<T | undefined | null | false> | T | undefined | null | false, timeoutMs = WAIT_MS): Promise<T> {
   const end = Date.now() + timeoutMs;
   let last: unknown;
   while (Date.now() < end) {
     try {
-      const v = await probe();
+      // A probe that never answers (a WebDriver call into a stuck page) must
+      // not outlive the wait.
+      const v = await withTimeout(Promise.resolve(probe()), Math.max(1000, end - Date.now()), what);
       if (v) return v as T;
     } catch (err) {
       last = err;
@@ -185,13 +196,17 @@ export async function launchApp(options: LaunchOptions = {}): Promise<AppSession
     driverProc = start('WebKitWebDriver', [`--port=${port}`], env);
     const url = `http://127.0.0.1:${port}`;
     await waitFor('WebKitWebDriver', async () => (await fetch(`${url}/status`)).ok);
-    driver = await new Builder()
-      .usingServer(url)
-      .withCapabilities({
-        browserName: 'Velmora',
-        'webkitgtk:browserOptions': { binary, args: [] },
-      })
-      .build();
+    driver = await withTimeout(
+      new Builder()
+        .usingServer(url)
+        .withCapabilities({
+          browserName: 'Velmora',
+          'webkitgtk:browserOptions': { binary, args: [] },
+        })
+        .build(),
+      WAIT_MS,
+      'the WebDriver session',
+    );
     await waitFor('the page', async () => (await driver!.executeScript('return document.readyState')) === 'complete');
     await waitFor('the test hook', async () => driver!.executeScript('return !!window.__velmoraTest'));
   };
@@ -211,7 +226,19 @@ export async function launchApp(options: LaunchOptions = {}): Promise<AppSession
     }
   };
 
-  await open();
+  // A start that stalls (a port taken between picking and binding it, an app
+  // starved at start-up) is retried once from a fresh driver, and said so.
+  const openWithRetry = async () => {
+    try {
+      await open();
+    } catch (err) {
+      console.warn(`[e2e] the app did not start (${String(err)}); starting it again`);
+      await close();
+      await open();
+    }
+  };
+
+  await openWithRetry();
   const session: AppSession = {
     get driver() {
       return driver!;
@@ -222,7 +249,7 @@ export async function launchApp(options: LaunchOptions = {}): Promise<AppSession
     env,
     restart: async () => {
       await close();
-      await open();
+      await openWithRetry();
     },
     stop: async () => {
       await close();
