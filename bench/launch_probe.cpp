@@ -88,13 +88,13 @@ Mem memory_of(int pid, std::string* name) {
     Mem m;
     std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
     std::getline(comm, *name);
+    // The first line names the mapping range; the fields follow, one a line.
     std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
-    std::string key;
-    long value = 0;
-    std::string unit;
-    while (rollup >> key >> value >> unit) {
-        if (key == "Rss:") m.rss_kib = value;
-        if (key == "Pss:") m.pss_kib = value;
+    std::string line;
+    while (std::getline(rollup, line)) {
+        long value = 0;
+        if (std::sscanf(line.c_str(), "Rss: %ld", &value) == 1) m.rss_kib = value;
+        if (std::sscanf(line.c_str(), "Pss: %ld", &value) == 1) m.pss_kib = value;
     }
     return m;
 }
