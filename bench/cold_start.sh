@@ -67,5 +67,6 @@ def summary(label, key):
     return (statistics.median(xs), xs[0], xs[-1]) if xs else (float('nan'),) * 3
 for key, name in (('first_frame_ms', 'first frame, ms'), ('rss_mib', 'RSS after 10 s, MiB'), ('pss_mib', 'PSS after 10 s, MiB')):
     a, b = summary('velmora', key), summary('minibrowser', key)
-    print(f"{name:22s} velmora median {a[0]:.0f} ({a[1]}-{a[2]})  MiniBrowser median {b[0]:.0f} ({b[1]}-{b[2]})  ratio {a[0] / b[0]:.2f}")
+    ratio = f"{a[0] / b[0]:.2f}" if b[0] else "n/a"
+    print(f"{name:22s} velmora median {a[0]:.0f} ({a[1]}-{a[2]})  MiniBrowser median {b[0]:.0f} ({b[1]}-{b[2]})  ratio {ratio}")
 PY
