@@ -76,6 +76,10 @@ export function SharedImageLibrary({ annotationMode = false, exifMode = false, a
     [duplicateImage, showHint],
   );
 
+  // Stable, so that a thumbnail whose image did not change is not drawn
+  // again: an import fills hundreds of them, a few every 50 ms.
+  const selectImage = useCallback((id: string) => void requestSelectImage(id), [requestSelectImage]);
+
   const { relayState, relayRunning, relayProgress, lastRelayCount, runStripRelay } = useStripRelay(relay, currentLibrary, showHint);
   const relayButton = (library: LibraryKind, count: number, className: string, tooltip: string) => (
     <button
@@ -156,9 +160,9 @@ export function SharedImageLibrary({ annotationMode = false, exifMode = false, a
               key={image.id}
               image={image}
               isSelected={image.id === selectedImageId}
-              onSelect={(id) => void requestSelectImage(id)}
+              onSelect={selectImage}
               onRemove={removeImage}
-              onDuplicate={(id, anchor) => duplicate(id, anchor)}
+              onDuplicate={duplicate}
               showAnnotations={annotationMode}
               showExif={exifMode}
               annotationCount={annotationMode ? (annotationCountOf?.(image.id) ?? 0) : 0}

@@ -1,4 +1,4 @@
-import { useEffect, useState, type DragEvent } from 'react';
+import { memo, useEffect, useState, type DragEvent } from 'react';
 import { thumbnailFor } from '../thumbnails';
 import type { SharedImage } from '../types';
 
@@ -56,7 +56,8 @@ function useThumbnailSource(image: SharedImage): string | null {
   return source && source.for === objectUrl ? source.url : null;
 }
 
-export function SharedImageThumbnail({
+/** Drawn again only when its own image or its props change (see the strip's stable callbacks). */
+export const SharedImageThumbnail = memo(function SharedImageThumbnail({
   image,
   isSelected,
   onSelect,
@@ -140,7 +141,7 @@ export function SharedImageThumbnail({
       ) : null}
     </div>
   );
-}
+});
 
 function PlaceholderIcon() {
   return (
