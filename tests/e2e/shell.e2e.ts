@@ -45,6 +45,7 @@ describe('the interface shell in the real app', () => {
 
   // Start-up benchmarks rely on it: the wall-clock time of the first frame that showed the interface.
   it('records when it first painted the interface', async () => {
+    await waitFor('the first-paint mark', async () => app.driver.executeScript('return typeof window.__VELMORA_FIRST_PAINT__ === "number"'));
     const r = await app.driver.executeScript<{ at: unknown; origin: number; now: number; marks: number }>(
       `return { at: window.__VELMORA_FIRST_PAINT__, origin: performance.timeOrigin, now: performance.timeOrigin + performance.now(),
                 marks: performance.getEntriesByName('velmora-first-paint').length };`,
