@@ -21,6 +21,9 @@ import { PageArea } from './PageArea';
 import type { AdjustPanel, MainSubMode, MainTab, NavItem, PageKey } from './pages';
 import { AppProviders } from './providers';
 import { SharedImageLibrary } from '../library/ui/SharedImageLibrary';
+import { ProcessingSidebar } from '../library/processing';
+import { AutomationPanelProbe } from '../library/processing/AutomationPanelProbe';
+import { underAutomation } from '../framework/automation';
 import { resetToInitialState } from './resetInit';
 import { TitleBar } from './TitleBar';
 import { checkForUpdate, downloadAndRunUpdate, type UpdateInfo } from './update';
@@ -187,7 +190,20 @@ function AppFrame() {
       {page !== 'about' ? (
         <div className="shared-library-wrapper">
           <SharedImageLibrary annotationMode={page === 'annotation'} exifMode={page === 'main' && mainSubMode === 'exif'} />
-          {/* ProcessingSidebar (page, tab, sub-mode, batch.stats, handles) */}
+          <ProcessingSidebar
+            currentPage={page}
+            activeTab={tab}
+            mainSubMode={mainSubMode}
+            stats={batch.stats}
+            watermarkContainerRef={handles.watermark}
+            imageModifierContainerRef={handles.imageModifier}
+            collageContainerRef={handles.collage}
+            annotationContainerRef={handles.annotation}
+            freeCanvasContainerRef={handles.freeCanvas}
+            exifContainerRef={handles.exif}
+            upscaleContainerRef={handles.upscale}
+            aiRemoveContainerRef={handles.aiRemove}
+          />
         </div>
       ) : null}
       <DonationModal isOpen={dialogs.donation} onClose={() => closeDialog('donation')} />
@@ -197,6 +213,7 @@ function AppFrame() {
       <TutorialModal isOpen={dialogs.tutorial} onClose={() => closeDialog('tutorial')} onExternalLink={openExternalLink} />
       <UpdateDialog isOpen={dialogs.update} onClose={() => closeDialog('update')} updateInfo={updateInfo} onDownload={downloadAndRunUpdate} />
       <PrivacyNoticeBanner />
+      {underAutomation() ? <AutomationPanelProbe handleRef={handles.watermark} onStatsUpdate={batch.report} /> : null}
     </div>
   );
 }
