@@ -2,6 +2,7 @@
 // its state while it is away. A page that is not built yet leaves its area
 // empty rather than pretending to work.
 import type { BatchStats } from '../common';
+import { WatermarkContainer } from '../watermark/ui/WatermarkContainer';
 import { AboutPage, type AboutPageProps } from './dialogs';
 import type { PageHandles } from './pageHandles';
 import { PAGE_WRAPPER_CLASS, type AdjustPanel, type MainSubMode, type MainTab, type PageKey } from './pages';
@@ -18,7 +19,14 @@ export interface PageAreaProps {
   about: AboutPageProps;
 }
 
-export function PageArea({ page, about }: PageAreaProps) {
+export function PageArea({ page, tab, about, handles, onImagesProcessed }: PageAreaProps) {
   if (page === 'about') return <AboutPage {...about} />;
+  if (page === 'main' && tab === 'watermark') {
+    return (
+      <div className={PAGE_WRAPPER_CLASS[page]}>
+        <WatermarkContainer ref={handles.watermark} onImagesProcessed={onImagesProcessed} />
+      </div>
+    );
+  }
   return <div className={PAGE_WRAPPER_CLASS[page]} />;
 }

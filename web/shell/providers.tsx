@@ -3,6 +3,7 @@
 // To add one: import it and list it here.
 import type { ComponentType, ReactNode } from 'react';
 import { RelayProvider, SharedImageProvider, StashProvider } from '../library';
+import { WatermarkProvider } from '../watermark/ui/WatermarkProvider';
 
 export type ProviderComponent = ComponentType<{ children: ReactNode }>;
 
@@ -11,6 +12,7 @@ export const APP_PROVIDERS: readonly ProviderComponent[] = [
   SharedImageProvider,
   StashProvider,
   RelayProvider,
+  WatermarkProvider,
 ];
 
 export function AppProviders({ children, providers = APP_PROVIDERS }: { children: ReactNode; providers?: readonly ProviderComponent[] }) {
