@@ -1,6 +1,6 @@
 // The watermark page: preview with the layer list on the left, settings on
 // the right, a hidden processing panel that exports, and the page handle.
-import { useCallback, useEffect, useImperativeHandle, useRef, useState, type Ref } from 'react';
+import { useCallback, useEffect, useImperativeHandle, useMemo, useRef, useState, type Ref } from 'react';
 import { HintToast, useWheelSlider, type BatchStats, type Hint, type PageHandle } from '../../common';
 import { removeRaw, storageArea } from '../../common/storage';
 import { commands } from '../../framework';
@@ -9,7 +9,7 @@ import { ProcessingPanel, type FileNameMode, type PanelHandle, type PanelImage, 
 import { GLOBAL_SEGS_KEY, GLOBAL_TEXTS_KEY } from '../infoCard/memory';
 import { defaultWatermarkConfig, MAX_WATERMARK_LAYERS, type WatermarkConfig } from '../layers';
 import { sourceFormatOf } from './fieldMaps';
-import { LAYER_LIMIT_HINT, marksProcessed, progressPercent } from './pageLogic';
+import { LAYER_LIMIT_HINT, marksProcessed, optionsFromExport, progressPercent } from './pageLogic';
 import { BatchConfirmDialog } from './BatchConfirmDialog';
 import { PreviewPanel, type PreviewPanelHandle } from './PreviewPanel';
 import { useLayerShortcuts } from './useLayerShortcuts';
@@ -161,6 +161,9 @@ export function WatermarkContainer({ onImagesProcessed, ref }: WatermarkContaine
   const onImageUpdate = useCallback((id: string, changes: Partial<PanelImage>) => setImages((list) => list.map((i) => (i.id === id ? { ...i, ...changes } : i))), [setImages]);
   const onConfigChange = useCallback((partial: Partial<WatermarkConfig>) => setWatermarkConfig((active) => ({ ...active, ...partial })), [setWatermarkConfig]);
 
+  // The panel reads the settings themselves: the provider's copy lags one effect behind a change.
+  const panelRun = useMemo(() => optionsFromExport(settings, ctx.processingOptions), [settings, ctx.processingOptions]);
+
   const pickFolder = useCallback(async () => {
     try {
       const folder = await commands.selectOutputFolder();
@@ -241,11 +244,11 @@ export function WatermarkContainer({ onImagesProcessed, ref }: WatermarkContaine
           config={watermarkConfig}
           layers={layers}
           selectedImageId={selectedImageId}
-          processingOptions={ctx.processingOptions as PanelOptions}
-          outputFolder={ctx.outputFolder}
+          processingOptions={panelRun.processingOptions as PanelOptions}
+          outputFolder={settings.outputFolder}
           onOutputFolderChange={(folder) => update({ outputFolder: folder })}
-          fileNameMode={ctx.fileNameMode as FileNameMode}
-          customSuffix={ctx.customSuffix}
+          fileNameMode={panelRun.fileNameMode as FileNameMode}
+          customSuffix={settings.customSuffix}
           renameBase={settings.renameBase}
           onImageUpdate={onImageUpdate}
           onStatsUpdate={onStats}

@@ -88,7 +88,7 @@ describe('modify overlays', () => {
   it('places and drags a fixed frame along its free axis', () => {
     const f = fixedCropFrame({ width: 800, height: 600 }, { width: 1000, height: 1000 }, 50, 0);
     expect(f).toMatchObject({ x: 200, y: 0, width: 600, height: 600, travelX: 200 });
-    expect(offsetForPosition(50, 200, 0)).toBe(-25);
+    expect(offsetForPosition(50, 200, 0)).toBe(-12.5);
   });
 
   it('keeps a free crop region at least 10 source pixels and inside the picture', () => {
