@@ -36,6 +36,11 @@ std::vector<std::uint8_t> premultiplied_rgb(const RgbaImage& img) {
     return out;
 }
 
+// The web view's canvas encoder writes 4:2:0 at every quality (measured from
+// 0.05 to 1; tests/e2e/encode.e2e.ts compares the two), so an export looks
+// the same whichever encoder made it.
+constexpr int kJpegSubsampling = TJSAMP_420;
+
 Result<Bytes> encode_jpeg(const RgbaImage& img, int quality) {
     tjhandle tj = tjInitCompress();
     if (!tj) return error(std::string("JPEG encoder could not start: ") + tjGetErrorStr2(nullptr));
@@ -52,11 +57,10 @@ Result<Bytes> encode_jpeg(const RgbaImage& img, int quality) {
         pitch = static_cast<int>(img.width * 3);
         pixel_format = TJPF_RGB;
     }
-    const int subsamp = jpeg_subsampling(quality) == "4:4:4" ? TJSAMP_444 : TJSAMP_420;
     unsigned char* out = nullptr;
     unsigned long out_size = 0;
     if (tjCompress2(tj, src, static_cast<int>(img.width), pitch, static_cast<int>(img.height), pixel_format, &out,
-                    &out_size, subsamp, quality, 0) != 0) {
+                    &out_size, kJpegSubsampling, quality, 0) != 0) {
         std::string why = tjGetErrorStr2(tj);
         tjFree(out);
         return error("JPEG encoding failed: " + why);
@@ -128,9 +132,12 @@ bool write_png(const RgbaImage& img, PngSettings settings, bool opaque, PngSink&
 }  // namespace
 
 PngSettings default_png_settings() {
-    // Chosen by measurement on a 24 MP photo (bench/image_encode.cpp prints
-    // the table):
-    return {1, PNG_FILTER_UP};
+    // Measured on 24 MP photos (bench/image_encode.cpp): libpng's default,
+    // level 6 with adaptive filters, took 14–20 s on a smooth photo where
+    // levels 1 to 3 took 1.5–2.4 s for files about a quarter larger; among
+    // those, the Up filter gave the smallest files and level 2 was fastest
+    // in both a smooth and a noisy photo. No filter: files 45 % larger.
+    return {2, PNG_FILTER_UP};
 }
 
 Result<Bytes> encode_png(const RgbaImage& img, PngSettings settings) {
@@ -221,11 +228,6 @@ Status check_image(const RgbaImage& img, Format f) {
 Status check_quality(std::int64_t quality) {
     if (quality < 1 || quality > 100) return error("quality must be from 1 to 100, got " + std::to_string(quality));
     return ok_status();
-}
-
-std::string_view jpeg_subsampling(int quality) {
-    (void)quality;
-    return "4:2:0";
 }
 
 Result<Bytes> encode(const RgbaImage& img, Format f, int quality) {

@@ -61,7 +61,4 @@ PngSettings default_png_settings();
 /// PNG with other settings, for measuring them against the default.
 Result<Bytes> encode_png(const RgbaImage& img, PngSettings settings);
 
-/// The JPEG chroma subsampling used at `quality`, as "4:2:0" or "4:4:4".
-std::string_view jpeg_subsampling(int quality);
-
 }  // namespace velmora::fw::image

@@ -70,14 +70,14 @@ describe('image encoding in the running app', () => {
     rmSync(work, { recursive: true, force: true });
   });
 
-  it.each<[string, string, string, number, number, Road]>([
-    ['image/png', 'png', 'PNG', 1, 1, 'bytes'],
-    ['image/png', 'png', 'PNG', 10000, 100, 'file'],
-    ['image/jpeg', 'jpg', 'JPEG', 1, 1, 'file'],
-    ['image/jpeg', 'jpg', 'JPEG', 10000, 100, 'bytes'],
-    ['image/webp', 'webp', 'WEBP', 1, 1, 'bytes'],
-    ['image/webp', 'webp', 'WEBP', 10000, 100, 'file'],
-  ])('%s %i×%i (%s road) opens in ImageMagick with its size', async (type, ext, magick, w, h, road) => {
+  it.each<[string, number, number, Road, string, string]>([
+    ['image/png', 1, 1, 'bytes', 'png', 'PNG'],
+    ['image/png', 10000, 100, 'file', 'png', 'PNG'],
+    ['image/jpeg', 1, 1, 'file', 'jpg', 'JPEG'],
+    ['image/jpeg', 10000, 100, 'bytes', 'jpg', 'JPEG'],
+    ['image/webp', 1, 1, 'bytes', 'webp', 'WEBP'],
+    ['image/webp', 10000, 100, 'file', 'webp', 'WEBP'],
+  ])('%s %i×%i (%s road) opens in ImageMagick with its size', async (type, w, h, road, ext, magick) => {
     const path = join(work, `${road} ${w}x${h}.${ext}`);
     const size = await exportCanvas(app, road, type, w, h, false, path);
     expect(readFileSync(path).length).toBe(size);
@@ -129,7 +129,10 @@ describe('image encoding in the running app', () => {
     };
     pairs.forEach(({ canvas, host }, i) => {
       const q = qualities[i];
-      expect(sampling(host, `host-${q}.jpg`), `quality ${q}`).toBe(sampling(canvas, `canvas-${q}.jpg`));
+      const expected = sampling(canvas, `canvas-${q}.jpg`);
+      expect(expected).toMatch(/^\dx\d,\dx\d,\dx\d$/);
+      expect(sampling(host, `host-${q}.jpg`), `quality ${q}`).toBe(expected);
+      if (process.env.VELMORA_E2E_VERBOSE) console.log(`canvas JPEG at ${q}: ${expected}`);
     });
   });
 

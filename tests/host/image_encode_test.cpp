@@ -175,6 +175,7 @@ struct SubsamplingCase {
 
 class JpegSubsampling : public ::testing::TestWithParam<SubsamplingCase> {};
 
+// The web view's canvas encoder writes 4:2:0 at every quality.
 TEST_P(JpegSubsampling, FollowsTheCanvasEncoder) {
     const auto d = decode_jpeg(must_encode(scene(32, 32, false), Format::Jpeg, GetParam().quality));
     EXPECT_EQ(d.jpeg_subsamp, GetParam().expected);

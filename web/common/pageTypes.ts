@@ -29,7 +29,7 @@ export interface PageHandle {
   reset?(): void;
   exportCurrentImage?(): void | Promise<void> | Promise<boolean>;
   startBatchProcessing?(...args: any[]): void | Promise<void> | Promise<BatchResult>;
-  handleDownload?(): void | Promise<void>;
+  handleDownload?(): void | Promise<void> | Promise<unknown>;
   handleExport?(): void | Promise<void>;
   handleExportAll?(...args: any[]): unknown;
   copyFromPrev?(): void;

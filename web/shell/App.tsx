@@ -20,13 +20,14 @@ import { HANDLE_ORDER, usePageHandles } from './pageHandles';
 import { PageArea } from './PageArea';
 import type { AdjustPanel, MainSubMode, MainTab, NavItem, PageKey } from './pages';
 import { AppProviders } from './providers';
+import { useOptionalExifContext } from '../adjust/exif';
 import { SharedImageLibrary } from '../library/ui/SharedImageLibrary';
 import { ProcessingSidebar } from '../library/processing';
 import { AutomationPanelProbe } from '../library/processing/AutomationPanelProbe';
 import { underAutomation } from '../framework/automation';
 import { resetToInitialState } from './resetInit';
 import { TitleBar } from './TitleBar';
-import { checkForUpdate, downloadAndRunUpdate, type UpdateInfo } from './update';
+import { checkForUpdate, downloadAndRunUpdate, type UpdateEnv, type UpdateInfo } from './update';
 import { APP_NAME } from './version';
 import './theme.css';
 import './shell.css';
@@ -39,6 +40,12 @@ const CLOSED: Record<DialogKey, boolean> = {
   tutorial: false,
   licences: false,
   update: false,
+};
+
+// Message boxes and questions of the update road.
+const UPDATE_ENV: UpdateEnv = {
+  alert: (text) => window.alert(text),
+  confirm: (text) => confirmDialog(text, { title: APP_NAME, kind: 'info' }),
 };
 
 export function openExternalLink(url: string): void {
@@ -77,6 +84,7 @@ function AppFrame() {
   const [checkingUpdate, setCheckingUpdate] = useState(false);
   const batch = useBatchStats(page);
   const handles = usePageHandles();
+  const exifCounts = useOptionalExifContext()?.allModifiedCounts;
 
   const openDialog = useCallback((key: DialogKey) => setDialogs((d) => ({ ...d, [key]: true })), []);
   const closeDialog = useCallback((key: DialogKey) => setDialogs((d) => ({ ...d, [key]: false })), []);
@@ -89,7 +97,7 @@ function AppFrame() {
     window.addEventListener('contextmenu', blockContextMenu);
     const fitTimer = setTimeout(() => void fitWindow(), FIT_DELAY_MS);
     void trackLaunch().catch(() => undefined);
-    void checkForUpdate(true)
+    void checkForUpdate(true, UPDATE_ENV)
       .then((info) => {
         if (info) {
           setUpdateInfo(info);
@@ -131,7 +139,7 @@ function AppFrame() {
   const manualUpdateCheck = async () => {
     setCheckingUpdate(true);
     try {
-      const info = await checkForUpdate(false);
+      const info = await checkForUpdate(false, UPDATE_ENV);
       if (info) {
         setUpdateInfo(info);
         openDialog('update');
@@ -189,7 +197,11 @@ function AppFrame() {
       </main>
       {page !== 'about' ? (
         <div className="shared-library-wrapper">
-          <SharedImageLibrary annotationMode={page === 'annotation'} exifMode={page === 'main' && mainSubMode === 'exif'} />
+          <SharedImageLibrary
+            annotationMode={page === 'annotation'}
+            exifMode={page === 'main' && tab === 'modify' && mainSubMode === 'exif'}
+            exifCountOf={(id) => exifCounts?.[id] ?? 0}
+          />
           <ProcessingSidebar
             currentPage={page}
             activeTab={tab}
@@ -211,7 +223,16 @@ function AppFrame() {
       <ThirdPartyLicensesModal isOpen={dialogs.licences} onClose={() => closeDialog('licences')} onExternalLink={openExternalLink} />
       <ModelManagerModal isOpen={dialogs.modelManager} onClose={() => closeDialog('modelManager')} />
       <TutorialModal isOpen={dialogs.tutorial} onClose={() => closeDialog('tutorial')} onExternalLink={openExternalLink} />
-      <UpdateDialog isOpen={dialogs.update} onClose={() => closeDialog('update')} updateInfo={updateInfo} onDownload={downloadAndRunUpdate} />
+      <UpdateDialog
+        isOpen={dialogs.update}
+        onClose={() => closeDialog('update')}
+        updateInfo={updateInfo}
+        onDownload={async (onProgress) => {
+          // Closed after the question whatever the answer; a failure keeps it open.
+          if (await downloadAndRunUpdate(updateInfo, onProgress, UPDATE_ENV)) closeDialog('update');
+        }}
+        onExternalLink={openExternalLink}
+      />
       <PrivacyNoticeBanner />
       {underAutomation() ? <AutomationPanelProbe handleRef={handles.watermark} onStatsUpdate={batch.report} /> : null}
     </div>

@@ -2,6 +2,8 @@
 // its state while it is away. A page that is not built yet leaves its area
 // empty rather than pretending to work.
 import type { BatchStats } from '../common';
+import { ModifyArea } from '../adjust/exif';
+import { CollageContainer } from '../collage';
 import { WatermarkContainer } from '../watermark/ui/WatermarkContainer';
 import { AboutPage, type AboutPageProps } from './dialogs';
 import type { PageHandles } from './pageHandles';
@@ -19,7 +21,7 @@ export interface PageAreaProps {
   about: AboutPageProps;
 }
 
-export function PageArea({ page, tab, about, handles, onImagesProcessed }: PageAreaProps) {
+export function PageArea({ page, tab, mainSubMode, onSubModeChange, adjustPanel, onAdjustPanelChange, handles, onImagesProcessed, about }: PageAreaProps) {
   if (page === 'about') return <AboutPage {...about} />;
   if (page === 'main' && tab === 'watermark') {
     return (
@@ -28,5 +30,26 @@ export function PageArea({ page, tab, about, handles, onImagesProcessed }: PageA
       </div>
     );
   }
+  if (page === 'main' && tab === 'modify') {
+    return (
+      <div className={PAGE_WRAPPER_CLASS.main}>
+        <ModifyArea
+          subMode={mainSubMode}
+          onSubModeChange={onSubModeChange}
+          adjustPanel={adjustPanel}
+          onAdjustPanelChange={onAdjustPanelChange}
+          exifRef={handles.exif}
+          pageRef={handles.imageModifier}
+          onImagesProcessed={onImagesProcessed}
+        />
+      </div>
+    );
+  }
+  if (page === 'collage')
+    return (
+      <div className={PAGE_WRAPPER_CLASS[page]}>
+        <CollageContainer ref={handles.collage} />
+      </div>
+    );
   return <div className={PAGE_WRAPPER_CLASS[page]} />;
 }

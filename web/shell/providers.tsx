@@ -2,6 +2,8 @@
 // switch, so a page's images and settings survive while another page shows.
 // To add one: import it and list it here.
 import type { ComponentType, ReactNode } from 'react';
+import { ExifProvider } from '../adjust/exif';
+import { CollageProvider } from '../collage';
 import { RelayProvider, SharedImageProvider, StashProvider } from '../library';
 import { WatermarkProvider } from '../watermark/ui/WatermarkProvider';
 
@@ -13,6 +15,8 @@ export const APP_PROVIDERS: readonly ProviderComponent[] = [
   StashProvider,
   RelayProvider,
   WatermarkProvider,
+  ExifProvider,
+  CollageProvider,
 ];
 
 export function AppProviders({ children, providers = APP_PROVIDERS }: { children: ReactNode; providers?: readonly ProviderComponent[] }) {
