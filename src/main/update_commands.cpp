@@ -93,6 +93,7 @@ fw::CommandResult cmd_get_remote_settings(fw::AppHandle&, const fw::InvokeReques
     });
 }
 
+// Runs on the blocking pool: the download may take minutes.
 fw::CommandResult cmd_download_update(fw::AppHandle& app, const fw::InvokeRequest& request) {
     const Args args(request);
     auto url = args.text("url");
@@ -101,23 +102,24 @@ fw::CommandResult cmd_download_update(fw::AppHandle& app, const fw::InvokeReques
     if (!checked) return fw::error(checked.error_text());
     if (!is_allowed_update_url(*url)) return fw::error("更新安装包地址必须使用 https：" + *url);
 
-    DownloadLimits limits;
-#ifndef VELMORA_TEST_HOOKS
-    limits.protocols = "https";
-#endif
-    limits.stop = app.runtime().stop_token();
-    const DownloadEmit emit = [&app](const std::string& event, const json& payload) { app.emit(event, payload); };
+    const Checked& c = *checked;
     try {
-        auto written = download_to_file(*url, checked->dest, limits, emit);
+        DownloadLimits limits;
+#ifndef VELMORA_TEST_HOOKS
+        limits.protocols = "https";
+#endif
+        limits.stop = app.runtime().stop_token();
+        const DownloadEmit emit = [&app](const std::string& event, const json& payload) { app.emit(event, payload); };
+        auto written = download_to_file(*url, c.dest, limits, emit);
         if (!written) {
-            remove_quietly(checked->dest);
+            remove_quietly(c.dest);
             return fw::error(written.error_text());
         }
-        if (auto st = verify_or_remove(*checked); !st) return fw::error(st.error_text());
+        if (auto st = verify_or_remove(c); !st) return fw::error(st.error_text());
         return fw::InvokeReply::success(*written);
     } catch (...) {
-        // A half-written installer must not wait in the folder.
-        remove_quietly(checked->dest);
+        // Whatever went wrong, an unverified package must not stay behind.
+        remove_quietly(c.dest);
         throw;
     }
 }
