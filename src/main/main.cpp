@@ -10,6 +10,7 @@
 #include "../framework/plugins/plugins.h"
 #include "context_thread.h"
 #include "dispatcher.h"
+#include "file_io.h"
 #include "setup.h"
 
 namespace {
@@ -54,6 +55,8 @@ int main() {
         .plugin(fw::plugins::make_http_plugin())
         .plugin(fw::plugins::make_shell_plugin())
         .plugin(fw::plugins::make_updater_plugin())
+        // Registered by the product because encoded files go through its atomic write.
+        .plugin(fw::plugins::make_encoder_plugin(&host::write_file_atomically))
         .invoke_handler(&host::invoke_handler)
         .setup(&host::setup_app);
 

@@ -111,15 +111,16 @@ TEST(PermissionSet, HoldsTheResolvedTableForWindowMainOnly) {
         ASSERT_EQ(g.key.rfind("plugin:", 0), 0u);
         per_plugin[g.key.substr(7, bar - 7)]++;
     }
-    // The product's table, plus the font list standing in for the web view's.
+    // The product's table, plus the font list and the encoder standing in for the web view's.
     const std::map<std::string, int> expected = {{"app", 7},    {"dialog", 5},   {"event", 4},  {"fs", 24},  {"http", 5},
                                                  {"image", 5},  {"menu", 22},    {"path", 8},   {"resources", 1},
                                                  {"shell", 1},  {"tray", 11},    {"updater", 4}, {"webview", 4},
-                                                 {"window", 32}, {"fonts", 1}};
+                                                 {"window", 32}, {"fonts", 1}, {"encoder", 1}};
     EXPECT_EQ(per_plugin, expected);
-    EXPECT_EQ(keys.size(), 134u);
-    ASSERT_EQ(config::platform_grants().size(), 1u);
+    EXPECT_EQ(keys.size(), 135u);
+    ASSERT_EQ(config::platform_grants().size(), 2u);
     EXPECT_EQ(config::platform_grants()[0].key, "plugin:fonts|list");
+    EXPECT_EQ(config::platform_grants()[1].key, "plugin:encoder|encode");
     EXPECT_FALSE(keys.count("plugin:fs|size"));
     for (const auto* k : {"plugin:window|start_dragging", "plugin:window|toggle_maximize", "plugin:window|set_size",
                           "plugin:fs|read_text_file_lines_next", "plugin:menu|set_as_windows_menu_for_nsapp"})
@@ -592,7 +593,7 @@ TEST_P(ShellOpen, FollowsTheOpenRule) {
 INSTANTIATE_TEST_SUITE_P(Shell, ShellOpen,
                          ::testing::Values(ShellCase{"https://ab", true}, ShellCase{"http://velmora.app/help", true},
                                            ShellCase{"mailto:ab", true}, ShellCase{"tel:10086", true},
-                                           ShellCase{"/home/u/installer.deb", true}, ShellCase{"https://a", false},
+                                           ShellCase{"/home/u/installer.deb", false}, ShellCase{"https://a", false},
                                            ShellCase{"ftp://host/file", false}, ShellCase{"file:///etc/passwd", false},
                                            ShellCase{"javascript:alert(1)", false}, ShellCase{"--help", false},
                                            ShellCase{"/", false}, ShellCase{"https://ab\n--x", false}));

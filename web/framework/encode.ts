@@ -3,7 +3,30 @@
 // encoder silently returns PNG, so nothing else in the interface calls
 // toBlob/convertToBlob for an export.
 //
-// Quality follows the web convention (0–1) at this boundary.
+// In the desktop app the host encodes (plugin:encoder|encode: libjpeg-turbo,
+// libpng, libwebp on its worker pool). The pixels are read once with
+// getImageData and handed to the bridge as they are; the byte channel copies
+// them into memory shared with the host, which encodes from there. Outside
+// the app (a plain browser, Node tests) the canvas's own encoder stands in
+// for PNG and JPEG, and WebP is refused rather than written as PNG.
+//
+// Quality follows the web convention (0–1) at this boundary; like toBlob, a
+// value that is not a number from 0 to 1 means the default, 0.92.
+//
+// Web Workers cannot reach the bridge. The page opens a port for them with
+// `openEncodePort()` and transfers it to the worker, which encodes through
+// `WorkerEncoder`:
+//
+//   // page
+//   const port = openEncodePort();
+//   worker.postMessage({ encoder: port }, [port]);
+//   // worker
+//   const encoder = new WorkerEncoder(event.data.encoder);
+//   const bytes = await encoder.encode({ width, height, data }, 'image/webp', 0.9);
+//
+// The worker's pixel buffer is transferred, not copied: it is detached in
+// the worker afterwards (copy it first if the worker still needs it).
+import { invoke, isNativeShell } from './bridge';
 
 export type EncodeType = 'image/png' | 'image/jpeg' | 'image/webp';
 
@@ -22,6 +45,9 @@ export class EncodeError extends Error {
 
 export const ENCODE_TYPES: readonly EncodeType[] = ['image/png', 'image/jpeg', 'image/webp'];
 
+const ENCODE_COMMAND = 'plugin:encoder|encode';
+const DEFAULT_QUALITY = 0.92;
+
 /** Whether the bytes start with the signature of the requested type. */
 export function hasSignature(bytes: Uint8Array, type: EncodeType): boolean {
   switch (type) {
@@ -38,11 +64,72 @@ export function hasSignature(bytes: Uint8Array, type: EncodeType): boolean {
   }
 }
 
+/** The host's quality (whole numbers 1–100) for a web quality (0–1). */
+export function hostQuality(quality: number): number {
+  const q = typeof quality === 'number' && quality >= 0 && quality <= 1 ? quality : DEFAULT_QUALITY;
+  return Math.max(1, Math.round(q * 100));
+}
+
+function checkType(type: EncodeType): void {
+  if (!ENCODE_TYPES.includes(type)) throw new EncodeError(`不支持的图片格式: ${String(type)}`);
+}
+
 function isCanvas(source: EncodeSource): source is HTMLCanvasElement | OffscreenCanvas {
   return (
     (typeof HTMLCanvasElement !== 'undefined' && source instanceof HTMLCanvasElement) ||
     (typeof OffscreenCanvas !== 'undefined' && source instanceof OffscreenCanvas)
   );
+}
+
+function checkSize(width: number, height: number): void {
+  if (!(Number.isInteger(width) && Number.isInteger(height) && width > 0 && height > 0)) {
+    throw new EncodeError(`图片尺寸无效: ${width}×${height}`);
+  }
+}
+
+/** The canvas's pixels, read once. */
+function canvasPixels(canvas: HTMLCanvasElement | OffscreenCanvas): RgbaPixels {
+  checkSize(canvas.width, canvas.height);
+  let ctx = canvas.getContext('2d') as CanvasRenderingContext2D | OffscreenCanvasRenderingContext2D | null;
+  if (!ctx) {
+    // A canvas drawn through another context type (WebGL) has no 2D
+    // context to read from: copy it onto one that has.
+    const copy = new OffscreenCanvas(canvas.width, canvas.height);
+    ctx = copy.getContext('2d');
+    if (!ctx) throw new EncodeError('无法创建画布');
+    ctx.drawImage(canvas, 0, 0);
+  }
+  const image = ctx.getImageData(0, 0, canvas.width, canvas.height);
+  return { width: image.width, height: image.height, data: image.data };
+}
+
+function pixelsOf(source: EncodeSource): RgbaPixels {
+  if (isCanvas(source)) return canvasPixels(source);
+  checkSize(source.width, source.height);
+  return { width: source.width, height: source.height, data: source.data };
+}
+
+function bytesOfReply(reply: unknown): Uint8Array {
+  if (reply instanceof ArrayBuffer) return new Uint8Array(reply);
+  if (ArrayBuffer.isView(reply)) return new Uint8Array(reply.buffer, reply.byteOffset, reply.byteLength);
+  if (Array.isArray(reply)) return Uint8Array.from(reply as number[]);
+  throw new EncodeError('编码结果无效');
+}
+
+async function callHost(pixels: RgbaPixels, type: EncodeType, quality: number, filePath?: string): Promise<unknown> {
+  const args: Record<string, unknown> = {
+    type,
+    width: pixels.width,
+    height: pixels.height,
+    quality: hostQuality(quality),
+    pixels: pixels.data,
+  };
+  if (filePath !== undefined) args.filePath = filePath;
+  try {
+    return await invoke(ENCODE_COMMAND, args);
+  } catch (err) {
+    throw new EncodeError(typeof err === 'string' ? err : err instanceof Error ? err.message : String(err));
+  }
 }
 
 async function canvasBlob(canvas: HTMLCanvasElement | OffscreenCanvas, type: EncodeType, quality: number): Promise<Blob> {
@@ -53,28 +140,152 @@ async function canvasBlob(canvas: HTMLCanvasElement | OffscreenCanvas, type: Enc
 }
 
 function toCanvas(source: ImageData | RgbaPixels): OffscreenCanvas {
+  if (typeof OffscreenCanvas === 'undefined') throw new EncodeError('此环境无法编码图片');
   const canvas = new OffscreenCanvas(source.width, source.height);
   const ctx = canvas.getContext('2d');
   if (!ctx) throw new EncodeError('无法创建画布');
   const data =
-    source instanceof ImageData
+    typeof ImageData !== 'undefined' && source instanceof ImageData
       ? source
       : new ImageData(new Uint8ClampedArray(source.data), source.width, source.height);
   ctx.putImageData(data, 0, 0);
   return canvas;
 }
 
-/**
- * Encodes pixels as a file of the given type. The result's signature is
- * checked: a call never returns bytes of another type than it was asked for.
- */
-export async function encodeImage(source: EncodeSource, type: EncodeType, quality = 0.92): Promise<Uint8Array> {
-  if (!ENCODE_TYPES.includes(type)) throw new EncodeError(`不支持的图片格式: ${String(type)}`);
+async function encodeWithCanvas(source: EncodeSource, type: EncodeType, quality: number): Promise<Uint8Array> {
   // The web view's WebP encoder writes PNG under the WebP name.
   if (type === 'image/webp') throw new EncodeError('此环境不支持 WebP 编码');
   const canvas = isCanvas(source) ? source : toCanvas(source);
   const blob = await canvasBlob(canvas, type, quality);
-  const bytes = new Uint8Array(await blob.arrayBuffer());
+  return new Uint8Array(await blob.arrayBuffer());
+}
+
+function checked(bytes: Uint8Array, type: EncodeType): Uint8Array {
   if (!hasSignature(bytes, type)) throw new EncodeError(`编码结果不是 ${type}`);
   return bytes;
+}
+
+/**
+ * Encodes pixels as a file of the given type. The result's signature is
+ * checked: a call never returns bytes of another type than it was asked for.
+ */
+export async function encodeImage(source: EncodeSource, type: EncodeType, quality = DEFAULT_QUALITY): Promise<Uint8Array> {
+  checkType(type);
+  if (!isNativeShell()) return checked(await encodeWithCanvas(source, type, quality), type);
+  return checked(bytesOfReply(await callHost(pixelsOf(source), type, quality)), type);
+}
+
+/**
+ * Encodes and writes the file in one call, so the bytes never come back to
+ * the page: the host writes a temporary file beside the target, flushes it
+ * and renames it over the target (missing folders are made). The path must
+ * be absolute and end in the type's extension (.png, .jpg/.jpeg, .webp).
+ * Desktop app only.
+ */
+export async function encodeImageToFile(
+  source: EncodeSource,
+  type: EncodeType,
+  quality: number,
+  filePath: string,
+): Promise<{ size: number }> {
+  checkType(type);
+  if (!isNativeShell()) throw new EncodeError('网页版不能直接写入文件');
+  const reply = await callHost(pixelsOf(source), type, quality, filePath);
+  const size = (reply as { size?: unknown } | null)?.size;
+  if (typeof size !== 'number' || !Number.isInteger(size) || size <= 0) throw new EncodeError('写入结果无效');
+  return { size };
+}
+
+// ---- Web Workers --------------------------------------------------------------
+
+interface EncodeRequestMessage {
+  id: number;
+  type: EncodeType;
+  quality: number;
+  width: number;
+  height: number;
+  data: Uint8ClampedArray | Uint8Array;
+}
+
+type EncodeReplyMessage = { id: number; bytes: Uint8Array } | { id: number; error: string };
+
+/** The whole buffer of `bytes`, sliced off when it shares one. */
+function ownBuffer(bytes: Uint8Array): ArrayBuffer {
+  const whole = bytes.byteOffset === 0 && bytes.byteLength === bytes.buffer.byteLength;
+  return (whole ? bytes.buffer : bytes.slice().buffer) as ArrayBuffer;
+}
+
+function isEncodeRequest(v: unknown): v is EncodeRequestMessage {
+  if (typeof v !== 'object' || v === null) return false;
+  const m = v as Record<string, unknown>;
+  return typeof m.id === 'number' && typeof m.type === 'string' && typeof m.quality === 'number' &&
+    typeof m.width === 'number' && typeof m.height === 'number' && ArrayBuffer.isView(m.data);
+}
+
+/**
+ * Page side: a port whose requests are encoded with `encodeImage`. Transfer
+ * it to a worker and use it there through `WorkerEncoder`. Closing either
+ * end stops it.
+ */
+export function openEncodePort(): MessagePort {
+  const channel = new MessageChannel();
+  const port = channel.port1;
+  port.onmessage = (event: MessageEvent) => {
+    const msg: unknown = event.data;
+    if (!isEncodeRequest(msg)) return;
+    const pixels: RgbaPixels = { width: msg.width, height: msg.height, data: msg.data };
+    encodeImage(pixels, msg.type, msg.quality).then(
+      (bytes) => {
+        const buffer = ownBuffer(bytes);
+        const reply: EncodeReplyMessage = { id: msg.id, bytes: new Uint8Array(buffer) };
+        port.postMessage(reply, [buffer]);
+      },
+      (err: unknown) => {
+        const reply: EncodeReplyMessage = { id: msg.id, error: err instanceof Error ? err.message : String(err) };
+        port.postMessage(reply);
+      },
+    );
+  };
+  return channel.port2;
+}
+
+/** Worker side of `openEncodePort`: the same encoder, reached through the page. */
+export class WorkerEncoder {
+  private nextId = 1;
+  private readonly pending = new Map<number, { resolve: (b: Uint8Array) => void; reject: (e: EncodeError) => void }>();
+
+  constructor(private readonly port: MessagePort) {
+    port.onmessage = (event: MessageEvent) => {
+      const msg = event.data as EncodeReplyMessage;
+      const waiter = this.pending.get(msg.id);
+      if (!waiter) return;
+      this.pending.delete(msg.id);
+      if ('error' in msg) waiter.reject(new EncodeError(msg.error));
+      else waiter.resolve(msg.bytes);
+    };
+  }
+
+  /** Transfers the pixels' buffer to the page and resolves with the checked file. */
+  encode(pixels: RgbaPixels, type: EncodeType, quality = DEFAULT_QUALITY): Promise<Uint8Array> {
+    const id = this.nextId++;
+    const data = pixels.data;
+    const request: EncodeRequestMessage = { id, type, quality, width: pixels.width, height: pixels.height, data };
+    return new Promise<Uint8Array>((resolve, reject) => {
+      this.pending.set(id, { resolve: (b) => {
+        try {
+          resolve(checked(b, type));
+        } catch (err) {
+          reject(err as EncodeError);
+        }
+      }, reject });
+      const whole = data.byteOffset === 0 && data.byteLength === data.buffer.byteLength;
+      this.port.postMessage(request, whole ? [data.buffer as ArrayBuffer] : []);
+    });
+  }
+
+  close(): void {
+    this.port.close();
+    for (const w of this.pending.values()) w.reject(new EncodeError('编码端口已关闭'));
+    this.pending.clear();
+  }
 }

@@ -15,4 +15,5 @@ export * as app from './app';
 export * as fonts from './fonts';
 export * as encode from './encode';
 export { encodeImage, hasSignature, EncodeError, type EncodeType, type EncodeSource, type RgbaPixels } from './encode';
+export { encodeImageToFile, openEncodePort, WorkerEncoder } from './encode';
 export { exposeForAutomation, underAutomation } from './automation';

@@ -68,6 +68,48 @@ function toBytes(data: unknown): Uint8Array {
   throw `invalid args \`data\` for command: expected bytes`;
 }
 
+const STAND_IN_SIGNATURES: Record<string, number[]> = {
+  'image/png': [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a],
+  'image/jpeg': [0xff, 0xd8, 0xff],
+  'image/webp': [0x52, 0x49, 0x46, 0x46, 0, 0, 0, 0, 0x57, 0x45, 0x42, 0x50],
+};
+
+export interface StandInImage {
+  type: string;
+  width: number;
+  height: number;
+  /** Host quality, 1–100 (what the page's 0–1 quality became). */
+  quality: number;
+}
+
+/**
+ * What the in-memory host's encoder answers: no real codec runs in tests,
+ * so the "file" is the type's signature followed by a JSON description of
+ * what was asked for, which `readStandInImage` reads back.
+ */
+function standInImage(image: StandInImage): Uint8Array {
+  const text = new TextEncoder().encode(JSON.stringify(image));
+  const sig = STAND_IN_SIGNATURES[image.type];
+  const out = new Uint8Array(sig.length + text.length);
+  out.set(sig);
+  out.set(text, sig.length);
+  return out;
+}
+
+/** The description inside a stand-in file, or null for anything else. */
+export function readStandInImage(bytes: Uint8Array): StandInImage | null {
+  for (const sig of Object.values(STAND_IN_SIGNATURES)) {
+    if (bytes.length > sig.length && sig.every((b, i) => bytes[i] === b)) {
+      try {
+        return JSON.parse(new TextDecoder().decode(bytes.subarray(sig.length))) as StandInImage;
+      } catch {
+        return null;
+      }
+    }
+  }
+  return null;
+}
+
 export class MemoryHost implements Transport {
   readonly files = new Map<string, { bytes: Uint8Array; mtime: number }>();
   readonly dirs = new Set<string>(['/']);
@@ -204,6 +246,20 @@ export class MemoryHost implements Transport {
     });
     this.on('plugin:fonts|list', () => this.fonts.map((f) => ({ ...f })));
     this.on('plugin:app|identifier', () => 'com.velmora.desk');
+    this.on('plugin:encoder|encode', (a) => {
+      const type = String(a.type);
+      if (!(type in STAND_IN_SIGNATURES)) throw `unknown image type: "${type}" (expected image/png, image/jpeg or image/webp)`;
+      const width = Number(a.width);
+      const height = Number(a.height);
+      if (!(width > 0 && height > 0)) throw `image size must be positive, got ${width}×${height}`;
+      const length = toBytes(a.pixels).length;
+      if (length !== width * height * 4) throw `pixel buffer holds ${length} bytes, ${width}×${height} RGBA needs ${width * height * 4}`;
+      const quality = type === 'image/png' ? 0 : Number(a.quality);
+      const bytes = standInImage({ type, width, height, quality });
+      if (a.filePath === undefined) return bytes.buffer;
+      this.writeFile(String(a.filePath), bytes);
+      return { size: bytes.length };
+    });
 
     this.on('plugin:http|fetch', (a) => {
       const c = a.clientConfig as { method?: string; url: string; headers?: [string, string][] };

@@ -21,10 +21,11 @@ import { HANDLE_ORDER, usePageHandles } from './pageHandles';
 import { PageArea } from './PageArea';
 import type { AdjustPanel, MainSubMode, MainTab, NavItem, PageKey } from './pages';
 import { AppProviders } from './providers';
+import { useOptionalExifContext } from '../adjust/exif';
 import { SharedImageLibrary } from '../library/ui';
 import { resetToInitialState } from './resetInit';
 import { TitleBar } from './TitleBar';
-import { checkForUpdate, downloadAndRunUpdate, type UpdateInfo } from './update';
+import { checkForUpdate, downloadAndRunUpdate, type UpdateEnv, type UpdateInfo } from './update';
 import { APP_NAME } from './version';
 import './theme.css';
 import './shell.css';
@@ -37,6 +38,12 @@ const CLOSED: Record<DialogKey, boolean> = {
   tutorial: false,
   licences: false,
   update: false,
+};
+
+// Message boxes and questions of the update road.
+const UPDATE_ENV: UpdateEnv = {
+  alert: (text) => window.alert(text),
+  confirm: (text) => confirmDialog(text, { title: APP_NAME, kind: 'info' }),
 };
 
 export function openExternalLink(url: string): void {
@@ -67,6 +74,7 @@ function AppFrame() {
   const [checkingUpdate, setCheckingUpdate] = useState(false);
   const batch = useBatchStats(page);
   const handles = usePageHandles();
+  const exifCounts = useOptionalExifContext()?.allModifiedCounts;
 
   const openDialog = useCallback((key: DialogKey) => setDialogs((d) => ({ ...d, [key]: true })), []);
   const closeDialog = useCallback((key: DialogKey) => setDialogs((d) => ({ ...d, [key]: false })), []);
@@ -82,7 +90,7 @@ function AppFrame() {
       void fitWindow().finally(() => exposeForAutomation('fitWindowDone', true));
     }, FIT_DELAY_MS);
     void trackLaunch().catch(() => undefined);
-    void checkForUpdate(true)
+    void checkForUpdate(true, UPDATE_ENV)
       .then((info) => {
         if (info) {
           setUpdateInfo(info);
@@ -124,7 +132,7 @@ function AppFrame() {
   const manualUpdateCheck = async () => {
     setCheckingUpdate(true);
     try {
-      const info = await checkForUpdate(false);
+      const info = await checkForUpdate(false, UPDATE_ENV);
       if (info) {
         setUpdateInfo(info);
         openDialog('update');
@@ -182,7 +190,11 @@ function AppFrame() {
       </main>
       {page !== 'about' ? (
         <div className="shared-library-wrapper">
-          <SharedImageLibrary annotationMode={page === 'annotation'} exifMode={page === 'main' && mainSubMode === 'exif'} />
+          <SharedImageLibrary
+            annotationMode={page === 'annotation'}
+            exifMode={page === 'main' && tab === 'modify' && mainSubMode === 'exif'}
+            exifCountOf={(id) => exifCounts?.[id] ?? 0}
+          />
           {/* ProcessingSidebar (page, tab, sub-mode, batch.stats, handles) */}
         </div>
       ) : null}
@@ -191,7 +203,16 @@ function AppFrame() {
       <ThirdPartyLicensesModal isOpen={dialogs.licences} onClose={() => closeDialog('licences')} onExternalLink={openExternalLink} />
       <ModelManagerModal isOpen={dialogs.modelManager} onClose={() => closeDialog('modelManager')} />
       <TutorialModal isOpen={dialogs.tutorial} onClose={() => closeDialog('tutorial')} onExternalLink={openExternalLink} />
-      <UpdateDialog isOpen={dialogs.update} onClose={() => closeDialog('update')} updateInfo={updateInfo} onDownload={downloadAndRunUpdate} />
+      <UpdateDialog
+        isOpen={dialogs.update}
+        onClose={() => closeDialog('update')}
+        updateInfo={updateInfo}
+        onDownload={async (onProgress) => {
+          // Closed after the question whatever the answer; a failure keeps it open.
+          if (await downloadAndRunUpdate(updateInfo, onProgress, UPDATE_ENV)) closeDialog('update');
+        }}
+        onExternalLink={openExternalLink}
+      />
       <PrivacyNoticeBanner />
     </div>
   );

@@ -2,6 +2,9 @@
 // The plug-ins an application is built from. The builder registers the
 // product's choice (dialog, fs, http, shell, updater); the framework adds its
 // own command groups after them.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +27,11 @@ std::unique_ptr<Plugin> make_app_plugin();
 std::unique_ptr<Plugin> make_window_plugin();
 /// Installed font faces, standing in for the web view's local font access.
 std::unique_ptr<Plugin> make_fonts_plugin();
+/// Replaces a file so that a failure leaves the old one as it was.
+using FileWriter = std::function<Status(const std::string& path, const std::uint8_t* data, std::size_t size)>;
+/// Encodes RGBA pixels as PNG, JPEG or WebP on the worker pool; `write`
+/// stores files for calls that name a `filePath` (the product's atomic write).
+std::unique_ptr<Plugin> make_encoder_plugin(FileWriter write);
 /// A plug-in that is listed and reachable but answers every command with
 /// "… is not supported on this platform".
 std::unique_ptr<Plugin> make_unsupported_plugin(std::string name);

@@ -1,0 +1,146 @@
+// plugin:encoder|encode: RGBA pixels in as the request's raw body, the file
+// out as the raw reply (or written straight to `filePath`). The pixels are
+// read where the transport left them (the byte channel's shared area) and
+// the encoded file is copied once, into the reply buffer.
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <filesystem>
+#include <new>
+
+#include "../image_encode.h"
+#include "plugin_args.h"
+#include "plugins.h"
+
+namespace velmora::fw::plugins {
+
+namespace {
+
+constexpr const char* kCommand = "encode";
+
+/// A whole number (JSON writes 3 and 3.0 alike); fractions and values past
+/// 2^53 are refused rather than rounded into a different size.
+Result<std::int64_t> whole_number_arg(const json& args, const std::string& key) {
+    auto v = number_arg(args, key, kCommand);
+    if (!v) return error(v.error_text());
+    const double d = *v;
+    if (!std::isfinite(d) || d != std::floor(d) || std::fabs(d) > 9007199254740992.0)
+        return error(invalid_args(key, kCommand, "invalid value: " + find_key(args, key)->dump() + ", expected a whole number"));
+    return static_cast<std::int64_t>(d);
+}
+
+std::string lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+bool extension_fits(const std::filesystem::path& p, image::Format f) {
+    const auto ext = lower(p.extension().string());
+    switch (f) {
+        case image::Format::Png: return ext == ".png";
+        case image::Format::Jpeg: return ext == ".jpg" || ext == ".jpeg";
+        case image::Format::Webp: return ext == ".webp";
+    }
+    return false;
+}
+
+struct Job {
+    /// Owns the pixels `image` points into (a JSON number array was copied).
+    Bytes storage;
+    image::Format format;
+    image::RgbaImage image;
+    int quality = 0;
+    std::optional<std::string> file_path;
+};
+
+/// Reads and checks everything before any work is queued.
+Result<Job> read_job(const InvokeRequest& req) {
+    auto type = string_arg(req.args, "type", kCommand);
+    if (!type) return error(type.error_text());
+    const auto format = image::format_from_type(*type);
+    if (!format)
+        return error("unknown image type: \"" + *type + "\" (expected image/png, image/jpeg or image/webp)");
+    auto width = whole_number_arg(req.args, "width");
+    if (!width) return error(width.error_text());
+    auto height = whole_number_arg(req.args, "height");
+    if (!height) return error(height.error_text());
+    auto pixels = bytes_arg(req, "pixels", kCommand);
+    if (!pixels) return error(pixels.error_text());
+
+    Job job{*pixels, *format, image::RgbaImage{pixels->span(), *width, *height}, 0, std::nullopt};
+    if (auto st = image::check_image(job.image, job.format); !st) return error(st.error_text());
+    if (job.format != image::Format::Png) {
+        auto quality = whole_number_arg(req.args, "quality");
+        if (!quality) return error(quality.error_text());
+        if (auto st = image::check_quality(*quality); !st) return error(st.error_text());
+        job.quality = static_cast<int>(*quality);
+    }
+    auto path = optional_string_arg(req.args, "filePath", kCommand);
+    if (!path) return error(path.error_text());
+    if (*path) {
+        const std::filesystem::path p(**path);
+        // A relative path would land wherever the process happens to run.
+        if (!p.is_absolute()) return error("file path must be absolute: " + **path);
+        if (!extension_fits(p, job.format))
+            return error("file name " + p.filename().string() + " does not match " + std::string(image::type_name(job.format)));
+        job.file_path = **path;
+    }
+    return job;
+}
+
+class EncoderPlugin final : public Plugin {
+public:
+    explicit EncoderPlugin(FileWriter write) : write_(std::move(write)) {}
+
+    std::string name() const override { return "encoder"; }
+
+    void handle(AppHandle& app, const std::string& command, InvokeRequest request, Resolver r) override {
+        if (command != kCommand) return Plugin::handle(app, command, std::move(request), std::move(r));
+        auto job = read_job(request);
+        if (!job) return r.reject(job.error_text());
+        if (job->file_path && !write_) return r.reject("writing encoded files is not available");
+        // The job holds the pixels' storage until the task is done.
+        app.runtime().spawn([this, job = std::move(*job), request = std::move(request), r] {
+            run(job, request, r);
+        });
+    }
+
+private:
+    void run(const Job& job, const InvokeRequest& request, const Resolver& r) const {
+        auto encoded = image::encode(job.image, job.format, job.quality);
+        if (!encoded) return r.reject(encoded.error_text());
+        if (job.file_path) return write_file(*job.file_path, *encoded, r);
+        if (!request.accepts_bytes) {
+            json arr = json::array();
+            for (auto b : encoded->span()) arr.push_back(b);
+            return r.reply_json(std::move(arr));
+        }
+        try {
+            auto buffer = allocate_bytes(request.reply_buffer, encoded->size());
+            std::copy(encoded->data(), encoded->data() + encoded->size(), buffer.data());
+            r.resolve(InvokeReply::raw(buffer.view(encoded->size())));
+        } catch (const std::bad_alloc&) {
+            r.reject("not enough memory for the encoded image (" + std::to_string(encoded->size()) + " bytes)");
+        }
+    }
+
+    void write_file(const std::string& path, const Bytes& bytes, const Resolver& r) const {
+        // Like write_file_content: an output folder that does not exist yet is made.
+        const auto parent = std::filesystem::path(path).parent_path();
+        std::error_code ec;
+        if (!parent.empty() && !std::filesystem::exists(parent, ec)) {
+            std::filesystem::create_directories(parent, ec);
+            if (ec) return r.reject("could not create folder " + parent.string() + ": " + ec.message());
+        }
+        if (auto st = write_(path, bytes.data(), bytes.size()); !st) return r.reject(st.error_text());
+        r.reply_json({{"size", bytes.size()}});
+    }
+
+    FileWriter write_;
+};
+
+}  // namespace
+
+std::unique_ptr<Plugin> make_encoder_plugin(FileWriter write) { return std::make_unique<EncoderPlugin>(std::move(write)); }
+
+}  // namespace velmora::fw::plugins
