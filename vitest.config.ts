@@ -6,5 +6,8 @@ export default defineConfig({
   test: {
     include: ['web/**/*.test.{ts,tsx}'],
     environment: 'jsdom',
+    setupFiles: ['tests/unit/setup.ts'],
+    // A bound against hangs, not a speed target: the machine is shared.
+    testTimeout: 60_000,
   },
 });

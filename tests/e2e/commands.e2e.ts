@@ -87,11 +87,20 @@ describe('native commands in the real app', () => {
        const T = window.__velmoraTest;
        const events = [];
        const record = (e) => { if (e.payload && e.payload.id === dest) events.push([e.event, e.payload]); };
+       // The host delivers events in the order it emits them: once an event
+       // emitted after the reply is here, every download event is too.
+       const barrier = async () => {
+         let arrived;
+         const here = new Promise((r) => (arrived = r));
+         const stop = await T.listen('e2e-barrier', () => arrived());
+         await T.emit('e2e-barrier');
+         await here;
+         stop();
+       };
        Promise.all([T.listen('download-start', record), T.listen('download-progress', record)]).then((unlisten) =>
          T.commands.downloadFile(src, dest).then(
            (value) => ({ ok: true, value }), (error) => ({ ok: false, error: String(error) }))
-           // Events are queued on the main thread before the reply: let them land.
-           .then((reply) => new Promise((r) => setTimeout(() => r(reply), 50)))
+           .then((reply) => barrier().then(() => reply))
            .then((reply) => { unlisten.forEach((u) => u()); done({ reply, events }); }));`,
       src,
       dest,

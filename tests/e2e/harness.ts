@@ -1,6 +1,6 @@
 // Starts the real app under its own Xvfb display (with openbox as window
 // manager) and drives it through WebKitWebDriver.
-import { spawn, type ChildProcess } from 'node:child_process';
+import { spawn, spawnSync, type ChildProcess } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, rmSync, mkdirSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
@@ -63,7 +63,13 @@ async function freePort(): Promise<number> {
 
 export const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
 
-export async function waitFor<T>(what: string, probe: () => Promise<T | undefined | null | false> | T | undefined | null | false, timeoutMs = 15000): Promise<T> {
+/**
+ * How long a test waits for a condition before it gives up. A bound against
+ * hangs, not a speed expectation: the machine may be running eight builds.
+ */
+export const WAIT_MS = 30_000;
+
+export async function waitFor<T>(what: string, probe: () => Promise<T | undefined | null | false> | T | undefined | null | false, timeoutMs = WAIT_MS): Promise<T> {
   const end = Date.now() + timeoutMs;
   let last: unknown;
   while (Date.now() < end) {
@@ -76,6 +82,11 @@ export async function waitFor<T>(what: string, probe: () => Promise<T | undefine
     await sleep(100);
   }
   throw new Error(`timed out waiting for ${what}${last ? `: ${String(last)}` : ''}`);
+}
+
+/** A manager that follows the EWMH announces itself on the root window; wmctrl -m reads it. */
+function windowManagerRunning(display: string): boolean {
+  return spawnSync('wmctrl', ['-m'], { env: { ...process.env, DISPLAY: display }, stdio: 'ignore' }).status === 0;
 }
 
 async function startDisplay(width: number, height: number): Promise<{ display: string; proc: ChildProcess }> {
@@ -101,7 +112,8 @@ export async function launchApp(options: LaunchOptions = {}): Promise<AppSession
   const procs: ChildProcess[] = [x.proc];
   if (options.windowManager ?? true) {
     procs.push(start('openbox', ['--sm-disable'], { DISPLAY: x.display }));
-    await sleep(300);
+    // Centring and maximising only work once the manager owns the screen.
+    await waitFor('the window manager', () => windowManagerRunning(x.display));
   }
   const home = options.home ?? mkdtempSync(join(tmpdir(), 'velmora-e2e-'));
   const env: Record<string, string> = {
@@ -123,7 +135,7 @@ export async function launchApp(options: LaunchOptions = {}): Promise<AppSession
     const port = await freePort();
     driverProc = start('WebKitWebDriver', [`--port=${port}`], env);
     const url = `http://127.0.0.1:${port}`;
-    await waitFor('WebKitWebDriver', async () => (await fetch(`${url}/status`)).ok, 10000);
+    await waitFor('WebKitWebDriver', async () => (await fetch(`${url}/status`)).ok);
     driver = await new Builder()
       .usingServer(url)
       .withCapabilities({
@@ -141,10 +153,13 @@ export async function launchApp(options: LaunchOptions = {}): Promise<AppSession
       driver = null;
     }
     if (driverProc) {
-      (driverProc as ChildProcess).kill('SIGTERM');
+      const proc: ChildProcess = driverProc;
       driverProc = null;
+      const exited = proc.exitCode !== null || proc.signalCode !== null ? Promise.resolve() : new Promise((r) => proc.once('exit', r));
+      proc.kill('SIGTERM');
+      // The next session needs the old driver (and the app it started) gone.
+      await Promise.race([exited, sleep(10_000)]);
     }
-    await sleep(200);
   };
 
   await open();

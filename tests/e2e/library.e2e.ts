@@ -6,8 +6,8 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { Key, type WebDriver } from 'selenium-webdriver';
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
-import { callHost, launchApp, scriptDialogs, scriptedDialogLog, sleep, waitFor, type AppSession } from './harness';
-import { waitForShell } from './shellHelpers';
+import { callHost, launchApp, scriptDialogs, scriptedDialogLog, sleep, waitFor, type AppSession, WAIT_MS } from './harness';
+import { hostRoundTrip, pageCommandCounts, waitForPageCommand, waitForShell } from './shellHelpers';
 
 interface Fixture {
   path: string;
@@ -121,7 +121,7 @@ async function answerQuestion(app: AppSession, script: string, accept: boolean, 
     }
     const fresh = scriptedDialogLog(script).slice(asked).find((d) => d.kind === 'ask');
     return fresh ? { via: 'native', ...fresh } : null;
-  }, 10000);
+  }, WAIT_MS);
 }
 
 describe('the library strip in the real app', () => {
@@ -188,8 +188,8 @@ describe('the library strip in the real app', () => {
     await dropFiles(app.driver, [first]);
     await waitForThumbs(app.driver, 1);
     await dropFiles(app.driver, [first]);
-    await sleep(500);
-    expect(await thumbnails(app.driver)).toHaveLength(1);
+    // The strip takes drops in order: had the second drop of the same file
+    // added an entry, the third drop would make three.
     await dropFiles(app.driver, [fixture(join(dir, 'two/IMG_1.JPG'))]);
     const thumbs = await waitForThumbs(app.driver, 2);
     expect(thumbs.map((t) => t.title[0])).toEqual(['IMG_1.JPG', 'IMG_1.JPG']);
@@ -220,8 +220,9 @@ describe('the library strip in the real app', () => {
       const asked = await answerQuestion(app, script, accept, () => clickButton(app.driver, '清空'));
       expect(asked.message).toBe('确定要清空「源图库」吗？接力库不受影响。此操作将影响所有功能模块。');
       if (asked.via === 'native') expect(asked).toMatchObject({ title: 'Velmora', level: 'warning', outcome: 'answered' });
-      await sleep(300);
-      expect(await thumbnails(app.driver)).toHaveLength(accept ? 0 : 1);
+      // The page has acted on the answer once a later reply reached it.
+      await hostRoundTrip(app.driver);
+      await waitFor(`${accept ? 'an empty' : 'an unchanged'} strip`, async () => (await thumbnails(app.driver)).length === (accept ? 0 : 1));
     }
   });
 
@@ -250,8 +251,10 @@ describe('the library strip in the real app', () => {
       ]);
       const open = scriptedDialogLog(script).filter((d) => d.kind === 'open').pop();
       expect(open).toMatchObject({ title: '选择文件夹', directory: true, multiple: false, outcome: 'answered' });
+      const counts = await pageCommandCounts(app.driver);
       await pickFolder(join(dir, 'pics'));
-      await sleep(800);
+      // The import adds its entries as soon as the listing is back.
+      await waitForPageCommand(app.driver, 'read_directory', counts);
       expect(await thumbnails(app.driver)).toHaveLength(2);
     });
 
@@ -310,7 +313,7 @@ describe('the real file dialog', () => {
       } catch {
         return null;
       }
-    }, 8000).catch(() => null);
+    }).catch(() => null);
     expect(win, 'the native file dialog is on screen').toBeTruthy();
     xdo('windowactivate', '--sync', win!);
     await sleep(300);
@@ -328,7 +331,8 @@ describe('the real file dialog', () => {
         return false;
       }
     };
-    for (let attempt = 0; attempt < 5 && open(); attempt++) {
+    const giveUp = Date.now() + WAIT_MS;
+    while (open() && Date.now() < giveUp) {
       await sleep(800);
       xdo('key', 'ctrl+a');
       await sleep(200);

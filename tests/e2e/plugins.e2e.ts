@@ -155,9 +155,11 @@ describe('plug-ins in the running app', () => {
 
     it('never lets the page get smaller than the minimum size', async () => {
       await inPage(app.driver, `await fw.windowApi.getCurrentWindow().setSize({ type: 'Logical', width: 300, height: 200 });`);
-      await waitFor('the resize', async () => (await app.driver.executeScript<number>('return innerWidth')) < 1000);
-      await sleep(300);
-      expect(await app.driver.executeScript('return [innerWidth, innerHeight]')).toEqual([900, 640]);
+      // Stuck above the minimum or gone below it, the page never shows 900 x 640.
+      await waitFor('the page at the minimum size', async () => {
+        const [w, h] = await app.driver.executeScript<[number, number]>('return [innerWidth, innerHeight]');
+        return w === 900 && h === 640;
+      });
       expect(await inPage(app.driver, 'return fw.windowApi.getCurrentWindow().innerSize();')).toEqual({ width: 900, height: 640 });
     });
 
@@ -190,10 +192,17 @@ describe('plug-ins in the running app', () => {
       // The button stays down until the page's request reached the host, as a
       // person's would while the web process catches up.
       await waitFor('the drag to start', () => app.driver.executeScript<boolean>('return window.__dragStarted'));
-      await sleep(100);
-      for (let i = 1; i <= 5; i++) {
+      // The window manager takes the pointer a moment after the host asked it
+      // to; a move before that reaches the page instead. Nudge until the
+      // window follows, then finish the move.
+      let nudge = 0;
+      await waitFor('the window manager to take the drag', () => {
+        nudge = nudge === 0 ? 1 : 0;
+        x11(app, 'xdotool', ['mousemove', String(before.x + 330 + nudge), String(before.y + 220)]);
+        return geometry(app).x !== before.x;
+      });
+      for (let i = 2; i <= 5; i++) {
         x11(app, 'xdotool', ['mousemove', String(before.x + 300 + i * 30), String(before.y + 200 + i * 20)]);
-        await sleep(60);
       }
       x11(app, 'xdotool', ['mouseup', '1']);
       await waitFor('the moved window', () => {
@@ -323,14 +332,21 @@ describe('real GTK dialogs', () => {
     });
   }
 
+  /** Keys go to the dialog only once the window manager gave it the focus. */
+  async function activate(id: string): Promise<void> {
+    await waitFor('the dialog to take the focus', () => {
+      x11(app, 'xdotool', ['windowactivate', '--sync', id]);
+      return x11(app, 'xdotool', ['getactivewindow']).trim() === id;
+    });
+  }
+
   it('asks a question that a person answers with the keyboard', async () => {
     await app.driver.executeScript(
       `window.__answer = 'pending';
        window.__velmoraTest.dialog.confirm('继续吗？', { title: 'E2E Question' }).then((v) => { window.__answer = v; });`,
     );
     const id = await dialogWindow('E2E Question');
-    x11(app, 'xdotool', ['windowactivate', '--sync', id]);
-    await sleep(300);
+    await activate(id);
     x11(app, 'xdotool', ['key', 'Return']);
     await waitFor('the answer', async () => (await app.driver.executeScript('return window.__answer')) === true);
   });
@@ -345,8 +361,7 @@ describe('real GTK dialogs', () => {
       work,
     );
     const id = await dialogWindow('E2E Open');
-    x11(app, 'xdotool', ['windowactivate', '--sync', id]);
-    await sleep(300);
+    await activate(id);
     x11(app, 'xdotool', ['key', 'ctrl+l']);
     await sleep(300);
     x11(app, 'xdotool', ['type', '--delay', '20', file]);

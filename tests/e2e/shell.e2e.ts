@@ -3,41 +3,24 @@ import { existsSync, mkdtempSync, readFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { By, until } from 'selenium-webdriver';
-import { launchApp, sleep, waitFor, type AppSession } from './harness';
+import { launchApp, waitFor, WAIT_MS, type AppSession } from './harness';
 import {
   activeNavLabel,
   answerNextQuestion,
   clickMenuItem,
   clickNav,
+  hostRoundTrip,
   missingHostFeature,
+  pageCommandCounts,
   scriptedDialogLog,
   visibleWindows,
+  waitForPageCommand,
   waitForShell,
   windowRect,
   xtool,
 } from './shellHelpers';
+import { RESET_KEYS } from '../../web/shell/testing/resetKeys';
 
-const RESET_KEYS = [
-  'config_templates_watermark',
-  'config_templates_watermark-layers',
-  'config_templates_filter',
-  'collage_recent_templates',
-  'collage_saved_canvas_sizes',
-  'collage-cell-ratios',
-  'collage-free-grid',
-  'export_settings_watermark',
-  'export_settings_modifier',
-  'export_settings_collage',
-  'export_settings_split',
-  'export_settings_annotation',
-  'export_settings_freecanvas',
-  'export_settings_freecanvas_extra',
-  'export_settings_exif',
-  'export_settings_upscale',
-  'export_settings_airemove',
-  'ocr_export_settings',
-  'annotation_leader_config_v2',
-];
 const KEPT_KEYS = [
   'velmora_machine_id',
   'velmora_privacy_notice_ack',
@@ -61,7 +44,7 @@ describe('the interface shell in the real app', () => {
   });
 
   it('leaves the window alone on a large screen', async () => {
-    await sleep(600);
+    await waitFor('the window fit to run', async () => app.driver.executeScript('return window.__VELMORA_TEST__?.fitWindowDone === true'));
     const rect = await windowRect(app.driver);
     expect([rect.width, rect.height]).toEqual([1255, 1073]);
   });
@@ -74,17 +57,23 @@ describe('the interface shell in the real app', () => {
     );
     const before = visibleWindows(app);
     xtool(app, 'xdotool', ['mousemove', ...at, 'click', '3']);
-    await sleep(700);
-    expect(await app.driver.executeScript('return window.__ctx')).toEqual([true]);
+    const seen = await waitFor('the context-menu event', async () => {
+      const ctx = (await app.driver.executeScript('return window.__ctx')) as boolean[];
+      return ctx.length > 0 ? ctx : null;
+    });
+    expect(seen).toEqual([true]);
+    // A menu the web view opens shows within a few frames of the event; the
+    // control below proves this check would see one.
+    await hostRoundTrip(app.driver);
     expect(visibleWindows(app)).toEqual(before);
 
     // Control: with the page's suppression bypassed the same click does open
     // the web view's menu, so the window check above can see one.
     await app.driver.executeScript("window.addEventListener('contextmenu', (e) => e.stopImmediatePropagation(), { capture: true, once: true });");
     xtool(app, 'xdotool', ['mousemove', ...at, 'click', '3']);
-    await waitFor('the unsuppressed menu', () => visibleWindows(app).length > before.length, 5000);
+    await waitFor('the unsuppressed menu', () => visibleWindows(app).length > before.length, WAIT_MS);
     xtool(app, 'xdotool', ['key', 'Escape']);
-    await waitFor('the menu to close', () => visibleWindows(app).length === before.length, 5000);
+    await waitFor('the menu to close', () => visibleWindows(app).length === before.length, WAIT_MS);
   });
 
   it('keeps provider state while pages come and go (the shared library survives its strip)', async () => {
@@ -101,7 +90,7 @@ describe('the interface shell in the real app', () => {
       for (const type of ['dragenter', 'dragover', 'drop']) {
         zone.dispatchEvent(new DragEvent(type, { bubbles: true, cancelable: true, dataTransfer: dt }));
       }`);
-    await waitFor('the dropped image', async () => (await tabCount()) === '1', 10000);
+    await waitFor('the dropped image', async () => (await tabCount()) === '1', WAIT_MS);
 
     await clickMenuItem(app.driver, '关于', '关于应用');
     expect(await app.driver.findElements(By.css('.shared-library'))).toHaveLength(0);
@@ -115,7 +104,7 @@ describe('the interface shell in the real app', () => {
     await clickNav(app.driver, '拼图拆分');
     expect(await activeNavLabel(app.driver)).toBe('拼图拆分');
     await app.driver.executeScript("window.dispatchEvent(new CustomEvent('velmora-test:render-crash', { detail: '测试崩溃' }))");
-    const heading = await app.driver.wait(until.elementLocated(By.xpath("//*[text()='界面加载出错了']")), 5000);
+    const heading = await app.driver.wait(until.elementLocated(By.xpath("//*[text()='界面加载出错了']")), WAIT_MS);
     expect(await heading.isDisplayed()).toBe(true);
     const body = await app.driver.findElement(By.css('body')).getText();
     expect(body).toContain('错误信息：测试崩溃');
@@ -150,7 +139,8 @@ describe('the interface shell in the real app', () => {
     const storedKeys = async () => ((await app.driver.executeScript('return Object.keys(localStorage)')) as string[]).sort();
     const ask = async (accept: boolean) => {
       const via = await answerNextQuestion(app, dialogScript, accept, () => clickMenuItem(app.driver, '工具', '重置初始化'));
-      await sleep(500);
+      // The page has acted on the answer once a later reply reached it.
+      await hostRoundTrip(app.driver);
       return via;
     };
 
@@ -159,7 +149,7 @@ describe('the interface shell in the real app', () => {
     expect(await app.driver.executeScript('return window.__resets')).toBe(0);
 
     await ask(true);
-    await waitFor('the reset', async () => (await app.driver.executeScript('return window.__resets')) === 1, 5000);
+    await waitFor('the reset', async () => (await app.driver.executeScript('return window.__resets')) === 1, WAIT_MS);
     expect(await storedKeys()).toEqual([...KEPT_KEYS].sort());
 
     // The question is the native dialog, asked without captions of its own.
@@ -190,7 +180,7 @@ describe('the interface shell in the real app', () => {
     const text = await waitFor('the log block', () => {
       const now = existsSync(log) ? readFileSync(log, 'utf8') : '';
       return now.length > before.length && now.includes('e2e-three') ? now : null;
-    }, 10000);
+    }, WAIT_MS);
     const block = text.slice(before.length);
     const heads = block.split('\n').filter((l) => l.startsWith('['));
     expect(heads).toHaveLength(3);
@@ -210,9 +200,9 @@ describe('the interface shell in the real app', () => {
     const button = await app.driver.findElement(By.css('.wc-btn--maximize'));
     expect(await button.getAttribute('aria-label')).toBe('最大化窗口');
     await button.click();
-    await waitFor('maximised label', async () => (await button.getAttribute('aria-label')) === '还原窗口', 5000);
+    await waitFor('maximised label', async () => (await button.getAttribute('aria-label')) === '还原窗口', WAIT_MS);
     await button.click();
-    await waitFor('restored label', async () => (await button.getAttribute('aria-label')) === '最大化窗口', 5000);
+    await waitFor('restored label', async () => (await button.getAttribute('aria-label')) === '最大化窗口', WAIT_MS);
   });
 
   it('moves the window only after a 5 px press-and-move on the title', async () => {
@@ -222,21 +212,41 @@ describe('the interface shell in the real app', () => {
     const title = await app.driver.findElement(By.css('.tb-spacer')).getRect();
     const px = Math.round(start.x + title.x + title.width / 2);
     const py = Math.round(start.y + title.y + title.height / 2);
-    const drag = async (dx: number, dy: number) => {
-      xtool(app, 'xdotool', ['mousemove', String(px), String(py), 'mousedown', '1']);
-      for (let i = 1; i <= 4; i++) {
-        xtool(app, 'xdotool', ['mousemove', String(px + Math.round((dx * i) / 4)), String(py + Math.round((dy * i) / 4))]);
-        await sleep(60);
-      }
-      xtool(app, 'xdotool', ['mouseup', '1']);
-      await sleep(500);
+    await app.driver.executeScript(`
+      window.__pointer = { moves: 0, ups: 0 };
+      document.addEventListener('pointermove', () => window.__pointer.moves++, true);
+      window.addEventListener('pointerup', () => window.__pointer.ups++, true);`);
+    const pointer = async () => (await app.driver.executeScript('return window.__pointer')) as { moves: number; ups: number };
+    const moveTo = async (dx: number, dy: number) => {
+      const before = (await pointer()).moves;
+      xtool(app, 'xdotool', ['mousemove', String(px + dx), String(py + dy)]);
+      return before;
     };
 
-    await drag(4, 4);
+    // Under 5 px: the page sees every move and the release, and never asks for a drag.
+    xtool(app, 'xdotool', ['mousemove', String(px), String(py), 'mousedown', '1']);
+    for (let i = 1; i <= 4; i++) {
+      const before = await moveTo(i, i);
+      await waitFor('the page to see the move', async () => (await pointer()).moves > before);
+    }
+    const ups = (await pointer()).ups;
+    xtool(app, 'xdotool', ['mouseup', '1']);
+    await waitFor('the page to see the release', async () => (await pointer()).ups > ups);
+    await hostRoundTrip(app.driver);
+    expect((await pageCommandCounts(app.driver))['plugin:window|start_dragging']).toBeUndefined();
     expect(await windowRect(app.driver)).toMatchObject({ x: start.x, y: start.y });
 
-    await drag(30, 20);
-    const moved = await windowRect(app.driver);
+    // 7 px: the page hands the move to the window manager, which then follows the pointer.
+    const counts = await pageCommandCounts(app.driver);
+    xtool(app, 'xdotool', ['mousemove', String(px), String(py), 'mousedown', '1']);
+    await moveTo(8, 5);
+    await waitForPageCommand(app.driver, 'plugin:window|start_dragging', counts);
+    for (let i = 2; i <= 4; i++) xtool(app, 'xdotool', ['mousemove', String(px + Math.round((30 * i) / 4)), String(py + Math.round((20 * i) / 4))]);
+    xtool(app, 'xdotool', ['mouseup', '1']);
+    const moved = await waitFor('the window to follow the pointer', async () => {
+      const r = await windowRect(app.driver);
+      return Math.abs(r.x - start.x - 30) <= 6 && Math.abs(r.y - start.y - 20) <= 6 ? r : null;
+    });
     expect(Math.abs(moved.x - start.x - 30)).toBeLessThanOrEqual(6);
     expect(Math.abs(moved.y - start.y - 20)).toBeLessThanOrEqual(6);
   });

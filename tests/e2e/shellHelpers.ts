@@ -2,7 +2,7 @@
 import { execFileSync } from 'node:child_process';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { By, until, type WebDriver } from 'selenium-webdriver';
-import { callHost, sleep, waitFor, type AppSession } from './harness';
+import { callHost, waitFor, WAIT_MS, type AppSession } from './harness';
 
 /** Runs an X tool against the app's private display. */
 export function xtool(app: AppSession, cmd: string, args: string[]): string {
@@ -29,7 +29,7 @@ export async function missingHostFeature(driver: WebDriver, command: string, arg
 }
 
 export async function waitForShell(driver: WebDriver): Promise<void> {
-  await driver.wait(until.elementLocated(By.css('.app .nav-button.active')), 15000);
+  await driver.wait(until.elementLocated(By.css('.app .nav-button.active')), WAIT_MS);
 }
 
 export async function clickMenuItem(driver: WebDriver, menu: string, item: string): Promise<void> {
@@ -40,10 +40,13 @@ export async function clickMenuItem(driver: WebDriver, menu: string, item: strin
       break;
     }
   }
-  const panel = await driver.wait(until.elementLocated(By.css('.tb-dd-panel')), 5000);
+  const panel = await driver.wait(until.elementLocated(By.css('.tb-dd-panel')), WAIT_MS);
   // The panel fades in; WebDriver reports no text for it until it is visible.
-  await driver.wait(until.elementIsVisible(panel), 5000);
-  await sleep(200);
+  await driver.wait(until.elementIsVisible(panel), WAIT_MS);
+  // A click during the fade can land beside the moving item.
+  await waitFor('the menu to finish fading in', async () =>
+    driver.executeScript("return arguments[0].getAnimations().every((a) => a.playState === 'finished')", panel),
+  );
   for (const b of await panel.findElements(By.css('button'))) {
     if ((await b.getAttribute('textContent'))?.trim() === item) {
       await b.click();
@@ -87,10 +90,34 @@ export async function answerNextQuestion(app: AppSession, script: string, accept
       // No web view box: the host may have taken the scripted answer.
     }
     return readFileSync(script, 'utf8').trim() === '[]' ? ('native' as const) : null;
-  }, 10000);
+  }, WAIT_MS);
 }
 
 export { scriptedDialogLog } from './harness';
+
+/**
+ * A round trip to the host and back. Replies reach the page in the order the
+ * host's main thread sent them, and the page runs everything a reply set off
+ * before it handles the next one: once this returns, the page has handled
+ * every reply the host sent before it (e.g. a dialog answer).
+ */
+export async function hostRoundTrip(driver: WebDriver): Promise<void> {
+  const reply = await callHost(driver, 'get_model_dir');
+  if (!reply.ok) throw new Error(`host round trip failed: ${reply.error}`);
+}
+
+type CommandCounts = Record<string, { sent: number; settled: number }>;
+
+/** How often the page has called each command and handled its reply so far. */
+export async function pageCommandCounts(driver: WebDriver): Promise<CommandCounts> {
+  return driver.executeScript<CommandCounts>('return JSON.parse(JSON.stringify(window.__VELMORA_TEST__?.commandCounts ?? {}))');
+}
+
+/** Waits until the page handled one more reply of `command` than `before` counted. */
+export async function waitForPageCommand(driver: WebDriver, command: string, before: CommandCounts): Promise<void> {
+  const seen = before[command]?.settled ?? 0;
+  await waitFor(`the page's ${command}`, async () => ((await pageCommandCounts(driver))[command]?.settled ?? 0) > seen);
+}
 
 export async function windowRect(driver: WebDriver): Promise<{ x: number; y: number; width: number; height: number }> {
   return driver.manage().window().getRect();

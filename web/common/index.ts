@@ -7,6 +7,23 @@ export { SegToggle, type SegOption, type SegToggleProps } from './SegToggle';
 export { CanvasEmptyState, type CanvasEmptyStateProps } from './CanvasEmptyState';
 export { useWheelSlider, WHEEL_IDLE_MS } from './useWheelSlider';
 export { classifyCopyPasteShortcut, shortcutInfoFromEvent, type ShortcutKeyInfo, type CopyPasteShortcut } from './shortcuts';
-export { EMPTY_BATCH_STATS, type BatchStats, type BatchResult, type PageHandle } from './pageTypes';
+export {
+  EMPTY_BATCH_STATS,
+  type AiRemovePageHandle,
+  type AnnotationPageHandle,
+  type BatchPageHandle,
+  type BatchProgress,
+  type BatchResult,
+  type BatchStats,
+  type CollageDownloadResult,
+  type CollagePageHandle,
+  type EditorPageHandle,
+  type ExifPageHandle,
+  type FreeCanvasPageHandle,
+  type OcrPageHandle,
+  type PageHandle,
+  type PageHandleMap,
+  type WritingPageHandle,
+} from './pageTypes';
 export * as storage from './storage';
 export { defineRecord, resetKeys, type StoredRecord, type RecordSpec } from './storage';

@@ -20,21 +20,73 @@ export interface BatchResult {
   canceled: number;
 }
 
+/** Called after each image of a run: images done so far, images in the run. */
+export type BatchProgress = (done: number, total: number) => void;
+
 /**
- * What a page offers through its reference. Pages offer only the operations
- * they have; callers check for each one (and for an empty reference).
+ * The handles the shell and the processing sidebar drive pages through. Each
+ * page offers its own form (its component exports it under its own name);
+ * the shell holds one reference per page, typed with that page's form.
  */
-/* eslint-disable @typescript-eslint/no-explicit-any -- each page fixes its own argument shapes */
-export interface PageHandle {
-  reset?(): void;
-  exportCurrentImage?(): void | Promise<void> | Promise<boolean>;
-  startBatchProcessing?(...args: any[]): void | Promise<void> | Promise<BatchResult>;
-  handleDownload?(): void | Promise<void>;
-  handleExport?(): void | Promise<void>;
-  handleExportAll?(...args: any[]): unknown;
-  copyFromPrev?(): void;
-  reloadExif?(): void | Promise<void>;
-  stashCurrentImage?(...args: any[]): unknown;
-  relayExifBatch?(...args: any[]): unknown;
+interface ResettablePage {
+  /** Puts the page back to its first-start state ("重置初始化"). */
+  reset(): void;
 }
-/* eslint-enable @typescript-eslint/no-explicit-any */
+
+/** A page that exports the selected image and the whole library. */
+export interface BatchPageHandle<Written, BatchArgs extends unknown[], Batch> extends ResettablePage {
+  exportCurrentImage(): Promise<Written>;
+  startBatchProcessing(...args: BatchArgs): Promise<Batch> | void;
+}
+
+/** Watermark and adjustment: the results show in the shared counters. */
+export type EditorPageHandle = BatchPageHandle<void, [], void>;
+
+/** EXIF and upscale: whether the single export wrote, and the run's result. */
+export type WritingPageHandle = BatchPageHandle<boolean, [onProgress?: BatchProgress], BatchResult>;
+
+export interface ExifPageHandle extends WritingPageHandle {
+  copyFromPrev(): void;
+  reloadExif(): void | Promise<void>;
+}
+
+/** AI erase: its batch opens the page's own confirmation and reports nothing. */
+export type AiRemovePageHandle = BatchPageHandle<boolean, [], void>;
+
+export interface CollageDownloadResult {
+  ok: boolean;
+  canceled: boolean;
+  count: number;
+}
+
+export interface CollagePageHandle extends ResettablePage {
+  handleDownload(): Promise<CollageDownloadResult | void>;
+}
+
+export interface AnnotationPageHandle extends ResettablePage {
+  handleExport(): Promise<{ canceled: boolean } | void>;
+  handleExportAll(onProgress?: BatchProgress): Promise<BatchResult | void>;
+}
+
+export interface FreeCanvasPageHandle extends ResettablePage {
+  handleExport(): Promise<void> | void;
+}
+
+/** The OCR page's exports run in the sidebar; the shell only resets it. */
+export type OcrPageHandle = ResettablePage;
+
+/** The handle of each page, by the page's reference in the shell. */
+export interface PageHandleMap {
+  watermark: EditorPageHandle;
+  imageModifier: EditorPageHandle;
+  collage: CollagePageHandle;
+  annotation: AnnotationPageHandle;
+  freeCanvas: FreeCanvasPageHandle;
+  exif: ExifPageHandle;
+  upscale: WritingPageHandle;
+  aiRemove: AiRemovePageHandle;
+  ocr: OcrPageHandle;
+}
+
+/** Any page's handle: what the reset may rely on. */
+export type PageHandle = PageHandleMap[keyof PageHandleMap];

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import { clampNumber, defineRecord, resetKeys, setStorageArea } from './storage';
+import { clampNumber, defineRecord, registerResetKey, resetKeys, setStorageArea } from './storage';
 
 function memoryArea(): Storage {
   const map = new Map<string, string>();
@@ -57,6 +57,18 @@ describe('stored records', () => {
   it('registers reset records once', () => {
     defineRecord({ key: 'test_size', validate: () => null, defaults: () => 0, reset: true });
     expect(resetKeys().filter((k) => k === 'test_size')).toHaveLength(1);
+  });
+
+  it('orders reset keys by their position, whichever module defined them first', () => {
+    registerResetKey('test_order_late', 902);
+    defineRecord({ key: 'test_order_unplaced', validate: () => null, defaults: () => 0, reset: true });
+    registerResetKey('test_order_early', 901);
+    // A later definition supplies the position an earlier one lacked, and
+    // never moves a key that already has one.
+    registerResetKey('test_order_unplaced', 903);
+    registerResetKey('test_order_early', 904);
+    const mine = resetKeys().filter((k) => k.startsWith('test_order_'));
+    expect(mine).toEqual(['test_order_early', 'test_order_late', 'test_order_unplaced']);
   });
 
   it('a blocked storage gives defaults', () => {

@@ -17,6 +17,12 @@ export interface RecordSpec<T> {
   migrate?: (raw: unknown) => unknown;
   /** Whether "重置初始化" removes this key. */
   reset?: boolean;
+  /**
+   * Where the key falls in the reset's removal order (lower first). Records of
+   * several features interleave in that order, so module load order cannot
+   * decide it; keys without a position follow in the order they were defined.
+   */
+  resetOrder?: number;
   /** "json" (default) stores JSON; "text" stores the string itself. */
   format?: 'json' | 'text';
 }
@@ -52,16 +58,31 @@ export function storageArea(): Area | null {
   }
 }
 
-const resetRegistry = new Set<string>();
+/** The window event of "重置初始化"; every provider and page listens to it. */
+export const RESET_EVENT = 'vq:reset-init';
 
-/** Keys that "重置初始化" removes, in the order they were defined. */
+// Insertion order of a Map is the definition order, the tie-breaker.
+const resetRegistry = new Map<string, number | undefined>();
+
+/** Keys that "重置初始化" removes, in removal order. */
 export function resetKeys(): readonly string[] {
-  return [...resetRegistry];
+  const defined = [...resetRegistry.keys()];
+  const position = (key: string) => resetRegistry.get(key) ?? Number.POSITIVE_INFINITY;
+  return defined
+    .map((key, index) => ({ key, index }))
+    .sort((a, b) => position(a.key) - position(b.key) || a.index - b.index)
+    .map((entry) => entry.key);
 }
 
-/** Adds a key that is not a record of its own (e.g. a family of preset keys). */
-export function registerResetKey(key: string): void {
-  resetRegistry.add(key);
+/**
+ * Adds a key to the reset (e.g. one of a family of preset keys). Defining a
+ * key twice keeps one entry; a later definition may supply the position the
+ * first one lacked.
+ */
+export function registerResetKey(key: string, order?: number): void {
+  const known = resetRegistry.get(key);
+  if (resetRegistry.has(key) && (known !== undefined || order === undefined)) return;
+  resetRegistry.set(key, order);
 }
 
 export function readRaw(key: string): string | null {
@@ -94,7 +115,7 @@ export function removeRaw(key: string): boolean {
 }
 
 export function defineRecord<T>(spec: RecordSpec<T>): StoredRecord<T> {
-  if (spec.reset) registerResetKey(spec.key);
+  if (spec.reset) registerResetKey(spec.key, spec.resetOrder);
   const format = spec.format ?? 'json';
   const decode = (text: string): unknown => (format === 'text' ? text : JSON.parse(text));
 

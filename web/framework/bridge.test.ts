@@ -140,4 +140,21 @@ describe('without the byte channel', () => {
     expect(init.body).toBeInstanceOf(Uint8Array);
     expect(Array.from(init.body as Uint8Array)).toEqual([1, 2, 3]);
   });
+
+  // WebKit posts a view's whole backing buffer, so the page must hand it a
+  // buffer holding only the view's bytes.
+  const backing = new Uint8Array([10, 11, 12, 13, 14, 15, 16, 17]);
+  it.each<[string, ArrayBufferView | ArrayBuffer, number[]]>([
+    ['a Uint8Array view inside a larger buffer', backing.subarray(2, 5), [12, 13, 14]],
+    ['a Uint8Array view at the start of a larger buffer', backing.subarray(0, 3), [10, 11, 12]],
+    ['a Uint16Array view', new Uint16Array(backing.buffer, 4, 1), [14, 15]],
+    ['a DataView', new DataView(backing.buffer, 6, 2), [16, 17]],
+    ['a whole Uint8Array', new Uint8Array([1, 2]), [1, 2]],
+    ['an ArrayBuffer', new Uint8Array([3, 4, 5]).buffer, [3, 4, 5]],
+  ])('posts only the bytes of %s', async (_what, data, expected) => {
+    await invoke('write_file_content', { filePath: '/b', data });
+    const body = (fetchMock.mock.calls[0][1] as RequestInit).body as Uint8Array;
+    expect(body.buffer.byteLength).toBe(expected.length);
+    expect(Array.from(new Uint8Array(body.buffer))).toEqual(expected);
+  });
 });

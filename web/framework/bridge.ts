@@ -8,6 +8,8 @@
 // (which pulls replies 8 KiB at a time). Without it they go to ipc://.
 // Either way the host sees the same request and the caller the same reply.
 
+import { exposeForAutomation, underAutomation } from './automation';
+
 export type InvokeArgs = Record<string, unknown>;
 
 /** What a transport must do: one request, exactly one settled promise. */
@@ -253,5 +255,34 @@ export function isNativeShell(): boolean {
  * rejects with the host's error text.
  */
 export function invoke<T = unknown>(command: string, args: InvokeArgs = {}): Promise<T> {
-  return currentTransport().invoke(command, args) as Promise<T>;
+  const reply = currentTransport().invoke(command, args) as Promise<T>;
+  return commandCounts() ? counted(command, reply) : reply;
+}
+
+/** Per command: calls the page sent and replies it handled. */
+export type CommandCounts = Record<string, { sent: number; settled: number }>;
+
+let counts: CommandCounts | null | undefined;
+
+/**
+ * Under automation only, end-to-end tests read these counts to wait until the
+ * page has handled the reply of a call it made by itself (a folder listing
+ * after a picker, a drag request), instead of sleeping.
+ */
+function commandCounts(): CommandCounts | null {
+  if (counts === undefined) {
+    counts = underAutomation() ? {} : null;
+    if (counts) exposeForAutomation('commandCounts', counts);
+  }
+  return counts;
+}
+
+function counted<T>(command: string, reply: Promise<T>): Promise<T> {
+  const entry = (counts![command] ??= { sent: 0, settled: 0 });
+  entry.sent += 1;
+  // A test reads the count in a later task, when every continuation of the
+  // reply (and what it set off without waiting for the host) has run.
+  const settle = () => void (entry.settled += 1);
+  reply.then(settle, settle);
+  return reply;
 }

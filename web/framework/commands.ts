@@ -20,7 +20,45 @@ export interface ClipboardImage {
   bytes: Uint8Array;
 }
 
-export const getFileStats = (filePath: string) => invoke<FileStats>('get_file_stats', { filePath });
+function isSize(value: unknown): value is number {
+  return typeof value === 'number' && Number.isSafeInteger(value) && value >= 0;
+}
+
+/**
+ * The stats in a reply, or an error when the reply has another shape: a
+ * missing `is_file` read as "not a file" would make a caller overwrite or
+ * skip the wrong thing.
+ */
+export function checkFileStats(reply: unknown): FileStats {
+  const r = reply as Partial<Record<keyof FileStats, unknown>> | null;
+  if (typeof r !== 'object' || r === null || !isSize(r.size) || typeof r.is_file !== 'boolean' || typeof r.is_dir !== 'boolean') {
+    throw new Error('get_file_stats: unexpected reply from the host');
+  }
+  return { size: r.size, is_file: r.is_file, is_dir: r.is_dir };
+}
+
+/**
+ * A name the page may join onto its folder: one path component. Anything
+ * else would lead a caller to a file outside the folder it listed.
+ */
+function isEntryName(name: unknown): name is string {
+  return typeof name === 'string' && name !== '' && name !== '.' && name !== '..' && !/[/\0]/.test(name);
+}
+
+/** The well-formed entries of a `read_directory` reply; an error when it is no list at all. */
+export function checkDirectoryEntries(reply: unknown): DirectoryEntry[] {
+  if (!Array.isArray(reply)) throw new Error('read_directory: unexpected reply from the host');
+  const entries: DirectoryEntry[] = [];
+  for (const e of reply as unknown[]) {
+    const r = e as Partial<Record<keyof DirectoryEntry, unknown>> | null;
+    if (typeof r !== 'object' || r === null || !isEntryName(r.name) || typeof r.isDirectory !== 'boolean' || !isSize(r.size)) continue;
+    const lastModified = typeof r.lastModified === 'number' && Number.isFinite(r.lastModified) ? r.lastModified : 0;
+    entries.push({ name: r.name, isDirectory: r.isDirectory, size: r.size, lastModified });
+  }
+  return entries;
+}
+
+export const getFileStats = async (filePath: string) => checkFileStats(await invoke<unknown>('get_file_stats', { filePath }));
 
 export const readFileBinary = (filePath: string) => invoke<ArrayBuffer>('read_file_binary', { filePath });
 
@@ -33,7 +71,8 @@ export async function readFileContent(filePath: string): Promise<Uint8Array> {
 export const writeFileContent = (filePath: string, data: Uint8Array | ArrayBuffer | number[]) =>
   invoke<true>('write_file_content', { filePath, data });
 
-export const readDirectory = (folderPath: string) => invoke<DirectoryEntry[]>('read_directory', { folderPath });
+export const readDirectory = async (folderPath: string) =>
+  checkDirectoryEntries(await invoke<unknown>('read_directory', { folderPath }));
 
 export const selectFolder = () => invoke<string | null>('select_folder');
 

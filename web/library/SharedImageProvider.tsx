@@ -1,9 +1,7 @@
 import { createContext, useContext, useEffect, useMemo, useState, useSyncExternalStore, type ReactNode } from 'react';
+import { RESET_EVENT } from '../common/storage';
 import { LibraryStore } from './libraryStore';
 import { libraryOf, type LibraryKind, type SelectGuard, type SharedImage } from './types';
-
-/** The window event of "重置初始化": the library empties itself. */
-export const RESET_EVENT = 'vq:reset-init';
 
 const StoreContext = createContext<LibraryStore | null>(null);
 
@@ -18,6 +16,7 @@ export function SharedImageProvider({ children, store: given }: SharedImageProvi
   const store = given ?? own;
 
   useEffect(() => {
+    // "重置初始化" empties both libraries.
     const onReset = () => store.clearImages();
     window.addEventListener(RESET_EVENT, onReset);
     return () => {

@@ -1,5 +1,6 @@
 // Per-page export settings, and the planner that turns them and a source
 // image into an output file name and folder.
+import { defineRecord, type StoredRecord } from '../common/storage';
 import {
   cleanFileNamePart,
   cleanFileStem,
@@ -95,30 +96,44 @@ export function normaliseExportSettings(stored: unknown): ExportSettings {
   };
 }
 
+// Where each page's record falls in the reset's removal order; the size,
+// filter and rotate settings of the adjustment page survive the reset.
+const RESET_ORDER: Partial<Record<ExportPageKey, number>> = {
+  watermark: 8,
+  modifier: 9,
+  collage: 10,
+  split: 11,
+  annotation: 12,
+  freecanvas: 13,
+  exif: 15,
+  upscale: 16,
+  airemove: 17,
+};
+
+const records = Object.fromEntries(
+  (Object.keys(exportSettingsKeys) as ExportPageKey[]).map((pageKey) => [
+    pageKey,
+    defineRecord<ExportSettings>({
+      key: exportSettingsKeys[pageKey],
+      validate: normaliseExportSettings,
+      defaults: () => ({ ...defaultExportSettings }),
+      reset: RESET_ORDER[pageKey] !== undefined,
+      resetOrder: RESET_ORDER[pageKey],
+    }),
+  ]),
+) as Record<ExportPageKey, StoredRecord<ExportSettings>>;
+
 export function loadExportSettings(pageKey: ExportPageKey): ExportSettings {
-  try {
-    const raw = localStorage.getItem(exportSettingsKeys[pageKey]);
-    if (raw === null) return { ...defaultExportSettings };
-    return normaliseExportSettings(JSON.parse(raw));
-  } catch {
-    return { ...defaultExportSettings };
-  }
+  return records[pageKey].load();
 }
 
 export function hasSavedExportSettings(pageKey: ExportPageKey): boolean {
-  try {
-    return localStorage.getItem(exportSettingsKeys[pageKey]) !== null;
-  } catch {
-    return false;
-  }
+  return records[pageKey].exists();
 }
 
+/** A full or blocked storage only loses the remembered choice. */
 export function saveExportSettings(pageKey: ExportPageKey, settings: ExportSettings): void {
-  try {
-    localStorage.setItem(exportSettingsKeys[pageKey], JSON.stringify(settings));
-  } catch {
-    // A full or blocked storage only loses the remembered choice.
-  }
+  records[pageKey].save(settings);
 }
 
 export function resetExportSettings(setSettings: (settings: ExportSettings) => void): void {

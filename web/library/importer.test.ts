@@ -45,7 +45,8 @@ function photo(w: number, h: number, date?: string): Uint8Array {
   return bytes;
 }
 
-const settle = () => new Promise((r) => setTimeout(r, 5));
+/** Waits until the import's background work has filled what `check` expects. */
+const settled = (check: () => void) => vi.waitFor(check, { timeout: 15_000 });
 
 describe('listFolderImages', () => {
   it('keeps image files of the folder itself, with Linux paths, in listing order', async () => {
@@ -69,7 +70,7 @@ describe('importDiskPaths', () => {
       ['b.png', '', 0, 'image/png', '/p', '/p/b.png'],
     ]);
     await expect(running).resolves.toBe(2);
-    await settle();
+    await settled(() => expect(store.images.map((i) => i.width)).toEqual([6000, 7]));
     const [a, b] = store.images;
     expect(a).toMatchObject({ width: 6000, height: 4000, exifDateTime: '2024-05-06 07:08:09', objectUrl: 'blob:url-1' });
     expect(a.size).toBe(host.files.get('/p/A.JPG')!.bytes.length);
@@ -95,11 +96,12 @@ describe('importDiskPaths', () => {
     const errors = vi.spyOn(console, 'error').mockImplementation(() => undefined);
     host.writeFile('/p/ok.jpg', photo(4, 3));
     await importDiskPaths(['/p/missing.jpg', '/p/ok.jpg'], store, deps);
-    await settle();
-    expect(store.images.map((i) => [i.name, i.objectUrl === ''])).toEqual([
-      ['missing.jpg', true],
-      ['ok.jpg', false],
-    ]);
+    await settled(() =>
+      expect(store.images.map((i) => [i.name, i.objectUrl === ''])).toEqual([
+        ['missing.jpg', true],
+        ['ok.jpg', false],
+      ]),
+    );
     expect(errors).toHaveBeenCalledWith('处理文件 missing.jpg 失败:', 'File not found: /p/missing.jpg');
   });
 
@@ -137,7 +139,7 @@ describe('importBrowserFiles', () => {
       file('b.webp', new Uint8Array(20), 'image/webp'),
     ];
     await expect(importBrowserFiles(files, store, deps)).resolves.toBe(2);
-    await settle();
+    await settled(() => expect(store.images.map((i) => i.width)).toEqual([300, 10]));
     expect(warn).toHaveBeenCalledWith('[SharedImageLibrary] 这批图片没有磁盘路径，「覆盖原图」不可用：', 'a.jpg, b.webp');
     const [a, b] = store.images;
     expect(a).toMatchObject({ name: 'a.jpg', width: 300, height: 200, exifDateTime: '2022-01-02 03:04:05', mimeType: 'image/jpeg' });

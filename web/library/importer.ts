@@ -196,14 +196,6 @@ export async function importBrowserFiles(files: readonly File[], target: ImportT
 
 /** Full paths of the image files directly inside a folder, in listing order. */
 export async function listFolderImages(folder: string): Promise<string[]> {
-  const entries: unknown = await commands.readDirectory(folder);
-  if (!Array.isArray(entries)) return [];
-  const paths: string[] = [];
-  for (const e of entries) {
-    if (typeof e !== 'object' || e === null) continue;
-    const { name, isDirectory } = e as { name?: unknown; isDirectory?: unknown };
-    if (typeof name !== 'string' || isDirectory === true || !isAcceptedImageName(name)) continue;
-    paths.push(joinPath(folder, name));
-  }
-  return paths;
+  const entries = await commands.readDirectory(folder);
+  return entries.filter((e) => !e.isDirectory && isAcceptedImageName(e.name)).map((e) => joinPath(folder, e.name));
 }

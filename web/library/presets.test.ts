@@ -60,7 +60,18 @@ describe('loadConfigTemplates and deleteConfigTemplate', () => {
   });
 
   it('leaves out malformed entries of a stored list', () => {
-    localStorage.setItem('config_templates_filter', JSON.stringify([{ name: 'ok', savedAt: 1, config: {} }, { name: 2 }, null, 'x']));
+    localStorage.setItem(
+      'config_templates_filter',
+      JSON.stringify([
+        { name: 'ok', savedAt: 1, config: {} },
+        { name: 2 },
+        null,
+        'x',
+        { name: 'text time', savedAt: '1', config: {} },
+        { name: 'no time', config: {} },
+        { name: 'no config', savedAt: 2 },
+      ]),
+    );
     expect(names('filter')).toEqual(['ok']);
   });
 

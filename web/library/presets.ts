@@ -1,4 +1,5 @@
 // Named parameter presets, one list per scope in local storage, oldest first.
+import { defineRecord, isPlainObject, type StoredRecord } from '../common/storage';
 
 export interface ConfigTemplate<T = unknown> {
   name: string;
@@ -24,22 +25,35 @@ export function presetStorageKey(scope: string): string {
 }
 
 function isTemplate(value: unknown): value is ConfigTemplate {
-  if (typeof value !== 'object' || value === null) return false;
-  const v = value as Record<string, unknown>;
-  return typeof v.name === 'string' && typeof v.savedAt === 'number' && 'config' in v;
+  return isPlainObject(value) && typeof value.name === 'string' && typeof value.savedAt === 'number' && 'config' in value;
 }
+
+// The reset forgets these scopes (in this removal order); EXIF presets stay.
+const RESET_ORDER: Partial<Record<string, number>> = { watermark: 1, 'watermark-layers': 2, filter: 3 };
+
+const records = new Map<string, StoredRecord<ConfigTemplate[]>>();
+
+function presetRecord(scope: string): StoredRecord<ConfigTemplate[]> {
+  let record = records.get(scope);
+  if (!record) {
+    record = defineRecord<ConfigTemplate[]>({
+      key: presetStorageKey(scope),
+      validate: (raw) => (Array.isArray(raw) ? raw.filter(isTemplate) : null),
+      defaults: () => [],
+      reset: RESET_ORDER[scope] !== undefined,
+      resetOrder: RESET_ORDER[scope],
+    });
+    records.set(scope, record);
+  }
+  return record;
+}
+
+// Registered up front: the reset must forget them even if no page has read them yet.
+for (const scope of Object.keys(RESET_ORDER)) presetRecord(scope);
 
 /** The stored presets of a scope; malformed entries are left out. */
 export function loadConfigTemplates<T = unknown>(scope: string): ConfigTemplate<T>[] {
-  try {
-    const raw = localStorage.getItem(presetStorageKey(scope));
-    if (raw === null) return [];
-    const parsed: unknown = JSON.parse(raw);
-    if (!Array.isArray(parsed)) return [];
-    return parsed.filter(isTemplate) as ConfigTemplate<T>[];
-  } catch {
-    return [];
-  }
+  return presetRecord(scope).load() as ConfigTemplate<T>[];
 }
 
 /** Saves (or replaces) a preset; null on success, else the message to show. */
@@ -69,19 +83,11 @@ export function saveConfigTemplate<T>(
     if (text.length > PRESET_JSON_MAX) return PRESET_MESSAGES.tooLarge;
   }
   const next = [...list.filter((p) => p.name !== trimmed), preset].slice(-PRESETS_PER_SCOPE);
-  try {
-    localStorage.setItem(presetStorageKey(scope), JSON.stringify(next));
-    return null;
-  } catch {
-    return PRESET_MESSAGES.storageFailed;
-  }
+  return presetRecord(scope).save(next) ? null : PRESET_MESSAGES.storageFailed;
 }
 
+/** A storage failure is not reported: the preset simply stays. */
 export function deleteConfigTemplate(scope: string, name: string): void {
-  try {
-    const rest = loadConfigTemplates(scope).filter((p) => p.name !== name);
-    localStorage.setItem(presetStorageKey(scope), JSON.stringify(rest));
-  } catch {
-    // Nothing to report: the preset simply stays.
-  }
+  const record = presetRecord(scope);
+  record.save(record.load().filter((p) => p.name !== name));
 }

@@ -3,8 +3,8 @@ import type { ReactNode } from 'react';
 import { describe, expect, it, vi } from 'vitest';
 import { LibraryStore, type UrlOwner } from './libraryStore';
 import { RelayProvider, useRelay, type RelayFunction } from './RelayProvider';
+import { RESET_EVENT } from '../common/storage';
 import {
-  RESET_EVENT,
   SharedImageProvider,
   useCurrentLibraryImages,
   useSharedImageContext,

@@ -2,7 +2,8 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { act, cleanup, fireEvent, render, waitFor } from '@testing-library/react';
 import { createContext, useContext, useEffect, useState, type ReactNode } from 'react';
 import { MemoryHost } from '../framework/memoryHost';
-import { RESET_EVENT, RESET_KEYS } from './resetInit';
+import { resetKeys } from '../common/storage';
+import { RESET_EVENT } from './resetInit';
 
 // A stand-in page provider: counts its mounts and holds a value that must
 // survive page switches.
@@ -20,8 +21,10 @@ function Spy({ children }: { children: ReactNode }) {
   seen = useContext(Ctx);
   return <>{children}</>;
 }
+import type * as Providers from './providers';
+
 vi.mock('./providers', async (importOriginal) => {
-  const real = await importOriginal<typeof import('./providers')>();
+  const real = await importOriginal<typeof Providers>();
   // The real providers stay (the library strip needs them); the stand-ins come after them.
   const providers = [...real.APP_PROVIDERS, CounterProvider, Spy];
   return { ...real, APP_PROVIDERS: providers, AppProviders: (p: { children: ReactNode }) => real.AppProviders({ ...p, providers }) };
@@ -150,7 +153,7 @@ describe('App', () => {
   it('the reset asks, clears its keys, fires the event; a refusal changes nothing', async () => {
     const host = new MemoryHost().install();
     try {
-      RESET_KEYS.forEach((k) => localStorage.setItem(k, '1'));
+      resetKeys().forEach((k) => localStorage.setItem(k, '1'));
       localStorage.setItem('export_settings_modifier_size', 'keep');
       const fired = vi.fn();
       window.addEventListener(RESET_EVENT, fired);

@@ -1,6 +1,7 @@
 import { useCallback, useEffect, useState } from 'react';
 import { confirmDialog, isNativeShell } from '../common';
-import { shell } from '../framework';
+import { storageArea } from '../common/storage';
+import { exposeForAutomation, shell } from '../framework';
 import { loadAppearance, saveAppearance, type AppAppearance, type PreviewBackdrop } from './appearance';
 import { useBatchStats } from './batchStats';
 import {
@@ -20,7 +21,7 @@ import { HANDLE_ORDER, usePageHandles } from './pageHandles';
 import { PageArea } from './PageArea';
 import type { AdjustPanel, MainSubMode, MainTab, NavItem, PageKey } from './pages';
 import { AppProviders } from './providers';
-import { SharedImageLibrary } from '../library/ui/SharedImageLibrary';
+import { SharedImageLibrary } from '../library/ui';
 import { resetToInitialState } from './resetInit';
 import { TitleBar } from './TitleBar';
 import { checkForUpdate, downloadAndRunUpdate, type UpdateInfo } from './update';
@@ -44,14 +45,6 @@ export function openExternalLink(url: string): void {
     return;
   }
   shell.open(url).catch((err) => console.error('打开外部链接失败:', err));
-}
-
-function localStore(): Storage | null {
-  try {
-    return window.localStorage;
-  } catch {
-    return null;
-  }
 }
 
 export function App() {
@@ -84,7 +77,10 @@ function AppFrame() {
     document.title = APP_NAME;
     const blockContextMenu = (e: Event) => e.preventDefault();
     window.addEventListener('contextmenu', blockContextMenu);
-    const fitTimer = setTimeout(() => void fitWindow(), FIT_DELAY_MS);
+    const fitTimer = setTimeout(() => {
+      // End-to-end tests wait for the fit before they measure the window.
+      void fitWindow().finally(() => exposeForAutomation('fitWindowDone', true));
+    }, FIT_DELAY_MS);
     void trackLaunch().catch(() => undefined);
     void checkForUpdate(true)
       .then((info) => {
@@ -141,7 +137,7 @@ function AppFrame() {
   const reset = () =>
     resetToInitialState({
       confirm: confirmDialog,
-      storage: localStore(),
+      storage: storageArea(),
       handles: HANDLE_ORDER.map((k) => handles[k]),
       clearStats: batch.clear,
     });

@@ -1,4 +1,5 @@
-import { describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it } from 'vitest';
+import { setStorageArea } from '../common/storage';
 import { APPEARANCE_KEY, loadAppearance, parseAppearance, saveAppearance } from './appearance';
 
 describe('parseAppearance', () => {
@@ -18,12 +19,14 @@ describe('parseAppearance', () => {
 });
 
 describe('stored appearance', () => {
+  afterEach(() => setStorageArea(undefined));
+
   it('round-trips through storage under app_appearance', () => {
     const store = new Map<string, string>();
-    const storage = { getItem: (k: string) => store.get(k) ?? null, setItem: (k: string, v: string) => void store.set(k, v) } as Storage;
-    saveAppearance({ previewBackdrop: 'checker' }, storage);
+    setStorageArea({ getItem: (k) => store.get(k) ?? null, setItem: (k, v) => void store.set(k, v), removeItem: (k) => void store.delete(k) });
+    saveAppearance({ previewBackdrop: 'checker' });
     expect(store.get(APPEARANCE_KEY)).toBe('{"previewBackdrop":"checker"}');
-    expect(loadAppearance(storage)).toEqual({ previewBackdrop: 'checker' });
+    expect(loadAppearance()).toEqual({ previewBackdrop: 'checker' });
   });
 
   it('ignores a storage that throws', () => {
@@ -34,8 +37,10 @@ describe('stored appearance', () => {
       setItem: () => {
         throw new Error('QuotaExceededError');
       },
-    } as unknown as Storage;
-    expect(loadAppearance(broken)).toEqual({ previewBackdrop: 'plain' });
-    expect(() => saveAppearance({ previewBackdrop: 'checker' }, broken)).not.toThrow();
+      removeItem: () => undefined,
+    };
+    setStorageArea(broken);
+    expect(loadAppearance()).toEqual({ previewBackdrop: 'plain' });
+    expect(() => saveAppearance({ previewBackdrop: 'checker' })).not.toThrow();
   });
 });

@@ -1,4 +1,5 @@
 // The preview backdrop setting, shared by the title-bar menu and the about page.
+import { defineRecord, isPlainObject } from '../common/storage';
 
 export type PreviewBackdrop = 'plain' | 'checker';
 
@@ -10,38 +11,32 @@ export const APPEARANCE_KEY = 'app_appearance';
 export const DEFAULT_APPEARANCE: AppAppearance = Object.freeze({ previewBackdrop: 'plain' });
 
 /** Anything but an explicit "checker" reads as the plain backdrop. */
+function validateAppearance(raw: unknown): AppAppearance {
+  return { previewBackdrop: isPlainObject(raw) && raw.previewBackdrop === 'checker' ? 'checker' : 'plain' };
+}
+
+// The reset keeps the appearance.
+const appearanceRecord = defineRecord<AppAppearance>({
+  key: APPEARANCE_KEY,
+  validate: validateAppearance,
+  defaults: () => ({ ...DEFAULT_APPEARANCE }),
+});
+
+/** The appearance a stored text stands for. */
 export function parseAppearance(text: string | null | undefined): AppAppearance {
   if (typeof text !== 'string') return { ...DEFAULT_APPEARANCE };
-  let value: unknown;
   try {
-    value = JSON.parse(text);
-  } catch {
-    return { ...DEFAULT_APPEARANCE };
-  }
-  const backdrop = value !== null && typeof value === 'object' ? (value as { previewBackdrop?: unknown }).previewBackdrop : undefined;
-  return { previewBackdrop: backdrop === 'checker' ? 'checker' : 'plain' };
-}
-
-function storage(): Storage | null {
-  try {
-    return window.localStorage;
-  } catch {
-    return null;
-  }
-}
-
-export function loadAppearance(store: Storage | null = storage()): AppAppearance {
-  try {
-    return parseAppearance(store?.getItem(APPEARANCE_KEY));
+    return validateAppearance(JSON.parse(text));
   } catch {
     return { ...DEFAULT_APPEARANCE };
   }
 }
 
-export function saveAppearance(value: AppAppearance, store: Storage | null = storage()): void {
-  try {
-    store?.setItem(APPEARANCE_KEY, JSON.stringify(value));
-  } catch {
-    // A full or blocked storage only means the choice is not remembered.
-  }
+export function loadAppearance(): AppAppearance {
+  return appearanceRecord.load();
+}
+
+/** A full or blocked storage only means the choice is not remembered. */
+export function saveAppearance(value: AppAppearance): void {
+  appearanceRecord.save(value);
 }

@@ -11,7 +11,7 @@ import '../watermark';
 // Errors thrown while the interface is still being built must reach the log too.
 installGlobalErrorHandlers();
 
-const automation = window.__VELMORA_IPC__?.automation === true;
+const automation = framework.underAutomation();
 
 // End-to-end tests drive the real page; they reach the host through the same
 // module the interface uses. Only exposed when the host runs under automation.

@@ -1,17 +1,8 @@
 import { useRef, type RefObject } from 'react';
-import type { PageHandle } from '../common';
+import type { PageHandleMap } from '../common';
 
-export interface PageHandles {
-  watermark: RefObject<PageHandle | null>;
-  imageModifier: RefObject<PageHandle | null>;
-  collage: RefObject<PageHandle | null>;
-  annotation: RefObject<PageHandle | null>;
-  freeCanvas: RefObject<PageHandle | null>;
-  exif: RefObject<PageHandle | null>;
-  upscale: RefObject<PageHandle | null>;
-  aiRemove: RefObject<PageHandle | null>;
-  ocr: RefObject<PageHandle | null>;
-}
+/** One reference per page, each typed with that page's own handle. */
+export type PageHandles = { [K in keyof PageHandleMap]: RefObject<PageHandleMap[K] | null> };
 
 /** The order in which the reset visits the pages. */
 export const HANDLE_ORDER: readonly (keyof PageHandles)[] = [
@@ -28,14 +19,14 @@ export const HANDLE_ORDER: readonly (keyof PageHandles)[] = [
 
 export function usePageHandles(): PageHandles {
   return {
-    watermark: useRef<PageHandle | null>(null),
-    imageModifier: useRef<PageHandle | null>(null),
-    collage: useRef<PageHandle | null>(null),
-    annotation: useRef<PageHandle | null>(null),
-    freeCanvas: useRef<PageHandle | null>(null),
-    exif: useRef<PageHandle | null>(null),
-    upscale: useRef<PageHandle | null>(null),
-    aiRemove: useRef<PageHandle | null>(null),
-    ocr: useRef<PageHandle | null>(null),
+    watermark: useRef(null),
+    imageModifier: useRef(null),
+    collage: useRef(null),
+    annotation: useRef(null),
+    freeCanvas: useRef(null),
+    exif: useRef(null),
+    upscale: useRef(null),
+    aiRemove: useRef(null),
+    ocr: useRef(null),
   };
 }

@@ -1,7 +1,10 @@
 import { describe, expect, it, vi } from 'vitest';
 import type { RefObject } from 'react';
 import type { PageHandle } from '../common';
-import { RESET_CONFIRM_TEXT, RESET_EVENT, RESET_KEYS, resetToInitialState } from './resetInit';
+import { resetKeys } from '../common/storage';
+import { RESET_CONFIRM_TEXT, RESET_EVENT, resetToInitialState } from './resetInit';
+import { RESET_KEYS } from './testing/resetKeys';
+
 
 const KEPT = [
   'app_appearance',
@@ -33,10 +36,10 @@ function setup(answer: boolean, failingKey?: string) {
   const target = new EventTarget();
   target.addEventListener(RESET_EVENT, (e) => log.push(`event ${(e as CustomEvent).detail}`));
   const ref = (name: string | null): RefObject<PageHandle | null> => ({
-    current: name === null ? null : { reset: () => log.push(`reset ${name}`) },
+    current: name === null ? null : { reset: () => log.push(`reset ${name}`), handleDownload: async () => undefined },
   });
-  // Only the page on show (the collage) has a handle; one mounted page offers no reset.
-  const handles = [ref(null), ref(null), ref('collage'), ref(null), { current: {} }, ref(null), ref(null), ref(null), ref(null)];
+  // Only the page on show (the collage) has a handle.
+  const handles = [ref(null), ref(null), ref('collage'), ref(null), ref(null), ref(null), ref(null), ref(null), ref(null)];
   const confirm = vi.fn(async () => answer);
   const deps = { confirm, storage, handles, clearStats: () => log.push('clear stats'), target };
   return { log, store, deps, confirm };
@@ -47,7 +50,7 @@ describe('resetToInitialState', () => {
     const { log, store, deps, confirm } = setup(true);
     await expect(resetToInitialState(deps)).resolves.toBe(true);
     expect(confirm).toHaveBeenCalledWith(RESET_CONFIRM_TEXT, { title: '重置初始化', kind: 'warning' });
-    expect(RESET_KEYS).toHaveLength(19);
+    expect(resetKeys()).toEqual(RESET_KEYS);
     expect(log).toEqual([...RESET_KEYS.map((k) => `remove ${k}`), 'event null', 'reset collage', 'clear stats']);
     expect([...store.keys()].sort()).toEqual([...KEPT].sort());
   });

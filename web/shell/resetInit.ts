@@ -2,34 +2,30 @@
 // pages back to their first-start state.
 import type { RefObject } from 'react';
 import type { PageHandle } from '../common';
+import { RESET_EVENT, registerResetKey, resetKeys } from '../common/storage';
+// The library's model registers its export settings and presets on load.
+import '../library/model';
 
-export const RESET_EVENT = 'vq:reset-init';
+export { RESET_EVENT };
 
 export const RESET_CONFIRM_TEXT =
   '重置初始化将清空所有功能页面的设置参数，并删除已保存的水印模板、滤镜预设、拼图模板等自定义配置，此操作不可恢复，是否继续？';
 
-/** Removed by the reset, in this order. Everything else in storage stays. */
-export const RESET_KEYS: readonly string[] = [
-  'config_templates_watermark',
-  'config_templates_watermark-layers',
-  'config_templates_filter',
-  'collage_recent_templates',
-  'collage_saved_canvas_sizes',
-  'collage-cell-ratios',
-  'collage-free-grid',
-  'export_settings_watermark',
-  'export_settings_modifier',
-  'export_settings_collage',
-  'export_settings_split',
-  'export_settings_annotation',
-  'export_settings_freecanvas',
-  'export_settings_freecanvas_extra',
-  'export_settings_exif',
-  'export_settings_upscale',
-  'export_settings_airemove',
-  'ocr_export_settings',
-  'annotation_leader_config_v2',
+/**
+ * Keys of pages that are not built yet, with their place in the removal
+ * order. A stored value from an earlier version must still go; each page
+ * takes its keys over (as records of its own) when it lands.
+ */
+const KEYS_OF_PAGES_NOT_BUILT: readonly (readonly [string, number])[] = [
+  ['collage_recent_templates', 4],
+  ['collage_saved_canvas_sizes', 5],
+  ['collage-cell-ratios', 6],
+  ['collage-free-grid', 7],
+  ['export_settings_freecanvas_extra', 14],
+  ['ocr_export_settings', 18],
+  ['annotation_leader_config_v2', 19],
 ];
+for (const [key, order] of KEYS_OF_PAGES_NOT_BUILT) registerResetKey(key, order);
 
 export interface ResetDeps {
   confirm: (message: string, options: { title: string; kind: 'warning' }) => Promise<boolean>;
@@ -47,7 +43,7 @@ export async function resetToInitialState(deps: ResetDeps): Promise<boolean> {
 
   // Each key on its own: one key that cannot be removed must not keep the
   // ones after it alive.
-  for (const key of RESET_KEYS) {
+  for (const key of resetKeys()) {
     try {
       deps.storage?.removeItem(key);
     } catch (err) {
@@ -58,7 +54,7 @@ export async function resetToInitialState(deps: ResetDeps): Promise<boolean> {
   (deps.target ?? window).dispatchEvent(new CustomEvent(RESET_EVENT));
 
   for (const ref of deps.handles) {
-    ref.current?.reset?.();
+    ref.current?.reset();
   }
 
   deps.clearStats();

@@ -1,5 +1,5 @@
 // Built-in filter presets and the user's own (scope "filter").
-import { deleteConfigTemplate, loadConfigTemplates, saveConfigTemplate, type ConfigTemplate } from '../../library/presets';
+import { deleteConfigTemplate, loadConfigTemplates, saveConfigTemplate, type ConfigTemplate } from '../../library/model';
 import { adjustmentKeys, defaultAdjustments, validateAdjustments, type FilterAdjustments } from './config';
 
 export interface FilterPreset {

@@ -1,4 +1,4 @@
-import { act, cleanup, createEvent, fireEvent, render, screen, within } from '@testing-library/react';
+import { act, cleanup, createEvent, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { useEffect, type ReactNode } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { MemoryHost } from '../../framework/memoryHost';
@@ -203,10 +203,9 @@ describe('SharedImageLibrary', () => {
     host.dialogAnswers.push('/home/u/pics');
     renderStrip();
     await act(async () => fireEvent.click(screen.getByRole('button', { name: '选择文件夹' })));
-    await act(async () => new Promise((r) => setTimeout(r, 10)));
+    await waitFor(() => expect(thumbs().map((t) => t.title.split('\n').slice(0, 3))).toEqual([['A.JPG', '640×480', '✓ 已选中']]));
     const open = host.calls.find((c) => c.command === 'plugin:dialog|open')!;
     expect(open.args.options).toMatchObject({ directory: true, multiple: false, title: '选择文件夹' });
-    expect(thumbs().map((t) => t.title.split('\n').slice(0, 3))).toEqual([['A.JPG', '640×480', '✓ 已选中']]);
   });
 
   it('选择图片 asks with the image filter and imports a single path answer', async () => {
@@ -319,8 +318,13 @@ describe('SharedImageLibrary', () => {
     const thumb = thumbs()[0];
     expect(thumb.querySelector('.shared-image-badge')?.textContent).toBe('接力·副本3');
     expect(thumb.querySelector('.shared-image-copy')).toBeNull();
-    await act(async () => new Promise((r) => setTimeout(r, 0)));
-    fireEvent.load(thumb.querySelector('img')!);
+    // The thumbnail is made off the render; the picture shows once it is.
+    const picture = await waitFor(() => {
+      const el = thumb.querySelector('img');
+      if (!el) throw new Error('no picture yet');
+      return el;
+    });
+    fireEvent.load(picture);
     const copy = thumb.querySelector('.shared-image-copy') as HTMLElement;
     expect(copy.className).toContain('centred');
     expect(thumb.title).toBe(

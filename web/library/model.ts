@@ -1,0 +1,14 @@
+// The library's model without React: image records and their store, relay
+// merging, export settings and output naming, output files, presets, capture
+// metadata and importers. Engines and tests import this entry alone.
+export * from './types';
+export { makeImageId, makeStashImageId } from './imageId';
+export { mergeRelayImages } from './libraryOps';
+export { LibraryStore } from './libraryStore';
+export * from './exportSettings';
+export * from './paths';
+export { writeOutputFile, downloadBlob, type OutputBytes } from './outputFile';
+export * from './presets';
+export * from './captureMeta';
+export { importDiskPaths, importBrowserFiles, listFolderImages, ACCEPTED_IMAGE_EXTENSIONS } from './importer';
+export { RESET_EVENT } from '../common/storage';
