@@ -21,6 +21,7 @@ import { HANDLE_ORDER, usePageHandles } from './pageHandles';
 import { PageArea } from './PageArea';
 import type { AdjustPanel, MainSubMode, MainTab, NavItem, PageKey } from './pages';
 import { AppProviders } from './providers';
+import { useOptionalExifContext } from '../adjust/exif';
 import { SharedImageLibrary } from '../library/ui';
 import { resetToInitialState } from './resetInit';
 import { TitleBar } from './TitleBar';
@@ -67,6 +68,7 @@ function AppFrame() {
   const [checkingUpdate, setCheckingUpdate] = useState(false);
   const batch = useBatchStats(page);
   const handles = usePageHandles();
+  const exifCounts = useOptionalExifContext()?.allModifiedCounts;
 
   const openDialog = useCallback((key: DialogKey) => setDialogs((d) => ({ ...d, [key]: true })), []);
   const closeDialog = useCallback((key: DialogKey) => setDialogs((d) => ({ ...d, [key]: false })), []);
@@ -182,7 +184,11 @@ function AppFrame() {
       </main>
       {page !== 'about' ? (
         <div className="shared-library-wrapper">
-          <SharedImageLibrary annotationMode={page === 'annotation'} exifMode={page === 'main' && mainSubMode === 'exif'} />
+          <SharedImageLibrary
+            annotationMode={page === 'annotation'}
+            exifMode={page === 'main' && tab === 'modify' && mainSubMode === 'exif'}
+            exifCountOf={(id) => exifCounts?.[id] ?? 0}
+          />
           {/* ProcessingSidebar (page, tab, sub-mode, batch.stats, handles) */}
         </div>
       ) : null}

@@ -2,6 +2,7 @@
 // its state while it is away. A page that is not built yet leaves its area
 // empty rather than pretending to work.
 import type { BatchStats } from '../common';
+import { ModifyArea } from '../adjust/exif';
 import { AboutPage, type AboutPageProps } from './dialogs';
 import type { PageHandles } from './pageHandles';
 import { PAGE_WRAPPER_CLASS, type AdjustPanel, type MainSubMode, type MainTab, type PageKey } from './pages';
@@ -18,7 +19,22 @@ export interface PageAreaProps {
   about: AboutPageProps;
 }
 
-export function PageArea({ page, about }: PageAreaProps) {
+export function PageArea({ page, tab, mainSubMode, onSubModeChange, adjustPanel, onAdjustPanelChange, handles, onImagesProcessed, about }: PageAreaProps) {
   if (page === 'about') return <AboutPage {...about} />;
+  if (page === 'main' && tab === 'modify') {
+    return (
+      <div className={PAGE_WRAPPER_CLASS.main}>
+        <ModifyArea
+          subMode={mainSubMode}
+          onSubModeChange={onSubModeChange}
+          adjustPanel={adjustPanel}
+          onAdjustPanelChange={onAdjustPanelChange}
+          exifRef={handles.exif}
+          pageRef={handles.imageModifier}
+          onImagesProcessed={onImagesProcessed}
+        />
+      </div>
+    );
+  }
   return <div className={PAGE_WRAPPER_CLASS[page]} />;
 }

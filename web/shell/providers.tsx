@@ -2,6 +2,7 @@
 // switch, so a page's images and settings survive while another page shows.
 // To add one: import it and list it here.
 import type { ComponentType, ReactNode } from 'react';
+import { ExifProvider } from '../adjust/exif';
 import { RelayProvider, SharedImageProvider, StashProvider } from '../library';
 
 export type ProviderComponent = ComponentType<{ children: ReactNode }>;
@@ -11,6 +12,7 @@ export const APP_PROVIDERS: readonly ProviderComponent[] = [
   SharedImageProvider,
   StashProvider,
   RelayProvider,
+  ExifProvider,
 ];
 
 export function AppProviders({ children, providers = APP_PROVIDERS }: { children: ReactNode; providers?: readonly ProviderComponent[] }) {

@@ -1,0 +1,154 @@
+// @vitest-environment node
+// The written files as two independent EXIF implementations see them: the
+// command-line tools of the set-up (exiftool, exiv2) read every file without
+// a warning or error and find the edited values as written.
+import { execFileSync, spawnSync } from 'node:child_process';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { afterAll, describe, expect, it, vi } from 'vitest';
+import { writeExifToBytes, type ExifEdits, type WriteExifOptions } from './exifService';
+import { buildJpeg, richTiff, tinyJpeg, type JpegSpec } from '../testing/fixtures';
+
+const dir = mkdtempSync(join(tmpdir(), 'exif-oracle-'));
+afterAll(() => rmSync(dir, { recursive: true, force: true }));
+
+let counter = 0;
+function written(src: Uint8Array, edits: ExifEdits, options?: WriteExifOptions): string {
+  const warn = vi.spyOn(console, 'warn').mockImplementation(() => undefined);
+  const out = writeExifToBytes(src, edits, options);
+  warn.mockRestore();
+  const file = join(dir, `out-${++counter}.jpg`);
+  writeFileSync(file, out);
+  return file;
+}
+
+function exiftool(file: string, ...args: string[]): Record<string, unknown> {
+  const json = execFileSync('exiftool', ['-j', '-n', '-a', '-G1', ...args, file], { encoding: 'utf8' });
+  return (JSON.parse(json) as Record<string, unknown>[])[0];
+}
+
+/**
+ * exiftool -validate: the problems it reports about the file's structure.
+ * "Missing required … tag" names tags the source never had (a bare JPEG has
+ * no resolution tags), and "[minor]" notes describe the fixture's own
+ * content (its private tag, its bare XMP packet); the editor invents or
+ * rewrites neither.
+ */
+function validateProblems(file: string): string[] {
+  const out = execFileSync('exiftool', ['-validate', '-warning', '-error', '-a', '-s3', file], { encoding: 'utf8' });
+  return out
+    .split('\n')
+    .filter((line) => line !== '' && !/^\d+ Warnings?|^OK$/.test(line))
+    .filter((line) => !/^Missing required |^\[minor\]/.test(line));
+}
+
+/** Raw values as exiv2 prints them ("-pv"): key "Group.Name" -> value text. */
+function exiv2(file: string): { values: Map<string, string>; stderr: string; status: number | null } {
+  const r = spawnSync('exiv2', ['-pv', file], { encoding: 'utf8' });
+  const values = new Map<string, string>();
+  for (const line of r.stdout.split('\n')) {
+    const m = /^0x[0-9a-f]{4} (\S+)\s+(\S+)\s+\S+\s+\d+\s+(.*)$/.exec(line);
+    if (m) values.set(`${m[1]}.${m[2]}`, m[3].trim());
+  }
+  return { values, stderr: r.stderr, status: r.status };
+}
+
+const SOURCES: [string, JpegSpec][] = [
+  ['rich little-endian file with XMP and ICC', { tiff: richTiff('II'), xmp: true, icc: true }],
+  ['rich big-endian file, EXIF after other segments', { tiff: richTiff('MM'), xmp: true, icc: true, exifLast: true }],
+  ['file without EXIF', {}],
+];
+
+const EDITS: ExifEdits = {
+  // A maker other than the big brands, whose maker-note formats exiftool would try on the fixture's generic note.
+  make: 'Velmora Test Cam',
+  model: 'VT-1',
+  artist: '张三',
+  copyright: '© 2024 李四',
+  description: '外滩的夜',
+  datetimeOriginal: '2024-05-01 08:30:15',
+  lensModel: 'RF 24-70mm F2.8',
+  focalLength: 35.5,
+  fNumber: '2.8',
+  iso: 12800,
+  gpsLatitude: 31.2304,
+  gpsLongitude: -121.4737,
+  gpsAltitude: -12.34,
+};
+
+describe.each(SOURCES)('%s', (_name, spec) => {
+  it('every edit reads back in exiftool with no warning or error', () => {
+    const file = written(buildJpeg(spec), EDITS);
+    const t = exiftool(file);
+    expect(t['ExifTool:Warning']).toBeUndefined();
+    expect(t['ExifTool:Error']).toBeUndefined();
+    expect(t).toMatchObject({
+      'IFD0:Make': 'Velmora Test Cam',
+      'IFD0:Model': 'VT-1',
+      'IFD0:Artist': '张三',
+      'IFD0:Copyright': '© 2024 李四',
+      'IFD0:ImageDescription': '外滩的夜',
+      'IFD0:ModifyDate': '2024:05:01 08:30:15',
+      'ExifIFD:DateTimeOriginal': '2024:05:01 08:30:15',
+      'ExifIFD:LensModel': 'RF 24-70mm F2.8',
+      'ExifIFD:FocalLength': 35.5,
+      'ExifIFD:FNumber': 2.8,
+      'ExifIFD:ISO': 12800,
+      'GPS:GPSLatitudeRef': 'N',
+      'GPS:GPSLongitudeRef': 'W',
+      'GPS:GPSAltitudeRef': 1,
+      'GPS:GPSAltitude': 12.34,
+      // A new GPS directory declares 2.3.0.0; an existing one keeps its own version.
+      'GPS:GPSVersionID': spec.tiff ? '2 2 0 0' : '2 3 0 0',
+    });
+    expect(t['GPS:GPSLatitude']).toBeCloseTo(31.2304, 6);
+    expect(t['GPS:GPSLongitude']).toBeCloseTo(121.4737, 6);
+    expect(validateProblems(file)).toEqual([]);
+  });
+
+  it('exiv2 reads the same values without complaint', () => {
+    const { values, stderr, status } = exiv2(written(buildJpeg(spec), EDITS));
+    expect(stderr).toBe('');
+    expect(status).toBe(0);
+    expect(values.get('Image.Artist')).toBe('张三');
+    expect(values.get('Image.Copyright')).toBe('© 2024 李四');
+    expect(values.get('Photo.ISOSpeedRatings')).toBe('12800');
+    expect(values.get('Photo.FocalLength')).toBe('355/10');
+    expect(values.get('Photo.FNumber')).toBe('28/10');
+    expect(values.get('GPSInfo.GPSLatitude')).toBe('31/1 13/1 49440000/1000000');
+    expect(values.get('GPSInfo.GPSAltitude')).toBe('123400/10000');
+  });
+
+  it.each([
+    [{}, true, true],
+    [{ keepOrientation: true, keepXmp: false, keepIcc: true }, false, true],
+    [{ keepOrientation: false, keepXmp: false, keepIcc: false }, false, false],
+  ] as [WriteExifOptions, boolean, boolean][])('a clear-all with %j is clean and removes what it says', (switches, xmp, icc) => {
+    const file = written(buildJpeg(spec), {}, { removeAll: true, ...switches });
+    const t = exiftool(file);
+    expect(t['ExifTool:Warning']).toBeUndefined();
+    expect(Object.keys(t).filter((k) => k.startsWith('GPS:') || k.startsWith('ExifIFD:'))).toEqual([]);
+    expect(t['IFD0:Make']).toBeUndefined();
+    expect(Object.keys(t).some((k) => k.startsWith('XMP'))).toBe(xmp && !!spec.xmp);
+    expect('ICC_Profile:ProfileCMMType' in t || Object.keys(t).some((k) => k.startsWith('ICC'))).toBe(icc && !!spec.icc);
+    expect(validateProblems(file)).toEqual([]);
+  });
+});
+
+it('the carried-through tags keep their values in exiftool', () => {
+  const t = exiftool(written(buildJpeg({ tiff: richTiff('II') }), { artist: 'x' }));
+  expect(t).toMatchObject({
+    'ExifIFD:OffsetTime': '+08:00',
+    'ExifIFD:OffsetTimeOriginal': '+08:00',
+    'ExifIFD:UserComment': 'hello comment',
+    'IFD0:Orientation': 6,
+  });
+  expect(t['IFD1:ThumbnailImage']).toBeUndefined();
+});
+
+it('tiny base image is itself clean (the oracle sees no problem before we write)', () => {
+  const file = join(dir, 'base.jpg');
+  writeFileSync(file, tinyJpeg());
+  expect(exiftool(file)['ExifTool:Warning']).toBeUndefined();
+});

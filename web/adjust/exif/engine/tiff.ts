@@ -1,0 +1,345 @@
+// The TIFF structure inside an EXIF APP1: load it into directories of raw
+// entries, and dump directories back into a block. An entry keeps its type,
+// count and value bytes exactly as the file had them, so a tag this module
+// does not understand (a vendor tag, OffsetTime, a type-7 UserComment, the
+// MakerNote) is written back as it came in. Every offset is checked against
+// the block before it is read.
+import { ExifFormatError } from './jpeg';
+
+export type ByteOrder = 'II' | 'MM';
+
+export const TYPE_BYTE = 1;
+export const TYPE_ASCII = 2;
+export const TYPE_SHORT = 3;
+export const TYPE_LONG = 4;
+export const TYPE_RATIONAL = 5;
+export const TYPE_UNDEFINED = 7;
+export const TYPE_SRATIONAL = 10;
+const TYPE_IFD = 13;
+const TYPE_UTF8 = 129;
+
+/** Bytes per value of each TIFF/EXIF type (129 is EXIF 3.0's UTF-8). */
+const TYPE_SIZE: Record<number, number> = { 1: 1, 2: 1, 3: 2, 4: 4, 5: 8, 6: 1, 7: 1, 8: 2, 9: 4, 10: 8, 11: 4, 12: 8, 13: 4, 129: 1 };
+
+export interface TiffEntry {
+  type: number;
+  count: number;
+  /** count × type size bytes, in the block's byte order. */
+  data: Uint8Array;
+}
+
+export type TiffDirectory = Map<number, TiffEntry>;
+
+export interface ExifDirectories {
+  order: ByteOrder;
+  /** "0th": the first image directory. */
+  ifd0: TiffDirectory;
+  exif: TiffDirectory;
+  gps: TiffDirectory;
+  /** Read for completeness; never written again. */
+  interop: TiffDirectory;
+  /** "1st": the thumbnail directory; never written again. */
+  ifd1: TiffDirectory;
+  thumbnail: Uint8Array | null;
+}
+
+export const TAG_EXIF_IFD = 34665;
+export const TAG_GPS_IFD = 34853;
+const TAG_INTEROP_IFD = 40965;
+const TAG_THUMB_OFFSET = 513;
+const TAG_THUMB_LENGTH = 514;
+
+/**
+ * Tags whose values are offsets into the old block (strips, tiles, sub-IFDs,
+ * the thumbnail): moved into a new block they would point at garbage, so the
+ * kept directories never carry them.
+ */
+const OFFSET_TAGS = new Set([273, 279, 288, 289, 324, 325, 330, TAG_THUMB_OFFSET, TAG_THUMB_LENGTH, TAG_EXIF_IFD, TAG_GPS_IFD, TAG_INTEROP_IFD]);
+
+const MAX_ENTRIES = 1000;
+
+export function emptyDirectories(order: ByteOrder = 'MM'): ExifDirectories {
+  return { order, ifd0: new Map(), exif: new Map(), gps: new Map(), interop: new Map(), ifd1: new Map(), thumbnail: null };
+}
+
+class Reader {
+  readonly little: boolean;
+  readonly view: DataView;
+  constructor(readonly bytes: Uint8Array, order: ByteOrder) {
+    this.little = order === 'II';
+    this.view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+  }
+  fits(offset: number, length: number): boolean {
+    return Number.isInteger(offset) && offset >= 0 && length >= 0 && offset + length <= this.bytes.length;
+  }
+  u16(offset: number): number {
+    return this.view.getUint16(offset, this.little);
+  }
+  u32(offset: number): number {
+    return this.view.getUint32(offset, this.little);
+  }
+}
+
+function pointerOf(entry: TiffEntry | undefined, r: Reader): number | null {
+  if (!entry || entry.count !== 1) return null;
+  const v = new DataView(entry.data.buffer, entry.data.byteOffset, entry.data.byteLength);
+  if (entry.type === TYPE_SHORT) return v.getUint16(0, r.little);
+  if (entry.type === TYPE_LONG || entry.type === TYPE_IFD) return v.getUint32(0, r.little);
+  return null;
+}
+
+/** All entries of the directory at `offset` whose values lie inside the block, and the next-directory offset. */
+function readDirectory(r: Reader, offset: number): { dir: TiffDirectory; next: number } | null {
+  if (!r.fits(offset, 2)) return null;
+  const declared = r.u16(offset);
+  const count = Math.min(declared, MAX_ENTRIES, Math.floor((r.bytes.length - offset - 2) / 12));
+  const dir: TiffDirectory = new Map();
+  for (let i = 0; i < count; i++) {
+    const at = offset + 2 + i * 12;
+    const tag = r.u16(at);
+    const type = r.u16(at + 2);
+    const n = r.u32(at + 4);
+    const size = TYPE_SIZE[type];
+    if (size === undefined || n === 0 || dir.has(tag)) continue;
+    const length = size * n;
+    const dataAt = length <= 4 ? at + 8 : r.u32(at + 8);
+    if (!r.fits(dataAt, length)) continue;
+    dir.set(tag, { type, count: n, data: r.bytes.slice(dataAt, dataAt + length) });
+  }
+  const nextAt = offset + 2 + declared * 12;
+  const next = count === declared && r.fits(nextAt, 4) ? r.u32(nextAt) : 0;
+  return { dir, next };
+}
+
+/** Loads a TIFF block; throws ExifFormatError when its header or first directory cannot be read. */
+export function loadExif(tiff: Uint8Array): ExifDirectories {
+  if (tiff.length < 8) throw new ExifFormatError('EXIF 数据过短');
+  const orderMark = String.fromCharCode(tiff[0], tiff[1]);
+  if (orderMark !== 'II' && orderMark !== 'MM') throw new ExifFormatError('EXIF 字节序标记无效');
+  const order = orderMark as ByteOrder;
+  const r = new Reader(tiff, order);
+  if (r.u16(2) !== 42) throw new ExifFormatError('EXIF 头部标识无效');
+  const first = readDirectory(r, r.u32(4));
+  if (!first) throw new ExifFormatError('EXIF 第一个目录越界');
+
+  const dirs = emptyDirectories(order);
+  dirs.ifd0 = first.dir;
+  // A directory reached twice (a pointer loop) is read only once.
+  const seen = new Set<number>([r.u32(4)]);
+  const sub = (entry: TiffEntry | undefined): TiffDirectory => {
+    const at = pointerOf(entry, r);
+    if (at === null || seen.has(at)) return new Map();
+    seen.add(at);
+    return readDirectory(r, at)?.dir ?? new Map();
+  };
+  dirs.exif = sub(first.dir.get(TAG_EXIF_IFD));
+  dirs.gps = sub(first.dir.get(TAG_GPS_IFD));
+  dirs.interop = sub(dirs.exif.get(TAG_INTEROP_IFD));
+  if (first.next !== 0 && !seen.has(first.next)) {
+    seen.add(first.next);
+    dirs.ifd1 = readDirectory(r, first.next)?.dir ?? new Map();
+    const start = pointerOf(dirs.ifd1.get(TAG_THUMB_OFFSET), r);
+    const length = pointerOf(dirs.ifd1.get(TAG_THUMB_LENGTH), r);
+    if (start !== null && length !== null && r.fits(start, length)) dirs.thumbnail = tiff.slice(start, start + length);
+  }
+  for (const d of [dirs.ifd0, dirs.exif, dirs.gps]) {
+    for (const [tag, e] of d) if (OFFSET_TAGS.has(tag) || e.type === TYPE_IFD) d.delete(tag);
+  }
+  return dirs;
+}
+
+class Writer {
+  private buf: Uint8Array;
+  private view: DataView;
+  length = 0;
+  constructor(readonly little: boolean) {
+    this.buf = new Uint8Array(1024);
+    this.view = new DataView(this.buf.buffer);
+  }
+  private room(n: number): void {
+    if (this.length + n <= this.buf.length) return;
+    const grown = new Uint8Array(Math.max(this.buf.length * 2, this.length + n));
+    grown.set(this.buf);
+    this.buf = grown;
+    this.view = new DataView(grown.buffer);
+  }
+  u16(n: number, at = this.length): void {
+    if (at === this.length) this.room(2);
+    this.view.setUint16(at, n, this.little);
+    if (at === this.length) this.length += 2;
+  }
+  u32(n: number, at = this.length): void {
+    if (at === this.length) this.room(4);
+    this.view.setUint32(at, n, this.little);
+    if (at === this.length) this.length += 4;
+  }
+  bytes(b: Uint8Array): void {
+    this.room(b.length);
+    this.buf.set(b, this.length);
+    this.length += b.length;
+  }
+  align(): void {
+    if (this.length % 2 === 1) this.bytes(new Uint8Array(1));
+  }
+  result(): Uint8Array {
+    return this.buf.slice(0, this.length);
+  }
+}
+
+/** Writes one directory (entries in ascending tag order) followed by its out-of-line values; answers where it starts. */
+function writeDirectory(w: Writer, dir: TiffDirectory, pointers: Map<number, number>): { start: number; patch: Map<number, number> } {
+  w.align();
+  const start = w.length;
+  const tags = [...new Set([...dir.keys(), ...pointers.keys()])].sort((a, b) => a - b);
+  w.u16(tags.length);
+  const patch = new Map<number, number>();
+  const outOfLine: { at: number; data: Uint8Array }[] = [];
+  for (const tag of tags) {
+    w.u16(tag);
+    if (pointers.has(tag)) {
+      w.u16(TYPE_LONG);
+      w.u32(1);
+      patch.set(tag, w.length);
+      w.u32(0);
+      continue;
+    }
+    const e = dir.get(tag)!;
+    w.u16(e.type);
+    w.u32(e.count);
+    if (e.data.length <= 4) {
+      const inline = new Uint8Array(4);
+      inline.set(e.data);
+      w.bytes(inline);
+    } else {
+      outOfLine.push({ at: w.length, data: e.data });
+      w.u32(0);
+    }
+  }
+  w.u32(0); // no next directory: the thumbnail directory is not written again
+  for (const v of outOfLine) {
+    w.align();
+    w.u32(w.length, v.at);
+    w.bytes(v.data);
+  }
+  return { start, patch };
+}
+
+/** A block holding "0th", "Exif" and "GPS"; Exif and GPS are left out when empty, the first directory never is. */
+export function dumpExif(dirs: Pick<ExifDirectories, 'order' | 'ifd0' | 'exif' | 'gps'>): Uint8Array {
+  const w = new Writer(dirs.order === 'II');
+  w.bytes(new Uint8Array(dirs.order === 'II' ? [0x49, 0x49] : [0x4d, 0x4d]));
+  w.u16(42);
+  w.u32(8);
+  const pointers = new Map<number, number>();
+  if (dirs.exif.size > 0) pointers.set(TAG_EXIF_IFD, 0);
+  if (dirs.gps.size > 0) pointers.set(TAG_GPS_IFD, 0);
+  const ifd0 = new Map([...dirs.ifd0].filter(([tag]) => tag !== TAG_EXIF_IFD && tag !== TAG_GPS_IFD));
+  const { patch } = writeDirectory(w, ifd0, pointers);
+  if (dirs.exif.size > 0) w.u32(writeDirectory(w, dirs.exif, new Map()).start, patch.get(TAG_EXIF_IFD));
+  if (dirs.gps.size > 0) w.u32(writeDirectory(w, dirs.gps, new Map()).start, patch.get(TAG_GPS_IFD));
+  return w.result();
+}
+
+// Values ---------------------------------------------------------------------
+
+export type Rational = [number, number];
+
+function viewOf(e: TiffEntry): DataView {
+  return new DataView(e.data.buffer, e.data.byteOffset, e.data.byteLength);
+}
+
+const UTF8 = new TextDecoder('utf-8', { fatal: true });
+const LATIN1 = new TextDecoder('latin1');
+
+/** Text of an ASCII or UTF-8 entry: UTF-8 when the bytes are valid UTF-8, else one character per byte. */
+export function textOf(e: TiffEntry | undefined): string | undefined {
+  if (!e || (e.type !== TYPE_ASCII && e.type !== TYPE_UTF8)) return undefined;
+  let end = e.data.length;
+  while (end > 0 && e.data[end - 1] === 0) end--;
+  const raw = e.data.subarray(0, end);
+  try {
+    return UTF8.decode(raw);
+  } catch {
+    // Old cameras and editors wrote Latin-1 or a local code page here.
+    return LATIN1.decode(raw);
+  }
+}
+
+export function numbersOf(e: TiffEntry | undefined, order: ByteOrder): number[] | undefined {
+  if (!e) return undefined;
+  const v = viewOf(e);
+  const little = order === 'II';
+  const out: number[] = [];
+  for (let i = 0; i < e.count; i++) {
+    switch (e.type) {
+      case TYPE_BYTE:
+      case TYPE_UNDEFINED:
+        out.push(v.getUint8(i));
+        break;
+      case 6:
+        out.push(v.getInt8(i));
+        break;
+      case TYPE_SHORT:
+        out.push(v.getUint16(i * 2, little));
+        break;
+      case 8:
+        out.push(v.getInt16(i * 2, little));
+        break;
+      case TYPE_LONG:
+        out.push(v.getUint32(i * 4, little));
+        break;
+      case 9:
+        out.push(v.getInt32(i * 4, little));
+        break;
+      default:
+        return undefined;
+    }
+  }
+  return out;
+}
+
+export function rationalsOf(e: TiffEntry | undefined, order: ByteOrder): Rational[] | undefined {
+  if (!e || (e.type !== TYPE_RATIONAL && e.type !== TYPE_SRATIONAL)) return undefined;
+  const v = viewOf(e);
+  const little = order === 'II';
+  const out: Rational[] = [];
+  for (let i = 0; i < e.count; i++) {
+    out.push(
+      e.type === TYPE_RATIONAL
+        ? [v.getUint32(i * 8, little), v.getUint32(i * 8 + 4, little)]
+        : [v.getInt32(i * 8, little), v.getInt32(i * 8 + 4, little)],
+    );
+  }
+  return out;
+}
+
+const UTF8_ENCODER = new TextEncoder();
+
+/** An ASCII entry holding the text as UTF-8 (so "张三" survives), NUL-terminated. */
+export function asciiEntry(text: string): TiffEntry {
+  const encoded = UTF8_ENCODER.encode(text);
+  const data = new Uint8Array(encoded.length + 1);
+  data.set(encoded);
+  return { type: TYPE_ASCII, count: data.length, data };
+}
+
+export function byteEntry(values: readonly number[], type = TYPE_BYTE): TiffEntry {
+  return { type, count: values.length, data: Uint8Array.from(values) };
+}
+
+export function shortEntry(values: readonly number[], order: ByteOrder): TiffEntry {
+  const data = new Uint8Array(values.length * 2);
+  const v = new DataView(data.buffer);
+  values.forEach((n, i) => v.setUint16(i * 2, n, order === 'II'));
+  return { type: TYPE_SHORT, count: values.length, data };
+}
+
+export function rationalEntry(values: readonly Rational[], order: ByteOrder): TiffEntry {
+  const data = new Uint8Array(values.length * 8);
+  const v = new DataView(data.buffer);
+  values.forEach(([n, d], i) => {
+    v.setUint32(i * 8, n, order === 'II');
+    v.setUint32(i * 8 + 4, d, order === 'II');
+  });
+  return { type: TYPE_RATIONAL, count: values.length, data };
+}

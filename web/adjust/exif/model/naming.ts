@@ -1,0 +1,72 @@
+// Output names and paths of EXIF writes. Built on the library's planner so
+// the naming modes mean the same everywhere; the processing panel's batch
+// naming can take this function's place once it exists.
+import { joinPath, parentFolder, planExportFile, type ExportSettings } from '../../../library';
+
+export const EXIF_SUFFIX = '_exif';
+
+/** Stem -> times used in this run; copied on every use, never changed in place. */
+export type NameCounters = Readonly<Record<string, number>>;
+
+export interface ExifSource {
+  name: string;
+  path?: string;
+  /** The source file itself is a JPEG (so it may be replaced by the written JPEG). */
+  isJpeg: boolean;
+}
+
+export interface ExifTarget {
+  fileName: string;
+  /** Where to write; null when no folder is known (ask with a save dialog). */
+  path: string | null;
+  counters: NameCounters;
+}
+
+/** A name whose only dot is its first character is all base (".jpg" stays ".jpg"). */
+function sourceNameFor(name: string): string {
+  const n = name || 'image.jpg';
+  return n.lastIndexOf('.') === 0 ? `${n}.x` : n;
+}
+
+function numbered(fileName: string, counters: NameCounters): { fileName: string; counters: NameCounters } {
+  const stem = fileName.replace(/\.jpg$/, '');
+  const used = counters[stem] ?? 0;
+  return {
+    fileName: used === 0 ? fileName : `${stem}_${String(used).padStart(2, '0')}.jpg`,
+    counters: { ...counters, [stem]: used + 1 },
+  };
+}
+
+/**
+ * The output of one image. `run` is given for a batch: its counters number
+ * repeated names ("IMG_1_exif.jpg", "IMG_1_exif_01.jpg"), so two same-named
+ * photos from two folders never overwrite each other. "overwrite" replaces
+ * the exact source path of a JPEG from disk; a converted image goes beside
+ * its source as "<base>.jpg".
+ */
+export function planExifTarget(
+  settings: ExportSettings,
+  source: ExifSource,
+  run?: { index: number; total: number; counters: NameCounters },
+): ExifTarget {
+  const jpgSettings: ExportSettings = {
+    ...settings,
+    format: 'jpg',
+    // An empty custom suffix falls back to the default one rather than the bare name.
+    naming: settings.naming === 'custom' && settings.customSuffix.trim() === '' ? 'default' : settings.naming,
+  };
+  const counters = run?.counters ?? {};
+  const folder = settings.outputFolder.replace(/[\\/]+$/, '');
+
+  if (jpgSettings.naming === 'overwrite') {
+    const plan = planExportFile({ ...jpgSettings, naming: 'default' }, sourceNameFor(source.name), source.path, '', null);
+    if (source.path && source.isJpeg) return { fileName: source.path.split('/').pop() ?? plan.fileName, path: source.path, counters };
+    const beside = source.path ? parentFolder(source.path) : folder;
+    const named = run ? numbered(plan.fileName, counters) : { fileName: plan.fileName, counters };
+    return { ...named, path: beside ? joinPath(beside, named.fileName) : null };
+  }
+
+  const plan = planExportFile(jpgSettings, sourceNameFor(source.name), source.path, EXIF_SUFFIX, null, run?.index, run?.total);
+  const named = run ? numbered(plan.fileName, counters) : { fileName: plan.fileName, counters };
+  return { ...named, path: folder ? joinPath(folder, named.fileName) : null };
+}
