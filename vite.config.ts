@@ -1,6 +1,7 @@
 import { defineConfig } from 'vite';
 import react from '@vitejs/plugin-react';
 import { fileURLToPath } from 'node:url';
+import { thirdPartyLicenses } from './scripts/thirdPartyLicenses';
 
 const webRoot = fileURLToPath(new URL('./web', import.meta.url));
 
@@ -10,7 +11,7 @@ export default defineConfig({
   root: webRoot,
   base: './',
   publicDir: 'static',
-  plugins: [react()],
+  plugins: [react(), thirdPartyLicenses(fileURLToPath(new URL('.', import.meta.url)))],
   build: {
     outDir: fileURLToPath(new URL('./build', import.meta.url)),
     emptyOutDir: true,

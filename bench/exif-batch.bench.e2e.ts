@@ -1,5 +1,5 @@
-// Writing one EXIF edit into a batch of camera-sized JPEGs (6000×4000, about
-// 10 MB each) in the real app, beside `exiftool -overwrite_original` on
+// Writing one EXIF edit into a batch of camera-sized JPEGs (6000×4000 with
+// sensor-like noise, 10–16 MB each) in the real app, beside `exiftool -overwrite_original` on
 // copies of the same files in the same run. Prints both times; asserts
 // nothing about speed.
 //

@@ -1,5 +1,5 @@
 #pragma once
-// The host's thirteen commands. Each reads its arguments first (Args), then
+// The host's commands. Each reads its arguments first (Args), then
 // works, then resolves exactly once.
 #include "../framework/app.h"
 
@@ -26,6 +26,10 @@ VELMORA_COMMAND(cmd_read_clipboard_image);
 VELMORA_COMMAND(cmd_get_model_dir);
 VELMORA_COMMAND(cmd_open_model_folder);
 VELMORA_COMMAND(cmd_delete_model_file);
+// Updates (update_commands.cpp)
+VELMORA_COMMAND(cmd_get_remote_settings);
+VELMORA_COMMAND(cmd_download_update);
+VELMORA_COMMAND(cmd_run_update_installer);
 
 #undef VELMORA_COMMAND
 

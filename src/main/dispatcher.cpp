@@ -12,7 +12,7 @@ using fw::error;
 
 // Every name is 13 to 20 bytes long; the table is small enough that the
 // exact comparison is the whole match.
-constexpr std::array<CommandSpec, 13> kCommands{{
+constexpr std::array<CommandSpec, 16> kCommands{{
     {"select_folder", RunMode::Task, &cmd_select_folder},
     {"download_file", RunMode::Task, &cmd_download_file},
     {"get_model_dir", RunMode::Inline, &cmd_get_model_dir},
@@ -26,6 +26,9 @@ constexpr std::array<CommandSpec, 13> kCommands{{
     {"open_file_location", RunMode::Task, &cmd_open_file_location},
     {"select_output_folder", RunMode::Task, &cmd_select_output_folder},
     {"read_clipboard_image", RunMode::Task, &cmd_read_clipboard_image},
+    {"get_remote_settings", RunMode::Inline, &cmd_get_remote_settings},
+    {"download_update", RunMode::Task, &cmd_download_update},
+    {"run_update_installer", RunMode::Task, &cmd_run_update_installer},
 }};
 
 // serde-style descriptions, which is what the page has always shown.

@@ -14,6 +14,8 @@ struct DownloadLimits {
     /// From sending a request until its body has been read to the end.
     long total_timeout_ms = 600'000;
     long max_redirects = 10;
+    /// Protocols the request and its redirects may use (libcurl's list form).
+    const char* protocols = "http,https";
 };
 
 /// Receives "download-start" and "download-progress" with their payloads.

@@ -593,7 +593,7 @@ TEST_P(ShellOpen, FollowsTheOpenRule) {
 INSTANTIATE_TEST_SUITE_P(Shell, ShellOpen,
                          ::testing::Values(ShellCase{"https://ab", true}, ShellCase{"http://velmora.app/help", true},
                                            ShellCase{"mailto:ab", true}, ShellCase{"tel:10086", true},
-                                           ShellCase{"/home/u/installer.deb", true}, ShellCase{"https://a", false},
+                                           ShellCase{"/home/u/installer.deb", false}, ShellCase{"https://a", false},
                                            ShellCase{"ftp://host/file", false}, ShellCase{"file:///etc/passwd", false},
                                            ShellCase{"javascript:alert(1)", false}, ShellCase{"--help", false},
                                            ShellCase{"/", false}, ShellCase{"https://ab\n--x", false}));

@@ -89,3 +89,25 @@ export const getModelDir = () => invoke<string>('get_model_dir');
 export const openModelFolder = () => invoke<true>('open_model_folder');
 
 export const deleteModelFile = (fileName: string) => invoke<boolean>('delete_model_file', { fileName });
+
+/** Addresses the build chose for the maker's services, and whether it can install updates. */
+export interface RemoteSettings {
+  manifestUrl: string;
+  launchReportUrl: string;
+  siteUrl: string;
+  /** False when the build has no update public key. */
+  canInstallUpdates: boolean;
+}
+
+export const getRemoteSettings = () => invoke<RemoteSettings>('get_remote_settings');
+
+/**
+ * Downloads an installer into the updates folder (`destPath` must lie
+ * directly in it) and verifies its signature; a mismatch deletes the file.
+ */
+export const downloadUpdate = (url: string, signature: string, destPath: string) =>
+  invoke<number>('download_update', { url, signature, destPath });
+
+/** Verifies the downloaded installer again and hands it to the desktop's installer. */
+export const runUpdateInstaller = (destPath: string, signature: string) =>
+  invoke<true>('run_update_installer', { destPath, signature });

@@ -155,6 +155,8 @@ describe('App', () => {
     try {
       resetKeys().forEach((k) => localStorage.setItem(k, '1'));
       localStorage.setItem('export_settings_modifier_size', 'keep');
+      // The launch report keeps its identifier across the reset.
+      localStorage.setItem('velmora_machine_id', '0123456789abcdef');
       const fired = vi.fn();
       window.addEventListener(RESET_EVENT, fired);
       render(<App />);
@@ -167,10 +169,11 @@ describe('App', () => {
       };
       await runReset(false);
       expect(fired).not.toHaveBeenCalled();
-      expect(localStorage.length).toBe(20);
+      expect(localStorage.length).toBe(21);
       await runReset(true);
       expect(fired).toHaveBeenCalledTimes(1);
-      expect(localStorage.length).toBe(1);
+      expect(localStorage.length).toBe(2);
+      expect(localStorage.getItem('velmora_machine_id')).toBe('0123456789abcdef');
       expect(localStorage.getItem('export_settings_modifier_size')).toBe('keep');
       expect(host.calls.filter((c) => c.command === 'plugin:dialog|confirm')[0].args).toMatchObject({ title: '重置初始化', kind: 'warning' });
       window.removeEventListener(RESET_EVENT, fired);

@@ -28,7 +28,7 @@ import { AutomationPanelProbe } from '../library/processing/AutomationPanelProbe
 import { underAutomation } from '../framework/automation';
 import { resetToInitialState } from './resetInit';
 import { TitleBar } from './TitleBar';
-import { checkForUpdate, downloadAndRunUpdate, type UpdateInfo } from './update';
+import { checkForUpdate, downloadAndRunUpdate, type UpdateEnv, type UpdateInfo } from './update';
 import { APP_NAME } from './version';
 import './theme.css';
 import './shell.css';
@@ -41,6 +41,12 @@ const CLOSED: Record<DialogKey, boolean> = {
   tutorial: false,
   licences: false,
   update: false,
+};
+
+// Message boxes and questions of the update road.
+const UPDATE_ENV: UpdateEnv = {
+  alert: (text) => window.alert(text),
+  confirm: (text) => confirmDialog(text, { title: APP_NAME, kind: 'info' }),
 };
 
 export function openExternalLink(url: string): void {
@@ -87,7 +93,7 @@ function AppFrame() {
       void fitWindow().finally(() => exposeForAutomation('fitWindowDone', true));
     }, FIT_DELAY_MS);
     void trackLaunch().catch(() => undefined);
-    void checkForUpdate(true)
+    void checkForUpdate(true, UPDATE_ENV)
       .then((info) => {
         if (info) {
           setUpdateInfo(info);
@@ -129,7 +135,7 @@ function AppFrame() {
   const manualUpdateCheck = async () => {
     setCheckingUpdate(true);
     try {
-      const info = await checkForUpdate(false);
+      const info = await checkForUpdate(false, UPDATE_ENV);
       if (info) {
         setUpdateInfo(info);
         openDialog('update');
@@ -213,7 +219,16 @@ function AppFrame() {
       <ThirdPartyLicensesModal isOpen={dialogs.licences} onClose={() => closeDialog('licences')} onExternalLink={openExternalLink} />
       <ModelManagerModal isOpen={dialogs.modelManager} onClose={() => closeDialog('modelManager')} />
       <TutorialModal isOpen={dialogs.tutorial} onClose={() => closeDialog('tutorial')} onExternalLink={openExternalLink} />
-      <UpdateDialog isOpen={dialogs.update} onClose={() => closeDialog('update')} updateInfo={updateInfo} onDownload={downloadAndRunUpdate} />
+      <UpdateDialog
+        isOpen={dialogs.update}
+        onClose={() => closeDialog('update')}
+        updateInfo={updateInfo}
+        onDownload={async (onProgress) => {
+          // Closed after the question whatever the answer; a failure keeps it open.
+          if (await downloadAndRunUpdate(updateInfo, onProgress, UPDATE_ENV)) closeDialog('update');
+        }}
+        onExternalLink={openExternalLink}
+      />
       <PrivacyNoticeBanner />
       {underAutomation() ? <AutomationPanelProbe handleRef={handles.watermark} onStatsUpdate={batch.report} /> : null}
     </div>

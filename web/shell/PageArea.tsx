@@ -3,6 +3,7 @@
 // empty rather than pretending to work.
 import type { BatchStats } from '../common';
 import { ModifyArea } from '../adjust/exif';
+import { CollageContainer } from '../collage';
 import { AboutPage, type AboutPageProps } from './dialogs';
 import type { PageHandles } from './pageHandles';
 import { PAGE_WRAPPER_CLASS, type AdjustPanel, type MainSubMode, type MainTab, type PageKey } from './pages';
@@ -36,5 +37,11 @@ export function PageArea({ page, tab, mainSubMode, onSubModeChange, adjustPanel,
       </div>
     );
   }
+  if (page === 'collage')
+    return (
+      <div className={PAGE_WRAPPER_CLASS[page]}>
+        <CollageContainer ref={handles.collage} />
+      </div>
+    );
   return <div className={PAGE_WRAPPER_CLASS[page]} />;
 }

@@ -1,6 +1,6 @@
 import { useRef, type PointerEvent as ReactPointerEvent } from 'react';
 import { getCurrentWindow, isNativeShell } from '../framework';
-import type { PreviewBackdrop } from './appearance';
+import { BACKDROP_CHOICES, type PreviewBackdrop } from './appearance';
 import { Icon, type IconName } from './icons';
 import { TitleBarDropdown } from './TitleBarDropdown';
 import { APP_NAME, APP_VERSION } from './version';
@@ -115,12 +115,7 @@ export function TitleBar(props: TitleBarProps) {
             minWidth={76}
             panel={(close) => (
               <div className="tb-dd-seg" role="group">
-                {(
-                  [
-                    ['checker', '黑白格子'],
-                    ['plain', '浅灰底'],
-                  ] as const
-                ).map(([value, label]) => (
+                {BACKDROP_CHOICES.map(([value, label]) => (
                   <button
                     key={value}
                     type="button"

@@ -7,6 +7,12 @@ export interface AppAppearance {
   previewBackdrop: PreviewBackdrop;
 }
 
+/** The two choices, as the title-bar menu and the about page offer them. */
+export const BACKDROP_CHOICES: readonly (readonly [PreviewBackdrop, string])[] = [
+  ['checker', '黑白格子'],
+  ['plain', '浅灰底'],
+];
+
 export const APPEARANCE_KEY = 'app_appearance';
 export const DEFAULT_APPEARANCE: AppAppearance = Object.freeze({ previewBackdrop: 'plain' });
 

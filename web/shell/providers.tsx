@@ -3,6 +3,7 @@
 // To add one: import it and list it here.
 import type { ComponentType, ReactNode } from 'react';
 import { ExifProvider } from '../adjust/exif';
+import { CollageProvider } from '../collage';
 import { RelayProvider, SharedImageProvider, StashProvider } from '../library';
 
 export type ProviderComponent = ComponentType<{ children: ReactNode }>;
@@ -13,6 +14,7 @@ export const APP_PROVIDERS: readonly ProviderComponent[] = [
   StashProvider,
   RelayProvider,
   ExifProvider,
+  CollageProvider,
 ];
 
 export function AppProviders({ children, providers = APP_PROVIDERS }: { children: ReactNode; providers?: readonly ProviderComponent[] }) {

@@ -11,10 +11,6 @@ namespace velmora::fw::plugins {
 
 namespace {
 
-// Paths on this platform begin with "/"; the configured rule only knows
-// drive letters and "\\server" shares, which never occur here.
-const std::regex kLocalPath(R"(^/.+)");
-
 const char* const kPageScript = R"JS((function () {
   if (window !== window.top || !window.__VELMORA_IPC__) return;
   var ipc = window.__VELMORA_IPC__;
@@ -61,8 +57,10 @@ public:
         if (!path) return resolver.reject(path.error_text());
         if (const json* with = find_key(request.args, "with"); with && !with->is_null())
             return resolver.reject("opening with a chosen program is not supported on this platform");
+        // No local paths: a downloaded installer is opened only by the host's
+        // update command, after its signature has been checked.
         const bool allowed = path->find('\0') == std::string::npos && path->find('\n') == std::string::npos &&
-                             ((rule_ && std::regex_search(*path, *rule_)) || (rule_ && std::regex_search(*path, kLocalPath)));
+                             rule_ && std::regex_search(*path, *rule_);
         if (!allowed) return resolver.reject("the target is not allowed to be opened: " + *path);
         auto st = app.desktop().open_uri(*path);
         if (!st) return resolver.reject(st.error_text());

@@ -1,9 +1,9 @@
 import { describe, expect, it, vi } from 'vitest';
-import { AUTO_TEXTS, AutoDetectFailure, runAutoDetect, unavailableDetector, type AutoDetectDeps, type AutoDetectState, type DocCornerDetector } from './autoStraighten';
+import { AUTO_TEXTS, AutoDetectFailure, runAutoDetect, unavailableDetector, type Picture, type AutoDetectDeps, type AutoDetectState, type DocCornerDetector } from './autoStraighten';
 
 const corners = { tl: { x: 0.1, y: 0.2 }, tr: { x: 0.8, y: 0.1 }, br: { x: 0.9, y: 0.9 }, bl: { x: 0.2, y: 0.8 } };
-const picture = { id: 'picture' } as unknown as CanvasImageSource;
-const turned = { id: 'turned' } as unknown as CanvasImageSource;
+const picture = { id: 'picture' } as unknown as Picture;
+const turned = { id: 'turned' } as unknown as Picture;
 
 function run(over: Partial<AutoDetectDeps> = {}, detector: Partial<DocCornerDetector> = {}) {
   const states: AutoDetectState[] = [];

@@ -1,6 +1,7 @@
 // "自动校正": find the paper's four corners on the picture as the pipeline
 // sees it after rotation. The detector is reached through one interface so
 // the AI subsystem can plug in and tests can stand in for it.
+import type { DrawSource } from '../engine/canvas';
 import type { PerspectiveCorners } from '../engine/config';
 
 export type AutoDetectStatus = 'idle' | 'running' | 'ok' | 'error';
@@ -12,7 +13,7 @@ export interface AutoDetectState {
 
 export const AUTO_DETECT_IDLE: AutoDetectState = Object.freeze({ status: 'idle' });
 
-export type Picture = CanvasImageSource & { width?: number; height?: number };
+export type Picture = DrawSource;
 
 export interface DocCorners {
   corners: PerspectiveCorners;

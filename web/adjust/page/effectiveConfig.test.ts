@@ -29,7 +29,7 @@ const busy: ImageModifierConfig = {
   originalHeight: 3000,
 };
 
-const neutralSize = { width: undefined, height: undefined, cropRegion: undefined, mode: 'stretch', preserveAspectRatio: false, xOffset: 0, yOffset: 0 };
+const neutralSize = { width: undefined, height: undefined, cropRegion: undefined, mode: 'stretch' as const, preserveAspectRatio: false, xOffset: 0, yOffset: 0 };
 const neutralBorder = { borderEnabled: false, borderWidth: 0, borderRadius: 0, borderRadiusPercent: 0, circleMode: false };
 const neutralTrim = { edgeTrim: { ...defaultModifierConfig().edgeTrim, enabled: false } };
 const neutralRotate = { rotation: 0, perspectiveCorners: undefined };

@@ -49,7 +49,7 @@ export function ModifyArea({ subMode, onSubModeChange, adjustPanel, onAdjustPane
     relayExifBatch: (l: LibraryKind, p?: (done: number, total: number) => void) => handle.current?.relayExifBatch(l, p) ?? Promise.resolve(0),
   }));
   // The page's own handle forwards to the EXIF editor while it is shown.
-  useImperativeHandle(pageRef, () => (isExif ? (exifRef.current ?? {}) : {}), [isExif, exifRef]);
+  useImperativeHandle(pageRef, () => (isExif ? (exifRef.current ?? ({} as PageHandle)) : ({} as PageHandle)), [isExif, exifRef]);
 
   const counts = useMemo(() => {
     const n = (list: { id: string }[]) => list.filter((i) => (exif.allModifiedCounts[i.id] ?? 0) > 0).length;

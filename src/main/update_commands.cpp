@@ -1,0 +1,137 @@
+// The update road's host half: the addresses the build chose, and the
+// download, verification and opening of an installer. The page computes
+// the destination (it filters progress events by it), but the host decides
+// what may be written there and what may be opened.
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "../../config/permissions.h"
+#include "commands.h"
+#include "dispatcher.h"
+#include "download.h"
+#include "os_error.h"
+#include "update.h"
+
+extern char** environ;
+
+namespace velmora::host {
+
+namespace {
+
+constexpr const char* kNoKey = "此版本未内置更新签名公钥，无法校验安装包，不能在应用内安装更新";
+
+struct Checked {
+    MinisignKey key;
+    MinisignSignature signature;
+    std::string dest;
+};
+
+// Everything that can be refused before a byte moves.
+fw::Result<Checked> check_request(fw::AppHandle& app, const Args& args) {
+    auto signature_text = args.text("signature");
+    if (!signature_text) return fw::error(signature_text.error_text());
+    auto dest = args.text("destPath");
+    if (!dest) return fw::error(dest.error_text());
+
+    const std::string key_text = update_public_key();
+    if (key_text.empty()) return fw::error(kNoKey);
+    auto key = parse_minisign_key(key_text);
+    if (!key) return fw::error(key.error_text());
+
+    const auto& data_dir = app.paths().app_data_dir;
+    const std::string folder = data_dir ? *data_dir + "/updates/" : std::string();
+    if (folder.empty() || !dest->starts_with(folder) || !is_safe_installer_name(dest->substr(folder.size())))
+        return fw::error("非法的安装包路径：" + *dest);
+
+    auto signature = parse_minisign_signature(*signature_text);
+    if (!signature) return fw::error(signature.error_text());
+    return Checked{*key, *signature, *dest};
+}
+
+void remove_quietly(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+}
+
+// Verifies, and removes what does not verify: an unverified package must not
+// wait in the folder for someone to open it by hand.
+fw::Status verify_or_remove(const Checked& c) {
+    auto st = verify_minisign_file(c.dest, c.key, c.signature);
+    if (!st) remove_quietly(c.dest);
+    return st;
+}
+
+// Hands the package to the desktop's installer without waiting for it: an
+// installer window may stay open for as long as the user likes.
+fw::Status open_with_desktop(const std::string& path) {
+    std::string arg0 = "xdg-open", arg1 = path;
+    char* argv[] = {arg0.data(), arg1.data(), nullptr};
+    pid_t pid = 0;
+    const int rc = ::posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ);
+    if (rc != 0) return fw::error("无法打开安装包：" + os_error_text(rc));
+    std::thread([pid] {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return fw::ok_status();
+}
+
+}  // namespace
+
+void cmd_get_remote_settings(fw::AppHandle&, const fw::InvokeRequest&, const fw::Resolver& resolver) {
+    const auto o = config::url_scope_origins();
+    resolver.reply_json({
+        {"manifestUrl", o.code + "/" + o.account + "/velmora-update/raw/master/update.json"},
+        {"launchReportUrl", o.site + "/api/public/track-launch"},
+        {"siteUrl", o.site},
+        {"canInstallUpdates", static_cast<bool>(parse_minisign_key(update_public_key()))},
+    });
+}
+
+void cmd_download_update(fw::AppHandle& app, const fw::InvokeRequest& request, const fw::Resolver& resolver) {
+    const Args args(request);
+    auto url = args.text("url");
+    if (!url) return resolver.reject(url.error_text());
+    auto checked = check_request(app, args);
+    if (!checked) return resolver.reject(checked.error_text());
+    if (!is_allowed_update_url(*url)) return resolver.reject("更新安装包地址必须使用 https：" + *url);
+
+    app.runtime().spawn_blocking([&app, url = std::move(*url), c = std::move(*checked), resolver] {
+        try {
+            DownloadLimits limits;
+#ifndef VELMORA_TEST_HOOKS
+            limits.protocols = "https";
+#endif
+            const DownloadEmit emit = [&app](const std::string& event, const json& payload) { app.emit(event, payload); };
+            auto written = download_to_file(url, c.dest, limits, emit);
+            if (!written) {
+                remove_quietly(c.dest);
+                return resolver.reject(written.error_text());
+            }
+            if (auto st = verify_or_remove(c); !st) return resolver.reject(st.error_text());
+            resolver.reply_json(*written);
+        } catch (const std::exception& e) {
+            remove_quietly(c.dest);
+            resolver.reject(e.what());
+        }
+    });
+}
+
+void cmd_run_update_installer(fw::AppHandle& app, const fw::InvokeRequest& request, const fw::Resolver& resolver) {
+    const Args args(request);
+    auto checked = check_request(app, args);
+    if (!checked) return resolver.reject(checked.error_text());
+    app.runtime().spawn_blocking([c = std::move(*checked), resolver] {
+        // Verified again: the file may have changed since the download.
+        if (auto st = verify_or_remove(c); !st) return resolver.reject(st.error_text());
+        if (auto st = open_with_desktop(c.dest); !st) return resolver.reject(st.error_text());
+        resolver.reply_json(true);
+    });
+}
+
+}  // namespace velmora::host

@@ -1,0 +1,85 @@
+// Steps on the collage page of the real app, shared by its end-to-end tests
+// and its benchmark.
+import type { WebDriver } from 'selenium-webdriver';
+import { expect } from 'vitest';
+import { waitFor } from './harness';
+
+/** Drops photo files onto the library strip the way the file manager would; resolves once their thumbnails show. */
+export async function importPhotos(driver: WebDriver, paths: string[]): Promise<string[]> {
+  await driver.executeAsyncScript(
+    `const [paths, done] = arguments;
+     Promise.all(paths.map((p) => window.__velmoraTest.invoke('read_file_binary', { filePath: p })
+         .then((buf) => new File([buf], p.split('/').pop(), { type: p.endsWith('.png') ? 'image/png' : 'image/jpeg' }))))
+       .then((list) => {
+         const dt = new DataTransfer();
+         list.forEach((f) => dt.items.add(f));
+         const target = document.querySelector('.library-drop-zone') || document.querySelector('.library-row');
+         const r = target.getBoundingClientRect();
+         const init = { bubbles: true, cancelable: true, dataTransfer: dt, clientX: r.left + 10, clientY: r.top + 10 };
+         for (const type of ['dragenter', 'dragover', 'drop']) target.dispatchEvent(new DragEvent(type, init));
+         done(true);
+       });`,
+    paths,
+  );
+  return waitFor('imported photos', async () => {
+    const ids = await driver.executeScript<string[] | null>(
+      `const t = [...document.querySelectorAll('.shared-image-thumb')];
+       if (t.length !== arguments[0] || !t.every((x) => x.classList.contains('loaded'))) return null;
+       return t.map((x) => x.getAttribute('data-image-id') || x.dataset.id || '');`,
+      paths.length,
+    );
+    return ids;
+  }, 300000);
+}
+
+/** Drags a library thumbnail (by its index in the strip) onto an element of the canvas. */
+export async function dropThumb(driver: WebDriver, index: number, selector: string, at?: { x: number; y: number }): Promise<void> {
+  const ok = await driver.executeScript<boolean>(
+    `const [index, selector, at] = arguments;
+     const thumb = [...document.querySelectorAll('.shared-image-thumb')][index];
+     const target = document.querySelector(selector);
+     if (!thumb || !target) return false;
+     const dt = new DataTransfer();
+     thumb.dispatchEvent(new DragEvent('dragstart', { bubbles: true, cancelable: true, dataTransfer: dt }));
+     const r = target.getBoundingClientRect();
+     const init = { bubbles: true, cancelable: true, dataTransfer: dt, clientX: at ? at.x : r.left + r.width / 2, clientY: at ? at.y : r.top + r.height / 2 };
+     for (const type of ['dragenter', 'dragover', 'drop']) target.dispatchEvent(new DragEvent(type, init));
+     thumb.dispatchEvent(new DragEvent('dragend', { bubbles: true, dataTransfer: dt }));
+     return true;`,
+    index,
+    selector,
+    at ?? null,
+  );
+  expect(ok).toBe(true);
+}
+
+export async function chooseTemplate(driver: WebDriver, id: string): Promise<void> {
+  await driver.executeScript(`document.querySelector('.collage-dropdown-button').click();`);
+  const count = /^puzzle-(\d)/.exec(id)?.[1];
+  if (count) {
+    await waitFor('the sub-menus', () => driver.executeScript<boolean>(`return !!document.querySelector('.collage-submenu')`));
+    await driver.executeScript(
+      `const sub = [...document.querySelectorAll('.collage-submenu')].find((s) => s.textContent.startsWith(arguments[0] + '图模式'));
+       sub.dispatchEvent(new MouseEvent('mouseover', { bubbles: true }));`,
+      count,
+    );
+  }
+  await waitFor(`the entry ${id}`, () => driver.executeScript<boolean>(`const b = document.querySelector('[data-template="${id}"]'); if (!b) return false; b.click(); return true;`));
+  await waitFor('the cells', () => driver.executeScript<boolean>(`return document.querySelectorAll('[data-cell-id]').length > 0 || !!document.querySelector('.collage-split-drop')`));
+}
+
+export async function setField(driver: WebDriver, label: string, value: string): Promise<void> {
+  await driver.executeScript(
+    `const [label, value] = arguments;
+     const input = document.querySelector('.collage-settings input[aria-label="' + label + '"]');
+     const set = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set;
+     input.focus(); set.call(input, value); input.dispatchEvent(new Event('input', { bubbles: true })); input.blur();`,
+    label,
+    value,
+  );
+}
+
+export async function exportNow(driver: WebDriver): Promise<{ ok: boolean; count: number; error?: string }> {
+  return driver.executeAsyncScript(`const done = arguments[0]; window.__VELMORA_TEST__.collage.handleDownload().then(done, (e) => done({ ok: false, error: String(e) }));`);
+}
+

@@ -1,0 +1,224 @@
+// The collage page: template menu, canvas view, toolbar and sidebar, and the
+// handle the shell drives ({reset, handleDownload}).
+import { forwardRef, useCallback, useEffect, useImperativeHandle, useRef, useState } from 'react';
+import { CanvasEmptyState, confirmDialog, type PageHandle } from '../common';
+import { commands, exposeForAutomation } from '../framework';
+import { RESET_EVENT, useRelay, useSharedImageContext, useSharedImageStore, useSharedImageSelection, useStash, type StashRequest } from '../library';
+import { useCollageContext } from './CollageProvider';
+import { defaultExportDeps, handleDownloadFor, relayCounts, relayImages, relayPngs, stashImage } from './exporter';
+import { applyAspectToSize, sizeFromTypedSide, type AspectRatio } from './model/canvasSize';
+import type { Size } from './model/geometry';
+import { pushRecentTemplate, recentTemplatesRecord, savedSizesRecord } from './model/records';
+import { applyTemplateState, isSplit, setGridRatios } from './model/state';
+import { templateById, type CollageTemplate } from './model/templates';
+import { CanvasSettingsPanel } from './ui/CanvasSettingsPanel';
+import { CollageStage } from './ui/CollageStage';
+import { CollageToolbar } from './ui/CollageToolbar';
+import { TemplateMenu } from './ui/TemplateMenu';
+import { useCanvasView } from './ui/useCanvasView';
+import { revokeLater, useCollageEditing } from './ui/useCollageEditing';
+import './collage.css';
+
+const SPLIT_STASH_HINT = '分图模式会把一张图拆成多张，不能接力；切回拼图模式再试';
+
+export const CollageContainer = forwardRef<PageHandle>(function CollageContainer(_props, ref) {
+  const { state, update, current, templateCells, resetCollageState } = useCollageContext();
+  const editing = useCollageEditing();
+  const viewportRef = useRef<HTMLDivElement>(null);
+  const stageRef = useRef<HTMLDivElement>(null);
+  const setZoom = useCallback((z: number) => update((s) => ({ ...s, scaleRatio: z })), [update]);
+  const view = useCanvasView(viewportRef, state.canvasSize, state.scaleRatio, setZoom);
+  const [recent, setRecent] = useState(() => recentTemplatesRecord.load());
+  const [savedSizes, setSavedSizes] = useState(() => savedSizesRecord.load());
+  const [selectedSaved, setSelectedSaved] = useState<string | null>(null);
+  const library = useSharedImageContext();
+  const selection = useSharedImageSelection();
+  const { registerStash } = useStash();
+  const { registerRelay, runRelay } = useRelay();
+  const store = useSharedImageStore();
+
+  useEffect(() => {
+    const onReset = () => {
+      setRecent([]);
+      setSavedSizes([]);
+      setSelectedSaved(null);
+    };
+    window.addEventListener(RESET_EVENT, onReset);
+    return () => window.removeEventListener(RESET_EVENT, onReset);
+  }, []);
+
+  const applyTemplate = (t: CollageTemplate) => {
+    const next = pushRecentTemplate(recent, t.id);
+    setRecent(next);
+    recentTemplatesRecord.save(next);
+    revokeLater(current().images);
+    update((s) => applyTemplateState(s, t.id));
+  };
+
+  const fitSoon = () => requestAnimationFrame(() => view.zoomFit());
+
+  const reset = () => {
+    revokeLater(current().images);
+    resetCollageState();
+  };
+
+  const handleDownload = useCallback(async () => {
+    await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+    return handleDownloadFor(current(), defaultExportDeps());
+  }, [current]);
+
+  useImperativeHandle(ref, () => ({ reset, handleDownload }));
+  // End-to-end tests export the way the processing sidebar will.
+  useEffect(
+    () =>
+      exposeForAutomation('collage', {
+        handleDownload,
+        state: current,
+        setFolder: (outputFolder: string) => update((s) => ({ ...s, outputFolder })),
+        relay: async () => {
+          await runRelay('origin', () => undefined);
+          return store.getSnapshot().images.filter((i) => i.library === 'relay').map((i) => i.name);
+        },
+      }),
+    [handleDownload, current, update, runRelay, store],
+  );
+
+  // Stash hands the collage to the library as one image; a split cannot be one image.
+  const split = isSplit(state);
+  useEffect(() => {
+    if (split) {
+      registerStash(null, SPLIT_STASH_HINT);
+      return () => registerStash(null);
+    }
+    registerStash(async (request: StashRequest) => {
+      const s = current();
+      if (s.images.length === 0) return 'empty';
+      try {
+        const [png] = await relayPngs(s, defaultExportDeps(), () => undefined);
+        if (!png) return 'error';
+        const image = stashImage(png);
+        if (request.mode === 'replace' && request.replaceId) {
+          const { id: _id, ...patch } = image;
+          library.replaceImageAsset(request.replaceId, patch);
+          selection.setSelectedImageId(request.replaceId);
+        } else {
+          library.addImagesToFront([image]);
+        }
+        return 'ok';
+      } catch (err) {
+        console.error('[CollageContainer] 接力当前拼图失败:', err);
+        return 'error';
+      }
+    });
+    return () => registerStash(null);
+  }, [split, registerStash, current, library, selection]);
+
+  const counts = relayCounts(state);
+  useEffect(() => {
+    registerRelay(
+      async (_library, onProgress) => {
+        const pngs = await relayPngs(current(), defaultExportDeps(), onProgress);
+        const images = relayImages(pngs);
+        if (images.length > 0) library.replaceRelayGroupImages('collage', images);
+        return images.length;
+      },
+      counts,
+    );
+  }, [registerRelay, current, library, counts.origin, counts.relay]);
+  useEffect(() => () => registerRelay(null), [registerRelay]);
+
+  const applySize = (size: Size) => update((s) => ({ ...s, canvasSize: size }));
+  const sidebar = {
+    applyTemplateId: (id: string) => {
+      const t = templateById(id);
+      if (t) applyTemplate(t);
+    },
+    applyAspectRatio: (aspect: AspectRatio) =>
+      update((s) => ({ ...s, canvasAspectRatio: aspect, isProportionalScaling: aspect !== 'free', canvasSize: applyAspectToSize(s.canvasSize, aspect) })),
+    handleSizeChange: (side: 'width' | 'height', v: number) => {
+      setSelectedSaved(null);
+      applySize(sizeFromTypedSide(side, v, current().canvasAspectRatio, current().canvasSize));
+      fitSoon();
+    },
+    savedSizes,
+    selectedSaved,
+    saveCurrentCanvasSize: () => {
+      const { width, height } = current().canvasSize;
+      const next = savedSizes.some((s) => s.width === width && s.height === height) ? savedSizes : [...savedSizes, { width, height }];
+      setSavedSizes(next);
+      savedSizesRecord.save(next);
+      setSelectedSaved(`${width}x${height}`);
+    },
+    applySavedCanvasSize: (size: Size) => {
+      update((s) => ({ ...s, canvasSize: size, canvasAspectRatio: 'free', isProportionalScaling: false }));
+      setSelectedSaved(`${size.width}x${size.height}`);
+      fitSoon();
+    },
+    removeSavedCanvasSize: (size: Size) => {
+      const next = savedSizes.filter((s) => s.width !== size.width || s.height !== size.height);
+      setSavedSizes(next);
+      savedSizesRecord.save(next);
+      if (selectedSaved === `${size.width}x${size.height}`) setSelectedSaved(null);
+    },
+    handlePickCollageFolder: () => {
+      void commands.selectOutputFolder().then((folder) => folder && update((s) => ({ ...s, outputFolder: folder })));
+    },
+    reset: () =>
+      update((s) => {
+        let next = s;
+        if (s.currentTemplate === 'free' || s.currentTemplate === 'split-free') next = setGridRatios(next, 2, 2, null);
+        if (s.currentTemplate === 'split-free') return { ...next, cellBorderRadius: 0, isCircleMode: false };
+        return { ...next, bgColor: '#FFFFFF', gap: 0, includeSurroundingGap: false, cellBorderRadius: 0, isCircleMode: false, canvasAspectRatio: '1:1', isProportionalScaling: true, canvasSize: { width: 900, height: 900 }, showGuideLines: true };
+      }),
+  };
+
+  const clearCanvas = async () => {
+    const ok = await confirmDialog('确定要清空画布吗？画布内的图片会被移除，但素材库里的图片不会受影响。', { title: '清空画布', kind: 'warning' });
+    if (!ok) return;
+    revokeLater(current().images);
+    update((s) => ({ ...s, images: [], selectedImageId: null, ...(isSplit(s) ? { canvasSize: { width: 900, height: 900 } } : {}) }));
+  };
+
+  const empty = state.images.length === 0 && templateCells.length === 0;
+  return (
+    <div className="collage-container">
+      <div className="collage-main">
+        <div className="collage-header">
+          <TemplateMenu current={state.currentTemplate} recent={recent} onChoose={applyTemplate} />
+          <button type="button" title="清空画布内的图片（素材库不受影响）" disabled={state.images.length === 0} onClick={() => void clearCanvas()}>
+            清空画布
+          </button>
+          <button type="button" title="清空画布内容，并恢复所有拼图设置为初始状态" disabled={state.images.length === 0 && library.images.length === 0 && !state.currentTemplate} onClick={reset}>
+            恢复默认
+          </button>
+        </div>
+        {state.currentTemplate ? <CollageToolbar {...view} /> : null}
+        <div
+          ref={viewportRef}
+          className={`collage-viewport${view.panning ? ' panning' : ''}`}
+          onWheel={(e) => (state.images.length > 0 || templateCells.length > 0) && view.onWheel(e.deltaY)}
+          onMouseDown={(e) => {
+            if (e.button === 0 && (view.panning || e.target === e.currentTarget)) view.startPan(e);
+          }}
+          onMouseDownCapture={(e) => {
+            if (view.panning) {
+              e.stopPropagation();
+              view.startPan(e);
+            }
+          }}
+          onDragOver={(e) => e.preventDefault()}
+          onDrop={(e) => e.preventDefault()}
+        >
+          {empty ? (
+            <CanvasEmptyState title="请先在顶部选择一个预设模板" subtitle="选好模板后，将「源图库」中的图片拖入格子即可" hints={['自由拼图：最多 10 × 10 布局', '自由分图：最多 10 × 10 布局']} />
+          ) : (
+            <div className="collage-stage-holder" style={{ transform: `translate(-50%, -50%) translate(${view.pan.x}px, ${view.pan.y}px) scale(${state.scaleRatio})` }}>
+              <CollageStage editing={editing} stageRef={stageRef} handMode={view.handMode} spaceHeld={view.spaceHeld} />
+            </div>
+          )}
+        </div>
+      </div>
+      <CanvasSettingsPanel {...sidebar} />
+    </div>
+  );
+});

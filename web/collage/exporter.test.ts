@@ -1,0 +1,95 @@
+import { describe, expect, it, vi } from 'vitest';
+import { exportCollage, exportSplitTiles, relayCounts, type ExportDeps } from './exporter';
+import { applyTemplateState, initialCollageState, placeSplit, settle, type CollageState } from './model/state';
+
+// A canvas whose 2D context accepts every call: the names and paths are under test here, not pixels.
+function fakeCanvas() {
+  const ctx = new Proxy({}, { get: (_t, key) => (key === 'canvas' ? undefined : () => ({ addColorStop: () => undefined })) });
+  return { width: 0, height: 0, getContext: () => ctx } as unknown as HTMLCanvasElement;
+}
+
+function deps(over: Partial<ExportDeps> = {}): ExportDeps & { written: string[] } {
+  const written: string[] = [];
+  return {
+    written,
+    now: () => new Date(2024, 4, 6, 14, 7, 0),
+    native: true,
+    alert: vi.fn(),
+    saveDialog: async () => null,
+    write: async (_b, _n, path) => void written.push(path),
+    download: vi.fn(),
+    load: async () => ({ naturalWidth: 4000, naturalHeight: 3000, src: '' }) as unknown as HTMLImageElement,
+    makeCanvas: fakeCanvas,
+    encode: async () => new Uint8Array([1]),
+    ...over,
+  };
+}
+
+const photo = { id: 'lib-1', name: 'a.jpg', url: 'blob:a', originalWidth: 4000, originalHeight: 3000, isExternalUrl: true };
+
+function split(templateId: string, over: Partial<CollageState> = {}): CollageState {
+  const s = applyTemplateState(initialCollageState(), templateId);
+  return settle(s, { ...placeSplit(s, photo, { width: 4000, height: 3000 }, 'p1'), ...over });
+}
+
+describe('split tile export', () => {
+  it('writes nine tiles named 分图1_9_<HHMM>_01…09 into the output folder', async () => {
+    const d = deps();
+    const result = await exportSplitTiles(split('split-3x3', { outputFolder: '/out/' }), d);
+    expect(result).toEqual({ ok: true, canceled: false, count: 9 });
+    expect(d.written).toEqual(Array.from({ length: 9 }, (_, i) => `/out/分图1_9_1407_0${i + 1}.jpg`));
+  });
+
+  it.each([
+    ['/pics/trip.jpg', ['/pics/trip.jpg', '/pics/trip_02.jpg', '/pics/trip_04.jpg']],
+    ['/pics/trip01.jpg', ['/pics/trip01.jpg', '/pics/trip02.jpg', '/pics/trip04.jpg']],
+  ])('a save-dialog answer %s names the tiles after it', async (chosen, expected) => {
+    const d = deps({ saveDialog: async () => chosen });
+    await exportSplitTiles(split('split-2x2'), d);
+    expect([d.written[0], d.written[1], d.written[3]]).toEqual(expected);
+  });
+
+  it('a cancelled save dialog writes nothing', async () => {
+    const d = deps();
+    expect(await exportSplitTiles(split('split-2x2'), d)).toEqual({ ok: false, canceled: true, count: 0 });
+    expect(d.written).toEqual([]);
+  });
+
+  it('without a split image asks for one', async () => {
+    const d = deps();
+    const s = applyTemplateState(initialCollageState(), 'split-2x2');
+    expect((await exportSplitTiles(s, d)).canceled).toBe(true);
+    expect(d.alert).toHaveBeenCalledWith('请先上传图片');
+  });
+
+  it('relays one file per tile once the image is there', () => {
+    expect(relayCounts(applyTemplateState(initialCollageState(), 'split-2x3'))).toEqual({ origin: 0, relay: 0 });
+    expect(relayCounts(split('split-2x3'))).toEqual({ origin: 6, relay: 0 });
+  });
+});
+
+describe('collage export', () => {
+  const withImage = (over: Partial<CollageState>): CollageState => ({
+    ...applyTemplateState(initialCollageState(), 'puzzle-2-1'),
+    images: [{ ...photo, id: 'i1', x: 0, y: 0, width: 900, height: 450, initialWidth: 900, initialHeight: 450, rotation: 0, zIndex: 1, opacity: 1, cellId: 'layout-cell-0' }],
+    ...over,
+  });
+
+  it.each([
+    [{ outputFolder: '/out' }, '/out/拼图_1715000000000.jpg'],
+    [{ outputFolder: '/out/', fileNameMode: 'rename', renameBase: 'poster' }, '/out/poster.jpg'],
+    [{ outputFolder: '/out\\', fileNameMode: 'custom', customSuffix: '海报', exportFormat: 'png' }, '/out/海报_1715000000000.png'],
+  ] as const)('settings %o write %s', async (over, path) => {
+    const d = deps({ now: () => new Date(1_715_000_000_000) });
+    expect(await exportCollage(withImage(over), d)).toEqual({ ok: true, canceled: false, count: 1 });
+    expect(d.written).toEqual([path]);
+  });
+
+  it('reports a failing write with its message', async () => {
+    const d = deps({ write: async () => Promise.reject(new Error('disk full')) });
+    vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    const result = await exportCollage(withImage({ outputFolder: '/out' }), d);
+    expect(result).toEqual({ ok: false, canceled: false, count: 0, error: 'disk full' });
+    expect(d.alert).toHaveBeenCalledWith('保存失败：disk full\n请检查控制台获取详细信息。');
+  });
+});

@@ -1,0 +1,289 @@
+// Canvas glue: the collage and split tiles drawn for export. The geometry it
+// draws comes from ./model; images are loaded one at a time and let go as
+// soon as they are drawn, so a collage of large photos holds one decoded
+// photo at a time.
+import { cellGapInsets, cellSourceRect, computeGridCells, coverFitRect, type Rect } from './model/geometry';
+import { cellsOf, currentRatios, gridSize, isSplit, splitImage, type CollageBackground, type CollageState, type GradientStop } from './model/state';
+
+export type Picture = HTMLImageElement | ImageBitmap;
+type Ctx = CanvasRenderingContext2D | OffscreenCanvasRenderingContext2D;
+
+/** The image at an address, or null for an empty address or a load error. */
+export async function loadImageElement(url: string | null | undefined): Promise<HTMLImageElement | null> {
+  if (!url) return null;
+  const img = new Image();
+  img.decoding = 'async';
+  img.src = url;
+  try {
+    await img.decode();
+    return img;
+  } catch {
+    return null;
+  }
+}
+
+/** Lets the web view drop the decoded pixels of a drawn picture. */
+export function releasePicture(picture: Picture | null): void {
+  if (!picture) return;
+  if ('close' in picture) picture.close();
+  else picture.src = '';
+}
+
+const sizeOf = (p: Picture) => ('naturalWidth' in p ? { width: p.naturalWidth, height: p.naturalHeight } : { width: p.width, height: p.height });
+
+export function gradientStops(bg: Pick<CollageBackground, 'bgGradientStops' | 'bgGradientFrom' | 'bgGradientTo'>): GradientStop[] {
+  return bg.bgGradientStops && bg.bgGradientStops.length >= 2
+    ? bg.bgGradientStops
+    : [
+        { offset: 0, color: bg.bgGradientFrom },
+        { offset: 100, color: bg.bgGradientTo },
+      ];
+}
+
+/** The same background as a CSS value, for the preview. */
+export function cssGradient(bg: CollageBackground): string {
+  const stops = gradientStops(bg).map((s) => `${s.color} ${s.offset}%`).join(', ');
+  return bg.bgGradientType === 'radial' ? `radial-gradient(circle, ${stops})` : `linear-gradient(${bg.bgGradientAngle}deg, ${stops})`;
+}
+
+export interface BackgroundOptions {
+  mode: CollageBackground['bgMode'];
+  color: string;
+  from: string;
+  to: string;
+  angle: number;
+  gradType?: 'linear' | 'radial';
+  stops: GradientStop[] | null;
+  image: Picture | null;
+  opacity?: number;
+  /** The area the gradient or picture is laid over (defaults to the filled rectangle). */
+  geom?: Rect;
+}
+
+export function backgroundOptions(s: CollageBackground, image: Picture | null, geom?: Rect): BackgroundOptions {
+  return {
+    mode: s.bgMode,
+    color: s.bgColor,
+    from: s.bgGradientFrom,
+    to: s.bgGradientTo,
+    angle: s.bgGradientAngle,
+    gradType: s.bgGradientType,
+    stops: s.bgGradientStops,
+    image,
+    opacity: s.bgImageOpacity,
+    geom,
+  };
+}
+
+function canvasGradient(ctx: Ctx, g: Rect, o: BackgroundOptions): CanvasGradient | null {
+  const stops = gradientStops({ bgGradientStops: o.stops, bgGradientFrom: o.from, bgGradientTo: o.to });
+  const cx = g.x + g.width / 2;
+  const cy = g.y + g.height / 2;
+  let gradient: CanvasGradient;
+  try {
+    if (o.gradType === 'radial') {
+      gradient = ctx.createRadialGradient(cx, cy, 0, cx, cy, Math.max(g.width, g.height) / 2);
+    } else {
+      // CSS angles: 0deg points up, 90deg to the right; the line spans the box's projection on it.
+      const a = (o.angle * Math.PI) / 180;
+      const dx = Math.sin(a);
+      const dy = -Math.cos(a);
+      const half = (Math.abs(g.width * dx) + Math.abs(g.height * dy)) / 2;
+      gradient = ctx.createLinearGradient(cx - dx * half, cy - dy * half, cx + dx * half, cy + dy * half);
+    }
+    for (const s of stops) gradient.addColorStop(Math.min(1, Math.max(0, s.offset / 100)), s.color);
+    return gradient;
+  } catch {
+    return null;
+  }
+}
+
+export function fillCollageBackground(ctx: Ctx, x: number, y: number, width: number, height: number, o: BackgroundOptions): void {
+  if (o.mode === 'none') return;
+  const geom = o.geom ?? { x, y, width, height };
+  if (o.mode === 'gradient') {
+    ctx.fillStyle = canvasGradient(ctx, geom, o) ?? (o.stops?.[0]?.color || o.from);
+    ctx.fillRect(x, y, width, height);
+    return;
+  }
+  if (o.mode === 'image' && o.image) {
+    const fit = coverFitRect(sizeOf(o.image), geom);
+    ctx.save();
+    ctx.globalAlpha = Math.min(1, Math.max(0, (o.opacity ?? 100) / 100));
+    ctx.drawImage(o.image, geom.x + fit.x, geom.y + fit.y, fit.width, fit.height);
+    ctx.restore();
+    return;
+  }
+  ctx.fillStyle = o.color;
+  ctx.fillRect(x, y, width, height);
+}
+
+/** Clips to a rectangle rounded by `radius`, or to its inscribed ellipse. */
+export function clipShape(ctx: Ctx, r: Rect, radius: number, circle: boolean): void {
+  ctx.beginPath();
+  if (circle) ctx.ellipse(r.x + r.width / 2, r.y + r.height / 2, r.width / 2, r.height / 2, 0, 0, Math.PI * 2);
+  else if (radius > 0) ctx.roundRect(r.x, r.y, r.width, r.height, Math.min(radius, Math.min(r.width, r.height) / 2));
+  else ctx.rect(r.x, r.y, r.width, r.height);
+  ctx.clip();
+}
+
+/**
+ * Loads a picture; with `size`, decoded straight to the size it is drawn at.
+ * A photo in a collage cell is drawn far smaller than it is: decoding it to
+ * that size keeps a collage of 24 MP photos to a few hundred MB instead of
+ * a full decode per photo held by the web view's image cache.
+ */
+export type PictureLoader = (url: string, size?: { width: number; height: number }) => Promise<Picture | null>;
+
+export async function loadPicture(url: string, size?: { width: number; height: number }): Promise<Picture | null> {
+  if (!url) return null;
+  if (size && typeof createImageBitmap === 'function') {
+    try {
+      const blob = await (await fetch(url)).blob();
+      return await createImageBitmap(blob, {
+        resizeWidth: Math.max(1, Math.ceil(size.width)),
+        resizeHeight: Math.max(1, Math.ceil(size.height)),
+        resizeQuality: 'high',
+        imageOrientation: 'from-image',
+      });
+    } catch {
+      // Fall back to the element below (an address fetch cannot read).
+    }
+  }
+  return loadImageElement(url);
+}
+
+async function mustLoad(load: PictureLoader, url: string, name: string, size?: { width: number; height: number }): Promise<Picture> {
+  const picture = await load(url, size);
+  if (!picture) throw new Error(`图片加载失败：${name}`);
+  return picture;
+}
+
+const needsWhite = (s: CollageState, format: string, bgPicture: Picture | null) =>
+  format === 'jpg' && (s.bgMode === 'none' || (s.bgMode === 'image' && (s.bgImageOpacity < 100 || !bgPicture)));
+
+/** Draws the whole collage (or the split preview as one picture) into `canvas`. */
+export async function renderCollage(canvas: HTMLCanvasElement | OffscreenCanvas, ctx: Ctx, s: CollageState, load: PictureLoader = loadPicture): Promise<void> {
+  const { width, height } = s.canvasSize;
+  canvas.width = width;
+  canvas.height = height;
+  ctx.clearRect(0, 0, width, height);
+  const bgPicture = s.bgMode === 'image' ? await load(s.bgImageUrl ?? '') : null;
+  if (needsWhite(s, s.exportFormat, bgPicture)) {
+    ctx.fillStyle = '#FFFFFF';
+    ctx.fillRect(0, 0, width, height);
+  }
+  if (!(s.bgMode === 'none' || (s.bgMode === 'image' && !bgPicture))) fillCollageBackground(ctx, 0, 0, width, height, backgroundOptions(s, bgPicture));
+  releasePicture(bgPicture);
+
+  const circle = s.isCircleMode;
+  const radius = s.cellBorderRadius;
+  if (isSplit(s)) {
+    const image = splitImage(s);
+    if (!image) return;
+    const picture = await mustLoad(load, image.url, image.name);
+    const { rows, cols } = gridSize(s);
+    const ratios = currentRatios(s);
+    let cells = cellsOf(s);
+    if (cells.length === 0) cells = computeGridCells(width, height, Array(rows).fill(1 / rows), Array(cols).fill(1 / cols), 'split-cell');
+    const src = sizeOf(picture);
+    cells.forEach((cell, i) => {
+      const rect = cellSourceRect(src.width, src.height, ratios.rowRatios, ratios.colRatios, Math.floor(i / cols), i % cols);
+      ctx.save();
+      ctx.globalAlpha = image.opacity;
+      clipShape(ctx, cell, radius, circle);
+      ctx.drawImage(picture, rect.x, rect.y, rect.width, rect.height, cell.x, cell.y, cell.width, cell.height);
+      ctx.restore();
+    });
+    releasePicture(picture);
+    return;
+  }
+
+  const cells = new Map(cellsOf(s).map((c) => [c.id, c]));
+  const inCells = s.images.filter((i) => i.cellId && cells.has(i.cellId)).sort((a, b) => a.zIndex - b.zIndex);
+  const floating = s.images.filter((i) => !i.cellId).sort((a, b) => a.zIndex - b.zIndex);
+  for (const image of inCells) {
+    const cell = cells.get(image.cellId!)!;
+    const picture = await mustLoad(load, image.url, image.name, image);
+    ctx.save();
+    ctx.globalAlpha = image.opacity;
+    clipShape(ctx, cell, radius, circle);
+    const cx = cell.x + cell.width / 2;
+    const cy = cell.y + cell.height / 2;
+    ctx.translate(cx, cy);
+    ctx.rotate((image.rotation * Math.PI) / 180);
+    ctx.translate(-cx, -cy);
+    ctx.drawImage(picture, cell.x + image.x, cell.y + image.y, image.width, image.height);
+    ctx.restore();
+    releasePicture(picture);
+  }
+  for (const image of floating) {
+    const picture = await mustLoad(load, image.url, image.name, image);
+    ctx.save();
+    ctx.globalAlpha = image.opacity;
+    const cx = image.x + image.width / 2;
+    const cy = image.y + image.height / 2;
+    ctx.translate(cx, cy);
+    ctx.rotate((image.rotation * Math.PI) / 180);
+    ctx.translate(-cx, -cy);
+    if (radius > 0) clipShape(ctx, image, radius, false);
+    ctx.drawImage(picture, image.x, image.y, image.width, image.height);
+    ctx.restore();
+    releasePicture(picture);
+  }
+}
+
+export interface SplitTileOptions {
+  image: Picture;
+  /** Size of the canvas the image fills (the split's canvas). */
+  canvasSize: { width: number; height: number };
+  background: CollageBackground;
+  bgPicture: Picture | null;
+  row: number;
+  col: number;
+  rows: number;
+  cols: number;
+  tileWidth: number;
+  tileHeight: number;
+  gap: number;
+  radius: number;
+  circle: boolean;
+  rowRatios: readonly number[];
+  colRatios: readonly number[];
+  format: string;
+  outerGap: boolean;
+}
+
+/**
+ * One exported tile. The gap strips are cut away as in the preview: the
+ * inner box shows the image's own pixels under it, never a squeezed copy of
+ * the whole cell.
+ */
+export function renderSplitTile(canvas: HTMLCanvasElement | OffscreenCanvas, ctx: Ctx, o: SplitTileOptions): void {
+  const cell = cellSourceRect(o.canvasSize.width, o.canvasSize.height, o.rowRatios, o.colRatios, o.row, o.col);
+  const inset = cellGapInsets({ isLeft: o.col === 0, isRight: o.col === o.cols - 1, isTop: o.row === 0, isBottom: o.row === o.rows - 1, gap: o.gap, includeSurroundingGap: o.outerGap });
+  const inner = { x: inset.left, y: inset.top, width: Math.max(1, o.tileWidth - inset.left - inset.right), height: Math.max(1, o.tileHeight - inset.top - inset.bottom) };
+  canvas.width = Math.max(1, Math.floor(o.tileWidth));
+  canvas.height = Math.max(1, Math.floor(o.tileHeight));
+  ctx.clearRect(0, 0, canvas.width, canvas.height);
+  const bg = o.background;
+  const jpeg = o.format === 'jpg';
+  if (bg.bgMode !== 'none' && !(bg.bgMode === 'image' && !o.bgPicture) && o.gap > 0) {
+    if (jpeg && bg.bgMode === 'image' && (bg.bgImageOpacity < 100 || !o.bgPicture)) {
+      ctx.fillStyle = '#FFFFFF';
+      ctx.fillRect(0, 0, canvas.width, canvas.height);
+    }
+    const geom = bg.bgSplitScope === 'whole' ? { x: -cell.x, y: -cell.y, width: o.canvasSize.width, height: o.canvasSize.height } : undefined;
+    fillCollageBackground(ctx, 0, 0, canvas.width, canvas.height, backgroundOptions(bg, o.bgPicture, geom));
+  } else if (jpeg) {
+    ctx.fillStyle = '#FFFFFF';
+    ctx.fillRect(0, 0, canvas.width, canvas.height);
+  }
+  ctx.save();
+  clipShape(ctx, inner, o.radius, o.circle);
+  const src = sizeOf(o.image);
+  const sx = src.width / o.canvasSize.width;
+  const sy = src.height / o.canvasSize.height;
+  ctx.drawImage(o.image, (cell.x + inner.x) * sx, (cell.y + inner.y) * sy, inner.width * sx, inner.height * sy, inner.x, inner.y, inner.width, inner.height);
+  ctx.restore();
+}

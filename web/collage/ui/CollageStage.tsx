@@ -1,0 +1,175 @@
+// The canvas as the user sees it: background, cells with their images (or
+// the split blocks), floating images and the guide overlays.
+import { useRef, useState, type CSSProperties, type RefObject } from 'react';
+import { useCollageContext } from '../CollageProvider';
+import { insetCell } from '../model/geometry';
+import { isSplit, splitImage, type CollageImage } from '../model/state';
+import { cssGradient } from '../render';
+import { SplitEditor } from './SplitEditor';
+import type { useCollageEditing } from './useCollageEditing';
+
+type Editing = ReturnType<typeof useCollageEditing>;
+
+export interface CollageStageProps {
+  editing: Editing;
+  stageRef: RefObject<HTMLDivElement | null>;
+  handMode: boolean;
+  spaceHeld: boolean;
+}
+
+function shape(radius: number, circle: boolean): CSSProperties {
+  return circle ? { borderRadius: '50%' } : { borderRadius: radius };
+}
+
+export function CollageStage({ editing, stageRef, handMode, spaceHeld }: CollageStageProps) {
+  const { state, templateCells } = useCollageContext();
+  const [dragOver, setDragOver] = useState(false);
+  const pressed = useRef<string | null>(null);
+  const { width, height } = state.canvasSize;
+  const zoom = state.scaleRatio;
+  const split = isSplit(state);
+  const bg: CSSProperties =
+    state.bgMode === 'gradient' ? { background: cssGradient(state) } : state.bgMode === 'solid' ? { background: state.bgColor } : { background: 'transparent' };
+  const buttonScale = { transform: `scale(${1 / zoom})` };
+
+  const pointIn = (e: React.DragEvent) => {
+    const box = stageRef.current!.getBoundingClientRect();
+    return { x: (e.clientX - box.left) / zoom, y: (e.clientY - box.top) / zoom };
+  };
+
+  const dragStart = (img: CollageImage) => (e: React.DragEvent) => {
+    if (handMode || spaceHeld) {
+      e.preventDefault();
+      return;
+    }
+    const text = JSON.stringify({ canvasImageId: img.id, sourceCellId: img.cellId });
+    e.dataTransfer.setData('application/json', text);
+    e.dataTransfer.setData('text/plain', text);
+    e.dataTransfer.effectAllowed = 'move';
+  };
+
+  const imageEl = (img: CollageImage, style: CSSProperties) => (
+    <img
+      src={img.url}
+      alt={img.name}
+      draggable={!handMode && !spaceHeld}
+      className={`collage-image${state.selectedImageId === img.id ? ' selected' : ''}`}
+      data-image-id={img.id}
+      style={{ position: 'absolute', opacity: img.opacity, transform: `rotate(${img.rotation}deg)`, ...style }}
+      onDragStart={dragStart(img)}
+      onMouseDown={(e) => {
+        e.stopPropagation();
+        pressed.current = img.id;
+      }}
+      onMouseUp={() => {
+        if (pressed.current === img.id && !handMode) editing.select(img.id);
+        pressed.current = null;
+      }}
+    />
+  );
+
+  const splitImg = splitImage(state);
+  return (
+    <div
+      ref={stageRef}
+      className="collage-stage"
+      data-testid="collage-stage"
+      style={{ width, height, ...(split ? {} : bg) }}
+      onDragOver={(e) => e.preventDefault()}
+      onDrop={(e) => (split ? void editing.handleSplitCellDrop(e, false) : editing.onCanvasDrop(e, pointIn(e), templateCells))}
+      onMouseDown={() => editing.clearSelection()}
+    >
+      {state.bgMode === 'image' && state.bgImageUrl && !split ? (
+        <img className="collage-bg-image" src={state.bgImageUrl} alt="" style={{ opacity: state.bgImageOpacity / 100 }} />
+      ) : null}
+      {split && !splitImg ? (
+        <div
+          className={`collage-split-drop${dragOver ? ' drag-over' : ''}`}
+          style={shape(state.cellBorderRadius, state.isCircleMode)}
+          onDragEnter={() => setDragOver(true)}
+          onDragLeave={() => setDragOver(false)}
+          onDrop={(e) => {
+            setDragOver(false);
+            void editing.handleSplitCellDrop(e);
+          }}
+        >
+          <span style={buttonScale}>拖入一张图片（拆图只需一张）</span>
+        </div>
+      ) : null}
+      {split && splitImg
+        ? templateCells.map((cell) => {
+            const inner = insetCell(cell, templateCells, state.gap, state.includeSurroundingGap);
+            const whole = state.bgSplitScope === 'whole';
+            const blockBg: CSSProperties =
+              state.bgMode === 'none'
+                ? {}
+                : whole
+                  ? { ...bg, backgroundSize: `${width}px ${height}px`, backgroundPosition: `${-cell.x}px ${-cell.y}px` }
+                  : bg;
+            return (
+              <div key={cell.id} className="collage-split-block" data-cell-id={cell.id} style={{ left: cell.x, top: cell.y, width: cell.width, height: cell.height, ...blockBg }}>
+                <div
+                  className="collage-split-inner"
+                  style={{ left: inner.x - cell.x, top: inner.y - cell.y, width: inner.width, height: inner.height, ...shape(Math.min(state.cellBorderRadius, Math.min(inner.width, inner.height) / 2), state.isCircleMode) }}
+                >
+                  <img src={splitImg.url} alt="" draggable={false} style={{ position: 'absolute', left: -inner.x, top: -inner.y, width, height }} />
+                </div>
+              </div>
+            );
+          })
+        : null}
+      {split && splitImg ? (
+        <button type="button" className="collage-remove" title="删除图片" style={{ right: 0, top: 0, ...buttonScale, transformOrigin: 'top right' }} onClick={() => editing.remove(splitImg.id)}>
+          ×
+        </button>
+      ) : null}
+      {!split
+        ? templateCells.map((cell) => {
+            const inCell = state.images.filter((i) => i.cellId === cell.id).sort((a, b) => a.zIndex - b.zIndex);
+            return (
+              <div
+                key={cell.id}
+                className="collage-cell"
+                data-cell-id={cell.id}
+                style={{ left: cell.x, top: cell.y, width: cell.width, height: cell.height, ...shape(state.cellBorderRadius, state.isCircleMode) }}
+                onDragOver={(e) => e.preventDefault()}
+                onDrop={(e) => editing.onCellDrop(e, cell.id)}
+                onMouseDown={(e) => {
+                  e.stopPropagation();
+                  if (inCell[0] && !handMode) editing.select(inCell[0].id);
+                }}
+              >
+                {inCell.map((img) => imageEl(img, { left: img.x, top: img.y, width: img.width, height: img.height }))}
+                {inCell[0] ? (
+                  <button
+                    type="button"
+                    className="collage-remove"
+                    title="删除图片"
+                    style={state.cellBorderRadius > 0 ? { left: '50%', top: 0, transform: `translateX(-50%) scale(${1 / zoom})` } : { right: 0, top: 0, ...buttonScale, transformOrigin: 'top right' }}
+                    onMouseDown={(e) => e.stopPropagation()}
+                    onClick={() => inCell.forEach((i) => editing.remove(i.id))}
+                  >
+                    ×
+                  </button>
+                ) : null}
+              </div>
+            );
+          })
+        : null}
+      {!split
+        ? state.images
+            .filter((i) => !i.cellId)
+            .sort((a, b) => a.zIndex - b.zIndex)
+            .map((img) => (
+              <div key={img.id} className="collage-floating" style={{ left: img.x, top: img.y, width: img.width, height: img.height, zIndex: img.zIndex }}>
+                {imageEl(img, { left: 0, top: 0, width: '100%', height: '100%', borderRadius: state.cellBorderRadius })}
+                <button type="button" className="collage-remove" title="删除图片" style={{ right: 0, top: 0, ...buttonScale, transformOrigin: 'top right' }} onClick={() => editing.remove(img.id)}>
+                  ×
+                </button>
+              </div>
+            ))
+        : null}
+      <SplitEditor handMode={handMode} spaceHeld={spaceHeld} stageRef={stageRef} />
+    </div>
+  );
+}

@@ -1,0 +1,84 @@
+// Zoom and pan of the canvas view. Pan starts on the canvas background, or
+// anywhere in hand mode or while Space is held.
+import { useCallback, useEffect, useRef, useState, type RefObject } from 'react';
+import { clampZoom, fitZoom } from '../model/canvasSize';
+import type { Size } from '../model/geometry';
+
+export function isTypingTarget(target: EventTarget | null): boolean {
+  const el = target as HTMLElement | null;
+  return !!el && (el.tagName === 'INPUT' || el.tagName === 'TEXTAREA' || el.tagName === 'SELECT' || el.isContentEditable);
+}
+
+export function useCanvasView(viewportRef: RefObject<HTMLDivElement | null>, canvas: Size, zoom: number, setZoom: (z: number) => void) {
+  const [pan, setPan] = useState({ x: 0, y: 0 });
+  const [handMode, setHandMode] = useState(false);
+  const [spaceHeld, setSpaceHeld] = useState(false);
+  const drag = useRef<{ x: number; y: number; panX: number; panY: number } | null>(null);
+
+  const zoomFit = useCallback(() => {
+    const vp = viewportRef.current;
+    if (!vp) return;
+    setZoom(fitZoom({ width: vp.clientWidth, height: vp.clientHeight }, canvas));
+    setPan({ x: 0, y: 0 });
+  }, [viewportRef, canvas, setZoom]);
+
+  const fitRef = useRef(zoomFit);
+  fitRef.current = zoomFit;
+  useEffect(() => {
+    fitRef.current();
+    const onResize = () => fitRef.current();
+    window.addEventListener('resize', onResize);
+    return () => window.removeEventListener('resize', onResize);
+  }, []);
+
+  // A canvas that changes size (a split photo, a typed size, the gap growing it) is shown whole again.
+  useEffect(() => fitRef.current(), [canvas.width, canvas.height]);
+
+  useEffect(() => {
+    const down = (e: KeyboardEvent) => {
+      if (e.code === 'Space' && !isTypingTarget(e.target)) {
+        setSpaceHeld(true);
+        e.preventDefault();
+      }
+    };
+    const up = (e: KeyboardEvent) => e.code === 'Space' && setSpaceHeld(false);
+    const blur = () => setSpaceHeld(false);
+    window.addEventListener('keydown', down);
+    window.addEventListener('keyup', up);
+    window.addEventListener('blur', blur);
+    return () => {
+      window.removeEventListener('keydown', down);
+      window.removeEventListener('keyup', up);
+      window.removeEventListener('blur', blur);
+    };
+  }, []);
+
+  const startPan = (e: React.MouseEvent) => {
+    drag.current = { x: e.clientX, y: e.clientY, panX: pan.x, panY: pan.y };
+    const move = (ev: MouseEvent) => {
+      const d = drag.current;
+      if (d) setPan({ x: d.panX + ev.clientX - d.x, y: d.panY + ev.clientY - d.y });
+    };
+    const upFn = () => {
+      drag.current = null;
+      window.removeEventListener('mousemove', move);
+      window.removeEventListener('mouseup', upFn);
+    };
+    window.addEventListener('mousemove', move);
+    window.addEventListener('mouseup', upFn);
+  };
+
+  return {
+    pan,
+    handMode,
+    spaceHeld,
+    panning: handMode || spaceHeld,
+    onToggleHand: () => setHandMode((h) => !h),
+    zoomIn: () => setZoom(clampZoom(zoom * 1.2)),
+    zoomOut: () => setZoom(clampZoom(zoom / 1.2)),
+    zoomReset: () => setZoom(1),
+    zoomFit,
+    onWheel: (deltaY: number) => setZoom(clampZoom(deltaY < 0 ? zoom * 1.1 : zoom / 1.1)),
+    startPan,
+  };
+}
