@@ -2,7 +2,7 @@
 // switch, so a page's images and settings survive while another page shows.
 // To add one: import it and list it here.
 import type { ComponentType, ReactNode } from 'react';
-import { ExifProvider } from '../adjust/exif';
+import { ExifProvider, ImageModifierProvider } from '../adjust';
 import { CollageProvider } from '../collage';
 import { RelayProvider, SharedImageProvider, StashProvider } from '../library';
 
@@ -14,6 +14,7 @@ export const APP_PROVIDERS: readonly ProviderComponent[] = [
   StashProvider,
   RelayProvider,
   ExifProvider,
+  ImageModifierProvider,
   CollageProvider,
 ];
 

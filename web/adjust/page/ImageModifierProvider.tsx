@@ -4,7 +4,7 @@
 import { createContext, useCallback, useContext, useEffect, useMemo, useState, type ReactNode } from 'react';
 import { EMPTY_BATCH_STATS, type BatchStats } from '../../common';
 import { useCurrentLibraryImages, useSharedImageSelection } from '../../library';
-import type { FileNameMode, ProcessingOptions } from '../../library/processing';
+import type { FileNameMode, ProcessingOptions } from './outside';
 import { defaultModifierConfig, type ImageModifierConfig } from '../engine/config';
 import { rebuildImages, type ModifierImage } from './pageImages';
 

@@ -1,7 +1,7 @@
 // The page's image records: the processing panel's records plus the size the
 // library read, so the preview and the readouts know it before decoding.
 import type { SharedImage } from '../../library';
-import { toPanelImage, type PanelImage } from '../../library/processing';
+import { toPanelImage, type PanelImage } from './outside';
 
 export type ModifierImage = PanelImage & { width?: number; height?: number };
 

@@ -7,7 +7,7 @@ import {
   type ExportPageKey,
   type ExportSettings,
 } from '../../library/model';
-import type { FileNameMode, PanelFormat } from '../../library/processing/types';
+import type { FileNameMode, PanelFormat } from './outside';
 import type { ModifierPanel } from './effectiveConfig';
 
 export const PANEL_EXPORT_KEY: Record<ModifierPanel, ExportPageKey> = {

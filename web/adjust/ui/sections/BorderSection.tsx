@@ -1,9 +1,7 @@
 import type { ReactNode } from 'react';
 import { toBorderFill, type BorderFill } from '../../engine/fill';
 import type { LengthUnit } from '../../engine/config';
-// The watermark page offers its components through no entry of their own yet.
-// eslint-disable-next-line import/no-restricted-paths
-import { FillPicker } from '../../../watermark/ui/FillPicker';
+import { FillPicker } from '../../page/outside';
 import type { FillValue } from '../../../watermark';
 import { CommitField } from './CommitField';
 import { integerField } from './fieldText';
