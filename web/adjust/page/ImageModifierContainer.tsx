@@ -17,6 +17,7 @@ import { PERSPECTIVE_OFF, enterPerspective, exitPerspective, type PerspectiveSta
 import { useAutoDetect } from './useAutoDetect';
 import { usePageRegistrations } from './usePageRegistrations';
 import { usePanelExportSettings } from './usePanelExportSettings';
+import { pageProbe } from './testProbe';
 import './adjust.css';
 
 export type ModifierSubMode = 'adjust' | 'exif';
@@ -51,6 +52,8 @@ export const ImageModifierContainer = forwardRef<EditorPageHandle, ImageModifier
   const adjusting = subMode === 'adjust';
   const effective = useMemo(() => effectiveModifierConfig(config, panel), [config, panel]);
   const selected = images.find((i) => i.id === selectedImageId);
+  const latestConfig = useRef(config);
+  latestConfig.current = config;
   const changeConfig = useCallback((change: Partial<ImageModifierConfig>) => setConfig((c) => mergeConfig(c, change)), [setConfig]);
 
   const { exportSettings, changeExportSettings, pickFolder } = usePanelExportSettings(panel, {
@@ -115,6 +118,12 @@ export const ImageModifierContainer = forwardRef<EditorPageHandle, ImageModifier
   );
 
   usePageRegistrations(adjusting, panelRef);
+
+  useEffect(() => {
+    pageProbe.config = () => latestConfig.current;
+    pageProbe.patchConfig = changeConfig;
+    pageProbe.reset = ctx.resetImageModifierState;
+  }, [changeConfig, ctx.resetImageModifierState]);
 
   const startBatch = useCallback(() => {
     if (images.length > 1) setConfirmOpen(true);

@@ -31,8 +31,8 @@ export function AdjustmentSlider({ label, value, min, max, step, unit, onChange 
             const n = sliderTyping(e.target.value, max);
             if (n !== null) onChange(n);
           }}
-          onBlur={() => {
-            const n = sliderCommit(text, min, max);
+          onBlur={(e) => {
+            const n = sliderCommit(e.currentTarget.value, min, max);
             setText(String(n ?? value));
             if (n !== null) onChange(n);
           }}

@@ -17,8 +17,9 @@ export interface CommitFieldProps {
 export function CommitField({ label, value, min, max, unit, placeholder, disabled, title, onCommit }: CommitFieldProps) {
   const [text, setText] = useState(String(value));
   useEffect(() => setText(String(value)), [value]);
-  const commit = () => {
-    onCommit(text);
+  // The field's own value: a blur right after typing may run before the typed text reached the state.
+  const commit = (typed: string) => {
+    onCommit(typed);
     // The owner's value may not change (e.g. the same number clamped): show it again.
     setText(String(value));
   };
@@ -33,7 +34,7 @@ export function CommitField({ label, value, min, max, unit, placeholder, disable
         disabled={disabled}
         value={text}
         onChange={(e) => setText(e.target.value)}
-        onBlur={commit}
+        onBlur={(e) => commit(e.currentTarget.value)}
         onKeyDown={(e) => {
           if (e.key === 'Enter') (e.target as HTMLInputElement).blur();
         }}

@@ -36,8 +36,8 @@ function ToleranceField({ value, onChange }: { value: number; onChange: (n: numb
         const n = integerTyping(e.target.value, 0, 60);
         if (n !== null) onChange(n);
       }}
-      onBlur={() => {
-        const n = integerTyping(text, 0, 60);
+      onBlur={(e) => {
+        const n = integerTyping(e.currentTarget.value, 0, 60);
         setText(String(n ?? value));
         if (n !== null) onChange(n);
       }}
