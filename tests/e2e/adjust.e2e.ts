@@ -99,8 +99,9 @@ describe('the adjustment page in the real app', () => {
   const exportCurrent = async (name: string) => {
     await pickOutputFolder();
     await clickText(app.driver, '.processing-sidebar', '导出当前图片');
-    return waitFor(`${name} written`, () => existsSync(join(out, name)) && join(out, name)).catch((e: Error) => {
-      throw new Error(`${e.message}; the folder holds ${JSON.stringify(readdirSync(out))}`);
+    return waitFor(`${name} written`, () => existsSync(join(out, name)) && join(out, name)).catch(async (e: Error) => {
+      await screenshot(`failed-${name}`);
+      throw new Error(`${e.message}; the folder holds ${JSON.stringify(readdirSync(out))}; source folders ${JSON.stringify(readdirSync(dir, { recursive: true }))}`);
     });
   };
 
@@ -240,10 +241,19 @@ describe('the adjustment page in the real app', () => {
     expect(size(join(out, 'b_修改.png'))).toEqual([20, 30]);
   });
 
-  const dragCorner = async (corner: string, dx: number, dy: number) => {
-    const el = await app.driver.findElement({ css: `.persp-handle-hit.persp-handle-${corner}` });
-    await app.driver.actions({ async: true }).move({ origin: el }).press().move({ origin: el, x: dx, y: dy, duration: 50 }).release().perform();
-  };
+  // Pointer events as the mouse sends them; the handle may sit outside the
+  // visible part of a zoomed preview, where WebDriver refuses to move.
+  const dragCorner = (corner: string, dx: number, dy: number) =>
+    app.driver.executeScript(
+      `const h = document.querySelector('.persp-handle-hit.persp-handle-' + arguments[0]);
+       const r = h.getBoundingClientRect(); const x = r.left + r.width / 2; const y = r.top + r.height / 2;
+       h.dispatchEvent(new MouseEvent('mousedown', { bubbles: true, clientX: x, clientY: y, buttons: 1 }));
+       document.dispatchEvent(new MouseEvent('mousemove', { bubbles: true, clientX: x + arguments[1], clientY: y + arguments[2], buttons: 1 }));
+       document.dispatchEvent(new MouseEvent('mouseup', { bubbles: true, clientX: x + arguments[1], clientY: y + arguments[2] }));`,
+      corner,
+      dx,
+      dy,
+    );
 
   const corners = () => app.driver.executeScript<Record<string, { x: number; y: number }> | null>(`return window.__VELMORA_TEST__.adjustPage.config().perspectiveCorners ?? null`);
 

@@ -16,6 +16,7 @@ import { ModifyHeader } from './ModifyHeader';
 import { PERSPECTIVE_OFF, enterPerspective, exitPerspective, type PerspectiveState } from './perspectiveMode';
 import { useAutoDetect } from './useAutoDetect';
 import { usePageRegistrations } from './usePageRegistrations';
+import { runSettingsOf } from './panelExport';
 import { usePanelExportSettings } from './usePanelExportSettings';
 import { pageProbe } from './testProbe';
 import './adjust.css';
@@ -50,7 +51,6 @@ export const ImageModifierContainer = forwardRef<EditorPageHandle, ImageModifier
   useWheelSlider(cardRef);
 
   const adjusting = subMode === 'adjust';
-  const effective = useMemo(() => effectiveModifierConfig(config, panel), [config, panel]);
   const selected = images.find((i) => i.id === selectedImageId);
   const latestConfig = useRef(config);
   latestConfig.current = config;
@@ -62,6 +62,11 @@ export const ImageModifierContainer = forwardRef<EditorPageHandle, ImageModifier
     setCustomSuffix: ctx.setCustomSuffix,
     setOutputFolder: ctx.setOutputFolder,
   });
+
+  // Derived at render time from the shown panel's record, so an export that
+  // follows a settings change at once still gets the new format and folder.
+  const run = useMemo(() => runSettingsOf(exportSettings), [exportSettings]);
+  const effective = useMemo(() => ({ ...effectiveModifierConfig(config, panel), format: run.format, quality: run.quality }), [config, panel, run]);
 
   // The output size follows a newly selected picture once per selection change.
   const followed = useRef<string | null>(null);
@@ -104,7 +109,14 @@ export const ImageModifierContainer = forwardRef<EditorPageHandle, ImageModifier
     },
     [setConfig],
   );
-  const { autoDetectState, runAutoDetect } = useAutoDetect(selected, config, onFound);
+  const { autoDetectState, runAutoDetect, clearAutoDetect } = useAutoDetect(selected, config, onFound);
+
+  // The shell's reset also leaves the corner framing and forgets the detection message.
+  const resetPage = useCallback(() => {
+    setPerspective(PERSPECTIVE_OFF);
+    clearAutoDetect();
+    ctx.resetImageModifierState();
+  }, [clearAutoDetect, ctx]);
 
   const onStats = useCallback(
     (stats: BatchStats) => {
@@ -122,8 +134,8 @@ export const ImageModifierContainer = forwardRef<EditorPageHandle, ImageModifier
   useEffect(() => {
     pageProbe.config = () => latestConfig.current;
     pageProbe.patchConfig = changeConfig;
-    pageProbe.reset = ctx.resetImageModifierState;
-  }, [changeConfig, ctx.resetImageModifierState]);
+    pageProbe.reset = resetPage;
+  }, [changeConfig, resetPage]);
 
   const startBatch = useCallback(() => {
     if (images.length > 1) setConfirmOpen(true);
@@ -133,7 +145,7 @@ export const ImageModifierContainer = forwardRef<EditorPageHandle, ImageModifier
   useImperativeHandle(
     ref,
     () => ({
-      reset: () => (subMode === 'exif' ? exifContainerRef.current?.reset() : ctx.resetImageModifierState()),
+      reset: () => (subMode === 'exif' ? exifContainerRef.current?.reset() : resetPage()),
       exportCurrentImage: async () => {
         if (subMode === 'exif') await exifContainerRef.current?.exportCurrentImage();
         else await panelRef.current?.exportCurrentImage();
@@ -143,7 +155,7 @@ export const ImageModifierContainer = forwardRef<EditorPageHandle, ImageModifier
         else startBatch();
       },
     }),
-    [subMode, exifContainerRef, ctx, startBatch],
+    [subMode, exifContainerRef, resetPage, startBatch],
   );
 
   const sample = selected?.objectUrl || images[0]?.objectUrl || undefined;
@@ -155,11 +167,11 @@ export const ImageModifierContainer = forwardRef<EditorPageHandle, ImageModifier
       config={effective}
       selectedImageId={selectedImageId}
       processingOptions={ctx.processingOptions}
-      outputFolder={ctx.outputFolder}
+      outputFolder={run.outputFolder}
       onOutputFolderChange={(folder: string) => changeExportSettings({ outputFolder: folder })}
-      fileNameMode={ctx.fileNameMode}
-      customSuffix={ctx.customSuffix}
-      renameBase={exportSettings.renameBase}
+      fileNameMode={run.fileNameMode}
+      customSuffix={run.customSuffix}
+      renameBase={run.renameBase}
       onImageUpdate={ctx.updateImage}
       onStatsUpdate={onStats}
       onProcessingStart={() => {

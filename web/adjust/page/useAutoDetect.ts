@@ -35,5 +35,6 @@ export function useAutoDetect(selected: ModifierImage | undefined, config: Image
     });
     if (corners) onFound(corners);
   }, [selected, config.rotation, onFound]);
-  return { autoDetectState: state, runAutoDetect: run };
+  const clear = useCallback(() => setState(AUTO_DETECT_IDLE), []);
+  return { autoDetectState: state, runAutoDetect: run, clearAutoDetect: clear };
 }
