@@ -122,6 +122,9 @@ describe('the adjustment page in the real app', () => {
     // 4000 × 3000: the rightmost 3000 columns green, the first 1000 red.
     photo('wide', 'wide.png', ['-size', '1000x3000', 'xc:red', '(', '-size', '3000x3000', 'xc:#00ff00', ')', '+append']);
     photo('colour', 'colour.png', ['-size', '60x40', 'gradient:#ff8800-#2040c0']);
+    photo('turned', 'turned.png', ['-size', '40x30', 'xc:red', '(', '-size', '40x30', 'xc:blue', ')', '+append']);
+    photo('round', 'round.png', ['-size', '400x300', 'xc:#ffcc00']);
+    photo('free', 'free.png', ['-size', '400x300', 'xc:#ffcc00']);
     photo('frame', 'frame.png', ['-size', '400x300', 'xc:#ffcc00']);
     photo('two', 'a.png', ['-size', '30x20', 'xc:#336699']);
     photo('two', 'b.png', ['-size', '20x30', 'xc:#993366']);
@@ -158,11 +161,11 @@ describe('the adjustment page in the real app', () => {
   });
 
   it('a rotation set on the rotate panel does not reach a filter-panel export', async () => {
-    await importFolder(join(dir, 'halves'), 1);
+    await importFolder(join(dir, 'turned'), 1);
     await clickText(app.driver, '.im-section', '右旋 90°');
     await openPanel('滤镜调整');
     await screenshot('filter-panel');
-    const file = await exportCurrent('halves_修改.png');
+    const file = await exportCurrent('turned_修改.png');
     expect(size(file)).toEqual([80, 30]);
   });
 
@@ -196,6 +199,7 @@ describe('the adjustment page in the real app', () => {
     await app.driver.executeScript(`document.querySelectorAll('.im-section')[1].querySelector('input[type=checkbox]').click()`);
     await clickText(app.driver, '.im-section', '外扩');
     await typeInto(app.driver, '.im-section input[aria-label="边框宽度数值"]', '20');
+    await screenshot('border-typed');
     await waitFor('the width stored', async () => (await app.driver.executeScript<number>(`return window.__VELMORA_TEST__.adjustPage.config().borderWidth`)) === 20);
     await screenshot('size-panel-border');
     const file = await exportCurrent('frame_修改.png');
@@ -205,23 +209,24 @@ describe('the adjustment page in the real app', () => {
   });
 
   it('circle mode as PNG has transparent corners', async () => {
-    await importFolder(join(dir, 'frame'), 1);
+    await importFolder(join(dir, 'round'), 1);
     await openPanel('尺寸调整');
     await app.driver.executeScript(`[...document.querySelectorAll('.im-section label.im-check')].find((l) => l.textContent.includes('圆形模式')).querySelector('input').click()`);
     await setFormat('png');
-    const file = await exportCurrent('frame_修改.png');
+    const file = await exportCurrent('round_修改.png');
     expect(pixel(file, 1, 1)[3]).toBe(0);
     expect(pixel(file, 398, 298)[3]).toBe(0);
     expect(pixel(file, 200, 150)).toEqual([255, 204, 0, 255]);
   });
 
   it('a free-crop width of 5 px becomes 10 px', async () => {
-    await importFolder(join(dir, 'frame'), 1);
+    await importFolder(join(dir, 'free'), 1);
     await openPanel('尺寸调整');
     await clickText(app.driver, '.im-section', '自由裁剪');
     await typeInto(app.driver, 'input[aria-label="宽度像素"]', '5');
     await waitFor('10 px shown', () => app.driver.executeScript<boolean>(`return document.querySelector('input[aria-label="宽度像素"]').value === '10'`));
-    const file = await exportCurrent('frame_修改.png');
+    await screenshot('size-panel-free-crop');
+    const file = await exportCurrent('free_修改.png');
     expect(size(file)).toEqual([10, 150]);
   });
 

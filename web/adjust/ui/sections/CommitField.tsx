@@ -1,6 +1,6 @@
 // A number field that applies on leaving it or on Enter, and otherwise
-// follows the value from outside.
-import { useEffect, useState } from 'react';
+// shows the value from outside.
+import { useState } from 'react';
 
 export interface CommitFieldProps {
   label: string;
@@ -15,14 +15,8 @@ export interface CommitFieldProps {
 }
 
 export function CommitField({ label, value, min, max, unit, placeholder, disabled, title, onCommit }: CommitFieldProps) {
-  const [text, setText] = useState(String(value));
-  useEffect(() => setText(String(value)), [value]);
-  // The field's own value: a blur right after typing may run before the typed text reached the state.
-  const commit = (typed: string) => {
-    onCommit(typed);
-    // The owner's value may not change (e.g. the same number clamped): show it again.
-    setText(String(value));
-  };
+  // The typed text while editing; null shows the owner's value (clamped or unchanged after a commit).
+  const [text, setText] = useState<string | null>(null);
   return (
     <span className="im-num" title={title}>
       <input
@@ -32,11 +26,15 @@ export function CommitField({ label, value, min, max, unit, placeholder, disable
         max={max}
         placeholder={placeholder}
         disabled={disabled}
-        value={text}
+        value={text ?? String(value)}
         onChange={(e) => setText(e.target.value)}
-        onBlur={(e) => commit(e.currentTarget.value)}
+        onBlur={(e) => {
+          // The field's own value: a blur right after typing may come before the typed text reached the state.
+          if (text !== null || e.currentTarget.value !== String(value)) onCommit(e.currentTarget.value);
+          setText(null);
+        }}
         onKeyDown={(e) => {
-          if (e.key === 'Enter') (e.target as HTMLInputElement).blur();
+          if (e.key === 'Enter') e.currentTarget.blur();
         }}
       />
       {unit ? <span className="im-num-unit">{unit}</span> : null}
