@@ -123,6 +123,8 @@ describe('the adjustment page in the real app', () => {
     photo('wide', 'wide.png', ['-size', '1000x3000', 'xc:red', '(', '-size', '3000x3000', 'xc:#00ff00', ')', '+append']);
     photo('colour', 'colour.png', ['-size', '60x40', 'gradient:#ff8800-#2040c0']);
     photo('turned', 'turned.png', ['-size', '40x30', 'xc:red', '(', '-size', '40x30', 'xc:blue', ')', '+append']);
+    // A 20 px white band along the top over a left-to-right gradient: after a quarter turn the band is the right edge.
+    photo('band', 'band.png', ['-size', '200x300', 'gradient:#202020-#c04080', '-rotate', '-90', '-background', 'white', '-gravity', 'north', '-splice', '0x20']);
     photo('round', 'round.png', ['-size', '400x300', 'xc:#ffcc00']);
     photo('free', 'free.png', ['-size', '400x300', 'xc:#ffcc00']);
     photo('frame', 'frame.png', ['-size', '400x300', 'xc:#ffcc00']);
@@ -158,6 +160,17 @@ describe('the adjustment page in the real app', () => {
     // Turned 270° clockwise (90° anticlockwise): the right (blue) half goes to the top.
     expect(pixel(file, 15, 5).slice(0, 3)).toEqual([0, 0, 255]);
     expect(pixel(file, 15, 75).slice(0, 3)).toEqual([255, 0, 0]);
+  });
+
+  it('the edge-trim readout measures the turned picture', async () => {
+    await importFolder(join(dir, 'band'), 1);
+    await app.driver.executeScript(`[...document.querySelectorAll('.im-edge-trim label.im-check')].find((l) => l.textContent.includes('启用')).querySelector('input').click()`);
+    await waitFor('the top band', async () => (await text(app.driver, '.im-et-result')) === '上 20 · 下 0 · 左 0 · 右 0 px 300 × 200');
+    await clickText(app.driver, '.im-section', '右旋 90°');
+    await waitFor('the band on the right', async () => (await text(app.driver, '.im-et-result')) === '上 0 · 下 0 · 左 0 · 右 20 px 200 × 300');
+    await screenshot('rotate-panel-edge-trim');
+    const file = await exportCurrent('band_修改.png');
+    expect(size(file)).toEqual([200, 300]);
   });
 
   it('a rotation set on the rotate panel does not reach a filter-panel export', async () => {
