@@ -22,6 +22,9 @@ export interface ProbeSettings {
   renameBase?: string;
 }
 
+/** Whether the stand-in's handle is in place (a click before that would reach no page). */
+let handleInPlace = false;
+
 export function AutomationPanelProbe({ handleRef, onStatsUpdate }: { handleRef: RefObject<unknown>; onStatsUpdate: (s: BatchStats) => void }) {
   const [probe, setProbe] = useState<ProbeSettings | null>(null);
   const images = useCurrentLibraryImages();
@@ -32,7 +35,11 @@ export function AutomationPanelProbe({ handleRef, onStatsUpdate }: { handleRef: 
 
   useEffect(() => {
     exposeForAutomation('processing', {
-      configure: (s: ProbeSettings) => setProbe(s),
+      configure: (s: ProbeSettings) => {
+        handleInPlace = false;
+        setProbe(s);
+      },
+      ready: () => handleInPlace,
       async runBatch(s: ProbeSettings & { workers: number; depth: number }) {
         const engine = createPanelEngine({ workers: s.workers, depth: s.depth });
         const settings: PanelSettings = {
@@ -59,7 +66,9 @@ export function AutomationPanelProbe({ handleRef, onStatsUpdate }: { handleRef: 
       exportCurrentImage: () => panelRef.current?.exportCurrentImage(),
       startBatchProcessing: () => panelRef.current?.startBatchProcessing(),
     };
+    handleInPlace = true;
     return () => {
+      handleInPlace = false;
       ref.current = null;
     };
   }, [probe, handleRef]);

@@ -321,7 +321,12 @@ export class PanelEngine<R extends Rendered = Rendered> {
         consume: async (outcome) => {
           const src = byId.get(outcome.image.id);
           if (!src || !outcome.rendered) return;
-          const bytes = await this.host.io.encode(outcome.rendered, 'image/png', 1);
+          // One picture that cannot be encoded is skipped like one that cannot be loaded.
+          const bytes = await this.host.io.encode(outcome.rendered, 'image/png', 1).catch((err: unknown) => {
+            this.log.error(`Error processing ${src.name}:`, err);
+            return null;
+          });
+          if (!bytes) return;
           const blob = new Blob([bytes as BlobPart], { type: 'image/png' });
           results.push({
             id: makeImageId('relay'),

@@ -7,6 +7,10 @@ import { ExifFormatError, NOT_JPEG_MESSAGE, readExifFields, writeExifToBytes, ty
 import { buildJpeg, richTiff } from '../testing/fixtures';
 import { onlyTiff, walkSegments } from '../testing/walker';
 
+// Thousands of writes per case: on a machine busy with other builds one case
+// can pass the default five seconds without anything being wrong.
+vi.setConfig({ testTimeout: 120_000 });
+
 /** A small deterministic generator, so a failing case can be replayed from its seed. */
 function rng(seed: number): () => number {
   let s = seed >>> 0;

@@ -10,6 +10,10 @@ import { afterAll, describe, expect, it, vi } from 'vitest';
 import { writeExifToBytes, type ExifEdits, type WriteExifOptions } from './exifService';
 import { buildJpeg, richTiff, tinyJpeg, type JpegSpec } from '../testing/fixtures';
 
+// Each case starts exiftool or exiv2 processes (about a second each on a
+// loaded machine), so a case may take longer than the default five seconds.
+vi.setConfig({ testTimeout: 120_000 });
+
 const dir = mkdtempSync(join(tmpdir(), 'exif-oracle-'));
 afterAll(() => rmSync(dir, { recursive: true, force: true }));
 
