@@ -76,7 +76,7 @@ export function ModifyOverlays({ config, geometry, zoom, source, perspectiveMode
     };
     document.addEventListener('keydown', onKey);
     return () => document.removeEventListener('keydown', onKey);
-  }, [frame !== null, picture.width, picture.height]); // eslint-disable-line react-hooks/exhaustive-deps
+  }, [frame !== null, picture.width, picture.height]);  
 
   if (perspectiveMode) {
     return (

@@ -58,7 +58,9 @@ export function fixedCropFrame(picture: Size, target: Size, xOffset: number, yOf
   }
   const travelX = picture.width - width;
   const travelY = picture.height - height;
-  return { x: travelX / 2 + (travelX * xOffset) / 50, y: travelY / 2 + (travelY * yOffset) / 50, width, height, travelX, travelY };
+  // Clamped as the image engine clamps its crop, so the frame shows what is cut.
+  const place = (travel: number, offset: number) => Math.min(travel, Math.max(0, travel / 2 + (travel * offset) / 50));
+  return { x: place(travelX, xOffset), y: place(travelY, yOffset), width, height, travelX, travelY };
 }
 
 /** Offset for a frame dragged to a position on one axis; kept when the axis has no travel. */

@@ -15,9 +15,15 @@ export function usePreviewView(areaRef: RefObject<HTMLElement | null>, shown: { 
   useEffect(() => {
     const el = areaRef.current;
     if (!el) return undefined;
-    const ro = new ResizeObserver(() => setArea({ width: el.clientWidth, height: el.clientHeight }));
+    const measure = () => setArea({ width: el.clientWidth, height: el.clientHeight });
+    measure();
+    // Without ResizeObserver (display-free tests) the window's resizes are the next best signal.
+    if (typeof ResizeObserver === 'undefined') {
+      window.addEventListener('resize', measure);
+      return () => window.removeEventListener('resize', measure);
+    }
+    const ro = new ResizeObserver(measure);
     ro.observe(el);
-    setArea({ width: el.clientWidth, height: el.clientHeight });
     return () => ro.disconnect();
   }, [areaRef]);
 
@@ -48,7 +54,7 @@ export function usePreviewView(areaRef: RefObject<HTMLElement | null>, shown: { 
   useEffect(() => {
     if (!handZoomed.current) fit();
     // Fits again when the picture or the area change, until the user zooms by hand.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
+     
   }, [shownW, shownH, area?.width, area?.height, resetKey]);
 
   const zoomBy = (delta: number) => {
