@@ -7,7 +7,9 @@ export default defineConfig({
     include: ['tests/e2e/**/*.e2e.ts'],
     environment: 'node',
     fileParallelism: false,
-    testTimeout: 60_000,
-    hookTimeout: 60_000,
+    // Bounds against hangs, not speed targets: a start of the app waits for
+    // several conditions of up to 30 s each on a loaded machine.
+    testTimeout: 180_000,
+    hookTimeout: 180_000,
   },
 });

@@ -69,12 +69,23 @@ export const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
  */
 export const WAIT_MS = 30_000;
 
+/** The promise's outcome, or an error once `ms` have passed without one. */
+export function withTimeout<T>(promise: Promise<T>, ms: number, what: string): Promise<T> {
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  const expiry = new Promise<never>((_, reject) => {
+    timer = setTimeout(() => reject(new Error(`${what} did not answer within ${ms} ms`)), ms);
+  });
+  return Promise.race([promise, expiry]).finally(() => clearTimeout(timer));
+}
+
 export async function waitFor<T>(what: string, probe: () => Promise<T | undefined | null | false> | T | undefined | null | false, timeoutMs = WAIT_MS): Promise<T> {
   const end = Date.now() + timeoutMs;
   let last: unknown;
   while (Date.now() < end) {
     try {
-      const v = await probe();
+      // A probe that never answers (a WebDriver call into a stuck page) must
+      // not outlive the wait.
+      const v = await withTimeout(Promise.resolve(probe()), Math.max(1000, end - Date.now()), what);
       if (v) return v as T;
     } catch (err) {
       last = err;
@@ -84,24 +95,74 @@ export async function waitFor<T>(what: string, probe: () => Promise<T | undefine
   throw new Error(`timed out waiting for ${what}${last ? `: ${String(last)}` : ''}`);
 }
 
+/** Removes a folder that an exiting process may still be writing into. */
+async function removeWhenReleased(dir: string): Promise<void> {
+  let last: unknown = null;
+  const removed = await waitFor(`${dir} to be removed`, () => {
+    try {
+      rmSync(dir, { recursive: true, force: true });
+      return true;
+    } catch (err) {
+      last = err;
+      return false;
+    }
+  }).catch(() => false);
+  if (!removed) throw new Error(`could not remove ${dir}: ${String(last)}`);
+}
+
 /** A manager that follows the EWMH announces itself on the root window; wmctrl -m reads it. */
 function windowManagerRunning(display: string): boolean {
   return spawnSync('wmctrl', ['-m'], { env: { ...process.env, DISPLAY: display }, stdio: 'ignore' }).status === 0;
 }
 
+/**
+ * Starts Xvfb on a display number it picks itself (-displayfd): no race with
+ * the other test runs on this machine over a free number, and the number
+ * arrives only once the server accepts clients.
+ */
 async function startDisplay(width: number, height: number): Promise<{ display: string; proc: ChildProcess }> {
-  for (let attempt = 0; attempt < 20; attempt++) {
-    const n = 100 + Math.floor(Math.random() * 800);
-    if (existsSync(`/tmp/.X11-unix/X${n}`) || existsSync(`/tmp/.X${n}-lock`)) continue;
-    const proc = start('Xvfb', [`:${n}`, '-screen', '0', `${width}x${height}x24`, '-nolisten', 'tcp'], {});
-    try {
-      await waitFor('Xvfb', () => existsSync(`/tmp/.X11-unix/X${n}`), 5000);
-      return { display: `:${n}`, proc };
-    } catch {
-      proc.kill('SIGKILL');
+  const proc = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', `${width}x${height}x24`, '-nolisten', 'tcp'], {
+    stdio: ['ignore', 'ignore', 'pipe', 'pipe'],
+  });
+  children.add(proc);
+  proc.on('exit', () => children.delete(proc));
+  proc.stderr?.on('data', (d: Buffer) => {
+    if (process.env.VELMORA_E2E_VERBOSE) process.stderr.write(`[Xvfb] ${d.toString()}`);
+  });
+  const number = await new Promise<string>((resolve, reject) => {
+    let text = '';
+    const timer = setTimeout(() => reject(new Error('Xvfb did not report its display')), WAIT_MS);
+    (proc.stdio[3] as NodeJS.ReadableStream).on('data', (d: Buffer) => {
+      text += d.toString();
+      if (text.includes('\n')) {
+        clearTimeout(timer);
+        resolve(text.trim());
+      }
+    });
+    proc.once('exit', (code) => {
+      clearTimeout(timer);
+      reject(new Error(`Xvfb exited (${code}) before reporting its display`));
+    });
+  }).catch((err: unknown) => {
+    proc.kill('SIGKILL');
+    throw err;
+  });
+  return { display: `:${number}`, proc };
+}
+
+/**
+ * Starts openbox and waits until it manages the screen; a manager that
+ * exited during start-up (the machine is loaded) is started again.
+ */
+async function startWindowManager(display: string, procs: ChildProcess[]): Promise<void> {
+  let wm: ChildProcess | null = null;
+  await waitFor('the window manager', () => {
+    if (!wm || wm.exitCode !== null || wm.signalCode !== null) {
+      wm = start('openbox', ['--sm-disable'], { DISPLAY: display });
+      procs.push(wm);
     }
-  }
-  throw new Error('could not start Xvfb');
+    return windowManagerRunning(display);
+  });
 }
 
 export async function launchApp(options: LaunchOptions = {}): Promise<AppSession> {
@@ -111,9 +172,8 @@ export async function launchApp(options: LaunchOptions = {}): Promise<AppSession
   const x = await startDisplay(width, height);
   const procs: ChildProcess[] = [x.proc];
   if (options.windowManager ?? true) {
-    procs.push(start('openbox', ['--sm-disable'], { DISPLAY: x.display }));
     // Centring and maximising only work once the manager owns the screen.
-    await waitFor('the window manager', () => windowManagerRunning(x.display));
+    await startWindowManager(x.display, procs);
   }
   const home = options.home ?? mkdtempSync(join(tmpdir(), 'velmora-e2e-'));
   const env: Record<string, string> = {
@@ -136,13 +196,17 @@ export async function launchApp(options: LaunchOptions = {}): Promise<AppSession
     driverProc = start('WebKitWebDriver', [`--port=${port}`], env);
     const url = `http://127.0.0.1:${port}`;
     await waitFor('WebKitWebDriver', async () => (await fetch(`${url}/status`)).ok);
-    driver = await new Builder()
-      .usingServer(url)
-      .withCapabilities({
-        browserName: 'Velmora',
-        'webkitgtk:browserOptions': { binary, args: [] },
-      })
-      .build();
+    driver = await withTimeout(
+      new Builder()
+        .usingServer(url)
+        .withCapabilities({
+          browserName: 'Velmora',
+          'webkitgtk:browserOptions': { binary, args: [] },
+        })
+        .build(),
+      WAIT_MS,
+      'the WebDriver session',
+    );
     await waitFor('the page', async () => (await driver!.executeScript('return document.readyState')) === 'complete');
     await waitFor('the test hook', async () => driver!.executeScript('return !!window.__velmoraTest'));
   };
@@ -162,7 +226,19 @@ export async function launchApp(options: LaunchOptions = {}): Promise<AppSession
     }
   };
 
-  await open();
+  // A start that stalls (a port taken between picking and binding it, an app
+  // starved at start-up) is retried once from a fresh driver, and said so.
+  const openWithRetry = async () => {
+    try {
+      await open();
+    } catch (err) {
+      console.warn(`[e2e] the app did not start (${String(err)}); starting it again`);
+      await close();
+      await open();
+    }
+  };
+
+  await openWithRetry();
   const session: AppSession = {
     get driver() {
       return driver!;
@@ -173,13 +249,13 @@ export async function launchApp(options: LaunchOptions = {}): Promise<AppSession
     env,
     restart: async () => {
       await close();
-      await open();
+      await openWithRetry();
     },
     stop: async () => {
       await close();
       for (const p of procs.reverse()) p.kill('SIGTERM');
       // The web process may still be writing its shader cache while it exits.
-      if (!options.home && !process.env.VELMORA_E2E_KEEP) rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+      if (!options.home && !process.env.VELMORA_E2E_KEEP) await removeWhenReleased(home);
     },
   };
   return session;

@@ -97,7 +97,7 @@ describe('plug-ins in the running app', () => {
       ['plugin:fs|exists"\n<x>', {}, REFUSED('plugin:fs|exists"\n<x>')],
       ['plugin:tray|new', {}, 'plugin:tray|new is not supported on this platform'],
       ['plugin:updater|check', {}, 'plugin:updater|check is not supported on this platform'],
-    ])('%j is refused with its text', async (command, args, text) => {
+    ])('the command %j is refused with its text', async (command, args, text) => {
       expect(await callHost(app.driver, command, args)).toEqual({ ok: false, error: text });
     });
 

@@ -105,7 +105,7 @@ describe('the in-memory host mirrors the host path rules', () => {
     ['../x/.bashrc', '../x/.bashrc', '../x', '.bashrc', ''],
     ['a/b/..', 'a', 'a/b', '..', ''],
     ['/p/IMG_01.JPG', '/p/IMG_01.JPG', '/p', 'IMG_01.JPG', 'JPG'],
-  ])('%j', async (p, normalized, dir, base, ext) => {
+  ])('path %j: normalised, folder, name and extension', async (p, normalized, dir, base, ext) => {
     host = new MemoryHost().install();
     expect(posixNormalize(p)).toBe(normalized);
     expect(await path.normalize(p)).toBe(normalized);

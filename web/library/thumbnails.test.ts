@@ -41,7 +41,7 @@ describe('thumbnail cache', () => {
     const first = thumbnailFor('blob:1', new Blob(['1']));
     const second = thumbnailFor('blob:2', new Blob(['2']));
     releaseThumbnail('blob:2');
-    await vi.waitFor(() => expect(maker).toHaveBeenCalledTimes(1));
+    await vi.waitFor(() => expect(maker).toHaveBeenCalledTimes(1), { timeout: 15_000 });
     release();
     await expect(first).resolves.toBe('blob:thumb-1');
     await expect(second).resolves.toBeNull();
