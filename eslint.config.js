@@ -13,6 +13,7 @@ const featureEntries = [
   './model.ts',
   './ui/index.ts',
   './engine/index.ts',
+  './exif/index.ts',
   './testProbe.ts',
   './engine/testProbe.ts',
 ];

@@ -5,5 +5,3 @@ import './page/testProbe';
 export { ImageModifierProvider, useImageModifierContext, defaultModifierProcessingOptions, type ImageModifierContextValue } from './page/ImageModifierProvider';
 export { ImageModifierContainer, type ImageModifierContainerProps, type ModifierSubMode } from './page/ImageModifierContainer';
 export type { ModifierPanel } from './page/effectiveConfig';
-// The EXIF editor lives inside this page's tab; the shell reaches it here.
-export * from './exif';

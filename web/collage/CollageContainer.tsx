@@ -119,7 +119,8 @@ export const CollageContainer = forwardRef<PageHandle>(function CollageContainer
     return () => registerStash(null);
   }, [split, registerStash, current, library, selection]);
 
-  const counts = relayCounts(state);
+  // Registered again only when a count changes, not on every render.
+  const { origin: originCount, relay: relayCount } = relayCounts(state);
   useEffect(() => {
     registerRelay(
       async (_library, onProgress) => {
@@ -128,9 +129,9 @@ export const CollageContainer = forwardRef<PageHandle>(function CollageContainer
         if (images.length > 0) library.replaceRelayGroupImages('collage', images);
         return images.length;
       },
-      counts,
+      { origin: originCount, relay: relayCount },
     );
-  }, [registerRelay, current, library, counts.origin, counts.relay]);
+  }, [registerRelay, current, library, originCount, relayCount]);
   useEffect(() => () => registerRelay(null), [registerRelay]);
 
   const applySize = (size: Size) => update((s) => ({ ...s, canvasSize: size }));

@@ -39,8 +39,12 @@ export interface BatchPageHandle<Written, BatchArgs extends unknown[], Batch> ex
   startBatchProcessing(...args: BatchArgs): Promise<Batch> | void;
 }
 
-/** Watermark and adjustment: the results show in the shared counters. */
-export type EditorPageHandle = BatchPageHandle<void, [], void>;
+/**
+ * Watermark and adjustment: the results show in the shared counters, so the
+ * sidebar uses none (the adjustment page forwards to the EXIF editor's calls
+ * while that is shown).
+ */
+export type EditorPageHandle = BatchPageHandle<unknown, [onProgress?: BatchProgress], unknown>;
 
 /** EXIF and upscale: whether the single export wrote, and the run's result. */
 export type WritingPageHandle = BatchPageHandle<boolean, [onProgress?: BatchProgress], BatchResult>;

@@ -21,7 +21,7 @@ import { HANDLE_ORDER, usePageHandles } from './pageHandles';
 import { PageArea } from './PageArea';
 import type { AdjustPanel, MainSubMode, MainTab, NavItem, PageKey } from './pages';
 import { AppProviders } from './providers';
-import { useOptionalExifContext } from '../adjust';
+import { useOptionalExifContext } from '../adjust/exif';
 import { SharedImageLibrary } from '../library/ui';
 import { ProcessingSidebar } from '../library/processing';
 import { AutomationPanelProbe } from '../library/processing/AutomationPanelProbe';

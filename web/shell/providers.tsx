@@ -2,7 +2,8 @@
 // switch, so a page's images and settings survive while another page shows.
 // To add one: import it and list it here.
 import type { ComponentType, ReactNode } from 'react';
-import { ExifProvider, ImageModifierProvider } from '../adjust';
+import { ImageModifierProvider } from '../adjust';
+import { ExifProvider } from '../adjust/exif';
 import { CollageProvider } from '../collage';
 import { RelayProvider, SharedImageProvider, StashProvider } from '../library';
 import { WatermarkProvider } from '../watermark/ui/WatermarkProvider';

@@ -3,7 +3,8 @@
 import type { RefObject } from 'react';
 import type { PageHandle } from '../common';
 import { RESET_EVENT, registerResetKey, resetKeys } from '../common/storage';
-// The library's model registers its export settings and presets on load.
+// The library's model and the collage register their records on load.
+import '../collage';
 import '../library/model';
 
 export { RESET_EVENT };
@@ -17,10 +18,6 @@ export const RESET_CONFIRM_TEXT =
  * takes its keys over (as records of its own) when it lands.
  */
 const KEYS_OF_PAGES_NOT_BUILT: readonly (readonly [string, number])[] = [
-  ['collage_recent_templates', 4],
-  ['collage_saved_canvas_sizes', 5],
-  ['collage-cell-ratios', 6],
-  ['collage-free-grid', 7],
   ['export_settings_freecanvas_extra', 14],
   ['ocr_export_settings', 18],
   ['annotation_leader_config_v2', 19],

@@ -2,7 +2,7 @@
 // previewing and exporting only its own effect, with the EXIF editor as the
 // tab's other sub-mode.
 import { forwardRef, useCallback, useEffect, useImperativeHandle, useMemo, useRef, useState, type RefObject } from 'react';
-import { useWheelSlider, type BatchStats, type EditorPageHandle, type ExifPageHandle, type PageHandle } from '../../common';
+import { useWheelSlider, type BatchStats, type EditorPageHandle, type ExifPageHandle } from '../../common';
 import { imageFormatOf } from '../../library';
 import { PreviewPanel, ProcessingPanel, type PanelHandle } from './outside';
 import type { ImageModifierConfig, PerspectiveCorners, PerspectiveStyle } from '../engine/config';
@@ -45,7 +45,7 @@ export const ImageModifierContainer = forwardRef<EditorPageHandle, ImageModifier
   const { images, selectedImageId, imageModifierConfig: config, setImageModifierConfig: setConfig } = ctx;
   const panelRef = useRef<PanelHandle | null>(null);
   const cardRef = useRef<HTMLDivElement | null>(null);
-  const exifPageRef = useRef<PageHandle | null>(null);
+  const exifPageRef = useRef<EditorPageHandle | null>(null);
   const [perspective, setPerspective] = useState<PerspectiveState>(PERSPECTIVE_OFF);
   const [confirmOpen, setConfirmOpen] = useState(false);
   useWheelSlider(cardRef);

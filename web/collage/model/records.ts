@@ -18,6 +18,7 @@ function ratioList(raw: unknown): number[] | null {
 export const cellRatiosRecord = defineRecord<CellRatiosMap>({
   key: 'collage-cell-ratios',
   reset: true,
+  resetOrder: 6,
   defaults: () => ({}),
   validate: (raw) => {
     if (!isPlainObject(raw)) return null;
@@ -37,6 +38,7 @@ const trackCount = (v: unknown) => Math.round(clampNumber(v, 1, MAX_GRID_TRACKS,
 export const freeGridRecord = defineRecord<FreeGridMap>({
   key: 'collage-free-grid',
   reset: true,
+  resetOrder: 7,
   defaults: () => ({}),
   validate: (raw) => {
     if (!isPlainObject(raw)) return null;
@@ -51,6 +53,7 @@ export const RECENT_TEMPLATES_MAX = 5;
 export const recentTemplatesRecord = defineRecord<string[]>({
   key: 'collage_recent_templates',
   reset: true,
+  resetOrder: 4,
   defaults: () => [],
   validate: (raw) => (Array.isArray(raw) ? raw.filter((v): v is string => typeof v === 'string').slice(0, RECENT_TEMPLATES_MAX) : null),
 });
@@ -61,6 +64,7 @@ export const CANVAS_MAX = 3600;
 export const savedSizesRecord = defineRecord<Size[]>({
   key: 'collage_saved_canvas_sizes',
   reset: true,
+  resetOrder: 5,
   defaults: () => [],
   validate: (raw) =>
     Array.isArray(raw)

@@ -3,7 +3,7 @@
 // the page's handle, relay and stash registrations while EXIF is shown. The
 // adjustment panels themselves are another page's and stay empty here.
 import { useEffect, useImperativeHandle, useMemo, useRef, type RefObject } from 'react';
-import type { BatchStats, PageHandle } from '../../../common';
+import type { BatchProgress, BatchStats, EditorPageHandle, ExifPageHandle } from '../../../common';
 import { exposeForAutomation } from '../../../framework';
 import { useCurrentLibraryImages, useLibraryImages, useRelay, useStash, type LibraryKind, type StashRequest, type StashResult } from '../../../library';
 import type { ExifEdits } from '../engine/exifService';
@@ -24,8 +24,8 @@ export interface ModifyAreaProps {
   onSubModeChange: (mode: ModifySubMode) => void;
   adjustPanel: ModifyPanel;
   onAdjustPanelChange: (panel: ModifyPanel) => void;
-  exifRef: RefObject<PageHandle | null>;
-  pageRef: RefObject<PageHandle | null>;
+  exifRef: RefObject<ExifPageHandle | null>;
+  pageRef: RefObject<EditorPageHandle | null>;
   onImagesProcessed: (stats: BatchStats) => void;
 }
 
@@ -48,8 +48,19 @@ export function ModifyArea({ subMode, onSubModeChange, adjustPanel, onAdjustPane
     stashCurrentImage: (r: StashRequest) => handle.current?.stashCurrentImage(r) ?? Promise.resolve<StashResult>('unsupported'),
     relayExifBatch: (l: LibraryKind, p?: (done: number, total: number) => void) => handle.current?.relayExifBatch(l, p) ?? Promise.resolve(0),
   }));
-  // The page's own handle forwards to the EXIF editor while it is shown.
-  useImperativeHandle(pageRef, () => (isExif ? (exifRef.current ?? ({} as PageHandle)) : ({} as PageHandle)), [isExif, exifRef]);
+  // The page's own handle forwards to the EXIF editor while it is shown; the
+  // adjustment panels have no operations yet.
+  useImperativeHandle(
+    pageRef,
+    () => ({
+      reset: () => {
+        if (isExif) exifRef.current?.reset();
+      },
+      exportCurrentImage: async () => (isExif ? exifRef.current?.exportCurrentImage() : undefined),
+      startBatchProcessing: (onProgress?: BatchProgress) => (isExif ? exifRef.current?.startBatchProcessing(onProgress) : undefined),
+    }),
+    [isExif, exifRef],
+  );
 
   const counts = useMemo(() => {
     const n = (list: { id: string }[]) => list.filter((i) => (exif.allModifiedCounts[i.id] ?? 0) > 0).length;
