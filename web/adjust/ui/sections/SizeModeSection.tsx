@@ -1,8 +1,10 @@
-import { useState } from 'react';
+import { Fragment, useState } from 'react';
 import type { SizeMode } from '../../engine/config';
 import { OUTPUT_LABEL, RATIO_PRESETS, applyRatio, isRatioActive, outputSizeOf, sizeModeChange } from '../../page/sizeMath';
 import { FreeCropFields } from './FreeCropFields';
 import type { SectionProps } from './types';
+
+const RATIO_FIELDS = { a: '宽度比', b: '高度比' } as const;
 
 const MODES: { mode: SizeMode; label: string }[] = [
   { mode: 'stretch', label: '拉伸' },
@@ -91,25 +93,20 @@ export function SizeModeSection({ config, onChange }: SectionProps) {
           {customOpen ? (
             <div className="im-ratio-custom">
               <span className="im-label">比例值:</span>
-              <input
-                type="number"
-                min={1}
-                placeholder="宽度比"
-                aria-label="宽度比"
-                value={ratioText.a}
-                onChange={(e) => setRatioText({ ...ratioText, a: e.target.value })}
-                onBlur={() => applyCustom(ratioText)}
-              />
-              <span>:</span>
-              <input
-                type="number"
-                min={1}
-                placeholder="高度比"
-                aria-label="高度比"
-                value={ratioText.b}
-                onChange={(e) => setRatioText({ ...ratioText, b: e.target.value })}
-                onBlur={() => applyCustom(ratioText)}
-              />
+              {(['a', 'b'] as const).map((side, i) => (
+                <Fragment key={side}>
+                  {i === 1 ? <span>:</span> : null}
+                  <input
+                    type="number"
+                    min={1}
+                    placeholder={RATIO_FIELDS[side]}
+                    aria-label={RATIO_FIELDS[side]}
+                    value={ratioText[side]}
+                    onChange={(e) => setRatioText({ ...ratioText, [side]: e.target.value })}
+                    onBlur={(e) => applyCustom({ ...ratioText, [side]: e.currentTarget.value })}
+                  />
+                </Fragment>
+              ))}
             </div>
           ) : null}
         </div>
