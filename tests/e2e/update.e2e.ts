@@ -9,7 +9,7 @@ import { createServer, type Server } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { By, until, type WebDriver } from 'selenium-webdriver';
-import { launchApp, waitFor, type AppSession } from './harness';
+import { launchApp, waitFor, WAIT_MS, type AppSession } from './harness';
 import { clickMenuItem, scriptedDialogLog, waitForShell } from './shellHelpers';
 
 const MANIFEST_PATH = '/velmora/velmora-update/raw/master/update.json';
@@ -113,8 +113,8 @@ async function shot(driver: WebDriver, name: string): Promise<void> {
 }
 
 async function waitForCss(driver: WebDriver, css: string) {
-  const el = await driver.wait(until.elementLocated(By.css(css)), 15000);
-  await driver.wait(until.elementIsVisible(el), 5000);
+  const el = await driver.wait(until.elementLocated(By.css(css)), WAIT_MS);
+  await driver.wait(until.elementIsVisible(el), WAIT_MS);
   return el;
 }
 
@@ -168,7 +168,7 @@ describe('update check, launch report and about dialogs in the real app', () => 
     expect(await banner.getText()).toContain('匿名使用统计');
     await shot(app.driver, 'privacy-banner');
     await banner.findElement(By.css('.fln-btn')).click();
-    await app.driver.wait(async () => (await app.driver.findElements(By.css('.fln-banner'))).length === 0, 5000);
+    await app.driver.wait(async () => (await app.driver.findElements(By.css('.fln-banner'))).length === 0, WAIT_MS);
     expect(await app.driver.executeScript("return localStorage.getItem('velmora_privacy_notice_ack')")).toBe('1');
   });
 
@@ -188,7 +188,7 @@ describe('update check, launch report and about dialogs in the real app', () => 
     expect(opened).toBe(expected);
     expect(readFileSync(expected).equals(keys.pkg)).toBe(true);
     // Closed after the question.
-    await app.driver.wait(async () => (await app.driver.findElements(By.css('.update-dialog'))).length === 0, 5000);
+    await app.driver.wait(async () => (await app.driver.findElements(By.css('.update-dialog'))).length === 0, WAIT_MS);
   });
 
   it('a package signed with another key is refused, removed and the dialog stays', async () => {
@@ -234,7 +234,7 @@ describe('update check, launch report and about dialogs in the real app', () => 
     } else {
       await app.driver.findElement(By.css('.about-modal .close-button')).click();
     }
-    await app.driver.wait(async () => (await app.driver.findElements(By.css(css))).length === 0, 5000);
+    await app.driver.wait(async () => (await app.driver.findElements(By.css(css))).length === 0, WAIT_MS);
   });
 
   it('the launch report arrives once per start with the same identifier, and the notice stays away', async () => {
