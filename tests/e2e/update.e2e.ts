@@ -8,7 +8,7 @@ import { chmodSync, existsSync, mkdirSync, mkdtempSync, readFileSync, writeFileS
 import { createServer, type Server } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { By, until, type WebDriver } from 'selenium-webdriver';
+import { By, type WebDriver } from 'selenium-webdriver';
 import { launchApp, waitFor, WAIT_MS, type AppSession } from './harness';
 import { clickMenuItem, scriptedDialogLog, waitForShell } from './shellHelpers';
 
@@ -112,10 +112,12 @@ async function shot(driver: WebDriver, name: string): Promise<void> {
   writeFileSync(join(shots, `${name}.png`), await driver.takeScreenshot(), 'base64');
 }
 
+/** The element once it shows; looked up again each time, as a re-render may replace it while it fades in. */
 async function waitForCss(driver: WebDriver, css: string) {
-  const el = await driver.wait(until.elementLocated(By.css(css)), WAIT_MS);
-  await driver.wait(until.elementIsVisible(el), WAIT_MS);
-  return el;
+  return waitFor(`${css} on screen`, async () => {
+    const [el] = await driver.findElements(By.css(css));
+    return el && (await el.isDisplayed()) ? el : null;
+  });
 }
 
 describe('update check, launch report and about dialogs in the real app', () => {
