@@ -8,8 +8,8 @@ import { chmodSync, existsSync, mkdirSync, mkdtempSync, readFileSync, writeFileS
 import { createServer, type Server } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { By, until, type WebDriver } from 'selenium-webdriver';
-import { launchApp, waitFor, type AppSession } from './harness';
+import { By, type WebDriver } from 'selenium-webdriver';
+import { launchApp, waitFor, WAIT_MS, type AppSession } from './harness';
 import { clickMenuItem, scriptedDialogLog, waitForShell } from './shellHelpers';
 
 const MANIFEST_PATH = '/velmora/velmora-update/raw/master/update.json';
@@ -112,10 +112,12 @@ async function shot(driver: WebDriver, name: string): Promise<void> {
   writeFileSync(join(shots, `${name}.png`), await driver.takeScreenshot(), 'base64');
 }
 
+/** The element once it shows; looked up again each time, as a re-render may replace it while it fades in. */
 async function waitForCss(driver: WebDriver, css: string) {
-  const el = await driver.wait(until.elementLocated(By.css(css)), 15000);
-  await driver.wait(until.elementIsVisible(el), 5000);
-  return el;
+  return waitFor(`${css} on screen`, async () => {
+    const [el] = await driver.findElements(By.css(css));
+    return el && (await el.isDisplayed()) ? el : null;
+  });
 }
 
 describe('update check, launch report and about dialogs in the real app', () => {
@@ -168,7 +170,7 @@ describe('update check, launch report and about dialogs in the real app', () => 
     expect(await banner.getText()).toContain('匿名使用统计');
     await shot(app.driver, 'privacy-banner');
     await banner.findElement(By.css('.fln-btn')).click();
-    await app.driver.wait(async () => (await app.driver.findElements(By.css('.fln-banner'))).length === 0, 5000);
+    await app.driver.wait(async () => (await app.driver.findElements(By.css('.fln-banner'))).length === 0, WAIT_MS);
     expect(await app.driver.executeScript("return localStorage.getItem('velmora_privacy_notice_ack')")).toBe('1');
   });
 
@@ -188,7 +190,7 @@ describe('update check, launch report and about dialogs in the real app', () => 
     expect(opened).toBe(expected);
     expect(readFileSync(expected).equals(keys.pkg)).toBe(true);
     // Closed after the question.
-    await app.driver.wait(async () => (await app.driver.findElements(By.css('.update-dialog'))).length === 0, 5000);
+    await app.driver.wait(async () => (await app.driver.findElements(By.css('.update-dialog'))).length === 0, WAIT_MS);
   });
 
   it('a package signed with another key is refused, removed and the dialog stays', async () => {
@@ -234,7 +236,7 @@ describe('update check, launch report and about dialogs in the real app', () => 
     } else {
       await app.driver.findElement(By.css('.about-modal .close-button')).click();
     }
-    await app.driver.wait(async () => (await app.driver.findElements(By.css(css))).length === 0, 5000);
+    await app.driver.wait(async () => (await app.driver.findElements(By.css(css))).length === 0, WAIT_MS);
   });
 
   it('the launch report arrives once per start with the same identifier, and the notice stays away', async () => {

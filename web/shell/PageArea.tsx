@@ -2,7 +2,7 @@
 // its state while it is away. A page that is not built yet leaves its area
 // empty rather than pretending to work.
 import type { BatchStats } from '../common';
-import { ModifyArea } from '../adjust/exif';
+import { ImageModifierContainer } from '../adjust';
 import { CollageContainer } from '../collage';
 import { WatermarkContainer } from '../watermark/ui/WatermarkContainer';
 import { AboutPage, type AboutPageProps } from './dialogs';
@@ -33,13 +33,13 @@ export function PageArea({ page, tab, mainSubMode, onSubModeChange, adjustPanel,
   if (page === 'main' && tab === 'modify') {
     return (
       <div className={PAGE_WRAPPER_CLASS.main}>
-        <ModifyArea
+        <ImageModifierContainer
+          ref={handles.imageModifier}
           subMode={mainSubMode}
           onSubModeChange={onSubModeChange}
           adjustPanel={adjustPanel}
           onAdjustPanelChange={onAdjustPanelChange}
-          exifRef={handles.exif}
-          pageRef={handles.imageModifier}
+          exifContainerRef={handles.exif}
           onImagesProcessed={onImagesProcessed}
         />
       </div>

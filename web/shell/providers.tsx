@@ -2,6 +2,7 @@
 // switch, so a page's images and settings survive while another page shows.
 // To add one: import it and list it here.
 import type { ComponentType, ReactNode } from 'react';
+import { ImageModifierProvider } from '../adjust';
 import { ExifProvider } from '../adjust/exif';
 import { CollageProvider } from '../collage';
 import { RelayProvider, SharedImageProvider, StashProvider } from '../library';
@@ -16,6 +17,7 @@ export const APP_PROVIDERS: readonly ProviderComponent[] = [
   RelayProvider,
   WatermarkProvider,
   ExifProvider,
+  ImageModifierProvider,
   CollageProvider,
 ];
 

@@ -17,6 +17,10 @@ export interface PerspectiveOverlayProps {
   onChange: (corners: PerspectiveCorners) => void;
 }
 
+/** Screen pixels. */
+const HIT_RADIUS = 16;
+const HANDLE_RADIUS = 7;
+
 interface Drag {
   key: CornerKey;
   startX: number;
@@ -58,6 +62,12 @@ export function PerspectiveOverlay(props: PerspectiveOverlayProps) {
     };
   }, []);
 
+  // Handles keep their size on screen: a 4000 px photo shown at 20 % would
+  // otherwise shrink a 7-unit handle to a pixel, and a small one zoomed in
+  // would cover the corner it marks.
+  const screenPerUnit = srcWidth > 0 && width > 0 ? (width / srcWidth) * props.scale : 1;
+  const hitR = HIT_RADIUS / screenPerUnit;
+  const handleR = HANDLE_RADIUS / screenPerUnit;
   const points = cornerKeys.map((k) => `${corners[k].x * srcWidth},${corners[k].y * srcHeight}`).join(' ');
   return (
     <svg
@@ -78,7 +88,7 @@ export function PerspectiveOverlay(props: PerspectiveOverlayProps) {
               className={`persp-handle-hit persp-handle-${k}`}
               cx={cx}
               cy={cy}
-              r={16}
+              r={hitR}
               fill="transparent"
               onMouseDown={(e) => {
                 if (spaceHeld) return;
@@ -87,7 +97,7 @@ export function PerspectiveOverlay(props: PerspectiveOverlayProps) {
                 drag.current = { key: k, startX: e.clientX, startY: e.clientY, corner: { ...corners[k] } };
               }}
             />
-            <circle className="persp-handle" cx={cx} cy={cy} r={7} pointerEvents="none" />
+            <circle className="persp-handle" cx={cx} cy={cy} r={handleR} pointerEvents="none" />
           </g>
         );
       })}

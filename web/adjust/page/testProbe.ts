@@ -1,0 +1,21 @@
+// Under WebDriver only: end-to-end tests stand in for the document-corner
+// detector (its model is not part of the test machine) and read or set the
+// page configuration where a drag would only be a slower way to a number.
+import { exposeForAutomation } from '../../framework';
+import type { ImageModifierConfig, PerspectiveCorners } from '../engine/config';
+import { setDocCornerDetector } from './autoStraighten';
+
+export const pageProbe = {
+  /** Every detection finds `corners`; null puts the app's own detector back. */
+  stubDetector(corners: PerspectiveCorners | null) {
+    setDocCornerDetector(
+      corners ? { hasModelFile: async () => true, downloadModel: async () => undefined, detect: async () => ({ corners }) } : null,
+    );
+  },
+  config: (): ImageModifierConfig | null => null,
+  patchConfig: (change: Partial<ImageModifierConfig>): void => void change,
+  /** The shell's reset of this page. */
+  reset: (): void => undefined,
+};
+
+exposeForAutomation('adjustPage', pageProbe);

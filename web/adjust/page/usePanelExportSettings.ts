@@ -1,0 +1,64 @@
+// The three panels' export settings: loaded once (with the fallback to the
+// page's shared record), saved on every change, put back to the defaults by
+// "重置初始化", and the shown panel's record pushed into the configuration
+// and the provider's naming.
+import { useCallback, useEffect, useRef, useState } from 'react';
+import { RESET_EVENT } from '../../common/storage';
+import { commands } from '../../framework';
+import { defaultExportSettings, saveExportSettings, type ExportSettings } from '../../library/model';
+import type { ImageModifierConfig } from '../engine/config';
+import { MODIFIER_PANELS, type ModifierPanel } from './effectiveConfig';
+import { PANEL_EXPORT_KEY, loadPanelExportSettings, runSettingsOf } from './panelExport';
+
+type Records = Record<ModifierPanel, ExportSettings>;
+
+const loadAll = (): Records => ({ rotate: loadPanelExportSettings('rotate'), size: loadPanelExportSettings('size'), filter: loadPanelExportSettings('filter') });
+
+export interface PanelExportTargets {
+  setConfig: (fn: (c: ImageModifierConfig) => ImageModifierConfig) => void;
+  setFileNameMode: (m: ReturnType<typeof runSettingsOf>['fileNameMode']) => void;
+  setCustomSuffix: (s: string) => void;
+  setOutputFolder: (f: string) => void;
+}
+
+export function usePanelExportSettings(panel: ModifierPanel, targets: PanelExportTargets) {
+  const [records, setRecords] = useState<Records>(loadAll);
+  const loaded = useRef(records);
+
+  useEffect(() => {
+    for (const p of MODIFIER_PANELS) {
+      // The loaded records are not written back until they change.
+      if (records[p] !== loaded.current[p]) saveExportSettings(PANEL_EXPORT_KEY[p], records[p]);
+    }
+    loaded.current = records;
+  }, [records]);
+
+  useEffect(() => {
+    const reset = () => setRecords({ rotate: { ...defaultExportSettings }, size: { ...defaultExportSettings }, filter: { ...defaultExportSettings } });
+    window.addEventListener(RESET_EVENT, reset);
+    return () => window.removeEventListener(RESET_EVENT, reset);
+  }, []);
+
+  const active = records[panel];
+  const { setConfig, setFileNameMode, setCustomSuffix, setOutputFolder } = targets;
+  useEffect(() => {
+    const run = runSettingsOf(active);
+    setConfig((c) => (c.format === run.format && c.quality === run.quality ? c : { ...c, format: run.format, quality: run.quality }));
+    setFileNameMode(run.fileNameMode);
+    setCustomSuffix(run.customSuffix);
+    setOutputFolder(run.outputFolder);
+  }, [active, setConfig, setFileNameMode, setCustomSuffix, setOutputFolder]);
+
+  const change = useCallback((patch: Partial<ExportSettings>) => setRecords((r) => ({ ...r, [panel]: { ...r[panel], ...patch } })), [panel]);
+
+  const pickFolder = useCallback(async () => {
+    try {
+      const folder = await commands.selectOutputFolder();
+      if (folder) change({ outputFolder: folder });
+    } catch (err) {
+      console.error('[ImageModifierContainer] 选择导出文件夹失败', err);
+    }
+  }, [change]);
+
+  return { exportSettings: active, changeExportSettings: change, pickFolder };
+}
