@@ -27,20 +27,28 @@ it('writes and reads 5 MB byte for byte over ipc:// when the extension folder is
   const photo = join(dir, 'photo.bin');
   const bytes = randomBytes(5_000_000);
   writeFileSync(photo, bytes);
-  const r = await app.driver.executeAsyncScript<{ channel: string; echoed: boolean; fetches: number }>(
+  const r = await app.driver.executeAsyncScript<{ channel: string; echoed: boolean; fetches: Record<string, number> }>(
     `const [photo, out, done] = arguments;
-     let fetches = 0;
+     // Per command: the page also queries the window state on focus and
+     // resize events in the background, over the same scheme.
+     const fetches = {};
      const original = window.fetch;
-     window.fetch = function (url, ...rest) { if (String(url).startsWith('ipc:')) fetches++; return original.call(this, url, ...rest); };
+     window.fetch = function (url, ...rest) {
+       const m = /^ipc:\\/\\/localhost\\/([^?]*)/.exec(String(url));
+       if (m) { const name = decodeURIComponent(m[1]); fetches[name] = (fetches[name] ?? 0) + 1; }
+       return original.call(this, url, ...rest);
+     };
      const t = window.__velmoraTest.commands;
      (async () => {
        const buf = await t.readFileBinary(photo);
        await t.writeFileContent(out, new Uint8Array(buf));
        return { channel: typeof window.__VELMORA_CHANNEL__, echoed: buf.byteLength === 5000000, fetches };
-     })().then(done, (e) => done({ channel: String(e), echoed: false, fetches: -1 }));`,
+     })().then(done, (e) => done({ channel: String(e), echoed: false, fetches }));`,
     photo,
     join(dir, 'copy.bin'),
   );
-  expect(r).toEqual({ channel: 'undefined', echoed: true, fetches: 2 });
+  expect(r.channel).toBe('undefined');
+  expect(r.echoed).toBe(true);
+  expect([r.fetches.read_file_binary, r.fetches.write_file_content]).toEqual([1, 1]);
   expect(readFileSync(join(dir, 'copy.bin')).equals(bytes)).toBe(true);
 });
