@@ -14,6 +14,7 @@ const featureEntries = [
   './ui/index.ts',
   './engine/index.ts',
   './exif/index.ts',
+  './processing/index.ts',
   './testProbe.ts',
   './engine/testProbe.ts',
 ];
