@@ -24,7 +24,7 @@ import { AppProviders } from './providers';
 import { useOptionalExifContext } from '../adjust/exif';
 import { SharedImageLibrary } from '../library/ui';
 import { ProcessingSidebar } from '../library/processing';
-import { AutomationPanelProbe } from '../library/processing/AutomationPanelProbe';
+import { AutomationPanelProbe } from '../library/processing';
 import { underAutomation } from '../framework/automation';
 import { resetToInitialState } from './resetInit';
 import { TitleBar } from './TitleBar';

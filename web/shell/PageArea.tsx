@@ -4,7 +4,7 @@
 import type { BatchStats } from '../common';
 import { ImageModifierContainer } from '../adjust';
 import { CollageContainer } from '../collage';
-import { WatermarkContainer } from '../watermark/ui/WatermarkContainer';
+import { WatermarkContainer } from '../watermark/ui';
 import { AboutPage, type AboutPageProps } from './dialogs';
 import type { PageHandles } from './pageHandles';
 import { PAGE_WRAPPER_CLASS, type AdjustPanel, type MainSubMode, type MainTab, type PageKey } from './pages';

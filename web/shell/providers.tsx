@@ -6,7 +6,7 @@ import { ImageModifierProvider } from '../adjust';
 import { ExifProvider } from '../adjust/exif';
 import { CollageProvider } from '../collage';
 import { RelayProvider, SharedImageProvider, StashProvider } from '../library';
-import { WatermarkProvider } from '../watermark/ui/WatermarkProvider';
+import { WatermarkProvider } from '../watermark/ui';
 
 export type ProviderComponent = ComponentType<{ children: ReactNode }>;
 

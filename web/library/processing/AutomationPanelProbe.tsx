@@ -6,7 +6,7 @@
 import { useEffect, useRef, useState, type RefObject } from 'react';
 import type { BatchStats } from '../../common/pageTypes';
 import { exposeForAutomation } from '../../framework/automation';
-import type { WatermarkLayer } from '../../watermark/layers';
+import type { WatermarkLayer } from '../../watermark/model';
 import { useCurrentLibraryImages, useSharedImageSelection } from '../SharedImageProvider';
 import { toPanelImage } from './engine';
 import { ProcessingPanel } from './ProcessingPanel';

@@ -4,8 +4,8 @@
 // the handle the page and the sidebar drive.
 import { forwardRef, useEffect, useImperativeHandle, useRef, useSyncExternalStore } from 'react';
 import type { BatchStats } from '../../common/pageTypes';
-import type { ImageModifierConfig } from '../../adjust/engine/config';
-import type { WatermarkConfig, WatermarkLayer } from '../../watermark/layers';
+import type { ImageModifierConfig } from '../../adjust/engine';
+import type { WatermarkConfig, WatermarkLayer } from '../../watermark/model';
 import { useRelay } from '../RelayProvider';
 import { useLibraryImages, useSharedImageContext, useSharedImageSelection } from '../SharedImageProvider';
 import type { PanelCallbacks } from './engine';

@@ -1,12 +1,12 @@
 // The panel's road in the web view: watermark photos are decoded and drawn
 // by a pool of workers; the adjustment engine runs on the page (it has its
 // own kernel workers); the host encodes and writes each file atomically.
-import { ImageModifier } from '../../adjust/engine/ImageModifier';
-import type { ImageModifierConfig } from '../../adjust/engine/config';
+import { ImageModifier } from '../../adjust/engine';
+import type { ImageModifierConfig } from '../../adjust/engine';
 import { commands, dialog, isNativeShell } from '../../framework';
 import { encodeImage, encodeImageToFile, type EncodeType, type RgbaPixels } from '../../framework/encode';
-import type { WatermarkConfig, WatermarkLayer } from '../../watermark/layers';
-import { renderWatermarkLayers } from '../../watermark/render';
+import type { WatermarkConfig, WatermarkLayer } from '../../watermark/model';
+import { renderWatermarkLayers } from '../../watermark/model';
 import { downloadBlob, writeOutputFile } from '../outputFile';
 import { pathBaseName } from '../paths';
 import type { PanelIo } from './engine';

@@ -10,7 +10,7 @@ import { batchPacingMs, BATCH_PACING_MS } from './pacing';
 import { chooseFormat, encodeTypeOf, folderKnown, standaloneName, type NameCounters } from './plan';
 import { runRoad, type Rendered, type RoadIo, type RoadJob, type RoadOutcome } from './road';
 import { describeOverwriteFallback, TEXT } from './texts';
-import { generateOutputFileName } from '../../watermark/outputName';
+import { generateOutputFileName } from '../../watermark/model';
 import type { FailureEntry, ItemStatus, PanelImage, PanelSettings, StashAnswer, StashMode } from './types';
 
 export interface PanelIo<R extends Rendered = Rendered> extends RoadIo<R> {

@@ -11,3 +11,4 @@ export { hasManualInfoCardEdits } from './infoCard';
 export { describeOverwriteFallback, failureReportText } from './texts';
 export { yieldFrames, yieldFramesRaced, batchPacingMs, BATCH_PACING_MS } from './pacing';
 export { ProcessingSidebar, type ProcessingSidebarProps, type SidebarPageHandle } from './sidebar/ProcessingSidebar';
+export { AutomationPanelProbe } from './AutomationPanelProbe';

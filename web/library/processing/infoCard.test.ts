@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { WatermarkLayer } from '../../watermark/layers';
+import type { WatermarkLayer } from '../../watermark/model';
 import { hasManualInfoCardEdits } from './infoCard';
 
 const photo = { exifDateTime: '2024-05-01 10:20:30', exifAltitude: 12.4, exifLatitude: 30.5, exifLongitude: 120.25 };

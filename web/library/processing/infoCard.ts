@@ -1,8 +1,8 @@
 // Info cards in a batch: every photo but the selected one prints its own
 // capture data; the user is asked first when they typed card values by hand.
-import { refillInfoCardForPhoto } from '../../watermark/infoCard/autofill';
-import type { InfoCardConfig } from '../../watermark/infoCard/model';
-import type { WatermarkConfig, WatermarkLayer } from '../../watermark/layers';
+import { refillInfoCardForPhoto } from '../../watermark/model';
+import type { InfoCardConfig } from '../../watermark/model';
+import type { WatermarkConfig, WatermarkLayer } from '../../watermark/model';
 import { formatAltitude, formatCoords } from '../captureMeta';
 import type { PanelImage } from './types';
 

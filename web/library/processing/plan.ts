@@ -1,7 +1,7 @@
 // Per-image decisions of the export road that need no pixels: the format,
 // the folder, the output name (with the run's counters) and the full path.
 import type { EncodeType } from '../../framework/encode';
-import { generateOutputFileName } from '../../watermark/outputName';
+import { generateOutputFileName } from '../../watermark/model';
 import { imageFormatOf, joinPath, parentFolder, pathBaseName } from '../paths';
 import type { FallbackKind, FileNameMode, PanelFormat, PanelImage, PanelMode, PanelSettings } from './types';
 

@@ -2,8 +2,8 @@
 // the page's thread; the pixels go back to the page (transferred, not
 // copied), which has the host encode them. The canvas is kept and reused for
 // the next photo of the same size.
-import { normalizeLayer, type WatermarkLayer } from '../../watermark/layers';
-import { renderWatermarkLayers } from '../../watermark/render';
+import { normalizeLayer, type WatermarkLayer } from '../../watermark/model';
+import { renderWatermarkLayers } from '../../watermark/model';
 import { drawableSizeError } from './limits';
 
 export interface RenderJob {

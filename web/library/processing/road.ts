@@ -5,8 +5,8 @@
 // which file each image ends up in. Renders start at most `depth` ahead of
 // the image being written (bounded memory) and are paced apart.
 import type { EncodeType } from '../../framework/encode';
-import type { ImageModifierConfig } from '../../adjust/engine/config';
-import type { WatermarkConfig, WatermarkLayer } from '../../watermark/layers';
+import type { ImageModifierConfig } from '../../adjust/engine';
+import type { WatermarkConfig, WatermarkLayer } from '../../watermark/model';
 import { configForPhoto, layersForPhoto } from './infoCard';
 import { chooseFormat, encodeTypeOf, resolveTarget, type NameCounters } from './plan';
 import { fileSystemError, runAborted, saveFailed, TEXT } from './texts';

@@ -1,7 +1,7 @@
 // Records of the processing panel: the page's images as the panel sees them,
 // the per-image status, the run's settings and the panel's handle.
-import type { ImageModifierConfig } from '../../adjust/engine/config';
-import type { WatermarkConfig, WatermarkLayer } from '../../watermark/layers';
+import type { ImageModifierConfig } from '../../adjust/engine';
+import type { WatermarkConfig, WatermarkLayer } from '../../watermark/model';
 import type { LibraryKind } from '../types';
 
 export type PanelMode = 'watermark' | 'modify';

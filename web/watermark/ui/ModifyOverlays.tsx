@@ -2,7 +2,7 @@
 // free), the border preview and the perspective corner handles.
 import { useEffect, useRef, type PointerEvent as ReactPointerEvent } from 'react';
 import { identityCorners, type ImageModifierConfig } from '../../adjust/engine';
-import { PerspectiveOverlay } from '../../adjust/ui/PerspectiveOverlay';
+import { PerspectiveOverlay } from '../../adjust/ui';
 import { gradientToCss } from '../fills';
 import { borderPixels, displayGeometry, dragCropRegion, fixedCropFrame, offsetForPosition, type CropEdge, type DisplayGeometry } from './modifyMath';
 
@@ -76,6 +76,8 @@ export function ModifyOverlays({ config, geometry, zoom, source, perspectiveMode
     };
     document.addEventListener('keydown', onKey);
     return () => document.removeEventListener('keydown', onKey);
+    // The arrow keys act on the latest settings through a ref; the listener only follows whether a frame is shown and the picture size.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [frame !== null, picture.width, picture.height]);  
 
   if (perspectiveMode) {

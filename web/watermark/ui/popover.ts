@@ -36,6 +36,6 @@ export function usePressOutside(active: boolean, refs: ReadonlyArray<RefObject<H
       for (const ev of events) document.removeEventListener(ev, handler, true);
     };
     // refs are stable objects; events are fixed per caller
-     
+    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [active, onOutside]);
 }

@@ -15,7 +15,7 @@ export function usePageExportSettings() {
     setCustomSuffix(settings.customSuffix);
     setOutputFolder(settings.outputFolder);
     // ctx.processingOptions is not read for the naming
-     
+    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [settings, setProcessingOptions, setFileNameMode, setCustomSuffix, setOutputFolder]);
 
   useEffect(() => {

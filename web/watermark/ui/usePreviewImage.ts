@@ -141,7 +141,7 @@ export function usePreviewImage(inputs: PreviewInputs) {
       alive = false;
     };
     // selected?.name is only for the log line
-     
+    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [selectedImageId, selectedUrl]);
 
   const makePreview = useCallback(async () => {
@@ -215,7 +215,7 @@ export function usePreviewImage(inputs: PreviewInputs) {
     if (gestureRef.current) return undefined;
     const t = setTimeout(() => void makePreview(), delay);
     return () => clearTimeout(t);
-     
+    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [config, layers]);
 
   useEffect(

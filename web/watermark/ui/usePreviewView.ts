@@ -54,7 +54,7 @@ export function usePreviewView(areaRef: RefObject<HTMLElement | null>, shown: { 
   useEffect(() => {
     if (!handZoomed.current) fit();
     // Fits again when the picture or the area change, until the user zooms by hand.
-     
+    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [shownW, shownH, area?.width, area?.height, resetKey]);
 
   const zoomBy = (delta: number) => {
