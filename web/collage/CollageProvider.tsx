@@ -121,3 +121,8 @@ export function useCollageContext(): CollageContextValue {
   if (!ctx) throw new Error('useCollageContext must be used within a CollageProvider');
   return ctx;
 }
+
+/** The context when a provider is mounted, else null (the shell's sidebar asks without requiring one). */
+export function useOptionalCollageContext(): CollageContextValue | null {
+  return useContext(CollageContext);
+}

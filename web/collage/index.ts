@@ -1,4 +1,4 @@
 // Collage and split: templates and cell geometry, the page and its export.
-export { CollageProvider, useCollageContext, type CollageContextValue } from './CollageProvider';
+export { CollageProvider, useCollageContext, useOptionalCollageContext, type CollageContextValue } from './CollageProvider';
 export { CollageContainer } from './CollageContainer';
-export type { ExportResult } from './exporter';
+export { relayCounts, type ExportResult } from './exporter';

@@ -206,6 +206,17 @@ export function createBrowserIo(options: BrowserIoOptions): PanelIo<BrowserRende
       const bytes = await encodeImage(sourceOf(r), type, quality);
       return writeOutputFile(bytes, pathBaseName(path), path);
     },
+    async exists(path) {
+      if (!isNativeShell()) return false;
+      try {
+        await commands.getFileStats(path);
+        return true;
+      } catch (err) {
+        // The host's answer for a missing path; any other refusal (a folder
+        // of that name) still means the name is taken.
+        return !String(err instanceof Error ? err.message : err).includes('File not found');
+      }
+    },
     encode: (r, type, quality) => host.run(() => encodeImage(sourceOf(r), type, quality)),
     async askSavePath(fileName: string, type: EncodeType) {
       const ext = type === 'image/jpeg' ? 'jpg' : type.slice('image/'.length);

@@ -79,6 +79,42 @@ describe('overwrite', () => {
     expect([...t.files.keys()]).toEqual(['/p/IMG_1.JPG']);
   });
 
+  // A BMP overwritten as PNG used to replace whatever `photo.png` stood
+  // beside it: another photo the user kept, not the source.
+  it.each([
+    ['an unrelated photo.png is kept, the output numbered past it', [disk('/p', 'photo.bmp')], { '/p/photo.png': 'theirs' }, ['/p/photo_01.png']],
+    [
+      'numbering skips every name already taken',
+      [disk('/p', 'photo.bmp')],
+      { '/p/photo.png': 'theirs', '/p/photo_01.png': 'older' },
+      ['/p/photo_02.png'],
+    ],
+    ['two sources of one stem in a run get distinct files', [disk('/p', 'photo.bmp'), disk('/p', 'photo.gif')], {}, ['/p/photo.png', '/p/photo_01.png']],
+    [
+      'a PNG source listed after the BMP is still replaced in place',
+      [disk('/p', 'photo.bmp'), disk('/p', 'photo.png')],
+      { '/p/photo.png': 'source' },
+      ['/p/photo_01.png', '/p/photo.png'],
+    ],
+    ['a sibling in another folder is no obstacle', [disk('/p', 'photo.bmp')], { '/q/photo.png': 'elsewhere' }, ['/p/photo.png']],
+  ])('%s', async (_label, images, existing, written) => {
+    const t = await over(images, { existing });
+    const changed = [...t.files.entries()].filter(([path, bytes]) => existing[path as keyof typeof existing] !== bytes).map(([path]) => path);
+    expect(changed.sort()).toEqual([...written].sort());
+    for (const [path, bytes] of Object.entries(existing)) {
+      if (!written.includes(path)) expect(t.files.get(path)).toBe(bytes);
+    }
+    expect(t.engine.getState().statuses.map((s) => s.status)).toEqual(images.map(() => 'completed'));
+  });
+
+  it('a host that answers every name as taken fails the image with the path instead of looping', async () => {
+    const t = setup();
+    t.host.io.exists = async () => true;
+    await t.engine.startBatchProcessing(settingsFor([disk('/p', 'photo.bmp')], { fileNameMode: 'overwrite' }));
+    expect(t.files.size).toBe(0);
+    expect(t.engine.getState().failures).toEqual([{ name: 'photo.bmp', error: expect.stringMatching(/^文件保存失败: \/p\/photo_\d+\.png$/) }]);
+  });
+
   it('a copy without a path lands in its source folder with the default suffix, counted completed, no alert', async () => {
     const copy = img('IMG_2.jpg', { sourceDir: '/p' });
     const t = await over([copy]);

@@ -73,6 +73,8 @@ export interface Target {
   counters: NameCounters;
   /** A console warning the road prints for this image. */
   warning?: string;
+  /** The path must not name an existing file: the road takes the next number instead. */
+  mustBeNew?: boolean;
 }
 
 const WARN_SOURCE_DIR = '[ProcessingPanel] 该图无磁盘路径，无法覆盖原图，已落回原图所在文件夹：';
@@ -92,12 +94,21 @@ export function resolveTarget(input: TargetInput): Target {
 
   if (mode === 'overwrite') {
     if (image.path && hasSeparator(image.path)) {
-      const fileName = generateOutputFileName(image.name, format, 'overwrite', '', DEFAULT_SUFFIX[settings.mode]).fileName;
       if (sourceKeepsFormat(image.path, format)) {
         // The source itself, byte for byte the name it had: no counters.
         return { path: image.path, fileName: pathBaseName(image.path), fallback: null, counters: input.counters };
       }
-      return { path: joinPath(parentFolder(image.path), fileName), fileName, fallback: null, counters: input.counters };
+      // A converted sibling is a new file: numbered like every other output
+      // name, and numbered on past any file already there (`photo.png` beside
+      // `photo.bmp` may be another photo the user keeps).
+      const named = generateOutputFileName(image.name, format, 'overwrite', '', DEFAULT_SUFFIX[settings.mode], input.counters);
+      return {
+        path: joinPath(parentFolder(image.path), named.fileName),
+        fileName: named.fileName,
+        fallback: null,
+        counters: named.counters,
+        mustBeNew: true,
+      };
     }
     if (image.sourceDir) {
       folder = image.sourceDir;

@@ -35,7 +35,12 @@ export interface RoadIo<R extends Rendered = Rendered> {
   render(request: RenderRequest): Promise<R>;
   /** Encodes and writes the file atomically; false when the host answered that it did not write. */
   write(rendered: R, path: string, type: EncodeType, quality: number): Promise<boolean>;
+  /** Whether a file is already at `path`. */
+  exists(path: string): Promise<boolean>;
 }
+
+/** More numbers than any folder holds for one stem; past them something is wrong with `exists`. */
+const MAX_FREE_NAME_TRIES = 1000;
 
 export interface RoadJob {
   image: PanelImage;
@@ -265,7 +270,7 @@ export async function runRoad<R extends Rendered>(jobs: readonly RoadJob[], ctx:
   async function writeOne(job: RoadJob, rendered: R, before: NameCounters): Promise<{ outcome: RoadOutcome<R>; counters: NameCounters }> {
     const { image } = job;
     const format = chooseFormat(settings, image).format;
-    const target = resolveTarget({ settings, image, format, override: job.override, index: job.index, total: job.total, counters: before });
+    let target = resolveTarget({ settings, image, format, override: job.override, index: job.index, total: job.total, counters: before });
     if (target.warning) log.warn(target.warning);
     const fail = (error: string) => {
       ctx.onStatus(image.id, { status: 'error', progress: 0, error });
@@ -273,20 +278,26 @@ export async function runRoad<R extends Rendered>(jobs: readonly RoadJob[], ctx:
     };
     try {
       if (!target.path) return { outcome: fail(TEXT.notWrittenNoFolder), counters: target.counters };
+      let path = target.path;
       const { quality } = chooseFormat(settings, image);
       let written: boolean;
       try {
-        written = await io.write(rendered, target.path, encodeTypeOf(format), quality);
+        for (let tries = 0; target.mustBeNew && (await io.exists(path)); tries++) {
+          if (tries >= MAX_FREE_NAME_TRIES) return { outcome: fail(saveFailed(path)), counters: target.counters };
+          target = resolveTarget({ settings, image, format, override: job.override, index: job.index, total: job.total, counters: target.counters });
+          path = target.path ?? path;
+        }
+        written = await io.write(rendered, path, encodeTypeOf(format), quality);
       } catch (err) {
         return { outcome: fail(fileSystemError(messageOf(err))), counters: target.counters };
       }
       if (!written) {
-        log.error('[ProcessingPanel] File system error: Failed to write file to:', target.path);
-        return { outcome: fail(saveFailed(target.path)), counters: target.counters };
+        log.error('[ProcessingPanel] File system error: Failed to write file to:', path);
+        return { outcome: fail(saveFailed(path)), counters: target.counters };
       }
       ctx.onStatus(image.id, { status: 'completed', progress: 100 });
       return {
-        outcome: { image, ok: true, fallback: target.fallback, fileName: target.fileName, path: target.path },
+        outcome: { image, ok: true, fallback: target.fallback, fileName: target.fileName, path },
         counters: target.counters,
       };
     } finally {

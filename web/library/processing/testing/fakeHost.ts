@@ -23,6 +23,8 @@ export interface FakeHostOptions {
   folderAnswers?: (string | null)[];
   saveAnswers?: (string | null)[];
   confirmAnswer?: boolean;
+  /** Files on disk before the run, by path. */
+  existing?: Record<string, string>;
 }
 
 const turns = async (n: number) => {
@@ -30,7 +32,7 @@ const turns = async (n: number) => {
 };
 
 export function makeFakeHost(options: FakeHostOptions = {}) {
-  const files = new Map<string, string>();
+  const files = new Map<string, string>(Object.entries(options.existing ?? {}));
   const alerts: string[] = [];
   const confirms: string[] = [];
   const renders: FakeRendered[] = [];
@@ -74,6 +76,7 @@ export function makeFakeHost(options: FakeHostOptions = {}) {
         files.set(path, encoded(r, type, quality));
         return true;
       },
+      exists: async (path) => files.has(path),
       async encode(r, type, quality) {
         return new TextEncoder().encode(encoded(r, type, quality));
       },

@@ -1,0 +1,167 @@
+import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { createRef, useEffect, type RefObject } from 'react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { useExifContext, ExifProvider } from '../../../adjust/exif/ExifProvider';
+import type { ExifEdits } from '../../../adjust/exif/engine/exifService';
+import { CollageProvider, useCollageContext } from '../../../collage';
+import type { CollageImage, CollageState } from '../../../collage/model/state';
+import { applyTemplateState } from '../../../collage/model/state';
+import type { BatchResult, BatchStats } from '../../../common/pageTypes';
+import { LibraryStore } from '../../libraryStore';
+import { SharedImageProvider } from '../../SharedImageProvider';
+import type { SharedImage } from '../../types';
+import { ProcessingSidebar, type ProcessingSidebarProps, type SidebarPageHandle } from './ProcessingSidebar';
+
+// No object URL: the EXIF context then reads no bytes (jsdom has no blob: fetch).
+const photo = (id: string): SharedImage => ({ id, name: `${id}.jpg`, objectUrl: '', size: 1, width: 40, height: 30, mimeType: 'image/jpeg' });
+const NO_STATS: BatchStats = { total: 0, completed: 0, processing: 0, failed: 0 };
+
+interface PageState {
+  edits?: Record<string, ExifEdits>;
+  clearAll?: readonly string[];
+  collage?: (s: CollageState) => CollageState;
+}
+
+/** Puts the page contexts into the state a test asks for, as the pages would. */
+function PageStateProbe({ state }: { state: PageState }) {
+  const exif = useExifContext();
+  const collage = useCollageContext();
+  useEffect(() => {
+    for (const [id, edits] of Object.entries(state.edits ?? {})) exif.replaceEditsOf([id], edits);
+    if (state.collage) collage.update(state.collage);
+    // Once, with the contexts as they were mounted.
+  }, []);
+  const { selectedImageId, removeAll, setRemoveAll } = exif;
+  useEffect(() => {
+    if (!removeAll && state.clearAll?.includes(selectedImageId ?? '')) setRemoveAll(true);
+  }, [removeAll, selectedImageId, setRemoveAll, state.clearAll]);
+  return null;
+}
+
+function mount(state: PageState, props: Partial<ProcessingSidebarProps> = {}, options: { selected?: string; relay?: readonly string[] } = {}) {
+  const store = new LibraryStore();
+  store.addImages([photo('a'), photo('b'), photo('c')]);
+  if (options.relay) store.upsertRelayImages(options.relay.map((id) => ({ ...photo(id), library: 'relay' as const })));
+  store.setSelectedImageId(options.selected ?? 'a');
+  const ref = (): RefObject<SidebarPageHandle | null> => createRef<SidebarPageHandle>();
+  const handles = {
+    watermarkContainerRef: ref(),
+    imageModifierContainerRef: ref(),
+    collageContainerRef: ref(),
+    annotationContainerRef: ref(),
+    freeCanvasContainerRef: ref(),
+    exifContainerRef: ref(),
+    upscaleContainerRef: ref(),
+    aiRemoveContainerRef: ref(),
+  };
+  const all: ProcessingSidebarProps = { currentPage: 'main', activeTab: 'modify', mainSubMode: 'exif', stats: NO_STATS, ...handles, ...props };
+  const view = render(
+    <SharedImageProvider store={store}>
+      <ExifProvider>
+        <CollageProvider>
+          <PageStateProbe state={state} />
+          <ProcessingSidebar {...all} />
+        </CollageProvider>
+      </ExifProvider>
+    </SharedImageProvider>,
+  );
+  return { ...view, handles, props: all };
+}
+
+const buttons = () =>
+  screen.getAllByRole('button').map((b) => ({ label: b.textContent, title: b.getAttribute('title'), enabled: !(b as HTMLButtonElement).disabled }));
+
+const collageImage = (id: string, cellId?: string): CollageImage => ({ id, name: `${id}.jpg`, url: `blob:${id}`, cellId, x: 0, y: 0, width: 60, height: 40 }) as CollageImage;
+
+describe('the processing sidebar', { timeout: 20_000 }, () => {
+  beforeEach(() => localStorage.clear());
+  afterEach(() => {
+    cleanup();
+    vi.useRealTimers();
+  });
+
+  describe('EXIF buttons follow the edits of the library on show', () => {
+    const NONE_CURRENT = '当前图片没有任何 EXIF 修改';
+    const NONE_ALL = '还没有带 EXIF 修改的图';
+    const CURRENT = '将当前图片的 EXIF 修改写入并另存为新文件';
+    it.each([
+      ['no edits anywhere', {}, {}, [false, NONE_CURRENT], [false, NONE_ALL]],
+      ['the selected image and one more edited', { edits: { a: { artist: 'x' }, c: { copyright: 'y' } } }, {}, [true, CURRENT], [true, '把所有带 EXIF 修改的图（2 张）一次性写入']],
+      ['only another image edited', { edits: { b: { artist: 'x' } } }, {}, [false, NONE_CURRENT], [true, '把所有带 EXIF 修改的图（1 张）一次性写入']],
+      ['the selected image marked only for clearing', { clearAll: ['a'] }, {}, [true, CURRENT], [true, '把所有带 EXIF 修改的图（1 张）一次性写入']],
+      ['an edited image of a library not on show is not counted', { edits: { r: { artist: 'x' } } }, { relay: ['r'] }, [false, NONE_CURRENT], [false, NONE_ALL]],
+      ['an edit set back to nothing is no edit', { edits: { a: {} } }, {}, [false, NONE_CURRENT], [false, NONE_ALL]],
+    ] as const)('%s', async (_label, state, options, [currentOn, currentTitle], [allOn, allTitle]) => {
+      mount(state, {}, options);
+      const current = await screen.findByRole('button', { name: '写入当前图片' });
+      const all = screen.getByRole('button', { name: '批量写入图片' });
+      await vi.waitFor(() => expect([!(current as HTMLButtonElement).disabled, current.title]).toEqual([currentOn, currentTitle]));
+      await vi.waitFor(() => expect([!(all as HTMLButtonElement).disabled, all.title]).toEqual([allOn, allTitle]));
+    });
+
+    it('shows the main buttons when the remembered sub-mode is EXIF but the watermark tab shows', () => {
+      mount({ edits: { a: { artist: 'x' } } }, { activeTab: 'watermark' });
+      expect(buttons().map((b) => b.label)).toEqual(['导出当前图片', '批量处理图片']);
+    });
+
+    it('a batch write shows its progress on the button, then its note for four seconds', async () => {
+      let finish!: (r: BatchResult) => void;
+      let progress!: (done: number, total: number) => void;
+      const view = mount({ edits: { a: { artist: 'x' }, b: { artist: 'y' } } });
+      view.handles.exifContainerRef.current = {
+        startBatchProcessing: ((p: (done: number, total: number) => void) => {
+          progress = p;
+          return new Promise<BatchResult>((resolve) => (finish = resolve));
+        }) as SidebarPageHandle['startBatchProcessing'],
+      };
+      const all = screen.getByRole('button', { name: '批量写入图片' });
+      await vi.waitFor(() => expect((all as HTMLButtonElement).disabled).toBe(false));
+      vi.useFakeTimers();
+      fireEvent.click(all);
+      act(() => progress(1, 2));
+      expect(buttons().map((b) => [b.label, b.enabled])).toEqual([
+        ['写入当前图片', false],
+        ['写入中 1/2', false],
+      ]);
+      await act(async () => finish({ total: 2, success: 1, failed: 1, canceled: 0 }));
+      expect(screen.getByRole('status').textContent).toBe('1 张成功、1 张失败');
+      act(() => vi.advanceTimersByTime(3_999));
+      expect(screen.getByRole('status').textContent).toBe('1 张成功、1 张失败');
+      act(() => vi.advanceTimersByTime(1));
+      expect(screen.queryByRole('status')).toBeNull();
+    });
+
+    it('the shell counts take the badge over from a note', async () => {
+      const view = mount({ edits: { a: { artist: 'x' } } });
+      view.handles.exifContainerRef.current = { exportCurrentImage: async () => true };
+      const current = screen.getByRole('button', { name: '写入当前图片' });
+      await vi.waitFor(() => expect((current as HTMLButtonElement).disabled).toBe(false));
+      fireEvent.click(current);
+      await screen.findByText('已写入 1 张');
+      view.rerender(
+        <SharedImageProvider store={new LibraryStore()}>
+          <ExifProvider>
+            <CollageProvider>
+              <ProcessingSidebar {...view.props} stats={{ total: 3, completed: 1, processing: 1, failed: 0 }} />
+            </CollageProvider>
+          </ExifProvider>
+        </SharedImageProvider>,
+      );
+      expect(screen.getByRole('status').textContent).toBe('正在处理 2/3');
+    });
+  });
+
+  describe('the collage button follows the collage page', () => {
+    const inCells = (s: CollageState) => ({ ...applyTemplateState(s, 'split-2x3'), images: [] });
+    it.each([
+      ['a collage with no pictures', (s: CollageState) => s, '导出拼图', '请先把图片添加到画布'],
+      ['a collage with a picture', (s: CollageState) => ({ ...s, images: [collageImage('p', 'cell-1')] }), '导出拼图', '导出拼图（把所有图合成为一张）'],
+      ['a split with no picture', inCells, '导出分图(0)', '请先把图片添加到画布'],
+      ['a 2 × 3 split of a picture', (s: CollageState) => ({ ...inCells(s), images: [collageImage('p')] }), '导出分图(6)', '按当前模板把这张图拆成 6 张分别导出'],
+      ['a 2 × 2 split of a picture', (s: CollageState) => ({ ...applyTemplateState(s, 'split-2x2'), images: [collageImage('p')] }), '导出分图(4)', '按当前模板把这张图拆成 4 张分别导出'],
+    ])('%s', async (_label, collage, label, title) => {
+      mount({ collage }, { currentPage: 'collage' });
+      await vi.waitFor(() => expect(buttons()).toEqual([{ label, title, enabled: true }]));
+    });
+  });
+});
