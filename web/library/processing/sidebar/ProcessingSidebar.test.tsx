@@ -1,11 +1,9 @@
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { createRef, useEffect, type RefObject } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { useExifContext, ExifProvider } from '../../../adjust/exif/ExifProvider';
-import type { ExifEdits } from '../../../adjust/exif/engine/exifService';
+import { useExifContext, ExifProvider, type ExifEdits } from '../../../adjust/exif';
 import { CollageProvider, useCollageContext } from '../../../collage';
-import type { CollageImage, CollageState } from '../../../collage/model/state';
-import { applyTemplateState } from '../../../collage/model/state';
+import { applyTemplateState, type CollageImage, type CollageState } from '../../../collage';
 import type { BatchResult, BatchStats } from '../../../common/pageTypes';
 import { LibraryStore } from '../../libraryStore';
 import { SharedImageProvider } from '../../SharedImageProvider';
@@ -30,6 +28,7 @@ function PageStateProbe({ state }: { state: PageState }) {
     for (const [id, edits] of Object.entries(state.edits ?? {})) exif.replaceEditsOf([id], edits);
     if (state.collage) collage.update(state.collage);
     // Once, with the contexts as they were mounted.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, []);
   const { selectedImageId, removeAll, setRemoveAll } = exif;
   useEffect(() => {

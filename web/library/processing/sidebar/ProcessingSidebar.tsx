@@ -2,7 +2,7 @@
 // watermark and adjustment pages report through the shell's counts; the
 // other pages answer their own results, which the sidebar turns into a note.
 import type { RefObject } from 'react';
-import { useOptionalExifContext } from '../../../adjust/exif/ExifProvider';
+import { useOptionalExifContext } from '../../../adjust/exif';
 import { relayCounts, useOptionalCollageContext } from '../../../collage';
 import type { BatchResult, BatchStats } from '../../../common/pageTypes';
 import { useCurrentLibraryImages } from '../../SharedImageProvider';
