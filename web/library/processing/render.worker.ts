@@ -2,8 +2,13 @@
 // the page's thread; the pixels go back to the page (transferred, not
 // copied), which has the host encode them. The canvas is kept and reused for
 // the next photo of the same size.
-import { normalizeLayer, type WatermarkLayer } from '../../watermark/model';
-import { renderWatermarkLayers } from '../../watermark/model';
+// The worker takes the two modules it draws with, not the engine's entry:
+// the entry also loads modules that reach for the page's document, which a
+// worker does not have.
+// eslint-disable-next-line import/no-restricted-paths
+import { normalizeLayer, type WatermarkLayer } from '../../watermark/layers';
+// eslint-disable-next-line import/no-restricted-paths
+import { renderWatermarkLayers } from '../../watermark/render';
 import { drawableSizeError } from './limits';
 
 export interface RenderJob {
