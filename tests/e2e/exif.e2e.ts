@@ -83,6 +83,17 @@ describe('the EXIF editor in the real app', () => {
     );
   };
 
+  const sidebarButtons = () =>
+    app.driver.executeScript<{ label: string; enabled: boolean }[]>(
+      `return [...document.querySelectorAll('.processing-sidebar button')].map((b) => ({ label: b.textContent.trim(), enabled: !b.disabled }));`,
+    );
+
+  // The sidebar's buttons follow the EXIF state: wait until the edit has enabled the button.
+  const clickSidebar = async (label: string) => {
+    await waitFor(`the sidebar's ${label}`, async () => (await sidebarButtons()).some((b) => b.label === label && b.enabled));
+    await clickText(app.driver, '.processing-sidebar', label);
+  };
+
   const written = (name: string) => waitFor(`${name} written`, () => existsSync(join(out, name)) && join(out, name), 30000);
 
   beforeAll(async () => {
@@ -153,6 +164,29 @@ describe('the EXIF editor in the real app', () => {
     const first = await written('trip_01.jpg');
     const second = await written('trip_02.jpg');
     expect([exiftool(first)['IFD0:Make'], exiftool(second)['IFD0:Make']].sort()).toEqual(['Maker A', 'Maker B']);
+  });
+
+  it('the sidebar writes the selected image, then every edited image, and waits for an edit to enable either', async () => {
+    await importFolder(join(dir, 'two/a'), 1);
+    await importFolder(join(dir, 'two/b'), 2);
+    await pickOutputFolder();
+    await typeInto(app.driver, '.export-naming-select', 'default');
+    await selectThumb(app.driver, 'IMG_1.jpg');
+    expect(await sidebarButtons()).toEqual([
+      { label: '写入当前图片', enabled: false },
+      { label: '批量写入图片', enabled: false },
+    ]);
+    await typeInto(app.driver, 'input[data-field="make"]', 'Maker A');
+    await clickSidebar('写入当前图片');
+    expect(exiftool(await written('IMG_1_exif.jpg'))['IFD0:Make']).toBe('Maker A');
+    expect(readdirSync(out)).toEqual(['IMG_1_exif.jpg']);
+
+    rmSync(join(out, 'IMG_1_exif.jpg'));
+    await selectThumb(app.driver, 'IMG_2.jpg');
+    await typeInto(app.driver, 'input[data-field="artist"]', '李四');
+    await clickSidebar('批量写入图片');
+    const [first, second] = [await written('IMG_1_exif.jpg'), await written('IMG_2_exif.jpg')];
+    expect([exiftool(first)['IFD0:Make'], exiftool(second)['IFD0:Artist']]).toEqual(['Maker A', '李四']);
   });
 
   it('a PNG becomes <base>_exif.jpg on white', async () => {
