@@ -1,6 +1,6 @@
 // The EXIF editor in the real app: photos imported from disk, edited in the
-// "图片调整 › EXIF 编辑" tab, written through the host, and the files checked
-// with exiftool.
+// "图片调整 › EXIF 编辑" tab, written through the processing sidebar's buttons
+// and the host, and the files checked with exiftool.
 import { execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -139,7 +139,7 @@ describe('the EXIF editor in the real app', () => {
       app.driver.executeScript<boolean>(`return [...document.querySelectorAll('.shared-image-count')].some((b) => b.textContent === '1项EXIF');`),
     );
     await pickOutputFolder();
-    await clickText(app.driver, '.exif-right', '写入当前图片');
+    await clickSidebar('写入当前图片');
     const file = await written('shanghai_exif.jpg');
     const tags = exiftool(file);
     expect(tags['IFD0:Artist']).toBe('张三');
@@ -160,7 +160,7 @@ describe('the EXIF editor in the real app', () => {
     await pickOutputFolder();
     await typeInto(app.driver, '.export-naming-select', 'rename');
     await typeInto(app.driver, '.exif-right .export-text-input', 'trip');
-    await clickText(app.driver, '.exif-right', '批量写入已修改图片');
+    await clickSidebar('批量写入图片');
     const first = await written('trip_01.jpg');
     const second = await written('trip_02.jpg');
     expect([exiftool(first)['IFD0:Make'], exiftool(second)['IFD0:Make']].sort()).toEqual(['Maker A', 'Maker B']);
@@ -195,7 +195,7 @@ describe('the EXIF editor in the real app', () => {
     await typeInto(app.driver, 'input[data-field="artist"]', 'Han');
     await pickOutputFolder();
     await typeInto(app.driver, '.export-naming-select', 'default');
-    await clickText(app.driver, '.exif-right', '写入当前图片');
+    await clickSidebar('写入当前图片');
     const file = await written('clear_exif.jpg');
     expect(exiftool(file)).toMatchObject({ 'File:FileType': 'JPEG', 'IFD0:Artist': 'Han', 'File:ImageWidth': 20 });
     const mean = Number(execFileSync('convert', [file, '-colorspace', 'Gray', '-format', '%[fx:mean]', 'info:'], { encoding: 'utf8' }));
@@ -209,7 +209,7 @@ describe('the EXIF editor in the real app', () => {
     await clickText(app.driver, '.exif-right', '清除全部 EXIF');
     await pickOutputFolder();
     await typeInto(app.driver, '.export-naming-select', 'default');
-    await clickText(app.driver, '.exif-right', '写入当前图片');
+    await clickSidebar('写入当前图片');
     const tags = exiftool(await written('rich_exif.jpg'));
     expect(tags['IFD0:Orientation']).toBe(6);
     expect(tags['IFD0:Make']).toBeUndefined();
