@@ -11,6 +11,8 @@ import { buildJpeg, richTiff } from '../../web/adjust/exif/testing/fixtures';
 import { launchApp, scriptDialogs, waitFor, type AppSession } from './harness';
 import { clickNav, waitForShell } from './shellHelpers';
 
+const SHOTS = process.env.VELMORA_SHOTS_DIR;
+
 function exiftool(file: string): Record<string, unknown> {
   const json = execFileSync('exiftool', ['-j', '-n', '-a', '-G1', file], { encoding: 'utf8' });
   return (JSON.parse(json) as Record<string, unknown>[])[0];
@@ -177,6 +179,10 @@ describe('the EXIF editor in the real app', () => {
       { label: '批量写入图片', enabled: false },
     ]);
     await typeInto(app.driver, 'input[data-field="make"]', 'Maker A');
+    if (SHOTS) {
+      mkdirSync(SHOTS, { recursive: true });
+      writeFileSync(join(SHOTS, 'exif-sidebar.png'), Buffer.from(await app.driver.takeScreenshot(), 'base64'));
+    }
     await clickSidebar('写入当前图片');
     expect(exiftool(await written('IMG_1_exif.jpg'))['IFD0:Make']).toBe('Maker A');
     expect(readdirSync(out)).toEqual(['IMG_1_exif.jpg']);
