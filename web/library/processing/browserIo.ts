@@ -1,14 +1,18 @@
-// The panel's road in the web view: watermark photos are decoded and drawn
-// by a pool of workers; the adjustment engine runs on the page (it has its
-// own kernel workers); the host encodes and writes each file atomically.
+// The panel's road in the web view: watermark photos are drawn by a pool of
+// workers (a JPEG on disk decoded by the host, several at once, anything
+// else by the worker itself); the adjustment engine runs on the page (it
+// has its own kernel workers); the host encodes and writes each file
+// atomically.
 import { ImageModifier } from '../../adjust/engine';
 import type { ImageModifierConfig } from '../../adjust/engine';
-import { commands, dialog, isNativeShell } from '../../framework';
+import { commands, decodeImageFile, DecodeRefused, dialog, isNativeShell } from '../../framework';
 import { encodeImage, encodeImageToFile, type EncodeType, type RgbaPixels } from '../../framework/encode';
 import type { WatermarkConfig, WatermarkLayer } from '../../watermark/model';
 import { renderWatermarkLayers } from '../../watermark/model';
+import { diskSourceOf, hasImageBytes, loadImageBlob } from '../imageBytes';
 import { downloadBlob, writeOutputFile } from '../outputFile';
-import { pathBaseName } from '../paths';
+import { imageFormatOf, pathBaseName } from '../paths';
+import type { SharedImage } from '../types';
 import type { PanelIo } from './engine';
 import { drawableSizeError } from './limits';
 import type { Rendered, RenderRequest } from './road';
@@ -22,12 +26,40 @@ export interface BrowserRendered extends Rendered {
   source: RgbaPixels | PageCanvas | null;
 }
 
-/** The image's bytes: kept by the library, else read from disk, else from its object URL. */
+/** The panel's images are the library's; the accessors read only its bytes' fields. */
+const sharedOf = (image: PanelImage) => image as unknown as SharedImage;
+
+/** The image's bytes: kept by the library, else read from its file, else from its object URL. */
 export async function sourceBlobOf(image: PanelImage): Promise<Blob> {
-  if (image.sourceBlob) return image.sourceBlob;
-  if (image.path && isNativeShell()) return new Blob([await commands.readFileBinary(image.path)]);
+  if (hasImageBytes(sharedOf(image))) return loadImageBlob(sharedOf(image));
   if (image.objectUrl) return (await fetch(image.objectUrl)).blob();
   throw new Error('图片加载失败');
+}
+
+/** The JPEG file the host can decode for this image, if it has one. */
+function hostDecodablePath(image: PanelImage): string | null {
+  if (!isNativeShell()) return null;
+  const path = diskSourceOf(sharedOf(image));
+  return path && imageFormatOf(path) === 'jpg' ? path : null;
+}
+
+/** The photo as the worker takes it: pixels the host decoded, else its file. */
+async function workerSourceOf(image: PanelImage): Promise<PhotoSource> {
+  const path = hostDecodablePath(image);
+  if (path) {
+    try {
+      return { pixels: await decodeImageFile(path) };
+    } catch (err) {
+      // A file the host leaves to the web view (a colour profile, damage, not
+      // really a JPEG) or cannot read: the web view's decoder answers for it.
+      if (!(err instanceof DecodeRefused)) throw err;
+    }
+  }
+  try {
+    return { photo: await sourceBlobOf(image) };
+  } catch {
+    throw new Error('图片加载失败');
+  }
 }
 
 export async function loadImageElement(url: string): Promise<HTMLImageElement> {
@@ -62,6 +94,8 @@ export async function applyWatermarkLayers(
   return canvas;
 }
 
+type PhotoSource = { pixels: { width: number; height: number; data: Uint8Array } } | { photo: Blob };
+
 class RenderPool {
   private readonly idle: Worker[] = [];
   private readonly waiting: ((w: Worker) => void)[] = [];
@@ -87,7 +121,7 @@ class RenderPool {
     else this.idle.push(w);
   }
 
-  async render(photo: Blob, layers: WatermarkLayer[]): Promise<RgbaPixels> {
+  async render(source: PhotoSource, layers: WatermarkLayer[]): Promise<RgbaPixels> {
     const worker = await this.take();
     const id = ++this.next;
     try {
@@ -96,7 +130,9 @@ class RenderPool {
           if (e.data.id === id) resolve(e.data);
         };
         worker.onerror = (e) => resolve({ id, ok: false, error: e.message || '水印渲染线程出错' });
-        worker.postMessage({ id, photo, layers } satisfies RenderJob);
+        // Decoded pixels move to the worker; the page keeps no copy.
+        const job: RenderJob = 'pixels' in source ? { id, pixels: source.pixels, layers } : { id, photo: source.photo, layers };
+        worker.postMessage(job, 'pixels' in source ? [source.pixels.data.buffer as ArrayBuffer] : []);
       });
       if (!reply.ok) throw new Error(reply.error);
       return { width: reply.width, height: reply.height, data: reply.data };
@@ -190,13 +226,7 @@ export function createBrowserIo(options: BrowserIoOptions): PanelIo<BrowserRende
     async render(req) {
       const workers = req.mode === 'watermark' ? poolOf() : null;
       if (!workers) return renderOnPage(req);
-      let blob: Blob;
-      try {
-        blob = await sourceBlobOf(req.image);
-      } catch {
-        throw new Error('图片加载失败');
-      }
-      return renderedOf(await workers.render(blob, stackOf(req.layers, req.watermarkConfig)));
+      return renderedOf(await workers.render(await workerSourceOf(req.image), stackOf(req.layers, req.watermarkConfig)));
     },
     async write(r, path, type, quality) {
       if (isNativeShell()) {
