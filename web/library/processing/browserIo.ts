@@ -44,11 +44,12 @@ function hostDecodablePath(image: PanelImage): string | null {
 }
 
 /** The photo as the worker takes it: pixels the host decoded, else its file. */
-async function workerSourceOf(image: PanelImage): Promise<PhotoSource> {
+async function workerSourceOf(image: PanelImage, spares: SpareBuffers): Promise<PhotoSource> {
   const path = hostDecodablePath(image);
   if (path) {
     try {
-      return { pixels: await decodeImageFile(path) };
+      const decoded = await decodeImageFile(path);
+      return { pixels: { width: decoded.width, height: decoded.height, data: await spares.copyOf(decoded.data) } };
     } catch (err) {
       // A file the host leaves to the web view (a colour profile, damage, not
       // really a JPEG) or cannot read: the web view's decoder answers for it.
@@ -94,9 +95,45 @@ export async function applyWatermarkLayers(
   return canvas;
 }
 
+/** Lets the page paint between two slices of a long copy. */
+const nextTask = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
+
+/**
+ * Buffers that carry decoded pixels to the workers and come back with their
+ * replies. The channel's reply buffer cannot be transferred (JavaScriptCore
+ * refuses to detach a buffer its C API has touched), and a fresh 96 MB
+ * buffer costs the page ~300 ms of page faults, so the pixels are copied
+ * into one of these, reused across the batch, in slices between frames.
+ * Let go after a few idle seconds so a finished batch holds nothing.
+ */
+class SpareBuffers {
+  private readonly free: ArrayBuffer[] = [];
+  private idle: ReturnType<typeof setTimeout> | undefined;
+  private static readonly SLICE = 8 << 20;
+  private static readonly KEEP_MS = 5000;
+
+  give(buffer: ArrayBuffer | undefined): void {
+    if (!buffer || buffer.byteLength === 0) return;
+    this.free.push(buffer);
+    clearTimeout(this.idle);
+    this.idle = setTimeout(() => this.free.splice(0), SpareBuffers.KEEP_MS);
+  }
+
+  async copyOf(bytes: Uint8Array): Promise<Uint8Array> {
+    const at = this.free.findIndex((b) => b.byteLength === bytes.byteLength);
+    const out = new Uint8Array(at >= 0 ? this.free.splice(at, 1)[0] : new ArrayBuffer(bytes.byteLength));
+    for (let off = 0; off < bytes.byteLength; off += SpareBuffers.SLICE) {
+      if (off > 0) await nextTask();
+      out.set(bytes.subarray(off, Math.min(bytes.byteLength, off + SpareBuffers.SLICE)), off);
+    }
+    return out;
+  }
+}
+
 type PhotoSource = { pixels: { width: number; height: number; data: Uint8Array } } | { photo: Blob };
 
 class RenderPool {
+  readonly spares = new SpareBuffers();
   private readonly idle: Worker[] = [];
   private readonly waiting: ((w: Worker) => void)[] = [];
   private readonly all: Worker[] = [];
@@ -127,7 +164,9 @@ class RenderPool {
     try {
       const reply = await new Promise<RenderReply>((resolve) => {
         worker.onmessage = (e: MessageEvent<RenderReply>) => {
-          if (e.data.id === id) resolve(e.data);
+          if (e.data.id !== id) return;
+          this.spares.give(e.data.spare);
+          resolve(e.data);
         };
         worker.onerror = (e) => resolve({ id, ok: false, error: e.message || '水印渲染线程出错' });
         // Decoded pixels move to the worker; the page keeps no copy.
@@ -226,7 +265,7 @@ export function createBrowserIo(options: BrowserIoOptions): PanelIo<BrowserRende
     async render(req) {
       const workers = req.mode === 'watermark' ? poolOf() : null;
       if (!workers) return renderOnPage(req);
-      return renderedOf(await workers.render(await workerSourceOf(req.image), stackOf(req.layers, req.watermarkConfig)));
+      return renderedOf(await workers.render(await workerSourceOf(req.image, workers.spares), stackOf(req.layers, req.watermarkConfig)));
     },
     async write(r, path, type, quality) {
       if (isNativeShell()) {

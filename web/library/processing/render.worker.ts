@@ -10,9 +10,13 @@ export type RenderJob =
   | { id: number; photo: Blob; layers: unknown[] }
   | { id: number; pixels: { width: number; height: number; data: Uint8Array }; layers: unknown[] };
 
-export type RenderReply =
+export type RenderReply = (
   | { id: number; ok: true; width: number; height: number; data: Uint8ClampedArray }
-  | { id: number; ok: false; error: string };
+  | { id: number; ok: false; error: string }
+) & {
+  /** The decoded pixels' buffer, handed back for the next photo once on the canvas. */
+  spare?: ArrayBuffer;
+};
 
 let canvas: OffscreenCanvas | null = null;
 
@@ -61,9 +65,15 @@ async function renderFile(job: Extract<RenderJob, { photo: Blob }>): Promise<Ren
 
 self.onmessage = (event: MessageEvent<RenderJob>) => {
   const job = event.data;
-  ('pixels' in job ? renderDecoded(job) : renderFile(job)).then(
-    (reply) => (self as unknown as Worker).postMessage(reply, reply.ok ? [reply.data.buffer] : []),
-    (err: unknown) =>
-      (self as unknown as Worker).postMessage({ id: job.id, ok: false, error: (err instanceof Error && err.message) || '处理失败' } satisfies RenderReply),
+  const post = (reply: RenderReply) => {
+    const transfer: ArrayBuffer[] = reply.ok ? [reply.data.buffer as ArrayBuffer] : [];
+    if ('pixels' in job && job.pixels.data.buffer.byteLength > 0) {
+      reply.spare = job.pixels.data.buffer as ArrayBuffer;
+      transfer.push(reply.spare);
+    }
+    (self as unknown as Worker).postMessage(reply, transfer);
+  };
+  ('pixels' in job ? renderDecoded(job) : renderFile(job)).then(post, (err: unknown) =>
+    post({ id: job.id, ok: false, error: (err instanceof Error && err.message) || '处理失败' }),
   );
 };
