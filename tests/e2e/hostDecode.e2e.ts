@@ -11,7 +11,7 @@ import { join } from 'node:path';
 import { afterAll, beforeAll, expect, it } from 'vitest';
 import { launchApp, scriptDialogs, type AppSession } from './harness';
 import { importPhotos, listDir, runBatch, sizeOf } from './processingRoad';
-import { waitForShell } from './shellHelpers';
+import { pageCommandCounts, waitForShell } from './shellHelpers';
 
 const KINDS = [
   { name: 'base420', args: ['-sampling-factor', '2x2'] },
@@ -69,7 +69,13 @@ it('host-decoded photos give the pixels of the web view decode, upright', async 
   const options = { processingOptions: { format: 'png' as const, quality: 1, autoFormat: false } };
   // Workers 0: decoded and drawn on the page, as before host decoding.
   const a = await runBatch(app.driver, { ...options, outputFolder: page, workers: 0, depth: 1 });
+  const before = await pageCommandCounts(app.driver);
   const b = await runBatch(app.driver, { ...options, outputFolder: host, workers: 3, depth: 4 });
+  const after = await pageCommandCounts(app.driver);
+  const calls = (name: string) => (after[name]?.sent ?? 0) - (before[name]?.sent ?? 0);
+  // Every JPEG is offered to the host; only the profiled one and the PNG are read for the web view.
+  expect(calls('plugin:encoder|decode')).toBe(photos.length - 1);
+  expect(calls('read_file_binary')).toBe(2);
   expect(a.failures).toEqual([]);
   expect(b.failures).toEqual([]);
   expect(listDir(host)).toEqual(listDir(page));
