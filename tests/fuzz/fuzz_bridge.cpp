@@ -153,9 +153,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         std::fclose(f);
         w.canaries.push_back(p);
     }
-    // A relative path names a file inside the private folder, never the
-    // source tree the fuzzer was started from.
-    if (::chdir(w.sandbox.c_str()) != 0) fail("cannot enter the private folder");
 
     static fw::headless::HeadlessApp app(config::app_context());
     app.mutable_paths().executable_path = (w.sandbox / "bin" / "velmora").string();

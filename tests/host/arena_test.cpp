@@ -436,7 +436,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ChannelCalls,
                                                     "Application/JSON; charset=utf-8", false}),
                          [](const auto& info) { return std::string(info.param.what); });
 
-TEST(ChannelCalls, RefusalsTouchNothingAndCloseTheDescriptor) {
+TEST(ChannelCallRefusals, TouchNothingAndCloseTheDescriptor) {
     auto a = make_arena(4 * kPage, kPage);
     struct Row {
         BodyKind kind;
