@@ -2,6 +2,7 @@
 // while another page shows. Reads the selected image whenever the selection
 // or the library on show changes.
 import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import { useFieldMemo } from '../../common';
 import { RESET_EVENT, useCurrentLibraryImages, useSharedImageSelection } from '../../library';
 import { isJpegBytes, readExifFields, type ExifEditKey, type ExifEdits, type ExifFields } from './engine/exifService';
 import { convertToJpeg, readImageBytes } from './io';
@@ -194,65 +195,36 @@ export function ExifProvider({ children }: { children?: ReactNode }) {
     return () => window.removeEventListener(RESET_EVENT, resetExifState);
   }, [resetExifState]);
 
-  const value = useMemo<ExifContextValue>(
-    () => ({
-      selectedImageId,
-      originalFields,
-      originalBytes,
-      originalIsJpeg,
-      loading,
-      edits,
-      modifiedFields,
-      modifiedCount,
-      removeAll,
-      allEdits,
-      allRemoveAll,
-      allModifiedCounts,
-      prevHasEdits,
-      keepIcc,
-      keepOrientation,
-      keepXmp,
-      setKeepIcc,
-      setKeepOrientation,
-      setKeepXmp,
-      setEditField,
-      setEditFields,
-      resetEdits,
-      replaceEdits,
-      replaceEditsOf,
-      setRemoveAll,
-      resetExifState,
-      reloadExif,
-      copyFromPrev,
-    }),
-    [
-      selectedImageId,
-      originalFields,
-      originalBytes,
-      originalIsJpeg,
-      loading,
-      edits,
-      modifiedFields,
-      modifiedCount,
-      removeAll,
-      allEdits,
-      allRemoveAll,
-      allModifiedCounts,
-      prevHasEdits,
-      keepIcc,
-      keepOrientation,
-      keepXmp,
-      setEditField,
-      setEditFields,
-      resetEdits,
-      replaceEdits,
-      replaceEditsOf,
-      setRemoveAll,
-      resetExifState,
-      reloadExif,
-      copyFromPrev,
-    ],
-  );
+  const value = useFieldMemo<ExifContextValue>({
+    selectedImageId,
+    originalFields,
+    originalBytes,
+    originalIsJpeg,
+    loading,
+    edits,
+    modifiedFields,
+    modifiedCount,
+    removeAll,
+    allEdits,
+    allRemoveAll,
+    allModifiedCounts,
+    prevHasEdits,
+    keepIcc,
+    keepOrientation,
+    keepXmp,
+    setKeepIcc,
+    setKeepOrientation,
+    setKeepXmp,
+    setEditField,
+    setEditFields,
+    resetEdits,
+    replaceEdits,
+    replaceEditsOf,
+    setRemoveAll,
+    resetExifState,
+    reloadExif,
+    copyFromPrev,
+  });
 
   return <ExifContext.Provider value={value}>{children}</ExifContext.Provider>;
 }
