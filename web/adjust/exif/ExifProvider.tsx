@@ -5,7 +5,7 @@ import { createContext, useCallback, useContext, useEffect, useMemo, useRef, use
 import { useFieldMemo } from '../../common';
 import { RESET_EVENT, useCurrentLibraryImages, useSharedImageSelection } from '../../library';
 import { isJpegBytes, readExifFields, type ExifEditKey, type ExifEdits, type ExifFields } from './engine/exifService';
-import { convertToJpeg, readImageBytes } from './io';
+import { convertImageToJpeg, readImageBytes } from './io';
 import { editKeyCount, modifiedCountsOf, modifiedFieldsOf } from './model/editModel';
 
 export interface CopyFromPrevResult {
@@ -87,10 +87,13 @@ export function ExifProvider({ children }: { children?: ReactNode }) {
   // Each read carries a number; an answer that arrives after a newer read started is dropped.
   const readSeq = useRef(0);
   const objectUrl = selected?.objectUrl ?? '';
-  const path = selected?.path;
+  // The record changes with every capture-data update; the bytes only with its address or path.
+  const selectedRef = useRef(selected);
+  selectedRef.current = selected;
   const reloadExif = useCallback(async () => {
     const seq = ++readSeq.current;
-    if (!selectedImageId || !objectUrl) {
+    const image = selectedRef.current;
+    if (!selectedImageId || !objectUrl || !image) {
       setOriginalFields({});
       setOriginalBytes(null);
       setLoading(false);
@@ -98,10 +101,10 @@ export function ExifProvider({ children }: { children?: ReactNode }) {
     }
     setLoading(true);
     try {
-      const bytes = await readImageBytes({ path, objectUrl });
+      const bytes = await readImageBytes(image);
       const jpeg = isJpegBytes(bytes);
       const fields = jpeg ? readExifFields(bytes) : {};
-      const usable = jpeg ? bytes : await convertToJpeg(objectUrl);
+      const usable = jpeg ? bytes : await convertImageToJpeg(image);
       if (seq !== readSeq.current) return;
       setOriginalFields(fields);
       setOriginalBytes(usable);
@@ -114,7 +117,7 @@ export function ExifProvider({ children }: { children?: ReactNode }) {
     } finally {
       if (seq === readSeq.current) setLoading(false);
     }
-  }, [selectedImageId, objectUrl, path]);
+  }, [selectedImageId, objectUrl]);
 
   useEffect(() => {
     void reloadExif();
