@@ -1,7 +1,7 @@
-// Under WebDriver only: a stand-in for the watermark page until it lands.
+// Under WebDriver only: a processing panel the tests configure directly.
 // `configure` mounts a processing panel over the library on show with the
-// given layers and settings and puts its handle where the watermark page's
-// would be, so the sidebar's buttons drive it; `runBatch` runs a batch on a
+// given layers and settings and puts its handle in place of the watermark
+// page's, so the sidebar's buttons drive it; `runBatch` runs a batch on a
 // fresh engine of a chosen width (the tests compare one at a time with several).
 import { useEffect, useRef, useState, type RefObject } from 'react';
 import type { BatchStats } from '../../common/pageTypes';
@@ -62,14 +62,25 @@ export function AutomationPanelProbe({ handleRef, onStatsUpdate }: { handleRef: 
   useEffect(() => {
     const ref = handleRef as { current: unknown };
     if (!probe) return undefined;
-    ref.current = {
+    const handle = {
       exportCurrentImage: () => panelRef.current?.exportCurrentImage(),
       startBatchProcessing: () => panelRef.current?.startBatchProcessing(),
     };
+    // The watermark page shares this ref and sets it again whenever its own
+    // handle changes (an import does that): hold the page's value aside while
+    // the stand-in is configured, or a click would reach the page instead.
+    let pageHandle = ref.current;
+    Object.defineProperty(ref, 'current', {
+      configurable: true,
+      get: () => handle,
+      set: (v: unknown) => {
+        pageHandle = v;
+      },
+    });
     handleInPlace = true;
     return () => {
       handleInPlace = false;
-      ref.current = null;
+      Object.defineProperty(ref, 'current', { configurable: true, writable: true, enumerable: true, value: pageHandle });
     };
   }, [probe, handleRef]);
 
