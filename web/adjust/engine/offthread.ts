@@ -1,0 +1,257 @@
+// The page's side of the pipeline worker. A full-size canvas call (the
+// rotation, the resize, a border) is one call of several hundred
+// milliseconds on a 24 MP photo, and nothing can split it on the page; in a
+// worker on OffscreenCanvas it blocks no frame. What stays here is cut in
+// bands that each fit a frame: the source goes over as ImageBitmap bands
+// (an exact copy, premultiplied like the canvas itself, so the worker's
+// pictures are byte-identical to the page's) and the result comes back as
+// one ImageBitmap drawn band by band into the caller's canvas.
+import type { ImageModifierConfig } from './config';
+import { CanvasTooLargeError, context2d, createCanvas, type DrawSource, type EngineCanvas } from './canvas';
+import type { EdgeRatios } from './edgeTrim';
+
+export interface EdgeCacheEntry {
+  tolerance: number;
+  ratios: EdgeRatios | null;
+}
+
+export interface PipelineRequest {
+  id: number;
+  width: number;
+  height: number;
+  config: ImageModifierConfig;
+  /** The source in horizontal bands, top to bottom. */
+  bands: { y: number; bitmap: ImageBitmap }[];
+  /** The page's edge scan of this source, so the worker does not scan again. */
+  edge: EdgeCacheEntry | null;
+}
+
+/** An error as it crosses the thread boundary (a class does not survive structured cloning). */
+export interface WireError {
+  name: string;
+  message: string;
+  width?: number;
+  height?: number;
+}
+
+export type PipelineReply =
+  | { id: number; ok: true; bitmap: ImageBitmap; edge: EdgeCacheEntry | null; kernelWorkers: number }
+  | { id: number; ok: false; error: WireError };
+
+/** The worker's first message: whether it can draw at all. */
+export interface PipelineHello {
+  hello: true;
+  ready: boolean;
+  reason?: string;
+}
+
+export interface PipelinePort {
+  postMessage(message: PipelineRequest, transfer: Transferable[]): void;
+  onmessage: ((e: { data: PipelineReply | PipelineHello }) => void) | null;
+  onerror: ((e: unknown) => void) | null;
+  terminate(): void;
+}
+
+export function toWireError(err: unknown): WireError {
+  if (err instanceof CanvasTooLargeError) return { name: err.name, message: err.message, width: err.width, height: err.height };
+  if (err instanceof Error) return { name: err.name, message: err.message };
+  return { name: 'Error', message: String(err) };
+}
+
+/** The caller sees the same error class and text as on the page road. */
+export function fromWireError(e: WireError): Error {
+  if (e.name === 'CanvasTooLargeError' && typeof e.width === 'number' && typeof e.height === 'number') {
+    return new CanvasTooLargeError(e.width, e.height);
+  }
+  const err = new Error(e.message);
+  err.name = e.name;
+  return err;
+}
+
+/** Pixels per band drawn on the page: about 10 ms of drawImage here, a fraction of a frame. */
+export const PAGE_BAND_PIXELS = 1_000_000;
+
+export function bandList(width: number, height: number, maxPixels = PAGE_BAND_PIXELS): [number, number][] {
+  const rows = Math.max(1, Math.floor(maxPixels / Math.max(1, width)));
+  const out: [number, number][] = [];
+  for (let y = 0; y < height; y += rows) out.push([y, Math.min(height, y + rows)]);
+  return out;
+}
+
+// A message task lets the page paint between bands (a timeout would be clamped).
+function nextTask(): Promise<void> {
+  if (typeof MessageChannel === 'undefined') return new Promise((r) => setTimeout(r, 0));
+  return new Promise((resolve) => {
+    const ch = new MessageChannel();
+    ch.port1.onmessage = () => {
+      ch.port1.close();
+      resolve();
+    };
+    ch.port2.postMessage(null);
+  });
+}
+
+export class PipelineWorker {
+  private readonly port: PipelinePort;
+  private readonly ready: Promise<boolean>;
+  private broken: Error | null = null;
+  private nextId = 1;
+  /** How many kernel workers the last picture's kernels ran on inside the worker (0: on the worker's own thread). */
+  kernelWorkers = 0;
+  private readonly pending = new Map<number, { resolve: (r: PipelineReply) => void; reject: (e: Error) => void }>();
+  /** One picture in the worker at a time: its canvases are reused from one to the next. */
+  private queue: Promise<unknown> = Promise.resolve();
+
+  constructor(port: PipelinePort) {
+    this.port = port;
+    let hello: (ok: boolean) => void = () => undefined;
+    this.ready = new Promise<boolean>((r) => (hello = r));
+    port.onmessage = (e) => {
+      const data = e.data;
+      if ('hello' in data) {
+        if (!data.ready) this.fail(new Error(`图像处理线程无法绘图: ${data.reason ?? ''}`));
+        hello(data.ready);
+        return;
+      }
+      const waiting = this.pending.get(data.id);
+      this.pending.delete(data.id);
+      waiting?.resolve(data);
+    };
+    port.onerror = (e) => {
+      this.fail(new Error(`图像处理线程出错: ${String((e as { message?: string })?.message ?? e)}`));
+      hello(false);
+    };
+  }
+
+  get failed(): Error | null {
+    return this.broken;
+  }
+
+  private fail(err: Error): void {
+    this.broken ??= err;
+    for (const w of this.pending.values()) w.reject(err);
+    this.pending.clear();
+  }
+
+  terminate(): void {
+    this.fail(new Error('图像处理线程已关闭'));
+    this.port.terminate();
+  }
+
+  /**
+   * The pipeline for one picture; null when this road cannot take it (the
+   * worker is gone, or the source cannot become an ImageBitmap), so the
+   * caller runs the page road instead. Errors of the picture itself (too
+   * large, a bad size) are thrown as the page road throws them.
+   */
+  async run(
+    source: DrawSource,
+    width: number,
+    height: number,
+    config: ImageModifierConfig,
+    edgeCache: WeakMap<object, EdgeCacheEntry>,
+  ): Promise<EngineCanvas | null> {
+    if (!(await this.ready) || this.broken) return null;
+    const w = Math.max(1, Math.round(width));
+    const h = Math.max(1, Math.round(height));
+    const bands: PipelineRequest['bands'] = [];
+    try {
+      for (const [y0, y1] of bandList(w, h)) {
+        bands.push({ y: y0, bitmap: await createImageBitmap(source, 0, y0, w, y1 - y0) });
+      }
+    } catch (err) {
+      for (const b of bands) b.bitmap.close();
+      console.warn('图片无法交给图像处理线程，改在页面线程处理', err);
+      return null;
+    }
+    const reply = await this.serial(() => this.send({ id: this.nextId++, width: w, height: h, config, bands, edge: edgeCache.get(source as object) ?? null })).catch(
+      (err: unknown) => {
+        if (this.broken) return null;
+        throw err;
+      },
+    );
+    if (!reply) return null;
+    if (!reply.ok) throw fromWireError(reply.error);
+    if (reply.edge) edgeCache.set(source as object, reply.edge);
+    this.kernelWorkers = reply.kernelWorkers;
+    return drawInBands(reply.bitmap);
+  }
+
+  private serial<T>(op: () => Promise<T>): Promise<T> {
+    const run = this.queue.then(op, op);
+    this.queue = run.catch(() => undefined);
+    return run;
+  }
+
+  private send(req: PipelineRequest): Promise<PipelineReply> {
+    if (this.broken) {
+      for (const b of req.bands) b.bitmap.close();
+      return Promise.reject(this.broken);
+    }
+    return new Promise<PipelineReply>((resolve, reject) => {
+      this.pending.set(req.id, { resolve, reject });
+      this.port.postMessage(
+        req,
+        req.bands.map((b) => b.bitmap),
+      );
+    });
+  }
+}
+
+/** A page canvas holding `bitmap`, filled a band per task so no single draw holds a frame. */
+async function drawInBands(bitmap: ImageBitmap): Promise<EngineCanvas> {
+  const { width, height } = bitmap;
+  try {
+    const out = createCanvas(width, height);
+    const ctx = context2d(out);
+    if (!ctx) throw new Error('canvas 2d 上下文不可用');
+    for (const [y0, y1] of bandList(width, height)) {
+      ctx.drawImage(bitmap, 0, y0, width, y1 - y0, 0, y0, width, y1 - y0);
+      await nextTask();
+    }
+    return out;
+  } finally {
+    bitmap.close();
+  }
+}
+
+let shared: PipelineWorker | null | undefined;
+
+function canRunOffThread(): boolean {
+  return (
+    typeof Worker !== 'undefined' &&
+    typeof OffscreenCanvas !== 'undefined' &&
+    typeof createImageBitmap === 'function' &&
+    typeof document !== 'undefined'
+  );
+}
+
+export function createPipelineWorker(): PipelineWorker {
+  return new PipelineWorker(
+    new Worker(new URL('./pipeline.worker.ts', import.meta.url), { type: 'module', name: 'velmora-pipeline' }) as unknown as PipelinePort,
+  );
+}
+
+/** The page's pipeline worker, or null where the page road must run (no workers, no OffscreenCanvas, a dead worker). */
+export function pipelineWorker(): PipelineWorker | null {
+  if (shared !== undefined && !shared?.failed) return shared;
+  if (shared?.failed) return null;
+  if (!canRunOffThread()) return (shared = null);
+  try {
+    shared = createPipelineWorker();
+  } catch {
+    shared = null;
+  }
+  return shared;
+}
+
+/**
+ * For tests and benchmarks: null runs every picture on the page road,
+ * undefined makes a fresh worker on next use. The previous worker is
+ * returned, still running, so it can be put back.
+ */
+export function setPipelineWorker(worker: PipelineWorker | null | undefined): PipelineWorker | null | undefined {
+  const previous = shared;
+  shared = worker;
+  return previous;
+}
