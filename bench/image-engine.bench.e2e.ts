@@ -84,11 +84,16 @@ it('24 MP: kernels on one thread and on all cores, and the whole pipeline', asyn
            const res = await E.ImageModifier.modifyImageFromCanvas(canvas, config);
            times.push(performance.now() - t);
            running = false;
-           out.pipelineOutput = res.width + ' x ' + res.height;
+           out[label + 'Output'] = res.width + ' x ' + res.height;
          }
          out[label] = Math.round(median(times));
          out[label + 'LongestFrameGap'] = Math.round(maxGap);
        };
+       // The floor for frame gaps on a loaded machine: the longest gap while the page does nothing, for 4 s.
+       maxGap = 0; last = 0; running = true; requestAnimationFrame(tick);
+       await new Promise((r) => setTimeout(r, 4000));
+       running = false;
+       out.idleLongestFrameGap = Math.round(maxGap);
        // The page road (what runs where the pipeline worker cannot), then the pipeline worker.
        const road = E.setPipelineWorker(null);
        await batch('pipelinePageRoad');

@@ -169,7 +169,25 @@ it('circular clipping leaves transparent corners in the PNG', async () => {
 // to, and the single-thread pipeline must agree to the byte.
 const SKEW = { tl: { x: 0.05, y: 0.1 }, tr: { x: 0.97, y: 0 }, br: { x: 0.9, y: 0.93 }, bl: { x: 0, y: 1.05 } };
 const ADJUST = { brightness: 110, contrast: 125, saturate: 80, grayscale: 10, sepia: 20, blur: 4.5, temperature: -30 };
-const roads: { name: string; source: 'canvas' | 'image'; config: Record<string, unknown> }[] = [
+// An opaque result comes back as rows, a translucent one as a bitmap: both ways are covered.
+const roads: { name: string; source: 'canvas' | 'image'; opaque?: boolean; config: Record<string, unknown> }[] = [
+  {
+    name: 'an opaque source with every step and a square border grown outwards',
+    source: 'canvas',
+    opaque: true,
+    config: {
+      rotation: 90,
+      perspectiveCorners: SKEW,
+      edgeTrim: { enabled: true, mode: 'manual', top: 7, right: 3, bottom: 11, left: 5 },
+      width: 377,
+      preserveAspectRatio: true,
+      adjustments: ADJUST,
+      borderEnabled: true,
+      borderWidth: 13,
+      borderMode: 'expand',
+      borderColor: '#204060',
+    },
+  },
   { name: 'warp and adjustments', source: 'canvas', config: { perspectiveCorners: SKEW, perspectiveStyle: 'skew', adjustments: ADJUST } },
   {
     name: 'rotation, warp, trim, resize, adjustments and a rounded gradient border grown outwards',
@@ -196,7 +214,7 @@ const roads: { name: string; source: 'canvas' | 'image'; config: Record<string, 
   { name: 'automatic trim and a circular clip', source: 'image', config: { rotation: 180, edgeTrim: { enabled: true }, circleMode: true } },
 ];
 
-it.each(roads)('$name ($source): pipeline worker, page road and single thread are byte-identical', async ({ source, config }) => {
+it.each(roads)('$name ($source): pipeline worker, page road and single thread are byte-identical', async ({ source, opaque, config }) => {
   const r = await inPage<{ sizes: number[][]; differing: number[]; firstAt: string[]; offThread: boolean; translucent: number; length: number }>(
     `const w = 641, h = 479;
      const src = document.createElement('canvas'); src.width = w; src.height = h;
@@ -207,7 +225,7 @@ it.each(roads)('$name ($source): pipeline worker, page road and single thread ar
      for (let i = 0; i < data.data.length; i++) {
        s = (s * 1103515245 + 12345) & 0x7fffffff;
        const p = i >> 2, x = p % w, y = (p / w) | 0;
-       data.data[i] = y < 30 ? 255 : (i & 3) === 3 ? (x < 90 && y > 400 ? 64 + (s >> 8) % 128 : 255) : (s >> 8) & 255;
+       data.data[i] = y < 30 ? 255 : (i & 3) === 3 ? (x < 90 && y > 400 && !args[2] ? 64 + (s >> 8) % 128 : 255) : (s >> 8) & 255;
      }
      ctx.putImageData(data, 0, 0);
      let input = src;
@@ -244,8 +262,10 @@ it.each(roads)('$name ($source): pipeline worker, page road and single thread ar
      return { sizes: [onWorker, onPage, oneThread].map((c) => [c.width, c.height]), differing, firstAt, offThread, translucent, length: want.length };`,
     source,
     config,
+    !!opaque,
   );
   expect(r.offThread).toBe(true);
+  expect(r.translucent > 0).toBe(!opaque);
   expect(r.sizes[0]).toEqual(r.sizes[2]);
   expect(r.sizes[1]).toEqual(r.sizes[2]);
   expect(r.differing, `first difference: worker ${r.firstAt[0]}; page road ${r.firstAt[1]}`).toEqual([0, 0]);

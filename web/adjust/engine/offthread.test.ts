@@ -6,7 +6,8 @@ import { CanvasTooLargeError } from './canvas';
 import { defaultModifierConfig } from './config';
 import { bandList, fromWireError, PipelineWorker, toWireError, type PipelinePort, type PipelineReply, type PipelineRequest } from './offthread';
 
-type Behaviour = 'ready' | 'cannot-draw' | 'crash-on-start' | 'crash-on-run' | { reply: (req: PipelineRequest) => PipelineReply };
+type RunRequest = Extract<PipelineRequest, { kind: 'run' }>;
+type Behaviour = 'ready' | 'cannot-draw' | 'crash-on-start' | 'crash-on-run' | { reply: (req: RunRequest) => PipelineReply };
 
 function fakePort(behaviour: Behaviour): PipelinePort & { sent: PipelineRequest[] } {
   const port: PipelinePort & { sent: PipelineRequest[] } = {
@@ -16,6 +17,7 @@ function fakePort(behaviour: Behaviour): PipelinePort & { sent: PipelineRequest[
     terminate() {},
     postMessage(req) {
       port.sent.push(req);
+      if (req.kind !== 'run') return;
       setTimeout(() => {
         if (behaviour === 'crash-on-run') port.onerror?.({ message: 'worker died' });
         else if (typeof behaviour === 'object') port.onmessage?.({ data: behaviour.reply(req) });
@@ -63,8 +65,8 @@ describe('PipelineWorker', () => {
     const road = new PipelineWorker(port);
     const got = await road.run({ width: 2000, height: 1000 } as unknown as CanvasImageSource, 2000, 1000, defaultModifierConfig(), new WeakMap());
     expect(got).toBeNull();
-    expect(port.sent).toHaveLength(0);
-    expect(made[0].close).toHaveBeenCalled();
+    expect(port.sent.map((m) => m.kind)).toEqual(['begin', 'band']);
+    expect(port.sent[1]).toMatchObject({ kind: 'band', bitmap: made[0] });
     expect(road.failed).toBeNull();
   });
 
@@ -80,15 +82,16 @@ describe('PipelineWorker', () => {
     expect(road.failed).toBeNull();
   });
 
-  it('sends the page’s edge scan of the source with the bands', async () => {
+  it('sends the size, then every band in its own message, then the configuration with the page’s edge scan', async () => {
     vi.stubGlobal('createImageBitmap', vi.fn(async () => bitmap()));
     const port = fakePort({ reply: (req) => ({ id: req.id, ok: false, error: { name: 'Error', message: 'stop here' } }) });
     const road = new PipelineWorker(port);
-    const source = { width: 4, height: 3 } as unknown as CanvasImageSource;
     const scan = { tolerance: 12, ratios: { top: 0.1, right: 0, bottom: 0, left: 0 } };
-    await expect(road.run(source, 4, 3, defaultModifierConfig(), new WeakMap([[source as object, scan]]))).rejects.toThrow('stop here');
-    expect(port.sent[0].edge).toEqual(scan);
-    expect(port.sent[0].bands.map((b) => b.y)).toEqual([0]);
+    const source2 = { width: 2000, height: 1200 } as unknown as CanvasImageSource;
+    await expect(road.run(source2, 2000, 1200, defaultModifierConfig(), new WeakMap([[source2 as object, scan]]))).rejects.toThrow('stop here');
+    expect(port.sent.map((m) => (m.kind === 'band' ? m.y : m.kind))).toEqual(['begin', 0, 500, 1000, 'run']);
+    expect(port.sent[0]).toMatchObject({ width: 2000, height: 1200 });
+    expect(port.sent[4]).toMatchObject({ kind: 'run', edge: scan, spare: null });
   });
 });
 

@@ -5,7 +5,10 @@
 // bands that each fit a frame: the source goes over as ImageBitmap bands
 // (an exact copy, premultiplied like the canvas itself, so the worker's
 // pictures are byte-identical to the page's) and the result comes back as
-// one ImageBitmap drawn band by band into the caller's canvas.
+// RGBA rows written into the caller's canvas a band per task. Not as an
+// ImageBitmap: drawImage here only records the draw, and the first read of
+// the canvas then replays it all at once (0.3–0.8 s on a fresh 22 MP
+// canvas), while putImageData lands at once, a band's worth at a time.
 import type { ImageModifierConfig } from './config';
 import { CanvasTooLargeError, context2d, createCanvas, type DrawSource, type EngineCanvas } from './canvas';
 import type { EdgeRatios } from './edgeTrim';
@@ -15,16 +18,26 @@ export interface EdgeCacheEntry {
   ratios: EdgeRatios | null;
 }
 
-export interface PipelineRequest {
-  id: number;
-  width: number;
-  height: number;
-  config: ImageModifierConfig;
-  /** The source in horizontal bands, top to bottom. */
-  bands: { y: number; bitmap: ImageBitmap }[];
-  /** The page's edge scan of this source, so the worker does not scan again. */
-  edge: EdgeCacheEntry | null;
-}
+/**
+ * One picture is a run of messages: its size, its source in horizontal
+ * bands (one message each: posting a bitmap copies it, and 25 at once held
+ * the page for 0.15 s), then the configuration.
+ */
+export type PipelineRequest =
+  | { kind: 'begin'; id: number; width: number; height: number }
+  | { kind: 'band'; id: number; y: number; bitmap: ImageBitmap }
+  | {
+      kind: 'run';
+      id: number;
+      config: ImageModifierConfig;
+      /** The page's edge scan of this source, so the worker does not scan again. */
+      edge: EdgeCacheEntry | null;
+      /** The last result's pixel buffer, handed back so the worker fills warm memory. */
+      spare: ArrayBuffer | null;
+    };
+
+/** The result: RGBA rows, or (for a picture of foreign origin, which cannot be read) a bitmap. */
+export type PipelineResult = { kind: 'pixels'; pixels: ArrayBuffer; width: number; height: number } | { kind: 'bitmap'; bitmap: ImageBitmap };
 
 /** An error as it crosses the thread boundary (a class does not survive structured cloning). */
 export interface WireError {
@@ -35,7 +48,7 @@ export interface WireError {
 }
 
 export type PipelineReply =
-  | { id: number; ok: true; bitmap: ImageBitmap; edge: EdgeCacheEntry | null; kernelWorkers: number }
+  | { id: number; ok: true; result: PipelineResult; edge: EdgeCacheEntry | null; kernelWorkers: number }
   | { id: number; ok: false; error: WireError };
 
 /** The worker's first message: whether it can draw at all. */
@@ -101,6 +114,8 @@ export class PipelineWorker {
   private readonly pending = new Map<number, { resolve: (r: PipelineReply) => void; reject: (e: Error) => void }>();
   /** One picture in the worker at a time: its canvases are reused from one to the next. */
   private queue: Promise<unknown> = Promise.resolve();
+  /** The pixel buffer of the last result, sent back with the next picture. */
+  private spare: ArrayBuffer | null = null;
 
   constructor(port: PipelinePort) {
     this.port = port;
@@ -154,27 +169,19 @@ export class PipelineWorker {
     if (!(await this.ready) || this.broken) return null;
     const w = Math.max(1, Math.round(width));
     const h = Math.max(1, Math.round(height));
-    const bands: PipelineRequest['bands'] = [];
-    try {
-      for (const [y0, y1] of bandList(w, h)) {
-        bands.push({ y: y0, bitmap: await createImageBitmap(source, 0, y0, w, y1 - y0) });
-      }
-    } catch (err) {
-      for (const b of bands) b.bitmap.close();
-      console.warn('图片无法交给图像处理线程，改在页面线程处理', err);
-      return null;
-    }
-    const reply = await this.serial(() => this.send({ id: this.nextId++, width: w, height: h, config, bands, edge: edgeCache.get(source as object) ?? null })).catch(
-      (err: unknown) => {
-        if (this.broken) return null;
-        throw err;
-      },
-    );
+    const reply = await this.serial(() => this.stream(source, w, h, config, edgeCache.get(source as object) ?? null)).catch((err: unknown) => {
+      if (this.broken) return null;
+      throw err;
+    });
     if (!reply) return null;
     if (!reply.ok) throw fromWireError(reply.error);
     if (reply.edge) edgeCache.set(source as object, reply.edge);
     this.kernelWorkers = reply.kernelWorkers;
-    return drawInBands(reply.bitmap);
+    const { result } = reply;
+    if (result.kind === 'bitmap') return drawInBands(result.bitmap);
+    const out = await putInBands(result.pixels, result.width, result.height);
+    this.spare = result.pixels;
+    return out;
   }
 
   private serial<T>(op: () => Promise<T>): Promise<T> {
@@ -183,30 +190,83 @@ export class PipelineWorker {
     return run;
   }
 
-  private send(req: PipelineRequest): Promise<PipelineReply> {
-    if (this.broken) {
-      for (const b of req.bands) b.bitmap.close();
-      return Promise.reject(this.broken);
+  /** Sends one picture band by band; null when the source cannot become bitmaps. */
+  private async stream(
+    source: DrawSource,
+    w: number,
+    h: number,
+    config: ImageModifierConfig,
+    edge: EdgeCacheEntry | null,
+  ): Promise<PipelineReply | null> {
+    if (this.broken) throw this.broken;
+    const id = this.nextId++;
+    const replied = new Promise<PipelineReply>((resolve, reject) => this.pending.set(id, { resolve, reject }));
+    // A worker that dies before the run is sent must not leave this promise unhandled.
+    replied.catch(() => undefined);
+    this.port.postMessage({ kind: 'begin', id, width: w, height: h }, []);
+    for (const [y0, y1] of bandList(w, h)) {
+      let bitmap: ImageBitmap;
+      try {
+        bitmap = await createImageBitmap(source, 0, y0, w, y1 - y0);
+      } catch (err) {
+        this.pending.delete(id);
+        console.warn('图片无法交给图像处理线程，改在页面线程处理', err);
+        return null;
+      }
+      if (this.broken) {
+        bitmap.close();
+        throw this.broken;
+      }
+      this.port.postMessage({ kind: 'band', id, y: y0, bitmap }, [bitmap]);
     }
-    return new Promise<PipelineReply>((resolve, reject) => {
-      this.pending.set(req.id, { resolve, reject });
-      this.port.postMessage(
-        req,
-        req.bands.map((b) => b.bitmap),
-      );
-    });
+    const spare = this.spare;
+    this.spare = null;
+    this.port.postMessage({ kind: 'run', id, config, edge, spare }, spare ? [spare] : []);
+    return replied;
   }
 }
 
-/** A page canvas holding `bitmap`, filled a band per task so no single draw holds a frame. */
+// An opaque result goes into a read-optimised canvas: plain memory written
+// in place (3–13 ms a band here), where the default canvas paid 0.3 s on its
+// first write. Opaque pixels read back the same from either kind; translucent
+// ones do not (the two kinds unpremultiply differently), so a translucent
+// result keeps the default canvas, as on the page road.
+function newContext(width: number, height: number, readOptimised: boolean): { out: EngineCanvas; ctx: CanvasRenderingContext2D } {
+  const out = createCanvas(width, height);
+  const ctx = context2d(out, readOptimised) as CanvasRenderingContext2D | null;
+  if (!ctx) throw new Error('canvas 2d 上下文不可用');
+  return { out, ctx };
+}
+
+/** A page canvas holding the rows, written a band per task so no single call holds a frame. */
+async function putInBands(pixels: ArrayBuffer, width: number, height: number): Promise<EngineCanvas> {
+  const { out, ctx } = newContext(width, height, true);
+  const stride = width * 4;
+  for (const [y0, y1] of bandList(width, height)) {
+    const rows = new Uint8ClampedArray(pixels, y0 * stride, (y1 - y0) * stride) as Uint8ClampedArray<ArrayBuffer>;
+    ctx.putImageData(new ImageData(rows, width, y1 - y0), 0, y0);
+    await nextTask();
+  }
+  return out;
+}
+
+/**
+ * A page canvas holding `bitmap` (a result with translucent pixels, or one
+ * that cannot be read). A draw here is only recorded until something reads
+ * the canvas; reading one pixel after each band makes each band land in its
+ * own task instead of all at the caller's first read.
+ */
 async function drawInBands(bitmap: ImageBitmap): Promise<EngineCanvas> {
   const { width, height } = bitmap;
   try {
-    const out = createCanvas(width, height);
-    const ctx = context2d(out);
-    if (!ctx) throw new Error('canvas 2d 上下文不可用');
+    const { out, ctx } = newContext(width, height, false);
     for (const [y0, y1] of bandList(width, height)) {
       ctx.drawImage(bitmap, 0, y0, width, y1 - y0, 0, y0, width, y1 - y0);
+      try {
+        ctx.getImageData(0, y0, 1, 1);
+      } catch {
+        // A tainted result cannot be read; its draws land at the first paint.
+      }
       await nextTask();
     }
     return out;

@@ -3,10 +3,10 @@
 // scratch buffers live from one picture to the next, so a batch of photos of
 // one size faults in its memory once instead of 96 MB per picture.
 import { context2d, createCanvas, type EngineCanvas } from './canvas';
-import { normalizeRotation } from './config';
+import { normalizeRotation, type ImageModifierConfig } from './config';
 import { drawRotated, edgeRatioCache, rotatedSize, rotatedSourceCache, runPipeline } from './pipeline';
 import { kernelPool } from './pool';
-import { toWireError, type PipelineHello, type PipelineReply, type PipelineRequest } from './offthread';
+import { toWireError, type PipelineHello, type PipelineReply, type PipelineRequest, type PipelineResult } from './offthread';
 
 const post = (msg: PipelineReply | PipelineHello, transfer: Transferable[] = []) => (self as unknown as Worker).postMessage(msg, transfer);
 
@@ -24,45 +24,91 @@ function sized(which: keyof typeof kept, width: number, height: number): EngineC
   return c;
 }
 
-function loadSource(req: PipelineRequest): EngineCanvas {
-  const source = sized('source', req.width, req.height);
-  const ctx = context2d(source);
-  if (!ctx) throw new Error('canvas 2d 上下文不可用');
-  ctx.clearRect(0, 0, req.width, req.height);
-  for (const band of req.bands) {
-    ctx.drawImage(band.bitmap, 0, band.y);
-    band.bitmap.close();
-  }
-  if (req.edge) edgeRatioCache.set(source, req.edge);
-  const angle = normalizeRotation(req.config.rotation);
-  if (angle !== 0) {
-    // The turn goes into a kept canvas; the pipeline finds it in its cache.
-    const t = rotatedSize(req.width, req.height, angle);
-    const turned = sized('turned', t.width, t.height);
-    if (drawRotated(turned, source, req.width, req.height, angle)) {
-      rotatedSourceCache.set(source, new Map([[angle, turned]]));
-    }
-  }
-  return source;
-}
+/** The picture being received: its source canvas fills band by band. */
+let current: { id: number; width: number; height: number; source: EngineCanvas; failure: unknown } | null = null;
 
-function toBitmap(canvas: EngineCanvas): ImageBitmap {
-  return (canvas as OffscreenCanvas).transferToImageBitmap();
-}
-
-async function handle(req: PipelineRequest): Promise<void> {
+function begin(id: number, width: number, height: number): void {
   try {
-    const source = loadSource(req);
-    const output = sized('output', req.width, req.height);
-    const result = await runPipeline(output, source, req.width, req.height, req.config);
-    const edge = edgeRatioCache.get(source) ?? null;
-    const bitmap = toBitmap(result);
-    const pool = kernelPool();
-    post({ id: req.id, ok: true, bitmap, edge, kernelWorkers: pool && !pool.failed ? pool.size : 0 }, [bitmap]);
+    const source = sized('source', width, height);
+    const ctx = context2d(source);
+    if (!ctx) throw new Error('canvas 2d 上下文不可用');
+    ctx.clearRect(0, 0, width, height);
+    current = { id, width, height, source, failure: null };
   } catch (err) {
-    for (const band of req.bands) band.bitmap.close();
-    post({ id: req.id, ok: false, error: toWireError(err) });
+    current = { id, width, height, source: kept.source as EngineCanvas, failure: err };
   }
+}
+
+function band(id: number, y: number, bitmap: ImageBitmap): void {
+  try {
+    if (current?.id === id && !current.failure) context2d(current.source)?.drawImage(bitmap, 0, y);
+  } finally {
+    bitmap.close();
+  }
+}
+
+/** Turns the source into a kept canvas, where the pipeline finds it in its cache. */
+function turn(source: EngineCanvas, width: number, height: number, config: ImageModifierConfig): void {
+  const angle = normalizeRotation(config.rotation);
+  if (angle === 0) return;
+  const t = rotatedSize(width, height, angle);
+  const turned = sized('turned', t.width, t.height);
+  if (drawRotated(turned, source, width, height, angle)) rotatedSourceCache.set(source, new Map([[angle, turned]]));
+}
+
+/**
+ * The result as rows in `spare` when it is large enough (warm memory), else
+ * in a new buffer. Rows cross as unpremultiplied values, which come back
+ * exactly only where a pixel is opaque: a result with any translucent pixel
+ * (rounded or circular corners, a translucent source) travels as a bitmap.
+ */
+function toResult(canvas: EngineCanvas, spare: ArrayBuffer | null): PipelineResult {
+  const { width, height } = canvas;
+  const ctx = context2d(canvas, true);
+  if (!ctx) throw new Error('canvas 2d 上下文不可用');
+  const bytes = width * height * 4;
+  const pixels = spare && spare.byteLength === bytes ? spare : new ArrayBuffer(bytes);
+  const into = new Uint8ClampedArray(pixels);
+  const rows = Math.max(1, Math.floor(4_000_000 / (width * 4)));
+  try {
+    for (let y = 0; y < height; y += rows) {
+      const data = ctx.getImageData(0, y, width, Math.min(rows, height - y)).data;
+      for (let i = 3; i < data.length; i += 4) {
+        if (data[i] !== 255) return { kind: 'bitmap', bitmap: (canvas as OffscreenCanvas).transferToImageBitmap() };
+      }
+      into.set(data, y * width * 4);
+    }
+  } catch (err) {
+    // A picture of foreign origin cannot be read: it travels as a bitmap and stays tainted, as on the page.
+    if (err instanceof Error && err.name === 'SecurityError') return { kind: 'bitmap', bitmap: (canvas as OffscreenCanvas).transferToImageBitmap() };
+    throw err;
+  }
+  return { kind: 'pixels', pixels, width, height };
+}
+
+async function run(req: Extract<PipelineRequest, { kind: 'run' }>): Promise<void> {
+  try {
+    if (!current || current.id !== req.id) throw new Error('图像处理线程未收到图片');
+    if (current.failure) throw current.failure;
+    const { source, width, height } = current;
+    if (req.edge) edgeRatioCache.set(source, req.edge);
+    turn(source, width, height, req.config);
+    const result = await runPipeline(sized('output', width, height), source, width, height, req.config);
+    const edge = edgeRatioCache.get(source) ?? null;
+    const out = toResult(result, req.spare);
+    const pool = kernelPool();
+    post({ id: req.id, ok: true, result: out, edge, kernelWorkers: pool && !pool.failed ? pool.size : 0 }, [out.kind === 'pixels' ? out.pixels : out.bitmap]);
+  } catch (err) {
+    post({ id: req.id, ok: false, error: toWireError(err) });
+  } finally {
+    current = null;
+  }
+}
+
+function handle(req: PipelineRequest): Promise<void> | void {
+  if (req.kind === 'begin') return begin(req.id, req.width, req.height);
+  if (req.kind === 'band') return band(req.id, req.y, req.bitmap);
+  return run(req);
 }
 
 let queue: Promise<void> = Promise.resolve();
