@@ -72,7 +72,7 @@ it('24 MP: kernels on one thread and on all cores, and the whole pipeline', asyn
        let maxGap = 0, last = 0, running = true;
        const tick = (now) => { if (last) maxGap = Math.max(maxGap, now - last); last = now; if (running) requestAnimationFrame(tick); };
        // A batch of RUNS pictures on one road: median time per picture and the longest gap over the batch.
-       const batch = async (label) => {
+       const batch = async (label, cfg = config) => {
          const times = [];
          maxGap = 0;
          for (let i = 0; i < RUNS; i++) {
@@ -81,7 +81,7 @@ it('24 MP: kernels on one thread and on all cores, and the whole pipeline', asyn
            await new Promise((r) => requestAnimationFrame(r));
            last = 0; running = true; requestAnimationFrame(tick);
            const t = performance.now();
-           const res = await E.ImageModifier.modifyImageFromCanvas(canvas, config);
+           const res = await E.ImageModifier.modifyImageFromCanvas(canvas, cfg);
            times.push(performance.now() - t);
            running = false;
            out[label + 'Output'] = res.width + ' x ' + res.height;
@@ -99,6 +99,8 @@ it('24 MP: kernels on one thread and on all cores, and the whole pipeline', asyn
        await batch('pipelinePageRoad');
        E.setPipelineWorker(road);
        await batch('pipelineWorkerRoad');
+       // The same with square corners: an opaque result returns as rows rather than a bitmap.
+       await batch('pipelineWorkerRoadSquareCorners', { ...config, borderRadius: 0 });
        out.pipelineKernelWorkersInWorker = E.pipelineWorker()?.kernelWorkers;
        out.pipelineWorkerRoadActive = !!E.pipelineWorker() && !E.pipelineWorker().failed;
        E.ImageModifier.rotatedSourceCache.delete(canvas);
