@@ -10,7 +10,7 @@ import { copyFileSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'no
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, it } from 'vitest';
-import { chooseTemplate, dropThumb, exportNow, importPhotos, setField } from '../tests/e2e/collageHelpers';
+import { chooseFormat, chooseTemplate, dropThumb, exportNow, importPhotos, setField, waitForPreviews } from '../tests/e2e/collageHelpers';
 import { launchApp, scriptDialogs, sleep, waitFor, type AppSession } from '../tests/e2e/harness';
 import { clickNav } from '../tests/e2e/shellHelpers';
 
@@ -68,11 +68,12 @@ it('exports a 9-photo 3600 × 3600 collage and a 3 × 3 split of a 24 MP photo',
   await waitFor('page', () => d.executeScript(`return !!document.querySelector('.collage-container')`));
   await chooseTemplate(d, 'puzzle-9-1');
   await setField(d, '宽度', '3600');
-  await d.executeScript(`const s = document.querySelector('.collage-settings select'); const set = Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, 'value').set; set.call(s, 'jpg'); s.dispatchEvent(new Event('change', { bubbles: true }));`);
+  await chooseFormat(d, 'jpg');
   for (let i = 0; i < 9; i++) await dropThumb(d, i, `[data-cell-id="layout-cell-${i}"]`);
   await waitFor('9 placed', () => d.executeScript(`return document.querySelectorAll('.collage-image').length === 9`));
   await d.executeScript(`window.__VELMORA_TEST__.collage.setFolder(arguments[0])`, join(dir, 'out'));
-  // The preview decodes the placed photos as it paints them: let it settle so the export's own share shows.
+  await waitForPreviews(d, 9, 300_000);
+  // Let the web view drop what the preview's decodes left behind, so the export's own share shows.
   await sleep(5000);
   console.log(`web process with 9 photos placed and shown: ${webRss(app.display)} MiB`);
   const collage = await measure(() => exportNow(d));
@@ -81,6 +82,9 @@ it('exports a 9-photo 3600 × 3600 collage and a 3 × 3 split of a 24 MP photo',
   await chooseTemplate(d, 'split-3x3');
   await dropThumb(d, 0, '.collage-split-drop');
   await waitFor('split', () => d.executeScript(`return document.querySelectorAll('.collage-split-block').length === 9`), 60_000);
+  await waitForPreviews(d, 9, 300_000);
+  await sleep(5000);
+  console.log(`web process with the split shown: ${webRss(app.display)} MiB`);
   await d.executeScript(`window.__VELMORA_TEST__.collage.setFolder(arguments[0])`, join(dir, 'tiles'));
   const split = await measure(() => exportNow(d));
   console.log(`split 3×3 of 24 MP as JPEG: ${split.seconds.toFixed(2)} s, web process ${split.before} → peak ${split.peakMiB} MiB`, split.result);

@@ -6,12 +6,19 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 kind=${1:-release}
 
-npm run --silent build
+case "$kind" in asan|tsan) ;; *) npm run --silent build ;; esac
 
 case "$kind" in
   release) flags=(-DCMAKE_BUILD_TYPE=Release -DVELMORA_ASSET_QUALITY=11 -DVELMORA_BUILD_TESTS=OFF) ;;
   test) flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_TEST_HOOKS=ON -DVELMORA_WERROR=ON -DVELMORA_ASSET_QUALITY=5) ;;
-  *) echo "usage: scripts/build.sh release|test" >&2; exit 2 ;;
+  # Sanitizer builds: only the host's test programs (no interface, no app).
+  asan) flags=(-DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON -DVELMORA_TEST_HOOKS=ON -DVELMORA_WERROR=ON -DVELMORA_ASSET_QUALITY=0) ;;
+  tsan) flags=(-DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE_THREAD=ON -DVELMORA_TEST_HOOKS=ON -DVELMORA_WERROR=ON -DVELMORA_ASSET_QUALITY=0) ;;
+  *) echo "usage: scripts/build.sh release|test|asan|tsan" >&2; exit 2 ;;
 esac
 cmake -S . -B "cmake-build/$kind" -G Ninja "${flags[@]}" >/dev/null
-cmake --build "cmake-build/$kind"
+case "$kind" in
+  asan) cmake --build "cmake-build/$kind" --target velmora_unit_tests velmora_plugin_tests velmora_runtime_tests ;;
+  tsan) cmake --build "cmake-build/$kind" --target velmora_unit_tests velmora_runtime_tests ;;
+  *) cmake --build "cmake-build/$kind" ;;
+esac

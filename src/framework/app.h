@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@ public:
     /// Queues `fn` on the main thread; queued functions run in FIFO order.
     virtual void run_on_main(std::function<void()> fn) = 0;
     virtual bool on_main_thread() const = 0;
+    /// Stops when the application shuts down: work that waits for the main
+    /// thread must give up then, as the main loop will not answer any more.
+    virtual std::stop_token stop_token() const { return {}; }
 };
 
 /// Aborts with a message when a toolkit call is attempted off the main thread.

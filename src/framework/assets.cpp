@@ -59,12 +59,6 @@ std::string by_extension(std::string_view path) {
     return "text/html";
 }
 
-void add_common_headers(SchemeReply& r, const ResponseHeaders* configured, std::string_view origin) {
-    if (configured)
-        for (auto& h : configured->set_headers()) r.headers.push_back(std::move(h));
-    r.headers.emplace_back("Access-Control-Allow-Origin", std::string(origin));
-    r.headers.emplace_back("Content-Type", r.content_type);
-}
 }  // namespace
 
 std::string asset_path_from_uri_path(std::string_view uri_path) {
@@ -114,24 +108,34 @@ Result<Bytes> decompress_asset(const EmbeddedAsset& asset) {
     return Bytes::from_vector(std::move(out));
 }
 
-SchemeReply text_reply(int status, std::string_view origin, std::string text) {
+SchemeReply make_scheme_reply(int status, std::string content_type, Bytes body, const ResponseHeaders* configured,
+                              std::string_view origin, HeaderList extra) {
     SchemeReply r;
     r.status = status;
-    r.content_type = "text/plain";
-    add_common_headers(r, nullptr, origin);
-    r.body = Bytes::from_vector(std::vector<std::uint8_t>(text.begin(), text.end()));
+    r.content_type = std::move(content_type);
+    r.body = std::move(body);
+    if (configured) r.headers = configured->set_headers();
+    r.headers.emplace_back("Access-Control-Allow-Origin", std::string(origin));
+    r.headers.emplace_back("Content-Type", r.content_type);
+    for (auto& h : extra) r.headers.push_back(std::move(h));
     return r;
 }
 
+SchemeReply text_reply(int status, std::string_view origin, std::string text, const ResponseHeaders* configured) {
+    return make_scheme_reply(status, "text/plain",
+                             Bytes::from_vector(std::vector<std::uint8_t>(text.begin(), text.end())), configured,
+                             origin);
+}
+
 SchemeReply serve_asset(const AppContext& ctx, std::string_view uri_path, std::string_view origin) {
+    const auto* configured = &ctx.settings.security.headers;
     const auto path = asset_path_from_uri_path(uri_path);
     const auto key = resolve_asset_key(ctx.assets, path);
-    if (!key) return text_reply(500, origin, "asset not found: /index.html");
+    if (!key) return text_reply(500, origin, "asset not found: /index.html", configured);
     auto body = decompress_asset(ctx.assets.assets.at(*key));
-    if (!body) return text_reply(500, origin, body.error_text());
+    if (!body) return text_reply(500, origin, body.error_text(), configured);
 
-    SchemeReply r;
-    r.content_type = content_type_for(path, body->span());
+    auto type = content_type_for(path, body->span());
     if (ends_with(*key, ".html")) {
         std::vector<std::string> script_hashes = ctx.assets.global_script_hashes;
         std::vector<std::string> style_hashes;
@@ -141,14 +145,12 @@ SchemeReply serve_asset(const AppContext& ctx, std::string_view uri_path, std::s
             style_hashes = it->second;
         std::string html(reinterpret_cast<const char*>(body->data()), body->size());
         auto completed = complete_csp(ctx.settings.security.csp, std::move(html), script_hashes, style_hashes);
-        r.body = Bytes::from_vector(std::vector<std::uint8_t>(completed.html.begin(), completed.html.end()));
-        add_common_headers(r, &ctx.settings.security.headers, origin);
-        r.headers.emplace_back("Content-Security-Policy", completed.policy);
-    } else {
-        r.body = std::move(*body);
-        add_common_headers(r, &ctx.settings.security.headers, origin);
+        return make_scheme_reply(
+            200, std::move(type),
+            Bytes::from_vector(std::vector<std::uint8_t>(completed.html.begin(), completed.html.end())), configured,
+            origin, {{"Content-Security-Policy", completed.policy}});
     }
-    return r;
+    return make_scheme_reply(200, std::move(type), std::move(*body), configured, origin);
 }
 
 }  // namespace velmora::fw

@@ -38,6 +38,15 @@ Result<Bytes> decompress_asset(const EmbeddedAsset& asset);
 /// origin, echoed in Access-Control-Allow-Origin.
 SchemeReply serve_asset(const AppContext& ctx, std::string_view uri_path, std::string_view origin);
 
-SchemeReply text_reply(int status, std::string_view origin, std::string text);
+using HeaderList = std::vector<std::pair<std::string, std::string>>;
+
+/// Builds every reply of the application's schemes (assets, command replies,
+/// errors): the configured headers (the isolation headers among them), then
+/// Access-Control-Allow-Origin, Content-Type and `extra`.
+SchemeReply make_scheme_reply(int status, std::string content_type, Bytes body, const ResponseHeaders* configured,
+                              std::string_view origin, HeaderList extra = {});
+
+SchemeReply text_reply(int status, std::string_view origin, std::string text,
+                       const ResponseHeaders* configured = nullptr);
 
 }  // namespace velmora::fw

@@ -1,5 +1,7 @@
 #include "bridge.h"
 
+#include <new>
+
 #include "acl.h"
 #include "text.h"
 
@@ -15,30 +17,33 @@ std::string header(const RawIpcRequest& raw, const char* name) {
 
 std::string dump(const json& v) { return v.dump(-1, ' ', false, json::error_handler_t::replace); }
 
+// A handler that throws before it has handed its resolver on still answers,
+// like a command that fails; one that replies later keeps its resolver.
+template <class Fn>
+void guarded(const std::string& command, const Resolver& resolver, Fn&& fn) {
+    try {
+        fn();
+    } catch (const std::bad_alloc&) {
+        resolver.reject(command + " failed: out of memory");
+    } catch (const std::exception& e) {
+        resolver.reject(command + " failed: " + e.what());
+    } catch (...) {
+        resolver.reject(command + " failed");
+    }
+}
+
 Bytes string_bytes(const std::string& s) { return Bytes::from_vector(std::vector<std::uint8_t>(s.begin(), s.end())); }
 }  // namespace
 
-SchemeReply encode_invoke_reply(const InvokeReply& reply, std::string_view origin) {
-    SchemeReply r;
-    r.status = 200;
-    if (reply.body == InvokeReply::Body::Bytes) {
-        r.content_type = "application/octet-stream";
-        r.body = reply.bytes;
-    } else {
-        r.content_type = "application/json";
-        r.body = string_bytes(dump(reply.value));
+SchemeReply encode_invoke_reply(const InvokeReply& reply, std::string_view origin, const ResponseHeaders* configured) {
+    const bool raw = reply.body == InvokeReply::Body::Bytes;
+    HeaderList extra = {{"Velmora-Status", reply.ok ? "ok" : "error"}, {"Access-Control-Expose-Headers", kExposed}};
+    if (raw && reply.bytes_key) {
+        extra.emplace_back("Velmora-Meta", percent_encode(dump(reply.value)));
+        extra.emplace_back("Velmora-Bytes-Key", *reply.bytes_key);
     }
-    r.headers = {
-        {"Velmora-Status", reply.ok ? "ok" : "error"},
-        {"Access-Control-Allow-Origin", std::string(origin)},
-        {"Access-Control-Expose-Headers", kExposed},
-        {"Content-Type", r.content_type},
-    };
-    if (reply.body == InvokeReply::Body::Bytes && reply.bytes_key) {
-        r.headers.emplace_back("Velmora-Meta", percent_encode(dump(reply.value)));
-        r.headers.emplace_back("Velmora-Bytes-Key", *reply.bytes_key);
-    }
-    return r;
+    return make_scheme_reply(200, raw ? "application/octet-stream" : "application/json",
+                             raw ? reply.bytes : string_bytes(dump(reply.value)), configured, origin, std::move(extra));
 }
 
 Result<InvokeRequest> parse_invoke_request(const RawIpcRequest& raw) {
@@ -78,13 +83,18 @@ Result<InvokeRequest> parse_invoke_request(const RawIpcRequest& raw) {
 Bridge::Bridge(AppHandle& app, std::string invoke_key, std::string origin, InvokeHandler handler)
     : app_(app), invoke_key_(std::move(invoke_key)), origin_(std::move(origin)), handler_(std::move(handler)) {}
 
+SchemeReply Bridge::reply_for(const InvokeReply& reply) const {
+    return encode_invoke_reply(reply, origin_, &app_.context().settings.security.headers);
+}
+
 bool Bridge::handle(RawIpcRequest raw, Finish finish) {
     if (!constant_time_equal(header(raw, kHeaderInvokeKey), invoke_key_)) return false;
 
     auto* rt = &app_.runtime();
     auto origin = origin_;
-    Resolver resolver([rt, origin, finish = std::move(finish)](InvokeReply reply) {
-        auto scheme = encode_invoke_reply(reply, origin);
+    const ResponseHeaders* configured = &app_.context().settings.security.headers;
+    Resolver resolver([rt, origin, configured, finish = std::move(finish)](InvokeReply reply) {
+        auto scheme = encode_invoke_reply(reply, origin, configured);
         rt->run_on_main([finish, scheme = std::move(scheme)]() mutable { finish(std::move(scheme)); });
     });
 
@@ -112,11 +122,15 @@ bool Bridge::handle(RawIpcRequest raw, Finish finish) {
             resolver.reject("plugin " + plugin_name + " not found");
             return true;
         }
-        plugin->handle(app_, command.substr(bar + 1), std::move(request), resolver);
+        guarded(command, resolver,
+                [&] { plugin->handle(app_, command.substr(bar + 1), std::move(request), resolver); });
         return true;
     }
 
-    if (!handler_ || !handler_(app_, std::move(request), resolver)) resolver.reject("Command " + command + " not found");
+    guarded(command, resolver, [&] {
+        if (!handler_ || !handler_(app_, std::move(request), resolver))
+            resolver.reject("Command " + command + " not found");
+    });
     return true;
 }
 

@@ -30,7 +30,9 @@ inline constexpr const char* kHeaderAcceptBytes = "velmora-accept-bytes";
 
 /// Builds the scheme reply of an invoke reply (status 200 with an ok/error
 /// marker; the page's bridge settles on the marker).
-SchemeReply encode_invoke_reply(const InvokeReply& reply, std::string_view origin);
+/// `configured`: the application's reply headers, carried by every reply.
+SchemeReply encode_invoke_reply(const InvokeReply& reply, std::string_view origin,
+                                const ResponseHeaders* configured = nullptr);
 
 class Bridge {
 public:
@@ -45,6 +47,8 @@ public:
     bool handle(RawIpcRequest raw, Finish finish);
 
     const std::string& origin() const { return origin_; }
+    /// The scheme reply of `reply`, with the application's headers.
+    SchemeReply reply_for(const InvokeReply& reply) const;
 
 private:
     AppHandle& app_;

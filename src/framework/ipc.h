@@ -9,6 +9,7 @@
 
 #include "bytes.h"
 #include "json.h"
+#include "result.h"
 
 namespace velmora::fw {
 
@@ -53,7 +54,9 @@ struct InvokeReply {
 };
 
 /// Gives the one reply of a request. Callable from any thread, exactly once;
-/// later calls are ignored.
+/// later calls are ignored. A request whose every resolver is dropped
+/// unanswered (a lost callback, a task dropped at exit) is answered with a
+/// failure then, so no page promise waits for ever.
 class Resolver {
 public:
     using Sink = std::function<void(InvokeReply)>;
@@ -68,5 +71,15 @@ private:
     struct State;
     std::shared_ptr<State> state_;
 };
+
+/// What a command gives back: its one reply, or the failure text.
+using CommandResult = Result<InvokeReply>;
+
+/// Runs a command and gives its result as the request's one reply. An
+/// exception, running out of memory included, becomes a failure naming
+/// `what`: the one guarded reply path of the host's commands and of plug-in
+/// handlers and tasks.
+void reply_guarded(const Resolver& resolver, const std::string& what,
+                   const std::function<CommandResult()>& command) noexcept;
 
 }  // namespace velmora::fw

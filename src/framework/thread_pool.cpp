@@ -7,18 +7,38 @@ namespace velmora::fw {
 
 ThreadPool::ThreadPool(std::size_t workers) : size_(workers == 0 ? 1 : workers) {}
 
-ThreadPool::~ThreadPool() {
+ThreadPool::~ThreadPool() { shutdown(); }
+
+void ThreadPool::close() {
+    std::deque<std::function<void()>> dropped;
     {
         std::lock_guard lock(mu_);
         stopping_ = true;
+        dropped.swap(queue_);
     }
     cv_.notify_all();
-    for (auto& t : workers_) t.join();
+    // Dropped tasks are destroyed outside the lock: what they hold (a
+    // request's resolver) may answer and so submit work of its own.
+}
+
+void ThreadPool::shutdown() {
+    close();
+    std::vector<std::thread> workers;
+    {
+        std::lock_guard lock(mu_);
+        workers.swap(workers_);
+    }
+    for (auto& t : workers)
+        if (t.joinable()) t.join();
 }
 
 void ThreadPool::submit(std::function<void()> task) {
     {
-        std::lock_guard lock(mu_);
+        std::unique_lock lock(mu_);
+        if (stopping_) {
+            lock.unlock();
+            return;  // `task` is destroyed here, outside the lock
+        }
         queue_.push_back(std::move(task));
         if (workers_.size() < size_) workers_.emplace_back([this] { work(); });
     }
@@ -31,15 +51,15 @@ void ThreadPool::work() {
         {
             std::unique_lock lock(mu_);
             cv_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-            if (queue_.empty()) return;
+            if (stopping_) return;
             task = std::move(queue_.front());
             queue_.pop_front();
         }
         try {
             task();
         } catch (const std::exception& e) {
-            // A task must never take the process down; its resolver (if any)
-            // is settled by the dispatcher's own guard.
+            // A task must never take the process down; a command's task is
+            // guarded by the code that spawned it, so this is a last resort.
             std::fprintf(stderr, "task failed: %s\n", e.what());
         } catch (...) {
             std::fprintf(stderr, "task failed\n");

@@ -10,7 +10,9 @@
 namespace velmora::fw {
 
 /// A fixed set of workers taking tasks in FIFO order. Started lazily on the
-/// first task; joined on destruction after the queue drains.
+/// first task. `shutdown` (also run by the destructor) drops the tasks that
+/// have not started, waits for the running ones and refuses new ones: at exit
+/// a queued task would only run into objects that are already gone.
 class ThreadPool {
 public:
     explicit ThreadPool(std::size_t workers);
@@ -19,6 +21,10 @@ public:
     ThreadPool& operator=(const ThreadPool&) = delete;
 
     void submit(std::function<void()> task);
+    /// Refuses new tasks and drops the queued ones; running ones go on.
+    void close();
+    /// close(), then waits for the running tasks.
+    void shutdown();
 
 private:
     void work();

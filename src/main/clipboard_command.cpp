@@ -2,10 +2,11 @@
 #include <png.h>
 
 #include <cstdint>
-#include <future>
 #include <limits>
 #include <memory>
+#include <variant>
 
+#include "../framework/main_answer.h"
 #include "commands.h"
 #include "os_error.h"
 
@@ -39,23 +40,26 @@ fw::Result<fw::Bytes> encode_png(const fw::ClipboardPixels& pixels) {
 // clipboard, then checks and encodes what it got.
 fw::Result<fw::Bytes> read_clipboard_image_blocking(fw::AppHandle& app) {
     using Read = fw::Result<std::optional<fw::ClipboardPixels>>;
-    auto promise = std::make_shared<std::promise<Read>>();
-    auto read = promise->get_future();
-    app.runtime().run_on_main([&app, promise = std::move(promise)] {
-        auto once = std::make_shared<std::shared_ptr<std::promise<Read>>>(promise);
+    // The read's result, or the text of what it threw.
+    using Got = std::variant<Read, std::string>;
+    fw::MainAnswer<Got> answer;
+    app.runtime().run_on_main([&app, settle = answer.promise()] {
         try {
-            app.clipboard().read_image([once](Read r) {
-                if (auto p = std::exchange(*once, nullptr)) p->set_value(std::move(r));
-            });
+            app.clipboard().read_image([settle](Read r) { settle.set(Got(std::move(r))); });
+        } catch (const std::exception& e) {
+            // Handed to the waiting command, which reports it as its own
+            // failure; thrown here it would unwind through the main loop.
+            settle.set(Got(std::string(e.what())));
         } catch (...) {
-            // Handed to the waiting job, which reports it as its own failure;
-            // thrown here it would unwind through the toolkit's main loop.
-            if (auto p = std::exchange(*once, nullptr)) p->set_exception(std::current_exception());
+            settle.set(Got(std::string("unknown failure")));
         }
     });
-    Read got = read.get();
-    if (!got || !*got) return fw::error("剪贴板里没有图片");
-    const fw::ClipboardPixels& px = **got;
+    auto got = answer.wait(app.runtime().stop_token());
+    if (!got) return fw::error("读剪贴板任务失败: the application is closing");
+    if (auto* thrown = std::get_if<std::string>(&*got)) return fw::error("读剪贴板任务失败: " + *thrown);
+    auto& read = std::get<Read>(*got);
+    if (!read || !*read) return fw::error("剪贴板里没有图片");
+    const fw::ClipboardPixels& px = **read;
 
     if (px.width <= 0 || px.height <= 0) return fw::error("剪贴板图片尺寸异常");
     const auto w = static_cast<std::uint64_t>(px.width), h = static_cast<std::uint64_t>(px.height);
@@ -67,29 +71,21 @@ fw::Result<fw::Bytes> read_clipboard_image_blocking(fw::AppHandle& app) {
 }
 }  // namespace
 
-void cmd_read_clipboard_image(fw::AppHandle& app, const fw::InvokeRequest& request, const fw::Resolver& resolver) {
-    // The job waits on the main thread's clipboard read: it runs on the
-    // blocking pool, so no task worker is held meanwhile.
-    app.runtime().spawn_blocking([&app, resolver, raw = request.accepts_bytes] {
-        fw::Result<fw::Bytes> png = fw::error(std::string());
-        try {
-            png = read_clipboard_image_blocking(app);
-        } catch (const std::exception& e) {
-            return resolver.reject(std::string("读剪贴板任务失败: ") + e.what());
-        } catch (...) {
-            return resolver.reject("读剪贴板任务失败: unknown failure");
-        }
-        if (!png) return resolver.reject(png.error_text());
-        diag("read_clipboard_image: got " + std::to_string(png->size()) + " bytes, mime=image/png");
-        // The page's bridge takes the PNG as raw bytes: a screenshot as a
-        // JSON number array would be several times larger and slower.
-        if (raw) return resolver.resolve(fw::InvokeReply::object_with_bytes({{"mime", "image/png"}}, "bytes", std::move(*png)));
-        json bytes = json::array();
-        auto& vec = bytes.get_ref<json::array_t&>();
-        vec.reserve(png->size());
-        for (const auto b : png->span()) vec.emplace_back(b);
-        resolver.reply_json({{"mime", "image/png"}, {"bytes", std::move(bytes)}});
-    });
+// Runs on the blocking pool: it waits for the main thread's clipboard read,
+// and no task worker is held meanwhile.
+fw::CommandResult cmd_read_clipboard_image(fw::AppHandle& app, const fw::InvokeRequest& request) {
+    auto png = read_clipboard_image_blocking(app);
+    if (!png) return fw::error(png.error_text());
+    diag("read_clipboard_image: got " + std::to_string(png->size()) + " bytes, mime=image/png");
+    // The page's bridge takes the PNG as raw bytes: a screenshot as a
+    // JSON number array would be several times larger and slower.
+    if (request.accepts_bytes)
+        return fw::InvokeReply::object_with_bytes({{"mime", "image/png"}}, "bytes", std::move(*png));
+    json bytes = json::array();
+    auto& vec = bytes.get_ref<json::array_t&>();
+    vec.reserve(png->size());
+    for (const auto b : png->span()) vec.emplace_back(b);
+    return fw::InvokeReply::success({{"mime", "image/png"}, {"bytes", std::move(bytes)}});
 }
 
 }  // namespace velmora::host

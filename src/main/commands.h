@@ -1,12 +1,11 @@
 #pragma once
 // The host's commands. Each reads its arguments first (Args), then
-// works, then resolves exactly once.
+// works; what it returns is the request's one reply.
 #include "../framework/app.h"
 
 namespace velmora::host {
 
-#define VELMORA_COMMAND(name) \
-    void name(fw::AppHandle& app, const fw::InvokeRequest& request, const fw::Resolver& resolver)
+#define VELMORA_COMMAND(name) fw::CommandResult name(fw::AppHandle& app, const fw::InvokeRequest& request)
 
 // Files (file_commands.cpp)
 VELMORA_COMMAND(cmd_get_file_stats);

@@ -13,8 +13,8 @@ using fw::error;
 // Every name is 13 to 20 bytes long; the table is small enough that the
 // exact comparison is the whole match.
 constexpr std::array<CommandSpec, 16> kCommands{{
-    {"select_folder", RunMode::Task, &cmd_select_folder},
-    {"download_file", RunMode::Task, &cmd_download_file},
+    {"select_folder", RunMode::Blocking, &cmd_select_folder},
+    {"download_file", RunMode::Blocking, &cmd_download_file},
     {"get_model_dir", RunMode::Inline, &cmd_get_model_dir},
     {"read_directory", RunMode::Task, &cmd_read_directory},
     {"get_file_stats", RunMode::Task, &cmd_get_file_stats},
@@ -24,10 +24,10 @@ constexpr std::array<CommandSpec, 16> kCommands{{
     {"delete_model_file", RunMode::Inline, &cmd_delete_model_file},
     {"write_file_content", RunMode::Task, &cmd_write_file_content},
     {"open_file_location", RunMode::Task, &cmd_open_file_location},
-    {"select_output_folder", RunMode::Task, &cmd_select_output_folder},
-    {"read_clipboard_image", RunMode::Task, &cmd_read_clipboard_image},
+    {"select_output_folder", RunMode::Blocking, &cmd_select_output_folder},
+    {"read_clipboard_image", RunMode::Blocking, &cmd_read_clipboard_image},
     {"get_remote_settings", RunMode::Inline, &cmd_get_remote_settings},
-    {"download_update", RunMode::Task, &cmd_download_update},
+    {"download_update", RunMode::Blocking, &cmd_download_update},
     {"run_update_installer", RunMode::Task, &cmd_run_update_installer},
 }};
 
@@ -48,13 +48,7 @@ std::string describe(const json& v) {
 
 void run_guarded(const CommandSpec& spec, fw::AppHandle& app, const fw::InvokeRequest& request,
                  const fw::Resolver& resolver) {
-    try {
-        spec.run(app, request, resolver);
-    } catch (const std::exception& e) {
-        resolver.reject(e.what());
-    } catch (...) {
-        resolver.reject("command " + std::string(spec.name) + " failed");
-    }
+    fw::reply_guarded(resolver, "command " + std::string(spec.name), [&] { return spec.run(app, request); });
 }
 }  // namespace
 
@@ -120,9 +114,13 @@ bool invoke_handler(fw::AppHandle& app, fw::InvokeRequest&& request, fw::Resolve
         run_guarded(*spec, app, request, resolver);
         return true;
     }
-    app.runtime().spawn([spec, &app, request = std::move(request), resolver = std::move(resolver)] {
+    auto task = [spec, &app, request = std::move(request), resolver = std::move(resolver)] {
         run_guarded(*spec, app, request, resolver);
-    });
+    };
+    if (spec->mode == RunMode::Blocking)
+        app.runtime().spawn_blocking(std::move(task));
+    else
+        app.runtime().spawn(std::move(task));
     return true;
 }
 

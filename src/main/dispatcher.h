@@ -8,11 +8,14 @@
 
 namespace velmora::host {
 
-enum class RunMode { Inline, Task };
+/// Where a command runs: on the main thread before the dispatcher returns,
+/// on a task worker, or on the blocking pool (commands that wait for a
+/// person or the network must not hold the few task workers).
+enum class RunMode { Inline, Task, Blocking };
 
-/// The command's entry: reads its arguments first, then works, then
-/// resolves exactly once.
-using CommandFn = void (*)(fw::AppHandle& app, const fw::InvokeRequest& request, const fw::Resolver& resolver);
+/// The command's entry: reads its arguments first, then works; what it
+/// returns is the request's one reply.
+using CommandFn = fw::CommandResult (*)(fw::AppHandle& app, const fw::InvokeRequest& request);
 
 struct CommandSpec {
     std::string_view name;

@@ -52,6 +52,17 @@ curl_ptr new_client(const DownloadLimits& limits, const std::string& url, char* 
     ok = ok && curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, limits.total_timeout_ms) == CURLE_OK;
     // A proxy tunnel's own "200 Connection established" is not the response.
     ok = ok && curl_easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L) == CURLE_OK;
+    // At exit the application waits for running tasks: a transfer gives up
+    // then instead of holding the process open until it ends.
+    if (limits.stop.stop_possible()) {
+        ok = ok && curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L) == CURLE_OK;
+        ok = ok && curl_easy_setopt(h, CURLOPT_XFERINFODATA, &limits.stop) == CURLE_OK;
+        ok = ok && curl_easy_setopt(
+                       h, CURLOPT_XFERINFOFUNCTION,
+                       +[](void* stop, curl_off_t, curl_off_t, curl_off_t, curl_off_t) noexcept -> int {
+                           return static_cast<const std::stop_token*>(stop)->stop_requested() ? 1 : 0;
+                       }) == CURLE_OK;
+    }
     if (!ok) c.reset();
     return c;
 }
@@ -219,26 +230,21 @@ fw::Result<std::uint64_t> download_to_file(const std::string& url, const std::st
     return transfer.run();
 }
 
-void cmd_download_file(fw::AppHandle& app, const fw::InvokeRequest& request, const fw::Resolver& resolver) {
+// Runs on the blocking pool: a long transfer waits on the network for
+// minutes and must not hold one of the few task workers.
+fw::CommandResult cmd_download_file(fw::AppHandle& app, const fw::InvokeRequest& request) {
     const Args args(request);
     auto url = args.text("url");
-    if (!url) return resolver.reject(url.error_text());
+    if (!url) return fw::error(url.error_text());
     auto dest = args.text("destPath");
-    if (!dest) return resolver.reject(dest.error_text());
-    // A long transfer waits on the network for minutes: it runs on the
-    // blocking pool so it doesn't hold one of the few task workers.
-    app.runtime().spawn_blocking([&app, url = std::move(*url), dest = std::move(*dest), resolver] {
-        try {
-            const DownloadEmit emit = [&app](const std::string& event, const json& payload) {
-                app.emit(event, payload);
-            };
-            auto written = download_to_file(url, dest, DownloadLimits{}, emit);
-            if (!written) return resolver.reject(written.error_text());
-            resolver.reply_json(*written);
-        } catch (const std::exception& e) {
-            resolver.reject(e.what());
-        }
-    });
+    if (!dest) return fw::error(dest.error_text());
+    if (has_nul(*dest)) return fw::error("创建文件 " + *dest + " 失败：" + os_error_text(ENOENT));
+    const DownloadEmit emit = [&app](const std::string& event, const json& payload) { app.emit(event, payload); };
+    DownloadLimits limits;
+    limits.stop = app.runtime().stop_token();
+    auto written = download_to_file(*url, *dest, limits, emit);
+    if (!written) return fw::error(written.error_text());
+    return fw::InvokeReply::success(*written);
 }
 
 }  // namespace velmora::host

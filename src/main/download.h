@@ -2,6 +2,7 @@
 // Streams one HTTP(S) resource into a file, reporting progress as events.
 #include <cstdint>
 #include <functional>
+#include <stop_token>
 #include <string>
 
 #include "../framework/json.h"
@@ -16,6 +17,8 @@ struct DownloadLimits {
     long max_redirects = 10;
     /// Protocols the request and its redirects may use (libcurl's list form).
     const char* protocols = "http,https";
+    /// Ends the transfer (as a failure) once stop is requested.
+    std::stop_token stop;
 };
 
 /// Receives "download-start" and "download-progress" with their payloads.

@@ -3,6 +3,9 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <memory>
+#include <optional>
+#include <vector>
 
 #include "../framework/text.h"
 #include "commands.h"
@@ -21,108 +24,133 @@ std::uint64_t millis_since_epoch(const struct timespec& t) {
 }
 
 // Checks shared by the read commands: missing path, then folder.
-bool refuse_unreadable(const std::string& path, bool print, const fw::Resolver& resolver) {
+std::optional<fw::Error> refuse_unreadable(const std::string& path, bool print) {
     if (!path_exists(path)) {
         if (print) diag("File does not exist: " + path);
-        resolver.reject("File not found: " + path);
-        return true;
+        return fw::error("File not found: " + path);
     }
     if (path_is_folder(path)) {
         if (print) diag("Path is a directory, not a file: " + path);
-        resolver.reject("Path is a directory: " + path);
-        return true;
+        return fw::error("Path is a directory: " + path);
     }
-    return false;
+    return std::nullopt;
+}
+
+// The folders `create_directories` would make for `folder`, outermost first.
+std::vector<fs::path> missing_folders(const fs::path& folder) {
+    std::vector<fs::path> missing;
+    for (fs::path p = folder; !p.empty() && !path_exists(p.string()); p = p.parent_path()) {
+        missing.insert(missing.begin(), p);
+        if (p == p.parent_path()) break;
+    }
+    return missing;
+}
+
+// Takes back the folders a failed write created, innermost first; a folder
+// something else has put a file into meanwhile stays.
+void remove_folders(const std::vector<fs::path>& created) {
+    for (auto it = created.rbegin(); it != created.rend(); ++it)
+        if (::rmdir(it->c_str()) != 0) break;
 }
 }  // namespace
 
-void cmd_get_file_stats(fw::AppHandle&, const fw::InvokeRequest& request, const fw::Resolver& resolver) {
+fw::CommandResult cmd_get_file_stats(fw::AppHandle&, const fw::InvokeRequest& request) {
     auto path = Args(request).text("filePath");
-    if (!path) return resolver.reject(path.error_text());
+    if (!path) return fw::error(path.error_text());
     const auto& p = *path;
     diag("Attempting to get stats for file: " + p);
-    if (refuse_unreadable(p, true, resolver)) return;
+    if (auto refused = refuse_unreadable(p, true)) return *refused;
     struct stat st {};
     if (::stat(p.c_str(), &st) != 0) {
         const auto text = os_error_text(errno);
         diag("Error getting file stats " + p + ": " + text);
-        return resolver.reject(text);
+        return fw::error(text);
     }
     diag("Successfully got stats for file: " + p + ", size: " + std::to_string(st.st_size) + " bytes");
-    resolver.reply_json(
-        {{"size", static_cast<std::uint64_t>(st.st_size)}, {"is_file", S_ISREG(st.st_mode)}, {"is_dir", S_ISDIR(st.st_mode)}});
+    return fw::InvokeReply::success({{"size", static_cast<std::uint64_t>(st.st_size)},
+                                     {"is_file", S_ISREG(st.st_mode)},
+                                     {"is_dir", S_ISDIR(st.st_mode)}});
 }
 
-void cmd_read_file_binary(fw::AppHandle&, const fw::InvokeRequest& request, const fw::Resolver& resolver) {
+fw::CommandResult cmd_read_file_binary(fw::AppHandle&, const fw::InvokeRequest& request) {
     auto path = Args(request).text("filePath");
-    if (!path) return resolver.reject(path.error_text());
-    if (refuse_unreadable(*path, false, resolver)) return;
+    if (!path) return fw::error(path.error_text());
+    if (auto refused = refuse_unreadable(*path, false)) return *refused;
     auto bytes = read_whole_file(*path, request.reply_buffer);
-    if (!bytes) return resolver.reject(bytes.error_text());
+    if (!bytes) return fw::error(bytes.error_text());
     diag("read_file_binary: " + std::to_string(bytes->size()) + " bytes <- " + *path);
-    resolver.resolve(fw::InvokeReply::raw(std::move(*bytes)));
+    return fw::CommandResult(fw::InvokeReply::raw(std::move(*bytes)));
 }
 
-void cmd_read_file_content(fw::AppHandle&, const fw::InvokeRequest& request, const fw::Resolver& resolver) {
+fw::CommandResult cmd_read_file_content(fw::AppHandle&, const fw::InvokeRequest& request) {
     auto path = Args(request).text("filePath");
-    if (!path) return resolver.reject(path.error_text());
+    if (!path) return fw::error(path.error_text());
     const auto& p = *path;
     diag("Attempting to read file: " + p);
-    if (refuse_unreadable(p, true, resolver)) return;
+    if (auto refused = refuse_unreadable(p, true)) return *refused;
     // Raw replies can be read straight into the transport's buffer; number
     // arrays are built from a private copy.
     auto bytes = read_whole_file(p, request.accepts_bytes ? request.reply_buffer : fw::ByteAllocator{});
     if (!bytes) {
         diag("Error reading file " + p + ": " + bytes.error_text());
-        return resolver.reject(bytes.error_text());
+        return fw::error(bytes.error_text());
     }
     diag("Successfully read file: " + p + ", size: " + std::to_string(bytes->size()) + " bytes");
-    if (request.accepts_bytes) return resolver.resolve(fw::InvokeReply::raw(std::move(*bytes)));
+    if (request.accepts_bytes) return fw::CommandResult(fw::InvokeReply::raw(std::move(*bytes)));
     json arr = json::array();
     auto& vec = arr.get_ref<json::array_t&>();
     vec.reserve(bytes->size());
     for (const auto b : bytes->span()) vec.emplace_back(b);
-    resolver.reply_json(std::move(arr));
+    return fw::InvokeReply::success(std::move(arr));
 }
 
-void cmd_write_file_content(fw::AppHandle&, const fw::InvokeRequest& request, const fw::Resolver& resolver) {
+fw::CommandResult cmd_write_file_content(fw::AppHandle&, const fw::InvokeRequest& request) {
     const Args args(request);
     auto path = args.text("filePath");
-    if (!path) return resolver.reject(path.error_text());
+    if (!path) return fw::error(path.error_text());
     auto data = args.bytes("data");
-    if (!data) return resolver.reject(data.error_text());
+    if (!data) return fw::error(data.error_text());
 
     const fs::path target = *path;
-    if (target.has_parent_path()) {
+    std::vector<fs::path> created;
+    if (target.has_parent_path() && !has_nul(*path)) {
         std::error_code ec;
         const auto parent = target.parent_path();
         if (!path_exists(parent.string())) {
+            created = missing_folders(parent);
             fs::create_directories(parent, ec);
-            if (ec) return resolver.reject(os_error_text(ec));
+            if (ec) {
+                remove_folders(created);
+                return fw::error(os_error_text(ec));
+            }
         }
     }
-    if (auto st = write_file_atomically(*path, data->data(), data->size()); !st) return resolver.reject(st.error_text());
-    resolver.reply_json(true);
+    if (auto st = write_file_atomically(*path, data->data(), data->size()); !st) {
+        remove_folders(created);
+        return fw::error(st.error_text());
+    }
+    return fw::InvokeReply::success(true);
 }
 
-void cmd_read_directory(fw::AppHandle&, const fw::InvokeRequest& request, const fw::Resolver& resolver) {
+fw::CommandResult cmd_read_directory(fw::AppHandle&, const fw::InvokeRequest& request) {
     auto folder = Args(request).text("folderPath");
-    if (!folder) return resolver.reject(folder.error_text());
+    if (!folder) return fw::error(folder.error_text());
     const auto& p = *folder;
     diag("Reading directory: " + p);
     if (!path_exists(p)) {
         diag("Directory does not exist: " + p);
-        return resolver.reject("Directory not found: " + p);
+        return fw::error("Directory not found: " + p);
     }
     if (!path_is_folder(p)) {
         diag("Path is not a directory: " + p);
-        return resolver.reject("Path is not a directory: " + p);
+        return fw::error("Path is not a directory: " + p);
     }
-    DIR* dir = ::opendir(p.c_str());
+    std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(p.c_str()), &::closedir);
+    DIR* dir = listing.get();
     if (!dir) {
         const auto text = os_error_text(errno);
         diag("Error reading directory " + p + ": " + text);
-        return resolver.reject(text);
+        return fw::error(text);
     }
     const std::string prefix = (!p.empty() && p.back() == '/') ? p : p + "/";
     json entries = json::array();
@@ -149,10 +177,10 @@ void cmd_read_directory(fw::AppHandle&, const fw::InvokeRequest& request, const 
                            {"lastModified", millis_since_epoch(st.st_mtim)}});
         (is_dir ? folders : files) += 1;
     }
-    ::closedir(dir);
+    listing.reset();
     diag("Directory " + p + " contains " + std::to_string(files) + " files and " + std::to_string(folders) +
          " directories");
-    resolver.reply_json(std::move(entries));
+    return fw::InvokeReply::success(std::move(entries));
 }
 
 }  // namespace velmora::host

@@ -1,31 +1,55 @@
 #pragma once
 // File-system primitives of the file commands, with failures as the page's
 // error texts.
-#include <string>
 #include <sys/stat.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "../framework/bytes.h"
 #include "../framework/result.h"
 
 namespace velmora::host {
 
-/// Metadata following links; nullopt-like failure when the path can't be read.
+/// The system takes a path up to its first NUL: a path holding one would
+/// name another file than the page asked for, so it names none at all.
+inline bool has_nul(std::string_view path) { return path.find('\0') != std::string_view::npos; }
+
+/// Reads the metadata following links into `st`; false when it can't be read
+/// (missing, no access, a NUL in the path).
 bool path_exists(const std::string& path, struct stat* st = nullptr);
 /// A folder that is not itself a link.
 bool path_is_folder(const std::string& path);
 
-/// The whole file, read into one buffer sized from its metadata. The buffer
-/// comes from `alloc` when given (a reply buffer in the byte channel's
-/// shared area, so the bytes reach the page without another copy).
+/// No file larger than this is read into memory (a page's typed arrays stop
+/// near 4 GiB, and a JSON reply takes about four bytes per byte).
+inline constexpr std::uint64_t kMaxReadBytes = 2ull << 30;
+
+/// The whole regular file, read into one buffer sized from its metadata.
+/// Devices, pipes and sockets are refused before a byte is read, and so is a
+/// file larger than kMaxReadBytes (also one that grows past it while read).
+/// The buffer comes from `alloc` when given (a reply buffer in the byte
+/// channel's shared area, so the bytes reach the page without another copy).
 fw::Result<fw::Bytes> read_whole_file(const std::string& path, const fw::ByteAllocator& alloc = {});
 
 /// Replaces `path` with `data` so that a failure at any point leaves the old
-/// file as it was: the bytes go to a temporary file in the same folder, are
-/// flushed to disk, and the temporary file is renamed over the target.
+/// file as it was: the bytes go to an unnamed file in the same folder, are
+/// flushed to disk, get a name and replace the target in one rename. A kill
+/// before that leaves nothing behind. A new file gets the mode the system
+/// gives new files (umask, default ACL); a replaced one keeps its mode.
+///
+/// When no file can be made in the folder (a read-only folder holding a
+/// writable file) the target is written in place, but only after the space
+/// for the new bytes has been reserved: a disk that is too full refuses the
+/// write with the original untouched. A kill during such an in-place write can
+/// still leave the new bytes up to that point followed by the rest of the old
+/// file.
 fw::Status write_file_atomically(const std::string& path, const std::uint8_t* data, std::size_t size);
 
-/// Test seam: called after the temporary file is written and before it
-/// replaces the target; a failure here aborts the write.
+/// Test seam: called after the new bytes are on disk and before they replace
+/// the target (with the path the unnamed file can be opened by); a failure
+/// here aborts the write.
 using BeforeCommitHook = fw::Status (*)(const std::string& temp_path);
 void set_before_commit_hook(BeforeCommitHook hook);
 

@@ -83,9 +83,9 @@ fw::Status open_with_desktop(const std::string& path) {
 
 }  // namespace
 
-void cmd_get_remote_settings(fw::AppHandle&, const fw::InvokeRequest&, const fw::Resolver& resolver) {
+fw::CommandResult cmd_get_remote_settings(fw::AppHandle&, const fw::InvokeRequest&) {
     const auto o = config::url_scope_origins();
-    resolver.reply_json({
+    return fw::InvokeReply::success({
         {"manifestUrl", o.code + "/" + o.account + "/velmora-update/raw/master/update.json"},
         {"launchReportUrl", o.site + "/api/public/track-launch"},
         {"siteUrl", o.site},
@@ -93,45 +93,45 @@ void cmd_get_remote_settings(fw::AppHandle&, const fw::InvokeRequest&, const fw:
     });
 }
 
-void cmd_download_update(fw::AppHandle& app, const fw::InvokeRequest& request, const fw::Resolver& resolver) {
+// Runs on the blocking pool: the download may take minutes.
+fw::CommandResult cmd_download_update(fw::AppHandle& app, const fw::InvokeRequest& request) {
     const Args args(request);
     auto url = args.text("url");
-    if (!url) return resolver.reject(url.error_text());
+    if (!url) return fw::error(url.error_text());
     auto checked = check_request(app, args);
-    if (!checked) return resolver.reject(checked.error_text());
-    if (!is_allowed_update_url(*url)) return resolver.reject("更新安装包地址必须使用 https：" + *url);
+    if (!checked) return fw::error(checked.error_text());
+    if (!is_allowed_update_url(*url)) return fw::error("更新安装包地址必须使用 https：" + *url);
 
-    app.runtime().spawn_blocking([&app, url = std::move(*url), c = std::move(*checked), resolver] {
-        try {
-            DownloadLimits limits;
+    const Checked& c = *checked;
+    try {
+        DownloadLimits limits;
 #ifndef VELMORA_TEST_HOOKS
-            limits.protocols = "https";
+        limits.protocols = "https";
 #endif
-            const DownloadEmit emit = [&app](const std::string& event, const json& payload) { app.emit(event, payload); };
-            auto written = download_to_file(url, c.dest, limits, emit);
-            if (!written) {
-                remove_quietly(c.dest);
-                return resolver.reject(written.error_text());
-            }
-            if (auto st = verify_or_remove(c); !st) return resolver.reject(st.error_text());
-            resolver.reply_json(*written);
-        } catch (const std::exception& e) {
+        limits.stop = app.runtime().stop_token();
+        const DownloadEmit emit = [&app](const std::string& event, const json& payload) { app.emit(event, payload); };
+        auto written = download_to_file(*url, c.dest, limits, emit);
+        if (!written) {
             remove_quietly(c.dest);
-            resolver.reject(e.what());
+            return fw::error(written.error_text());
         }
-    });
+        if (auto st = verify_or_remove(c); !st) return fw::error(st.error_text());
+        return fw::InvokeReply::success(*written);
+    } catch (...) {
+        // Whatever went wrong, an unverified package must not stay behind.
+        remove_quietly(c.dest);
+        throw;
+    }
 }
 
-void cmd_run_update_installer(fw::AppHandle& app, const fw::InvokeRequest& request, const fw::Resolver& resolver) {
+fw::CommandResult cmd_run_update_installer(fw::AppHandle& app, const fw::InvokeRequest& request) {
     const Args args(request);
     auto checked = check_request(app, args);
-    if (!checked) return resolver.reject(checked.error_text());
-    app.runtime().spawn_blocking([c = std::move(*checked), resolver] {
-        // Verified again: the file may have changed since the download.
-        if (auto st = verify_or_remove(c); !st) return resolver.reject(st.error_text());
-        if (auto st = open_with_desktop(c.dest); !st) return resolver.reject(st.error_text());
-        resolver.reply_json(true);
-    });
+    if (!checked) return fw::error(checked.error_text());
+    // Verified again: the file may have changed since the download.
+    if (auto st = verify_or_remove(*checked); !st) return fw::error(st.error_text());
+    if (auto st = open_with_desktop(checked->dest); !st) return fw::error(st.error_text());
+    return fw::InvokeReply::success(true);
 }
 
 }  // namespace velmora::host

@@ -1,14 +1,14 @@
 // The collage page in the real app: photos made here, dropped into the
 // library strip and from there into cells; exports read back from disk.
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import type { WebDriver } from 'selenium-webdriver';
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { computeCells } from '../../web/collage/model/geometry';
 import { launchApp, scriptDialogs, waitFor, type AppSession } from './harness';
-import { chooseTemplate, dropThumb, exportNow, importPhotos, setField } from './collageHelpers';
+import { chooseFormat, chooseTemplate, dropThumb, exportNow, importPhotos, setField, waitForPreviews } from './collageHelpers';
 import { waitForShell } from './shellHelpers';
 
 const SHOTS = process.env.VELMORA_SCREENSHOTS ?? join(tmpdir(), 'velmora-collage-shots');
@@ -27,8 +27,17 @@ function sizeOf(path: string): string {
   return execFileSync('identify', ['-format', '%wx%h', path]).toString();
 }
 
-async function shot(driver: WebDriver, name: string): Promise<void> {
-  await waitFor('the pictures on the canvas', () => driver.executeScript<boolean>(`return [...document.querySelectorAll('.collage-stage img')].every((i) => i.complete && i.naturalWidth > 0)`));
+/** The file's RIFF/WEBP signature and the size webpinfo reads from it. */
+function webpSize(path: string): string {
+  const head = readFileSync(path).subarray(0, 12);
+  expect([head.subarray(0, 4).toString('latin1'), head.subarray(8, 12).toString('latin1')]).toEqual(['RIFF', 'WEBP']);
+  const info = execFileSync('webpinfo', [path]).toString();
+  const [w, h] = ['Width', 'Height'].map((k) => new RegExp(`${k}: (\\d+)`).exec(info)?.[1]);
+  return `${w}x${h}`;
+}
+
+async function shot(driver: WebDriver, name: string, previews: number): Promise<void> {
+  await waitForPreviews(driver, previews);
   await driver.executeAsyncScript(`const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done()))`);
   mkdirSync(SHOTS, { recursive: true });
   writeFileSync(join(SHOTS, name), Buffer.from(await driver.takeScreenshot(), 'base64'));
@@ -72,7 +81,7 @@ describe('collage and split in the real app', () => {
     const state = await app.driver.executeScript<{ canvasSize: { width: number; height: number } }>(`return window.__VELMORA_TEST__.collage.state()`);
     // 900 × 900 grew by the gaps (one inner gap across, two down, two outer gaps), keeping the 1:1 aspect.
     expect(state.canvasSize).toEqual({ width: 960, height: 960 });
-    await shot(app.driver, 'collage-puzzle-4-4.png');
+    await shot(app.driver, 'collage-puzzle-4-4.png', 4);
     scriptDialogs(script, [{ save: join(out, 'poster.png') }]);
     const result = await exportNow(app.driver);
     expect(result).toMatchObject({ ok: true, count: 1 });
@@ -99,7 +108,7 @@ describe('collage and split in the real app', () => {
     await chooseTemplate(app.driver, 'split-3x3');
     await dropThumb(app.driver, 0, '.collage-split-drop');
     await waitFor('the split image', () => app.driver.executeScript<boolean>(`return document.querySelectorAll('.collage-split-block').length === 9`), 20000);
-    await shot(app.driver, 'split-3x3.png');
+    await shot(app.driver, 'split-3x3.png', 9);
     const first = join(dir, 'tiles-a');
     scriptDialogs(script, [{ save: join(first, 'picked.jpg') }]);
     // The dialog's answer folder is used; the stem the user typed names the tiles.
@@ -123,6 +132,37 @@ describe('collage and split in the real app', () => {
     const stamp = defaults[0].slice(6, 10);
     expect([hhmm(before), hhmm(new Date())]).toContain(stamp);
     expect(defaults).toEqual([1, 2, 3, 4, 5, 6, 7, 8, 9].map((n) => `分图1_9_${stamp}_0${n}.jpg`));
+  }, 120000);
+
+  it('WebP chosen for a collage and for split tiles writes real WebP files named .webp', async () => {
+    await importPhotos(app.driver, [0, 1].map((i) => join(dir, `p${i}.png`)));
+    await chooseTemplate(app.driver, 'puzzle-2-2');
+    for (let i = 0; i < 2; i++) await dropThumb(app.driver, i, `[data-cell-id="layout-cell-${i}"]`);
+    await waitForPreviews(app.driver, 2);
+    await chooseFormat(app.driver, 'webp');
+    const out = join(dir, 'out-webp');
+    await app.driver.executeScript(`window.__VELMORA_TEST__.collage.setFolder(arguments[0])`, out);
+    expect(await exportNow(app.driver)).toMatchObject({ ok: true, count: 1 });
+    const [collage] = readdirSync(out);
+    expect(collage).toMatch(/^拼图_\d{13}\.webp$/);
+    expect(webpSize(join(out, collage))).toBe('900x900');
+    // Lossy WebP keeps the colours: the left half is the first photo.
+    const png = join(dir, 'webp-back.png');
+    execFileSync('dwebp', [join(out, collage), '-o', png]);
+    expect(pixel(png, 200, 450).every((v, k) => Math.abs(v - [0xc0, 0x39, 0x2b][k]) <= 8)).toBe(true);
+
+    await chooseTemplate(app.driver, 'split-2x2');
+    await dropThumb(app.driver, 0, '.collage-split-drop');
+    await waitForPreviews(app.driver, 4, 20000);
+    // Rounded tiles would switch JPEG to PNG; a WebP choice stays, corners and all.
+    await chooseFormat(app.driver, 'webp');
+    await setField(app.driver, '圆角半径', '20');
+    const tiles = join(dir, 'tiles-webp');
+    await app.driver.executeScript(`window.__VELMORA_TEST__.collage.setFolder(arguments[0])`, tiles);
+    expect(await exportNow(app.driver)).toMatchObject({ ok: true, count: 4 });
+    const names = readdirSync(tiles).sort();
+    expect(names.map((n) => n.replace(/_\d{4}_/, '_HHMM_'))).toEqual([1, 2, 3, 4].map((n) => `分图1_4_HHMM_0${n}.webp`));
+    expect(names.map((n) => webpSize(join(tiles, n)))).toEqual(Array(4).fill('200x150'));
   }, 120000);
 
   it('on split-free a divider dragged off the canvas leaves one column and an eleventh line is refused', async () => {

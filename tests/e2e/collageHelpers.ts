@@ -83,3 +83,23 @@ export async function exportNow(driver: WebDriver): Promise<{ ok: boolean; count
   return driver.executeAsyncScript(`const done = arguments[0]; window.__VELMORA_TEST__.collage.handleDownload().then(done, (e) => done({ ok: false, error: String(e) }));`);
 }
 
+
+/** Chooses the export format in the sidebar's export settings. */
+export async function chooseFormat(driver: WebDriver, format: 'png' | 'jpg' | 'webp'): Promise<void> {
+  await driver.executeScript(
+    `const s = document.querySelector('.collage-settings select.export-format-select');
+     const set = Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, 'value').set;
+     set.call(s, arguments[0]); s.dispatchEvent(new Event('change', { bubbles: true }));`,
+    format,
+  );
+  await waitFor(`the format ${format}`, () => driver.executeScript<boolean>(`return window.__VELMORA_TEST__.collage.state().exportFormat === arguments[0]`, format));
+}
+
+/** Resolves once every photo on the canvas is drawn from its preview copy. */
+export async function waitForPreviews(driver: WebDriver, count: number, timeout?: number): Promise<void> {
+  await waitFor(
+    `${count} drawn previews`,
+    () => driver.executeScript<boolean>(`const p = document.querySelectorAll('.collage-stage canvas[data-src]:not(.collage-bg-image)'); return p.length === arguments[0] && [...p].every((c) => c.dataset.ready);`, count),
+    timeout,
+  );
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "../../config/app_config.h"
 #include "framework/bridge.h"
 #include "framework/headless/headless_app.h"
 #include "main/dispatcher.h"
@@ -108,6 +109,30 @@ TEST(Bridge, MalformedJsonIsAnErrorReply) {
     ASSERT_TRUE(h.send(raw_json("get_file_stats", "{not json")));
     ASSERT_EQ(h.replies.size(), 1u);
     EXPECT_EQ(header(h.replies[0], "Velmora-Status"), "error");
+}
+
+}  // namespace
+}  // namespace velmora::test
+
+namespace velmora::test {
+namespace {
+
+// Command replies and error replies used to lack the isolation headers that
+// asset replies carried: every reply of either scheme now has them.
+TEST(ReplyHeaders, EveryReplyCarriesTheConfiguredHeaders) {
+    Harness h;
+    h.app.mutable_context().settings = config::app_settings();
+    ASSERT_TRUE(h.send(raw_json("get_model_dir", "{}")));
+    ASSERT_TRUE(h.send(raw_json("no_such_command", "{}")));
+    ASSERT_TRUE(h.send(raw_json("get_file_stats", "not json")));
+    std::vector<fw::SchemeReply> all = h.replies;
+    all.push_back(fw::serve_asset(h.app.context(), "/missing.js", "app://localhost"));  // no table: the error reply
+    for (const auto& r : all) {
+        EXPECT_EQ(header(r, "Cross-Origin-Embedder-Policy"), "require-corp");
+        EXPECT_EQ(header(r, "Cross-Origin-Opener-Policy"), "same-origin");
+        EXPECT_EQ(header(r, "Access-Control-Allow-Origin"), "app://localhost");
+        EXPECT_EQ(header(r, "Content-Type"), r.content_type);
+    }
 }
 
 }  // namespace

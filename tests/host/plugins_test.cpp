@@ -319,6 +319,51 @@ TEST(FsOps, TextAndBytesRoundTripWithAppend) {
     EXPECT_FALSE(fs::exists(a.desktop("d.bin")));
 }
 
+// Reading /dev/zero used to run out of memory on a worker; the exception was
+// swallowed and the page's call never settled.
+TEST(FsOps, DevicesAreRefusedWithAClearError) {
+    App a;
+    a.widen();
+    for (const char* cmd : {"plugin:fs|read_file", "plugin:fs|read_text_file"})
+        EXPECT_EQ(a.call(cmd, {{"path", "/dev/zero"}}), err("failed to read /dev/zero: not a regular file")) << cmd;
+}
+
+// A plug-in whose handler or task throws still answers each call once.
+class ThrowingPlugin final : public fw::Plugin {
+public:
+    std::string name() const override { return "dialog"; }
+    void handle(fw::AppHandle& app, const std::string& command, fw::InvokeRequest, fw::Resolver r) override {
+        if (command == "message") throw std::bad_alloc();
+        app.runtime().spawn([r] {
+            fw::reply_guarded(r, "plugin:dialog|ask",
+                              []() -> fw::CommandResult { throw std::runtime_error("broken"); });
+        });
+    }
+};
+
+TEST(PluginGuard, AThrowingHandlerOrTaskAnswersOnce) {
+    HeadlessApp app;
+    app.mutable_context().permissions = config::permission_set(config::url_scope_origins());
+    app.add_plugin(std::make_unique<ThrowingPlugin>());
+    fw::Bridge bridge{app, "k3y", "app://localhost", &host::invoke_handler};
+    for (const auto& [command, expected] : std::vector<std::pair<std::string, std::string>>{
+             {"plugin:dialog|message", "plugin:dialog|message failed: out of memory"},
+             {"plugin:dialog|ask", "plugin:dialog|ask failed: broken"}}) {
+        fw::RawIpcRequest r;
+        r.uri_path = "/" + fw::percent_encode(command);
+        r.headers = {{"velmora-invoke-key", "k3y"}, {"content-type", "application/json"}};
+        r.body = fw::Bytes::from_vector({'{', '}'});
+        int replies = 0;
+        std::string body;
+        ASSERT_TRUE(bridge.handle(std::move(r), [&](fw::SchemeReply s) {
+            ++replies;
+            body = body_text(s);
+        }));
+        EXPECT_EQ(replies, 1) << command;
+        EXPECT_EQ(body, json(expected).dump()) << command;
+    }
+}
+
 TEST(FsOps, FoldersStatRenameCopyRemove) {
     App a;
     EXPECT_EQ(a.call("plugin:fs|mkdir", {{"path", a.desktop("a/b/c")}, {"recursive", true}}), json());

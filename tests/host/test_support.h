@@ -59,12 +59,16 @@ struct Call {
         return run(std::move(req));
     }
     Call& run(fw::InvokeRequest req) {
-        known = host::invoke_handler(app, std::move(req), fw::Resolver([this](fw::InvokeReply r) {
-                                         ++replies;
-                                         reply = std::move(r);
-                                     }));
+        // Held like the bridge holds it: a resolver dropped unanswered would
+        // answer by itself.
+        resolver = fw::Resolver([this](fw::InvokeReply r) {
+            ++replies;
+            reply = std::move(r);
+        });
+        known = host::invoke_handler(app, std::move(req), resolver);
         return *this;
     }
+    fw::Resolver resolver;
     bool ok() const { return reply && reply->ok; }
     std::string error() const { return reply && !reply->ok ? reply->value.get<std::string>() : std::string(); }
     const json& value() const { return reply->value; }

@@ -1,5 +1,5 @@
-import { act, fireEvent, render, screen } from '@testing-library/react';
-import { describe, expect, it } from 'vitest';
+import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { LibraryStore, RelayProvider, SharedImageProvider, StashProvider, type SharedImage } from '../library';
 import { CollageContainer } from './CollageContainer';
 import { CollageProvider } from './CollageProvider';
@@ -27,6 +27,10 @@ const dropData = (payload: object) => ({ dataTransfer: { getData: (t: string) =>
 
 // Mounting the whole page in jsdom is slow on a loaded machine: a wider budget, no timing in the assertions.
 describe('the collage page', { timeout: 20_000 }, () => {
+  // Each test starts on an empty page: the recent templates are remembered and would show twice.
+  beforeEach(() => localStorage.clear());
+  afterEach(cleanup);
+
   it('places, replaces and removes photos; Delete in a text field leaves the selection alone', async () => {
     const { container } = page();
     fireEvent.click(screen.getByRole('button', { name: '经典九宫格' }));
@@ -34,7 +38,7 @@ describe('the collage page', { timeout: 20_000 }, () => {
     expect(cells()).toHaveLength(9);
     fireEvent.drop(cells()[0], dropData({ imageId: 'a' }));
     fireEvent.drop(cells()[0], dropData({ imageId: 'b' }));
-    const placed = () => [...container.querySelectorAll<HTMLImageElement>('.collage-image')].map((i) => i.getAttribute('src'));
+    const placed = () => [...container.querySelectorAll<HTMLElement>('.collage-image')].map((i) => i.getAttribute('data-src'));
     expect(placed()).toEqual(['blob:b']);
 
     const img = container.querySelector<HTMLElement>('.collage-image')!;
@@ -56,8 +60,48 @@ describe('the collage page', { timeout: 20_000 }, () => {
     const cells = () => [...container.querySelectorAll<HTMLElement>('[data-cell-id]')];
     fireEvent.drop(cells()[0], dropData({ imageId: 'a' }));
     fireEvent.drop(cells()[1], dropData({ imageId: 'b' }));
-    const a = cells()[0].querySelector('img')!.getAttribute('data-image-id');
+    const a = cells()[0].querySelector('.collage-image')!.getAttribute('data-image-id');
     fireEvent.drop(cells()[1], dropData({ canvasImageId: a, sourceCellId: 'cell-0-0' }));
-    expect(cells().slice(0, 2).map((c) => c.querySelector('img')?.getAttribute('src'))).toEqual(['blob:b', 'blob:a']);
+    expect(cells().slice(0, 2).map((c) => c.querySelector('.collage-image')?.getAttribute('data-src'))).toEqual(['blob:b', 'blob:a']);
+  });
+
+  it('a dragged photo is shown by an 80 px thumbnail of its aspect that follows the pointer until the drag ends', async () => {
+    const { container } = page();
+    fireEvent.click(screen.getByRole('button', { name: '2图模式：上下均分' }));
+    fireEvent.drop(container.querySelector('[data-cell-id="layout-cell-0"]')!, dropData({ imageId: 'a' }));
+    const img = container.querySelector<HTMLElement>('.collage-image')!;
+    const setDragImage = vi.fn();
+    const dataTransfer = { setData: vi.fn(), setDragImage, effectAllowed: '' };
+    fireEvent.dragStart(img, { dataTransfer, clientX: 100, clientY: 120 });
+    const ghost = () => document.querySelector<HTMLElement>('.collage-drag-ghost');
+    // The photo's own 4:3, not the 2:1 of the cell it covers.
+    expect([ghost()?.style.width, ghost()?.style.height]).toEqual(['80px', '60px']);
+    expect(setDragImage).toHaveBeenCalledWith(expect.objectContaining({ width: 1, height: 1 }), 0, 0);
+    await act(async () => window.dispatchEvent(Object.assign(new Event('dragover'), { clientX: 300, clientY: 200 })));
+    expect([ghost()?.style.left, ghost()?.style.top]).toEqual(['260px', '170px']);
+    await act(async () => window.dispatchEvent(new Event('dragend')));
+    expect(ghost()).toBeNull();
+  });
+
+  it('a drag in hand mode is refused and shows no thumbnail', () => {
+    const { container } = page();
+    fireEvent.click(screen.getByRole('button', { name: '2图模式：上下均分' }));
+    fireEvent.drop(container.querySelector('[data-cell-id="layout-cell-0"]')!, dropData({ imageId: 'a' }));
+    fireEvent.click(container.querySelector<HTMLElement>('.collage-toolbar [title^="抓手"]')!);
+    const dataTransfer = { setData: vi.fn(), setDragImage: vi.fn(), effectAllowed: '' };
+    fireEvent.dragStart(container.querySelector<HTMLElement>('.collage-image')!, { dataTransfer });
+    expect(dataTransfer.setData).not.toHaveBeenCalled();
+    expect(document.querySelector('.collage-drag-ghost')).toBeNull();
+  });
+
+  it('the gradient type picked for the background shapes the canvas background', () => {
+    const { container } = page();
+    fireEvent.click(screen.getByRole('button', { name: '经典九宫格' }));
+    fireEvent.click(screen.getByRole('button', { name: '渐变' }));
+    const stage = () => container.querySelector<HTMLElement>('.collage-stage')!;
+    expect(stage().style.background).toContain('linear-gradient(90deg');
+    fireEvent.change(screen.getByRole('combobox', { name: '渐变类型' }), { target: { value: 'radial' } });
+    expect(stage().style.background).toContain('radial-gradient(circle at 50% 50%');
+    expect(screen.queryByRole('spinbutton', { name: '角度' })).toBeNull();
   });
 });

@@ -1,6 +1,6 @@
 // The collage page: template menu, canvas view, toolbar and sidebar, and the
 // handle the shell drives ({reset, handleDownload}).
-import { forwardRef, useCallback, useEffect, useImperativeHandle, useRef, useState } from 'react';
+import { forwardRef, useCallback, useEffect, useImperativeHandle, useLayoutEffect, useRef, useState } from 'react';
 import { CanvasEmptyState, confirmDialog, type PageHandle } from '../common';
 import { commands, exposeForAutomation } from '../framework';
 import { RESET_EVENT, useRelay, useSharedImageContext, useSharedImageStore, useSharedImageSelection, useStash, type StashRequest } from '../library';
@@ -10,10 +10,12 @@ import { applyAspectToSize, sizeFromTypedSide, type AspectRatio } from './model/
 import type { Size } from './model/geometry';
 import { pushRecentTemplate, recentTemplatesRecord, savedSizesRecord } from './model/records';
 import { applyTemplateState, isSplit, setGridRatios } from './model/state';
+import { syncPictureSources } from './pictureSources';
 import { templateById, type CollageTemplate } from './model/templates';
 import { CanvasSettingsPanel } from './ui/CanvasSettingsPanel';
 import { CollageStage } from './ui/CollageStage';
 import { CollageToolbar } from './ui/CollageToolbar';
+import { DragGhost, useDragGhost } from './ui/DragGhost';
 import { TemplateMenu } from './ui/TemplateMenu';
 import { useCanvasView } from './ui/useCanvasView';
 import { revokeLater, useCollageEditing } from './ui/useCollageEditing';
@@ -36,6 +38,9 @@ export const CollageContainer = forwardRef<PageHandle>(function CollageContainer
   const { registerStash } = useStash();
   const { registerRelay, runRelay } = useRelay();
   const store = useSharedImageStore();
+  const drag = useDragGhost();
+  // Before any preview asks for its file (layout effects run ahead of the previews' own).
+  useLayoutEffect(() => syncPictureSources(library.images, state.bgImageUrl ? [state.bgImageUrl] : []), [library.images, state.bgImageUrl]);
 
   useEffect(() => {
     const onReset = () => {
@@ -60,6 +65,7 @@ export const CollageContainer = forwardRef<PageHandle>(function CollageContainer
   const reset = () => {
     revokeLater(current().images);
     resetCollageState();
+    drag.clear();
   };
 
   const handleDownload = useCallback(async () => {
@@ -213,12 +219,13 @@ export const CollageContainer = forwardRef<PageHandle>(function CollageContainer
             <CanvasEmptyState title="请先在顶部选择一个预设模板" subtitle="选好模板后，将「源图库」中的图片拖入格子即可" hints={['自由拼图：最多 10 × 10 布局', '自由分图：最多 10 × 10 布局']} />
           ) : (
             <div className="collage-stage-holder" style={{ transform: `translate(-50%, -50%) translate(${view.pan.x}px, ${view.pan.y}px) scale(${state.scaleRatio})` }}>
-              <CollageStage editing={editing} stageRef={stageRef} handMode={view.handMode} spaceHeld={view.spaceHeld} />
+              <CollageStage editing={editing} stageRef={stageRef} handMode={view.handMode} spaceHeld={view.spaceHeld} onImageDrag={drag.begin} />
             </div>
           )}
         </div>
       </div>
       <CanvasSettingsPanel {...sidebar} />
+      <DragGhost ghost={drag.ghost} />
     </div>
   );
 });

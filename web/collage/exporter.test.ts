@@ -62,6 +62,21 @@ describe('split tile export', () => {
     expect(d.alert).toHaveBeenCalledWith('请先上传图片');
   });
 
+  it.each([
+    ['jpg', 'image/jpeg'],
+    ['png', 'image/png'],
+    ['webp', 'image/webp'],
+  ] as const)('tiles chosen as %s are encoded as %s and carry its extension', async (format, type) => {
+    const encoded: string[] = [];
+    const d = deps({ encode: async (_c, t) => (encoded.push(t), new Uint8Array([1])), saveDialog: async () => '/pics/trip.webp' });
+    // A rounded split keeps PNG and WebP; JPEG tiles need square corners.
+    const s = split('split-2x2', { exportFormat: format, cellBorderRadius: format === 'jpg' ? 0 : 12 });
+    expect(s.exportFormat).toBe(format);
+    expect(await exportSplitTiles(s, d)).toMatchObject({ ok: true, count: 4 });
+    expect(d.written).toEqual(['trip', 'trip_02', 'trip_03', 'trip_04'].map((n) => `/pics/${n}.${format}`));
+    expect(encoded).toEqual(Array(4).fill(type));
+  });
+
   it('relays one file per tile once the image is there', () => {
     expect(relayCounts(applyTemplateState(initialCollageState(), 'split-2x3'))).toEqual({ origin: 0, relay: 0 });
     expect(relayCounts(split('split-2x3'))).toEqual({ origin: 6, relay: 0 });
@@ -83,6 +98,28 @@ describe('collage export', () => {
     const d = deps({ now: () => new Date(1_715_000_000_000) });
     expect(await exportCollage(withImage(over), d)).toEqual({ ok: true, canceled: false, count: 1 });
     expect(d.written).toEqual([path]);
+  });
+
+  it.each([
+    ['jpg', 'image/jpeg'],
+    ['png', 'image/png'],
+    ['webp', 'image/webp'],
+  ] as const)('a collage chosen as %s is encoded as %s, offered to the save dialog and downloaded as such', async (format, type) => {
+    const asked: string[][] = [];
+    const encoded: string[] = [];
+    const d = deps({
+      now: () => new Date(1_715_000_000_000),
+      encode: async (_c, t) => (encoded.push(t), new Uint8Array([1])),
+      saveDialog: async (name, ext) => (asked.push([name, ext]), `/pics/${name}`),
+    });
+    await exportCollage(withImage({ exportFormat: format }), d);
+    expect(asked).toEqual([[`拼图_1715000000000.${format}`, format]]);
+    expect(d.written).toEqual([`/pics/拼图_1715000000000.${format}`]);
+    expect(encoded).toEqual([type]);
+
+    const web = deps({ native: false, now: () => new Date(1_715_000_000_000) });
+    await exportCollage(withImage({ exportFormat: format, fileNameMode: 'rename', renameBase: 'cat' }), web);
+    expect(web.download).toHaveBeenCalledWith(expect.any(Uint8Array), `cat.${format}`, type);
   });
 
   it('reports a failing write with its message', async () => {

@@ -2,6 +2,8 @@
 // draws comes from ./model; images are loaded one at a time and let go as
 // soon as they are drawn, so a collage of large photos holds one decoded
 // photo at a time.
+import { createCanvasGradient, gradientToCss, type GradientType } from '../watermark/fills';
+import { pictureBlob } from './pictureSources';
 import { cellGapInsets, cellSourceRect, computeGridCells, coverFitRect, type Rect } from './model/geometry';
 import { cellsOf, currentRatios, gridSize, isSplit, splitImage, type CollageBackground, type CollageState, type GradientStop } from './model/state';
 
@@ -40,10 +42,11 @@ export function gradientStops(bg: Pick<CollageBackground, 'bgGradientStops' | 'b
       ];
 }
 
-/** The same background as a CSS value, for the preview. */
+const fillStops = (stops: GradientStop[]) => stops.map((s) => ({ pos: s.offset, color: s.color }));
+
+/** The same background as a CSS value, for the preview: the fill picker's own gradient text. */
 export function cssGradient(bg: CollageBackground): string {
-  const stops = gradientStops(bg).map((s) => `${s.color} ${s.offset}%`).join(', ');
-  return bg.bgGradientType === 'radial' ? `radial-gradient(circle, ${stops})` : `linear-gradient(${bg.bgGradientAngle}deg, ${stops})`;
+  return gradientToCss(bg.bgGradientType, bg.bgGradientAngle, fillStops(gradientStops(bg)));
 }
 
 export interface BackgroundOptions {
@@ -52,7 +55,7 @@ export interface BackgroundOptions {
   from: string;
   to: string;
   angle: number;
-  gradType?: 'linear' | 'radial';
+  gradType?: GradientType;
   stops: GradientStop[] | null;
   image: Picture | null;
   opacity?: number;
@@ -77,22 +80,8 @@ export function backgroundOptions(s: CollageBackground, image: Picture | null, g
 
 function canvasGradient(ctx: Ctx, g: Rect, o: BackgroundOptions): CanvasGradient | null {
   const stops = gradientStops({ bgGradientStops: o.stops, bgGradientFrom: o.from, bgGradientTo: o.to });
-  const cx = g.x + g.width / 2;
-  const cy = g.y + g.height / 2;
-  let gradient: CanvasGradient;
   try {
-    if (o.gradType === 'radial') {
-      gradient = ctx.createRadialGradient(cx, cy, 0, cx, cy, Math.max(g.width, g.height) / 2);
-    } else {
-      // CSS angles: 0deg points up, 90deg to the right; the line spans the box's projection on it.
-      const a = (o.angle * Math.PI) / 180;
-      const dx = Math.sin(a);
-      const dy = -Math.cos(a);
-      const half = (Math.abs(g.width * dx) + Math.abs(g.height * dy)) / 2;
-      gradient = ctx.createLinearGradient(cx - dx * half, cy - dy * half, cx + dx * half, cy + dy * half);
-    }
-    for (const s of stops) gradient.addColorStop(Math.min(1, Math.max(0, s.offset / 100)), s.color);
-    return gradient;
+    return createCanvasGradient(ctx, g.x, g.y, g.width, g.height, o.gradType ?? 'linear', o.angle, fillStops(stops));
   } catch {
     return null;
   }
@@ -139,7 +128,8 @@ export async function loadPicture(url: string, size?: { width: number; height: n
   if (!url) return null;
   if (size && typeof createImageBitmap === 'function') {
     try {
-      const blob = await (await fetch(url)).blob();
+      const blob = await pictureBlob(url);
+      if (!blob) throw new Error('no file behind the address');
       return await createImageBitmap(blob, {
         resizeWidth: Math.max(1, Math.ceil(size.width)),
         resizeHeight: Math.max(1, Math.ceil(size.height)),
@@ -147,7 +137,7 @@ export async function loadPicture(url: string, size?: { width: number; height: n
         imageOrientation: 'from-image',
       });
     } catch {
-      // Fall back to the element below (an address fetch cannot read).
+      // Fall back to the element below (an address without a known file).
     }
   }
   return loadImageElement(url);

@@ -22,6 +22,9 @@ import type { AdjustPanel, MainSubMode, MainTab, NavItem, PageKey } from './page
 import { AppProviders } from './providers';
 import { useOptionalExifContext } from '../adjust/exif';
 import { SharedImageLibrary } from '../library/ui/SharedImageLibrary';
+import { ProcessingSidebar } from '../library/processing';
+import { AutomationPanelProbe } from '../library/processing/AutomationPanelProbe';
+import { underAutomation } from '../framework/automation';
 import { resetToInitialState } from './resetInit';
 import { TitleBar } from './TitleBar';
 import { checkForUpdate, downloadAndRunUpdate, type UpdateEnv, type UpdateInfo } from './update';
@@ -199,7 +202,20 @@ function AppFrame() {
             exifMode={page === 'main' && tab === 'modify' && mainSubMode === 'exif'}
             exifCountOf={(id) => exifCounts?.[id] ?? 0}
           />
-          {/* ProcessingSidebar (page, tab, sub-mode, batch.stats, handles) */}
+          <ProcessingSidebar
+            currentPage={page}
+            activeTab={tab}
+            mainSubMode={mainSubMode}
+            stats={batch.stats}
+            watermarkContainerRef={handles.watermark}
+            imageModifierContainerRef={handles.imageModifier}
+            collageContainerRef={handles.collage}
+            annotationContainerRef={handles.annotation}
+            freeCanvasContainerRef={handles.freeCanvas}
+            exifContainerRef={handles.exif}
+            upscaleContainerRef={handles.upscale}
+            aiRemoveContainerRef={handles.aiRemove}
+          />
         </div>
       ) : null}
       <DonationModal isOpen={dialogs.donation} onClose={() => closeDialog('donation')} />
@@ -218,6 +234,7 @@ function AppFrame() {
         onExternalLink={openExternalLink}
       />
       <PrivacyNoticeBanner />
+      {underAutomation() ? <AutomationPanelProbe handleRef={handles.watermark} onStatsUpdate={batch.report} /> : null}
     </div>
   );
 }

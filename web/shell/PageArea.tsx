@@ -4,6 +4,7 @@
 import type { BatchStats } from '../common';
 import { ModifyArea } from '../adjust/exif';
 import { CollageContainer } from '../collage';
+import { WatermarkContainer } from '../watermark/ui/WatermarkContainer';
 import { AboutPage, type AboutPageProps } from './dialogs';
 import type { PageHandles } from './pageHandles';
 import { PAGE_WRAPPER_CLASS, type AdjustPanel, type MainSubMode, type MainTab, type PageKey } from './pages';
@@ -22,6 +23,13 @@ export interface PageAreaProps {
 
 export function PageArea({ page, tab, mainSubMode, onSubModeChange, adjustPanel, onAdjustPanelChange, handles, onImagesProcessed, about }: PageAreaProps) {
   if (page === 'about') return <AboutPage {...about} />;
+  if (page === 'main' && tab === 'watermark') {
+    return (
+      <div className={PAGE_WRAPPER_CLASS[page]}>
+        <WatermarkContainer ref={handles.watermark} onImagesProcessed={onImagesProcessed} />
+      </div>
+    );
+  }
   if (page === 'main' && tab === 'modify') {
     return (
       <div className={PAGE_WRAPPER_CLASS.main}>

@@ -5,6 +5,7 @@ import type { ComponentType, ReactNode } from 'react';
 import { ExifProvider } from '../adjust/exif';
 import { CollageProvider } from '../collage';
 import { RelayProvider, SharedImageProvider, StashProvider } from '../library';
+import { WatermarkProvider } from '../watermark/ui/WatermarkProvider';
 
 export type ProviderComponent = ComponentType<{ children: ReactNode }>;
 
@@ -13,6 +14,7 @@ export const APP_PROVIDERS: readonly ProviderComponent[] = [
   SharedImageProvider,
   StashProvider,
   RelayProvider,
+  WatermarkProvider,
   ExifProvider,
   CollageProvider,
 ];

@@ -205,8 +205,10 @@ describe('queryLocalFontFamilies', () => {
       return [{ family: ' Zeta ' }, { family: 'Arial' }, { family: '宋体' }, { family: '' }, { family: 'Alpha' }, { family: 'Alpha' }];
     };
     const first = new Promise<string[]>((resolve) => queryLocalFontFamilies(resolve, query));
-    queryLocalFontFamilies(() => expect.unreachable('pending'), query);
+    const second = new Promise<string[]>((resolve) => queryLocalFontFamilies(resolve, query));
     expect(await first).toEqual(['Alpha', 'Zeta']);
+    // A font menu opened while the first request is pending is answered too.
+    expect(await second).toEqual(['Alpha', 'Zeta']);
     let again: string[] = [];
     queryLocalFontFamilies((f) => (again = f), query);
     expect(again).toEqual(['Alpha', 'Zeta']);

@@ -248,26 +248,34 @@ export function fontCssFamily(displayName: string): string {
 
 let localFontsRequested = false;
 let localFontsKept: string[] | null = null;
+let localFontsWaiting: Array<(families: string[]) => void> = [];
 
 type LocalFontQuery = () => Promise<ReadonlyArray<{ family: string }>>;
 
 function defaultLocalFontQuery(): LocalFontQuery | null {
-  const w = typeof window !== 'undefined' ? (window as unknown as { queryLocalFonts?: LocalFontQuery }) : undefined;
-  return typeof w?.queryLocalFonts === 'function' ? () => w.queryLocalFonts!() : null;
+  const w = typeof window !== 'undefined' ? (window as unknown as { queryLocalFonts?: LocalFontQuery }).queryLocalFonts : undefined;
+  return typeof w === 'function' ? () => w() : null;
 }
 
 /**
  * Asks once per run for the computer's font families (the built-in ones left
- * out, sorted for Chinese readers). Without local font access nothing is called back.
+ * out, sorted for Chinese readers). Callers that ask while the first answer
+ * is pending are queued and answered with it: a second font menu opened
+ * during the request would otherwise never get the list. Without local font
+ * access nothing is called back.
  */
-export function queryLocalFontFamilies(callback: (families: string[]) => void, query = defaultLocalFontQuery()): void {
+export function queryLocalFontFamilies(callback: (families: string[]) => void, query: LocalFontQuery | null = defaultLocalFontQuery()): void {
   if (localFontsKept) {
     callback(localFontsKept);
     return;
   }
-  if (localFontsRequested) return;
+  if (localFontsRequested) {
+    localFontsWaiting.push(callback);
+    return;
+  }
   localFontsRequested = true;
   if (!query) return;
+  localFontsWaiting.push(callback);
   const builtIn = new Set(fontFamilyOptions.flat());
   query().then(
     (fonts) => {
@@ -276,10 +284,15 @@ export function queryLocalFontFamilies(callback: (families: string[]) => void, q
         const name = typeof f?.family === 'string' ? f.family.trim() : '';
         if (name && !builtIn.has(name)) names.add(name);
       }
-      localFontsKept = [...names].sort((a, b) => a.localeCompare(b, 'zh-CN'));
-      callback(localFontsKept);
+      const kept = [...names].sort((a, b) => a.localeCompare(b, 'zh-CN'));
+      localFontsKept = kept;
+      const waiting = localFontsWaiting;
+      localFontsWaiting = [];
+      for (const cb of waiting) cb(kept);
     },
-    () => undefined,
+    () => {
+      localFontsWaiting = [];
+    },
   );
 }
 
@@ -287,6 +300,7 @@ export function queryLocalFontFamilies(callback: (families: string[]) => void, q
 export function resetLocalFontQueryForTests(): void {
   localFontsRequested = false;
   localFontsKept = null;
+  localFontsWaiting = [];
 }
 
 // ── Remembered colours and gradients ───────────────────────────────────────

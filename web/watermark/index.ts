@@ -54,3 +54,16 @@ export { downloadCanvasAsImage } from './download';
 export { useWatermarkLayers } from './useWatermarkLayers';
 export * from './layerPresets';
 export { templatePreviewSvg } from './infoCard/preview';
+// The page's state and editing pieces; the adjustment page reuses the preview ("modify" mode).
+export { WatermarkProvider, useWatermarkContext, type WatermarkContextValue } from './ui/WatermarkProvider';
+export { WatermarkContainer } from './ui/WatermarkContainer';
+export { PreviewPanel, type PreviewPanelProps, type PreviewPanelHandle } from './ui/PreviewPanel';
+export { useSpaceHeld } from './ui/useSpaceHeld';
+export { DUPLICATE_OFFSET } from './ui/previewMath';
+export { FillPicker, type FillPickerProps } from './ui/FillPicker';
+export { GradientEditor, type GradientEditorProps } from './ui/GradientEditor';
+export { RichTextEditor, type RichTextEditorProps } from './ui/RichTextEditor';
+export { WatermarkLayerPanel } from './ui/WatermarkLayerPanel';
+export { LayerSetPresetButton } from './ui/LayerSetPresetButton';
+export { WatermarkConfigurator } from './ui/WatermarkConfigurator';
+export { positionLabels } from './ui/pageLogic';

@@ -162,6 +162,21 @@ GtkApp::GtkApp(AppContext ctx, std::vector<std::unique_ptr<Plugin>> plugins, Inv
 }
 
 GtkApp::~GtkApp() {
+    // Tasks still running use the plug-ins, the bridge, the services and the
+    // byte channel: stop them first (queued ones are dropped, running ones
+    // joined, their replies dropped), then take the objects they used down.
+    runtime_.shutdown();
+    // Dialogs still open (a picker nobody answered) hold callbacks with
+    // requests in them; destroying them settles those callbacks now, while
+    // everything they reach still exists.
+    if (GList* tops = gtk_window_list_toplevels()) {
+        for (GList* it = tops; it; it = it->next) g_object_ref(it->data);
+        for (GList* it = tops; it; it = it->next) {
+            gtk_widget_destroy(GTK_WIDGET(it->data));
+            g_object_unref(it->data);
+        }
+        g_list_free(tops);
+    }
     windows_.clear();
     bytes_channel_.reset();
     if (web_context_) g_object_unref(web_context_);
@@ -307,7 +322,10 @@ Status GtkApp::create_window(const WindowSettings& s) {
     if (s.center) gtk_window_set_position(GTK_WINDOW(win), GTK_WIN_POS_CENTER);
     if (s.x && s.y) gtk_window_move(GTK_WINDOW(win), *s.x, *s.y);
     if (!s.decorations) {
-        if (s.shadow) {
+        // Without a compositor (a plain X session, Xvfb) the client-side
+        // margins cannot be transparent: they show as a light frame and make
+        // the X window larger than asked. Keep none there.
+        if (s.shadow && gdk_screen_is_composited(gtk_widget_get_screen(win))) {
             // An empty client-side title bar: no system frame, but GTK keeps
             // the shadow and the resize borders.
             GtkWidget* bar = gtk_event_box_new();
@@ -420,7 +438,7 @@ Status GtkApp::create_window(const WindowSettings& s) {
 
 void GtkApp::on_window_destroyed(const std::string& label) {
     windows_.erase(label);
-    if (windows_.empty()) gtk_main_quit();
+    if (windows_.empty() && gtk_main_level() > 0) gtk_main_quit();
 }
 
 Result<int> GtkApp::run() {

@@ -182,7 +182,9 @@ void BytesChannel::handle_invoke(WebKitWebView* view, WebKitUserMessage* message
     auto inline_owner = std::shared_ptr<GVariant>(inline_body, [](GVariant* v) { g_variant_unref(v); });
 
     RawIpcRequest raw;
-    raw.uri_path = "/" + percent_encode(command);
+    // The extension sends the name percent-encoded, as the ipc:// path
+    // carries it.
+    raw.uri_path = "/" + std::string(command);
     const char* key = nullptr;
     const char* value = nullptr;
     while (g_variant_iter_next(headers, "{&s&s}", &key, &value)) raw.headers[to_lower_ascii(key)] = value;
@@ -253,7 +255,7 @@ void BytesChannel::handle_invoke(WebKitWebView* view, WebKitUserMessage* message
             // The command ran but its reply cannot travel: say so as its failure.
             g_variant_builder_clear(&hb);
             g_variant_builder_init(&hb, G_VARIANT_TYPE("a{ss}"));
-            for (const auto& [name, value] : encode_invoke_reply(InvokeReply::failure(at.error_text()), origin_).headers)
+            for (const auto& [name, value] : bridge_.reply_for(InvokeReply::failure(at.error_text())).headers)
                 g_variant_builder_add(&hb, "{ss}", name.c_str(), value.c_str());
             const auto text = json(at.error_text()).dump();
             out = webkit_user_message_new(

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <string_view>
+#include <utility>
 
 #include "../json.h"
 #include "gobject_ptr.h"
@@ -17,10 +19,19 @@ namespace velmora::fw::gtk {
 
 namespace {
 
-// GTK's own translations of its stock button labels ("_OK", "_Yes", …), so
-// the buttons follow the user's language like the file chooser does; any
-// other label comes back unchanged.
-std::string gtk_text(const char* msgid) { return *msgid ? g_dgettext("gtk30", msgid) : ""; }
+// The interface is Chinese whatever the system's locale, so the buttons are
+// too (GTK's own translations exist only where a zh_CN locale is installed).
+// The dialog plug-in names its defaults by GTK's stock labels; a label the
+// page chose is shown as it is.
+std::string gtk_text(const char* label) {
+    static const std::pair<const char*, const char*> kChinese[] = {
+        {"_OK", "确定"},     {"_Yes", "确定"},  {"_Cancel", "取消"}, {"_No", "取消"},
+        {"_Select", "选择"}, {"_Open", "打开"}, {"_Save", "保存"},
+    };
+    for (const auto& [stock, text] : kChinese)
+        if (std::string_view(label) == stock) return text;
+    return label;
+}
 
 GtkMessageType message_type(MessageKind kind) {
     switch (kind) {
@@ -192,7 +203,10 @@ public:
                               GTK_RESPONSE_CANCEL);
         gtk_dialog_add_button(GTK_DIALOG(d), gtk_text(o.ok_label ? o.ok_label->c_str() : "_OK").c_str(),
                               GTK_RESPONSE_OK);
-        gtk_dialog_set_default_response(GTK_DIALOG(d), GTK_RESPONSE_OK);
+        // Enter must not confirm an irreversible step by accident: a warning
+        // asks with cancel as the default.
+        gtk_dialog_set_default_response(GTK_DIALOG(d),
+                                        o.kind == MessageKind::Warning ? GTK_RESPONSE_CANCEL : GTK_RESPONSE_OK);
         Pending<bool>::attach(d, std::move(done), false, &read_ok);
         gtk_window_present(GTK_WINDOW(d));
     }

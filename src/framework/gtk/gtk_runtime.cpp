@@ -12,17 +12,44 @@ std::size_t cores() { return std::max(1u, std::thread::hardware_concurrency()); 
 // it gets a larger pool of its own.
 GtkRuntime::GtkRuntime() : main_id_(std::this_thread::get_id()), workers_(cores()), blocking_(std::max<std::size_t>(16, cores() * 2)) {}
 
-void GtkRuntime::run_on_main(std::function<void()> fn) {
-    bool schedule = false;
+GtkRuntime::~GtkRuntime() { shutdown(); }
+
+void GtkRuntime::shutdown() {
+    std::deque<std::function<void()>> dropped;
     {
         std::lock_guard lock(mu_);
-        queue_.push_back(std::move(fn));
-        schedule = !scheduled_;
-        scheduled_ = true;
+        if (stopping_) return;
+        stopping_ = true;
+        dropped.swap(queue_);
+        if (source_ != 0) g_source_remove(source_);
+        source_ = 0;
     }
-    // Always through an idle source, even from the main thread: running the
-    // function inline would reorder it before earlier queued replies.
-    if (schedule) g_idle_add_full(G_PRIORITY_DEFAULT, &GtkRuntime::drain, this, nullptr);
+    // Destroying the queued functions breaks the promises they hold; the stop
+    // request wakes the tasks that wait for an answer the main loop would
+    // have given (an open picker, a clipboard read).
+    dropped.clear();
+    // Queued tasks go before the stop request wakes the waiting ones, which
+    // would otherwise pick them up.
+    workers_.close();
+    blocking_.close();
+    stop_.request_stop();
+    workers_.shutdown();
+    blocking_.shutdown();
+    // Replies of the tasks that were still running were dropped on the way.
+}
+
+void GtkRuntime::run_on_main(std::function<void()> fn) {
+    {
+        std::unique_lock lock(mu_);
+        if (stopping_) {
+            lock.unlock();
+            return;
+        }
+        queue_.push_back(std::move(fn));
+        // Always through an idle source, even from the main thread: running
+        // the function inline would reorder it before earlier queued replies.
+        if (source_ == 0) source_ = g_idle_add_full(G_PRIORITY_DEFAULT, &GtkRuntime::drain, this, nullptr);
+    }
 }
 
 gboolean GtkRuntime::drain(gpointer p) {
@@ -31,7 +58,7 @@ gboolean GtkRuntime::drain(gpointer p) {
     {
         std::lock_guard lock(self->mu_);
         batch.swap(self->queue_);
-        self->scheduled_ = false;
+        self->source_ = 0;
     }
     for (auto& fn : batch) fn();
     return G_SOURCE_REMOVE;

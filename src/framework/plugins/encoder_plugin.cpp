@@ -101,39 +101,39 @@ public:
         if (job->file_path && !write_) return r.reject("writing encoded files is not available");
         // The job holds the pixels' storage until the task is done.
         app.runtime().spawn([this, job = std::move(*job), request = std::move(request), r] {
-            run(job, request, r);
+            reply_guarded(r, "plugin:encoder|" + std::string(kCommand), [&] { return run(job, request); });
         });
     }
 
 private:
-    void run(const Job& job, const InvokeRequest& request, const Resolver& r) const {
+    CommandResult run(const Job& job, const InvokeRequest& request) const {
         auto encoded = image::encode(job.image, job.format, job.quality);
-        if (!encoded) return r.reject(encoded.error_text());
-        if (job.file_path) return write_file(*job.file_path, *encoded, r);
+        if (!encoded) return error(encoded.error_text());
+        if (job.file_path) return write_file(*job.file_path, *encoded);
         if (!request.accepts_bytes) {
             json arr = json::array();
             for (auto b : encoded->span()) arr.push_back(b);
-            return r.reply_json(std::move(arr));
+            return InvokeReply::success(std::move(arr));
         }
         try {
             auto buffer = allocate_bytes(request.reply_buffer, encoded->size());
             std::copy(encoded->data(), encoded->data() + encoded->size(), buffer.data());
-            r.resolve(InvokeReply::raw(buffer.view(encoded->size())));
+            return InvokeReply::raw(buffer.view(encoded->size()));
         } catch (const std::bad_alloc&) {
-            r.reject("not enough memory for the encoded image (" + std::to_string(encoded->size()) + " bytes)");
+            return error("not enough memory for the encoded image (" + std::to_string(encoded->size()) + " bytes)");
         }
     }
 
-    void write_file(const std::string& path, const Bytes& bytes, const Resolver& r) const {
+    CommandResult write_file(const std::string& path, const Bytes& bytes) const {
         // Like write_file_content: an output folder that does not exist yet is made.
         const auto parent = std::filesystem::path(path).parent_path();
         std::error_code ec;
         if (!parent.empty() && !std::filesystem::exists(parent, ec)) {
             std::filesystem::create_directories(parent, ec);
-            if (ec) return r.reject("could not create folder " + parent.string() + ": " + ec.message());
+            if (ec) return error("could not create folder " + parent.string() + ": " + ec.message());
         }
-        if (auto st = write_(path, bytes.data(), bytes.size()); !st) return r.reject(st.error_text());
-        r.reply_json({{"size", bytes.size()}});
+        if (auto st = write_(path, bytes.data(), bytes.size()); !st) return error(st.error_text());
+        return InvokeReply::success({{"size", bytes.size()}});
     }
 
     FileWriter write_;

@@ -36,19 +36,41 @@ json file_info(const struct stat& st, bool is_link) {
             {"mtime", millis(st.st_mtim)}};
 }
 
+// No file larger than this is read into memory: a page's typed arrays stop
+// near 4 GiB, and a JSON reply takes about four bytes per byte.
+constexpr std::uint64_t kMaxRead = 2ull << 30;
+
 Result<Bytes> read_whole(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking: opening a pipe must not wait for a writer before the
+    // type check refuses it.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return os_failure("open", path, errno);
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        const int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
+    if (::fstat(fd, &st) != 0) {
+        const int err = errno;
         ::close(fd);
         return os_failure("read", path, err);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        if (S_ISDIR(st.st_mode)) return os_failure("read", path, EISDIR);
+        return error("failed to read " + path + ": not a regular file");
+    }
+    if (static_cast<std::uint64_t>(st.st_size) > kMaxRead) {
+        ::close(fd);
+        return error("failed to read " + path + ": larger than " + std::to_string(kMaxRead) + " bytes");
     }
     std::vector<std::uint8_t> buf(static_cast<std::size_t>(st.st_size));
     std::size_t got = 0;
     for (;;) {
-        if (got == buf.size()) buf.resize(buf.size() + 65536);  // the file grew, or reports no size
+        if (got == buf.size()) {
+            // The file grew, or reports no size (/proc).
+            if (buf.size() >= kMaxRead) {
+                ::close(fd);
+                return error("failed to read " + path + ": larger than " + std::to_string(kMaxRead) + " bytes");
+            }
+            buf.resize(std::min<std::size_t>(buf.size() + 65536, kMaxRead));
+        }
         const auto n = ::read(fd, buf.data() + got, buf.size() - got);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
@@ -104,7 +126,7 @@ public:
     }
 
     void handle(AppHandle& app, const std::string& command, InvokeRequest request, Resolver resolver) override {
-        using Op = json (FsPlugin::*)(const std::string&, const InvokeRequest&, Resolver&);
+        using Op = CommandResult (FsPlugin::*)(const std::string&, const InvokeRequest&);
         static const std::vector<std::pair<std::string, Op>> ops = {
             {"read_text_file", &FsPlugin::read_text_file}, {"read_file", &FsPlugin::read_file},
             {"write_text_file", &FsPlugin::write_text_file}, {"write_file", &FsPlugin::write_file},
@@ -112,13 +134,13 @@ public:
             {"mkdir", &FsPlugin::mkdir}, {"remove", &FsPlugin::remove}, {"rename", &FsPlugin::rename},
             {"copy_file", &FsPlugin::copy_file}, {"read_dir", &FsPlugin::read_dir},
         };
-        for (const auto& [op_name, op] : ops) {
-            if (op_name != command) continue;
+        for (const auto& entry : ops) {
+            if (entry.first != command) continue;
+            const Op op = entry.second;
             // Disk work runs on a worker; the scope is checked there too,
             // before the first system call.
-            app.runtime().spawn([this, op, command, request = std::move(request), resolver]() mutable {
-                auto value = (this->*op)(command, request, resolver);
-                if (!value.is_discarded()) resolver.reply_json(std::move(value));
+            app.runtime().spawn([this, op, command, request = std::move(request), resolver] {
+                reply_guarded(resolver, "plugin:fs|" + command, [&] { return (this->*op)(command, request); });
             });
             return;
         }
@@ -126,30 +148,20 @@ public:
     }
 
 private:
-    // Each operation either returns its JSON reply, or gives the reply
-    // itself (an error, raw bytes) and returns a discarded value.
-    static json replied() { return json(json::value_t::discarded); }
+    static CommandResult done(json value) { return InvokeReply::success(std::move(value)); }
 
     /// The path under `key`, normalised and inside the scope. With
     /// `follow_last`, a link at the end must also lead into the scope.
-    std::optional<std::string> scoped(const InvokeRequest& req, const std::string& key, const std::string& command,
-                                      Resolver& resolver, bool follow_last = true) {
+    Result<std::string> scoped(const InvokeRequest& req, const std::string& key, const std::string& command,
+                               bool follow_last = true) {
         auto raw = string_arg(req.args, key, command);
-        if (!raw) {
-            resolver.reject(raw.error_text());
-            return std::nullopt;
-        }
+        if (!raw) return error(raw.error_text());
         auto normal = normalize_scoped_path(*raw);
-        if (!normal) {
-            resolver.reject(raw->find('\0') != std::string::npos ? "forbidden path: " + *raw
-                                                                  : "path must be absolute: " + *raw);
-            return std::nullopt;
-        }
-        if (!in_scope(*normal, req, follow_last)) {
-            resolver.reject("forbidden path: " + *raw);
-            return std::nullopt;
-        }
-        return normal;
+        if (!normal)
+            return error(raw->find('\0') != std::string::npos ? "forbidden path: " + *raw
+                                                              : "path must be absolute: " + *raw);
+        if (!in_scope(*normal, req, follow_last)) return error("forbidden path: " + *raw);
+        return *normal;
     }
 
     bool in_scope(const std::string& normal, const InvokeRequest& req, bool follow_last) {
@@ -176,94 +188,73 @@ private:
         return real_normal && (*real_normal == normal || allowed(*real_normal));
     }
 
-    json read_text_file(const std::string& cmd, const InvokeRequest& req, Resolver& r) {
-        auto path = scoped(req, "path", cmd, r);
-        if (!path) return replied();
+    CommandResult read_text_file(const std::string& cmd, const InvokeRequest& req) {
+        auto path = scoped(req, "path", cmd);
+        if (!path) return error(path.error_text());
         auto bytes = read_whole(*path);
-        if (!bytes) {
-            r.reject(bytes.error_text());
-            return replied();
-        }
-        return std::string(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+        if (!bytes) return error(bytes.error_text());
+        return done(std::string(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
     }
 
-    json read_file(const std::string& cmd, const InvokeRequest& req, Resolver& r) {
-        auto path = scoped(req, "path", cmd, r);
-        if (!path) return replied();
+    CommandResult read_file(const std::string& cmd, const InvokeRequest& req) {
+        auto path = scoped(req, "path", cmd);
+        if (!path) return error(path.error_text());
         auto bytes = read_whole(*path);
-        if (!bytes) {
-            r.reject(bytes.error_text());
-        } else if (req.accepts_bytes) {
-            r.resolve(InvokeReply::raw(std::move(bytes).value()));
-        } else {
-            r.reply_json(json(std::vector<std::uint8_t>(bytes->data(), bytes->data() + bytes->size())));
-        }
-        return replied();
+        if (!bytes) return error(bytes.error_text());
+        if (req.accepts_bytes) return InvokeReply::raw(std::move(bytes).value());
+        return done(json(std::vector<std::uint8_t>(bytes->data(), bytes->data() + bytes->size())));
     }
 
-    json write_text_file(const std::string& cmd, const InvokeRequest& req, Resolver& r) {
-        auto path = scoped(req, "path", cmd, r);
-        if (!path) return replied();
+    CommandResult write_text_file(const std::string& cmd, const InvokeRequest& req) {
+        auto path = scoped(req, "path", cmd);
+        if (!path) return error(path.error_text());
         auto contents = string_arg(req.args, "contents", cmd);
+        if (!contents) return error(contents.error_text());
         auto append = bool_arg(req.args, "append", cmd, false);
-        if (!contents || !append) {
-            r.reject(!contents ? contents.error_text() : append.error_text());
-            return replied();
-        }
+        if (!append) return error(append.error_text());
         auto st = write_whole(*path, reinterpret_cast<const std::uint8_t*>(contents->data()), contents->size(), *append);
-        if (!st) r.reject(st.error_text());
-        return st ? json() : replied();
+        if (!st) return error(st.error_text());
+        return done(json());
     }
 
-    json write_file(const std::string& cmd, const InvokeRequest& req, Resolver& r) {
-        auto path = scoped(req, "path", cmd, r);
-        if (!path) return replied();
+    CommandResult write_file(const std::string& cmd, const InvokeRequest& req) {
+        auto path = scoped(req, "path", cmd);
+        if (!path) return error(path.error_text());
         auto data = bytes_arg(req, "data", cmd);
+        if (!data) return error(data.error_text());
         auto append = bool_arg(req.args, "append", cmd, false);
-        if (!data || !append) {
-            r.reject(!data ? data.error_text() : append.error_text());
-            return replied();
-        }
+        if (!append) return error(append.error_text());
         auto st = write_whole(*path, data->data(), data->size(), *append);
-        if (!st) r.reject(st.error_text());
-        return st ? json() : replied();
+        if (!st) return error(st.error_text());
+        return done(json());
     }
 
-    json exists(const std::string& cmd, const InvokeRequest& req, Resolver& r) {
-        auto path = scoped(req, "path", cmd, r, false);
-        if (!path) return replied();
+    CommandResult exists(const std::string& cmd, const InvokeRequest& req) {
+        auto path = scoped(req, "path", cmd, false);
+        if (!path) return error(path.error_text());
         struct stat st {};
-        return ::lstat(path->c_str(), &st) == 0;
+        return done(::lstat(path->c_str(), &st) == 0);
     }
 
-    json stat_impl(const std::string& cmd, const InvokeRequest& req, Resolver& r, bool follow) {
-        auto path = scoped(req, "path", cmd, r, follow);
-        if (!path) return replied();
+    CommandResult stat_impl(const std::string& cmd, const InvokeRequest& req, bool follow) {
+        auto path = scoped(req, "path", cmd, follow);
+        if (!path) return error(path.error_text());
         struct stat link {};
-        if (::lstat(path->c_str(), &link) != 0) {
-            r.reject(os_failure("stat", *path, errno).text);
-            return replied();
-        }
+        if (::lstat(path->c_str(), &link) != 0) return os_failure("stat", *path, errno);
         const bool is_link = S_ISLNK(link.st_mode);
-        if (!follow || !is_link) return file_info(link, is_link);
+        if (!follow || !is_link) return done(file_info(link, is_link));
         struct stat target {};
-        if (::stat(path->c_str(), &target) != 0) {
-            r.reject(os_failure("stat", *path, errno).text);
-            return replied();
-        }
-        return file_info(target, false);
+        if (::stat(path->c_str(), &target) != 0) return os_failure("stat", *path, errno);
+        return done(file_info(target, false));
     }
-    json stat(const std::string& cmd, const InvokeRequest& req, Resolver& r) { return stat_impl(cmd, req, r, true); }
-    json lstat(const std::string& cmd, const InvokeRequest& req, Resolver& r) { return stat_impl(cmd, req, r, false); }
+    CommandResult stat(const std::string& cmd, const InvokeRequest& req) { return stat_impl(cmd, req, true); }
+    CommandResult lstat(const std::string& cmd, const InvokeRequest& req) { return stat_impl(cmd, req, false); }
 
-    json mkdir(const std::string& cmd, const InvokeRequest& req, Resolver& r) {
-        auto path = scoped(req, "path", cmd, r);
-        if (!path) return replied();
+    CommandResult mkdir(const std::string& cmd, const InvokeRequest& req) {
+        auto path = scoped(req, "path", cmd);
+        if (!path) return error(path.error_text());
         auto recursive = bool_arg(req.args, "recursive", cmd, false);
-        if (!recursive) {
-            r.reject(recursive.error_text());
-            return replied();
-        }
+        if (!recursive) return error(recursive.error_text());
         int err = 0;
         if (*recursive) {
             std::error_code ec;
@@ -272,75 +263,53 @@ private:
         } else if (::mkdir(path->c_str(), 0777) != 0) {
             err = errno;
         }
-        if (err != 0) {
-            r.reject(os_failure("create folder", *path, err).text);
-            return replied();
-        }
-        return json();
+        if (err != 0) return os_failure("create folder", *path, err);
+        return done(json());
     }
 
-    json remove(const std::string& cmd, const InvokeRequest& req, Resolver& r) {
-        auto path = scoped(req, "path", cmd, r, false);
-        if (!path) return replied();
+    CommandResult remove(const std::string& cmd, const InvokeRequest& req) {
+        auto path = scoped(req, "path", cmd, false);
+        if (!path) return error(path.error_text());
         auto recursive = bool_arg(req.args, "recursive", cmd, false);
-        if (!recursive) {
-            r.reject(recursive.error_text());
-            return replied();
-        }
+        if (!recursive) return error(recursive.error_text());
         struct stat st {};
-        if (::lstat(path->c_str(), &st) != 0) {
-            r.reject(os_failure("remove", *path, errno).text);
-            return replied();
-        }
+        if (::lstat(path->c_str(), &st) != 0) return os_failure("remove", *path, errno);
         if (S_ISDIR(st.st_mode) && *recursive) {
             std::error_code ec;
             stdfs::remove_all(*path, ec);
-            if (ec) {
-                r.reject(os_failure("remove", *path, ec.value()).text);
-                return replied();
-            }
+            if (ec) return os_failure("remove", *path, ec.value());
         } else if ((S_ISDIR(st.st_mode) ? ::rmdir(path->c_str()) : ::unlink(path->c_str())) != 0) {
-            r.reject(os_failure("remove", *path, errno).text);
-            return replied();
+            return os_failure("remove", *path, errno);
         }
-        return json();
+        return done(json());
     }
 
-    json rename(const std::string& cmd, const InvokeRequest& req, Resolver& r) {
-        auto from = scoped(req, "oldPath", cmd, r, false);
-        if (!from) return replied();
-        auto to = scoped(req, "newPath", cmd, r, false);
-        if (!to) return replied();
-        if (::rename(from->c_str(), to->c_str()) != 0) {
-            r.reject(os_failure("rename", *from, errno).text);
-            return replied();
-        }
-        return json();
+    CommandResult rename(const std::string& cmd, const InvokeRequest& req) {
+        auto from = scoped(req, "oldPath", cmd, false);
+        if (!from) return error(from.error_text());
+        auto to = scoped(req, "newPath", cmd, false);
+        if (!to) return error(to.error_text());
+        if (::rename(from->c_str(), to->c_str()) != 0) return os_failure("rename", *from, errno);
+        return done(json());
     }
 
-    json copy_file(const std::string& cmd, const InvokeRequest& req, Resolver& r) {
-        auto from = scoped(req, "fromPath", cmd, r);
-        if (!from) return replied();
-        auto to = scoped(req, "toPath", cmd, r);
-        if (!to) return replied();
+    CommandResult copy_file(const std::string& cmd, const InvokeRequest& req) {
+        auto from = scoped(req, "fromPath", cmd);
+        if (!from) return error(from.error_text());
+        auto to = scoped(req, "toPath", cmd);
+        if (!to) return error(to.error_text());
         std::error_code ec;
         stdfs::copy_file(*from, *to, stdfs::copy_options::overwrite_existing, ec);
-        if (ec) {
-            r.reject(os_failure("copy", *from, ec.value()).text);
-            return replied();
-        }
-        return json();
+        if (ec) return os_failure("copy", *from, ec.value());
+        return done(json());
     }
 
-    json read_dir(const std::string& cmd, const InvokeRequest& req, Resolver& r) {
-        auto path = scoped(req, "path", cmd, r);
-        if (!path) return replied();
+    CommandResult read_dir(const std::string& cmd, const InvokeRequest& req) {
+        auto path = scoped(req, "path", cmd);
+        if (!path) return error(path.error_text());
         std::error_code ec;
         stdfs::directory_iterator it(*path, ec);
-        if (ec) {
-            r.reject(os_failure("read folder", *path, ec.value()).text);
-            return replied();
-        }
+        if (ec) return os_failure("read folder", *path, ec.value());
         json out = json::array();
         for (; it != stdfs::directory_iterator(); it.increment(ec)) {
             if (ec) break;
@@ -351,7 +320,7 @@ private:
                            {"isDirectory", stdfs::is_directory(status)},
                            {"isSymlink", stdfs::is_symlink(status)}});
         }
-        return out;
+        return done(std::move(out));
     }
 
     AppPaths paths_;

@@ -17,7 +17,13 @@
 namespace velmora::fw::webext {
 
 namespace {
-std::string sys_error(const char* what, int err) { return std::string(what) + ": " + std::strerror(err); }
+// strerror may share one buffer between threads; the host calls this from
+// workers.
+std::string sys_error(const char* what, int err) {
+    char buf[256];
+    const char* text = strerror_r(err, buf, sizeof buf);  // GNU: may return a static text instead
+    return std::string(what) + ": " + text;
+}
 
 constexpr unsigned kResizeSeals = F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL;
 

@@ -423,6 +423,38 @@ int sealed_memfd_with(const std::uint8_t* data, std::size_t size) {
     return std::exchange(fd.fd, -1);
 }
 
+// A JavaScript string as UTF-8 with its full length (NULs included).
+bool js_string_bytes(JSCValue* v, std::string& out) {
+    if (!jsc_value_is_string(v)) {
+        gstr text(jsc_value_to_string(v));
+        out = text ? text.get() : "";
+        return text != nullptr;
+    }
+    std::unique_ptr<GBytes, void (*)(GBytes*)> bytes(jsc_value_to_string_as_bytes(v), &g_bytes_unref);
+    if (!bytes) return false;
+    gsize n = 0;
+    const auto* p = static_cast<const char*>(g_bytes_get_data(bytes.get(), &n));
+    out.assign(p ? p : "", n);
+    return true;
+}
+
+// Everything but unreserved characters as %XX, as encodeURIComponent does
+// for the ipc:// path.
+std::string percent_encode_all(const std::string& s) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : s) {
+        if (g_ascii_isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
 void throw_error(JSCContext* ctx, const char* message) { jsc_context_throw_with_name(ctx, "Error", message); }
 
 // __VELMORA_CHANNEL__.invoke(command, headers, body, done): sends one call.
@@ -446,14 +478,31 @@ void js_invoke(GPtrArray* args, gpointer user_data) {
     g_variant_builder_init(&hb, G_VARIANT_TYPE("a{ss}"));
     bool keyed = false;
     if (gchar** names = jsc_value_object_enumerate_properties(headers)) {
+        bool valid = true;
         for (gchar** n = names; *n; ++n) {
+            // A NUL cuts C strings short: fetch() refuses such a header, so
+            // the channel refuses it too instead of sending a shorter one. A
+            // name cut short no longer names a property of the object.
+            if (!jsc_value_object_has_property(headers, *n)) {
+                valid = false;
+                break;
+            }
             gobj<JSCValue> v(jsc_value_object_get_property(headers, *n));
-            gstr text(jsc_value_to_string(v.get()));
+            std::string value;
+            if (!js_string_bytes(v.get(), value) || value.find('\0') != std::string::npos) {
+                valid = false;
+                break;
+            }
+            gstr text(g_strdup(value.c_str()));
             if (!text) continue;
             if (lower(*n) == "velmora-invoke-key") keyed = same_text(text.get(), g_state->invoke_key);
             g_variant_builder_add(&hb, "{ss}", *n, text.get());
         }
         g_strfreev(names);
+        if (!valid) {
+            g_variant_builder_clear(&hb);
+            return throw_error(ctx, "bytes channel: invalid header");
+        }
     }
     if (!keyed) {
         g_variant_builder_clear(&hb);
@@ -512,10 +561,14 @@ void js_invoke(GPtrArray* args, gpointer user_data) {
     }
     GVariant* inline_body = g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, kind == BodyKind::Inline ? data : nullptr,
                                                       kind == BodyKind::Inline ? size : 0, 1);
-    gstr command_text(jsc_value_to_string(command));
-    GVariant* tuple = g_variant_new("(tsa{ss}utt@ay)", pending->id, command_text.get(), &hb,
-                                    static_cast<guint32>(kind), static_cast<guint64>(offset),
-                                    static_cast<guint64>(size), inline_body);
+    // Percent-encoded like the ipc:// path, so a name holding a NUL reaches
+    // the host whole and is not found there, as over ipc://.
+    std::string command_name;
+    js_string_bytes(command, command_name);
+    const std::string command_text = percent_encode_all(command_name);
+    GVariant* tuple =
+        g_variant_new("(tsa{ss}utt@ay)", pending->id, command_text.c_str(), &hb, static_cast<guint32>(kind),
+                      static_cast<guint64>(offset), static_cast<guint64>(size), inline_body);
 
     pending->done = JSC_VALUE(g_object_ref(done));
     WebKitUserMessage* msg = fds ? webkit_user_message_new_with_fd_list(kMsgInvoke, tuple, fds.get())

@@ -73,10 +73,17 @@ describe('collage state', () => {
     expect(edit(s, (x) => setGridCount(x, 'rows', 12)).gridRows).toBe(10);
   });
 
-  it('a split exports PNG while it has rounded or round tiles, JPEG otherwise', () => {
+  it.each([
+    ['jpg', 10, false, 'png'],
+    ['png', 0, false, 'jpg'],
+    ['jpg', 0, true, 'png'],
+    ['webp', 10, false, 'webp'],
+    ['webp', 0, true, 'webp'],
+    ['webp', 0, false, 'webp'],
+  ] as const)('a split exporting %s with radius %d, circle %s exports %s', (format, radius, circle, expected) => {
     let s = edit(initialCollageState(), (x) => applyTemplateState(x, 'split-2x2'));
     s = edit(s, (x) => placeSplit(x, photo('a'), { width: 4000, height: 3000 }, 'p'));
-    expect(edit(s, (x) => ({ ...x, cellBorderRadius: 10 })).exportFormat).toBe('png');
-    expect(edit(s, (x) => ({ ...x, cellBorderRadius: 0 })).exportFormat).toBe('jpg');
+    s = edit(s, (x) => ({ ...x, exportFormat: format }));
+    expect(edit(s, (x) => ({ ...x, cellBorderRadius: radius, isCircleMode: circle })).exportFormat).toBe(expected);
   });
 });

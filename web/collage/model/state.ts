@@ -6,6 +6,7 @@ import type { AspectRatio } from './canvasSize';
 import type { FileNameMode } from './naming';
 import { cellRatioKey, cellRatiosFor, freeGridFor, type CellRatiosMap, type FreeGridMap } from './records';
 import { collageDefaultsFor, isFreeGridTemplate, isSplitTemplate, templateById, templateGridSize, MAX_GRID_TRACKS } from './templates';
+import type { GradientType } from '../../watermark/fills';
 
 export interface CollageImage {
   id: string;
@@ -40,7 +41,7 @@ export interface CollageBackground {
   bgGradientFrom: string;
   bgGradientTo: string;
   bgGradientAngle: number;
-  bgGradientType: 'linear' | 'radial';
+  bgGradientType: GradientType;
   bgGradientStops: GradientStop[] | null;
   bgImageUrl: string | null;
   bgImageName: string | null;
@@ -160,7 +161,7 @@ function fitInto(image: CollageImage, cell: CollageCell): CollageImage {
  * The rules between fields, applied after every edit: images in cells
  * re-fit when the cells change (offsets set by hand are lost), free images
  * scale with the canvas, the radius stays within its bound (or half the
- * shorter side in circle mode), and a split's format follows its shape.
+ * shorter side in circle mode), and a split's PNG or JPEG follows its shape.
  */
 export function settle(prev: CollageState, next: CollageState): CollageState {
   let out = next;
@@ -195,7 +196,9 @@ export function settle(prev: CollageState, next: CollageState): CollageState {
     const bound = radiusBound(out);
     if (out.cellBorderRadius > bound) out = { ...out, cellBorderRadius: bound };
   }
-  if (isSplitTemplate(out.currentTemplate)) {
+  // WebP holds transparent corners as PNG does and opaque tiles as JPEG
+  // does, so a WebP choice already suits either shape and is kept.
+  if (isSplitTemplate(out.currentTemplate) && out.exportFormat !== 'webp') {
     const format: ExportFormat = out.cellBorderRadius > 0 || out.isCircleMode ? 'png' : 'jpg';
     if (out.exportFormat !== format) out = { ...out, exportFormat: format };
   }

@@ -1,7 +1,9 @@
 import { SegToggle } from '../../common';
 import { dialog } from '../../framework';
 import { commands } from '../../framework';
+import { GRADIENT_TYPES, gradientTypeLabels } from '../../watermark/fills';
 import { useCollageContext } from '../CollageProvider';
+import { forgetPictureSource, registerPictureSource } from '../pictureSources';
 import { isSplit, type BgMode } from '../model/state';
 import { ColorControl } from './ColorControl';
 
@@ -18,9 +20,14 @@ export function BackgroundEditor() {
     const path = await dialog.open({ filters: [{ name: 'Images', extensions: ['png', 'jpg', 'jpeg', 'webp'] }] });
     if (!path) return;
     const bytes = await commands.readFileBinary(path);
-    const url = URL.createObjectURL(new Blob([bytes]));
+    const blob = new Blob([bytes]);
+    const url = URL.createObjectURL(blob);
+    registerPictureSource(url, blob);
     update((s) => {
-      if (s.bgImageUrl?.startsWith('blob:')) URL.revokeObjectURL(s.bgImageUrl);
+      if (s.bgImageUrl?.startsWith('blob:')) {
+        URL.revokeObjectURL(s.bgImageUrl);
+        forgetPictureSource(s.bgImageUrl);
+      }
       return { ...s, bgMode: 'image', bgImageUrl: url, bgImageName: path.split(/[\\/]/).pop() ?? '', bgImageOpacity: s.bgImageOpacity || 100 };
     });
   };
@@ -33,7 +40,19 @@ export function BackgroundEditor() {
         <span className="collage-row">
           <ColorControl value={state.bgGradientFrom} title="起始色" onChange={(c) => update((s) => ({ ...s, bgGradientFrom: c, bgGradientStops: null }))} />
           <ColorControl value={state.bgGradientTo} title="结束色" onChange={(c) => update((s) => ({ ...s, bgGradientTo: c, bgGradientStops: null }))} />
-          <input type="number" aria-label="角度" min={0} max={360} value={state.bgGradientAngle} onChange={(e) => update((s) => ({ ...s, bgGradientAngle: Number(e.target.value) || 0 }))} />°
+          <select aria-label="渐变类型" value={state.bgGradientType} onChange={(e) => update((s) => ({ ...s, bgGradientType: GRADIENT_TYPES.find((t) => t === e.target.value) ?? 'linear' }))}>
+            {GRADIENT_TYPES.map((t) => (
+              <option key={t} value={t}>
+                {gradientTypeLabels[t]}
+              </option>
+            ))}
+          </select>
+          {/* Radial and diamond gradients have no direction. */}
+          {state.bgGradientType === 'linear' || state.bgGradientType === 'conic' || state.bgGradientType === 'reflect' ? (
+            <>
+              <input type="number" aria-label="角度" min={0} max={360} value={state.bgGradientAngle} onChange={(e) => update((s) => ({ ...s, bgGradientAngle: Number(e.target.value) || 0 }))} />°
+            </>
+          ) : null}
         </span>
       ) : null}
       {state.bgMode === 'image' ? (

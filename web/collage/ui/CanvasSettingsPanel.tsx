@@ -200,7 +200,7 @@ export function CanvasSettingsPanel(p: CanvasSettingsPanelProps) {
           )}
         </section>
       ) : null}
-      <ExportSettingsPanel mode="inline" value={exportSettings} onChange={setExportSettings} defaultSuffix={defaultSuffix} noOverwrite onPickFolder={p.handlePickCollageFolder} formats={['png', 'jpg']} />
+      <ExportSettingsPanel mode="inline" value={exportSettings} onChange={setExportSettings} defaultSuffix={defaultSuffix} noOverwrite onPickFolder={p.handlePickCollageFolder} />
     </aside>
   );
 }

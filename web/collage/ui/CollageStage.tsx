@@ -5,6 +5,7 @@ import { useCollageContext } from '../CollageProvider';
 import { insetCell } from '../model/geometry';
 import { isSplit, splitImage, type CollageImage } from '../model/state';
 import { cssGradient } from '../render';
+import { PreviewPicture } from './PreviewPicture';
 import { SplitEditor } from './SplitEditor';
 import type { useCollageEditing } from './useCollageEditing';
 
@@ -15,13 +16,15 @@ export interface CollageStageProps {
   stageRef: RefObject<HTMLDivElement | null>;
   handMode: boolean;
   spaceHeld: boolean;
+  /** A placed photo starts being dragged (for the thumbnail that follows the pointer). */
+  onImageDrag?: (img: CollageImage, e: React.DragEvent) => void;
 }
 
 function shape(radius: number, circle: boolean): CSSProperties {
   return circle ? { borderRadius: '50%' } : { borderRadius: radius };
 }
 
-export function CollageStage({ editing, stageRef, handMode, spaceHeld }: CollageStageProps) {
+export function CollageStage({ editing, stageRef, handMode, spaceHeld, onImageDrag }: CollageStageProps) {
   const { state, templateCells } = useCollageContext();
   const [dragOver, setDragOver] = useState(false);
   const pressed = useRef<string | null>(null);
@@ -46,12 +49,20 @@ export function CollageStage({ editing, stageRef, handMode, spaceHeld }: Collage
     e.dataTransfer.setData('application/json', text);
     e.dataTransfer.setData('text/plain', text);
     e.dataTransfer.effectAllowed = 'move';
+    onImageDrag?.(img, e);
   };
 
+  const originalOf = (img: CollageImage) => (img.originalWidth > 1 && img.originalHeight > 1 ? { width: img.originalWidth, height: img.originalHeight } : null);
+
   const imageEl = (img: CollageImage, style: CSSProperties) => (
-    <img
-      src={img.url}
-      alt={img.name}
+    <PreviewPicture
+      key={img.id}
+      url={img.url}
+      original={originalOf(img)}
+      shown={img}
+      zoom={zoom}
+      role="img"
+      aria-label={img.name}
       draggable={!handMode && !spaceHeld}
       className={`collage-image${state.selectedImageId === img.id ? ' selected' : ''}`}
       data-image-id={img.id}
@@ -80,7 +91,7 @@ export function CollageStage({ editing, stageRef, handMode, spaceHeld }: Collage
       onMouseDown={() => editing.clearSelection()}
     >
       {state.bgMode === 'image' && state.bgImageUrl && !split ? (
-        <img className="collage-bg-image" src={state.bgImageUrl} alt="" style={{ opacity: state.bgImageOpacity / 100 }} />
+        <PreviewPicture className="collage-bg-image" url={state.bgImageUrl} original={null} shown={state.canvasSize} zoom={zoom} style={{ opacity: state.bgImageOpacity / 100 }} />
       ) : null}
       {split && !splitImg ? (
         <div
@@ -112,7 +123,15 @@ export function CollageStage({ editing, stageRef, handMode, spaceHeld }: Collage
                   className="collage-split-inner"
                   style={{ left: inner.x - cell.x, top: inner.y - cell.y, width: inner.width, height: inner.height, ...shape(Math.min(state.cellBorderRadius, Math.min(inner.width, inner.height) / 2), state.isCircleMode) }}
                 >
-                  <img src={splitImg.url} alt="" draggable={false} style={{ position: 'absolute', left: -inner.x, top: -inner.y, width, height }} />
+                  <PreviewPicture
+                    className="collage-split-picture"
+                    url={splitImg.url}
+                    original={originalOf(splitImg)}
+                    shown={state.canvasSize}
+                    zoom={zoom}
+                    part={{ x: inner.x / width, y: inner.y / height, width: inner.width / width, height: inner.height / height }}
+                    style={{ position: 'absolute', left: 0, top: 0, width: inner.width, height: inner.height }}
+                  />
                 </div>
               </div>
             );

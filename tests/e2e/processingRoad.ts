@@ -1,0 +1,86 @@
+// Steps the processing end-to-end tests and the batch benchmark share:
+// importing photos through the strip and driving the panel's automation entry.
+import { execFileSync } from 'node:child_process';
+import { readdirSync } from 'node:fs';
+import type { WebDriver } from 'selenium-webdriver';
+import { scriptDialogs, waitFor, type AppSession } from './harness';
+
+export const TEXT_LAYER = {
+  id: 'mark',
+  visible: true,
+  type: 'text',
+  text: 'Velmora 水印',
+  fontSizePercent: 5,
+  color: '#ffffff',
+  opacity: 0.8,
+  position: 'bottom-right',
+};
+
+export interface ProbeSettings {
+  layers?: unknown[];
+  processingOptions: { format: 'png' | 'jpeg' | 'webp'; quality: number; autoFormat: boolean };
+  outputFolder?: string;
+  fileNameMode?: 'suffix' | 'custom' | 'rename' | 'overwrite';
+  renameBase?: string;
+}
+
+export function makePhoto(path: string, width: number, height: number, seed: number): void {
+  // Noise makes the encoder work as it does on a photo; the seed keeps files distinct.
+  execFileSync('convert', ['-seed', String(seed), '-size', `${width}x${height}`, 'plasma:', '-quality', '92', path]);
+}
+
+export function sizeOf(path: string): string {
+  return execFileSync('identify', ['-format', '%wx%h', path]).toString();
+}
+
+export const listDir = (dir: string) => readdirSync(dir).sort();
+
+export async function importPhotos(app: AppSession, script: string, paths: string[]): Promise<void> {
+  await app.driver.executeScript("window.dispatchEvent(new Event('vq:reset-init'))");
+  await waitFor('an empty strip', async () => (await app.driver.executeScript<number>("return document.querySelectorAll('.shared-image-thumb').length")) === 0);
+  scriptDialogs(script, [{ open: paths }]);
+  const clicked = await app.driver.executeScript<boolean>(
+    `const b = [...document.querySelectorAll('.shared-library button')].find((x) => x.textContent.trim() === '选择图片');
+     if (!b) return false; b.click(); return true;`,
+  );
+  if (!clicked) throw new Error('no 选择图片 button');
+  await waitFor(
+    `${paths.length} loaded thumbnails`,
+    async () => (await app.driver.executeScript<number>("return document.querySelectorAll('.shared-image-thumb.loaded').length")) === paths.length,
+    60_000,
+  );
+}
+
+export async function configurePanel(driver: WebDriver, settings: ProbeSettings): Promise<void> {
+  await waitFor('the panel probe', () => driver.executeScript<boolean>('return !!window.__VELMORA_TEST__?.processing'));
+  await driver.executeScript('window.__VELMORA_TEST__.processing.configure(arguments[0])', { layers: [TEXT_LAYER], ...settings });
+  await waitFor('the panel in place', () => driver.executeScript<boolean>('return window.__VELMORA_TEST__.processing.ready()'));
+}
+
+export async function clickSidebar(driver: WebDriver, label: string): Promise<void> {
+  await waitFor(`sidebar button ${label}`, () =>
+    driver.executeScript<boolean>(
+      `const b = [...document.querySelectorAll('.processing-sidebar button')].find((x) => x.textContent.trim() === arguments[0]);
+       if (!b || b.disabled) return false; b.click(); return true;`,
+      label,
+    ),
+  );
+}
+
+export const badgeText = (driver: WebDriver) =>
+  driver.executeScript<string | null>("return document.querySelector('.processing-badge')?.textContent ?? null");
+
+export interface RunState {
+  statuses: { id: string; status: string; progress: number; error?: string }[];
+  failures: { name: string; error: string }[];
+}
+
+/** A batch on a fresh engine: `workers` 1 and `depth` 1 is the one-at-a-time road. */
+export async function runBatch(driver: WebDriver, settings: ProbeSettings & { workers: number; depth: number }): Promise<RunState> {
+  await waitFor('the panel probe', () => driver.executeScript<boolean>('return !!window.__VELMORA_TEST__?.processing'));
+  return driver.executeAsyncScript<RunState>(
+    `const [s, done] = arguments;
+     window.__VELMORA_TEST__.processing.runBatch(s).then((st) => done({ statuses: st.statuses, failures: st.failures }), (e) => done({ statuses: [], failures: [{ name: '*', error: String(e) }] }));`,
+    { layers: [TEXT_LAYER], ...settings },
+  );
+}

@@ -1,0 +1,92 @@
+// Under WebDriver only: a stand-in for the watermark page until it lands.
+// `configure` mounts a processing panel over the library on show with the
+// given layers and settings and puts its handle where the watermark page's
+// would be, so the sidebar's buttons drive it; `runBatch` runs a batch on a
+// fresh engine of a chosen width (the tests compare one at a time with several).
+import { useEffect, useRef, useState, type RefObject } from 'react';
+import type { BatchStats } from '../../common/pageTypes';
+import { exposeForAutomation } from '../../framework/automation';
+import type { WatermarkLayer } from '../../watermark/layers';
+import { useCurrentLibraryImages, useSharedImageSelection } from '../SharedImageProvider';
+import { toPanelImage } from './engine';
+import { ProcessingPanel } from './ProcessingPanel';
+import { createPanelEngine } from './panelRuns';
+import type { FileNameMode, PanelHandle, PanelSettings, ProcessingOptions } from './types';
+
+export interface ProbeSettings {
+  layers: WatermarkLayer[];
+  processingOptions: ProcessingOptions;
+  outputFolder?: string;
+  fileNameMode?: FileNameMode;
+  customSuffix?: string;
+  renameBase?: string;
+}
+
+/** Whether the stand-in's handle is in place (a click before that would reach no page). */
+let handleInPlace = false;
+
+export function AutomationPanelProbe({ handleRef, onStatsUpdate }: { handleRef: RefObject<unknown>; onStatsUpdate: (s: BatchStats) => void }) {
+  const [probe, setProbe] = useState<ProbeSettings | null>(null);
+  const images = useCurrentLibraryImages();
+  const { selectedImageId } = useSharedImageSelection();
+  const latest = useRef({ images, selectedImageId });
+  latest.current = { images, selectedImageId };
+  const panelRef = useRef<PanelHandle | null>(null);
+
+  useEffect(() => {
+    exposeForAutomation('processing', {
+      configure: (s: ProbeSettings) => {
+        handleInPlace = false;
+        setProbe(s);
+      },
+      ready: () => handleInPlace,
+      async runBatch(s: ProbeSettings & { workers: number; depth: number }) {
+        const engine = createPanelEngine({ workers: s.workers, depth: s.depth });
+        const settings: PanelSettings = {
+          mode: 'watermark',
+          images: latest.current.images.map(toPanelImage),
+          selectedImageId: latest.current.selectedImageId,
+          layers: s.layers,
+          processingOptions: s.processingOptions,
+          outputFolder: s.outputFolder ?? '',
+          fileNameMode: s.fileNameMode ?? 'suffix',
+          customSuffix: s.customSuffix ?? '',
+          renameBase: s.renameBase ?? '',
+        };
+        await engine.startBatchProcessing(settings);
+        return engine.getState();
+      },
+    });
+  }, []);
+
+  useEffect(() => {
+    const ref = handleRef as { current: unknown };
+    if (!probe) return undefined;
+    ref.current = {
+      exportCurrentImage: () => panelRef.current?.exportCurrentImage(),
+      startBatchProcessing: () => panelRef.current?.startBatchProcessing(),
+    };
+    handleInPlace = true;
+    return () => {
+      handleInPlace = false;
+      ref.current = null;
+    };
+  }, [probe, handleRef]);
+
+  if (!probe) return null;
+  return (
+    <ProcessingPanel
+      ref={panelRef}
+      mode="watermark"
+      images={images.map(toPanelImage)}
+      layers={probe.layers}
+      selectedImageId={selectedImageId}
+      processingOptions={probe.processingOptions}
+      outputFolder={probe.outputFolder ?? ''}
+      fileNameMode={probe.fileNameMode ?? 'suffix'}
+      customSuffix={probe.customSuffix ?? ''}
+      renameBase={probe.renameBase ?? ''}
+      onStatsUpdate={onStatsUpdate}
+    />
+  );
+}

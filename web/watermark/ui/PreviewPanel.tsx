@@ -1,0 +1,335 @@
+// The preview of the selected photo with the page's effect: zoom, pan,
+// comparison, the layer frames (watermark) or the crop, border and corner
+// overlays (modify).
+import { useCallback, useEffect, useImperativeHandle, useRef, useState, type ReactNode, type Ref } from 'react';
+import { CanvasEmptyState } from '../../common';
+import { defineRecord } from '../../common/storage';
+import type { ImageModifierConfig } from '../../adjust/engine';
+import { computeWatermarkBox } from '../renderer';
+import type { DuplicateOffset, WatermarkConfig, WatermarkLayer } from '../layers';
+import { operationGuides, watermarkGuide, type Guide } from './guides';
+import { LayerFrames } from './LayerFrames';
+import { ModifyOverlays, modifyDisplayGeometry } from './ModifyOverlays';
+import type { PanelImage } from './panelImage';
+import { DUPLICATE_OFFSET, displaySize, layerCentre, nudgeCentre, scaleLayerForPreview, type ArrowKey } from './previewMath';
+import { PreviewPopover } from './PreviewPopover';
+import { isCropAdjusting, usePreviewImage, type PreviewMode } from './usePreviewImage';
+import { usePreviewView } from './usePreviewView';
+import { useSpaceHeld } from './useSpaceHeld';
+
+export interface PreviewPanelHandle {
+  getDuplicateOffset: (layerId: string) => DuplicateOffset | undefined;
+}
+
+export interface PreviewPanelProps {
+  images: readonly PanelImage[];
+  config: WatermarkConfig | ImageModifierConfig;
+  onImageUpdate?: (id: string, changes: Partial<PanelImage>) => void;
+  onConfigChange?: (changes: Record<string, unknown>) => void;
+  selectedImageId: string | null;
+  mode: PreviewMode;
+  perspectiveMode?: boolean;
+  onPerspectiveExit?: (how: 'cancel' | 'confirm') => void;
+  guideTab?: 'rotate' | 'size' | 'filter';
+  viewResetKey?: string | number;
+  layers?: readonly WatermarkLayer[];
+  activeLayerId?: string;
+  onActiveLayerChange?: (id: string) => void;
+  onLayerConfigChange?: (id: string, changes: Partial<WatermarkConfig>) => void;
+  onDuplicateLayer?: (id: string) => void;
+  layerPanel?: ReactNode;
+  layerCount?: number;
+  ref?: Ref<PreviewPanelHandle>;
+}
+
+export const dragFrameRecord = defineRecord<boolean>({
+  key: 'watermark-show-drag-frame',
+  format: 'text',
+  validate: (raw) => raw !== 'false',
+  defaults: () => true,
+});
+
+const ARROWS = new Set(['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown']);
+
+function inTextEntry(target: EventTarget | null): boolean {
+  return target instanceof HTMLElement && (target.isContentEditable || ['INPUT', 'TEXTAREA', 'SELECT'].includes(target.tagName));
+}
+
+export function PreviewPanel(props: PreviewPanelProps) {
+  const { images, selectedImageId, mode, layers, activeLayerId, perspectiveMode = false } = props;
+  const areaRef = useRef<HTMLDivElement>(null);
+  const wrapperRef = useRef<HTMLDivElement>(null);
+  const gestureRef = useRef(false);
+  const [handTool, setHandTool] = useState(mode === 'modify');
+  const [compare, setCompare] = useState(false);
+  const [showFrame, setShowFrame] = useState(() => dragFrameRecord.load());
+  const [panning, setPanning] = useState(false);
+  const { spaceHeld } = useSpaceHeld(true);
+  const [areaLong, setAreaLong] = useState<number | null>(null);
+  const config = props.config;
+  const modifyConfig = mode === 'modify' ? (config as ImageModifierConfig) : undefined;
+  const cropAdjusting = isCropAdjusting(modifyConfig);
+
+  const { preview, loading, source, selected, redraw } = usePreviewImage({
+    images,
+    selectedImageId,
+    mode,
+    config,
+    layers,
+    areaLongSide: areaLong,
+    perspectiveMode,
+    onImageUpdate: props.onImageUpdate,
+    gestureRef,
+  });
+
+  const geometry = mode === 'modify' && source && modifyConfig ? modifyDisplayGeometry(modifyConfig, source.width, source.height) : null;
+  const shown = geometry
+    ? geometry.picture
+    : preview && source
+      ? displaySize({ width: source.width, height: source.height }, preview)
+      : source
+        ? { width: source.width, height: source.height }
+        : null;
+  const totalBox = geometry ? geometry.total : shown;
+  const resetKey = `${selectedImageId ?? ''}|${mode}|${props.viewResetKey ?? ''}`;
+  const { view, area, wheelPanning, fit, zoomIn, zoomOut, reset100, onWheel, startPan } = usePreviewView(areaRef, totalBox, resetKey, perspectiveMode ? 0.8 : 1);
+
+  useEffect(() => {
+    if (area) setAreaLong(Math.max(area.width, area.height));
+  }, [area]);
+
+  useEffect(() => {
+    setHandTool(mode === 'modify');
+  }, [mode]);
+  useEffect(() => {
+    if (cropAdjusting) setCompare(false);
+  }, [cropAdjusting]);
+
+  // The wheel zooms only over the shown picture, not over the empty area around it.
+  useEffect(() => {
+    const el = wrapperRef.current;
+    if (!el) return undefined;
+    const handler = (e: WheelEvent) => {
+      if ((e.target as HTMLElement).closest('.preview-picture')) onWheel(e);
+    };
+    el.addEventListener('wheel', handler, { passive: false });
+    return () => el.removeEventListener('wheel', handler);
+  });
+
+  const activeLayer = layers?.find((l) => l.id === activeLayerId);
+  const latest = useRef({ preview, layers, activeLayer, props });
+  latest.current = { preview, layers, activeLayer, props };
+
+  const getDuplicateOffset = useCallback((layerId: string): DuplicateOffset | undefined => {
+    const { preview: p, layers: ls } = latest.current;
+    const layer = ls?.find((l) => l.id === layerId);
+    if (!p || !layer || layer.position === 'tile') return undefined;
+    const box = computeWatermarkBox(scaleLayerForPreview(layer, p.scale), p.width, p.height);
+    const c = layerCentre(layer, box, p.width, p.height);
+    return c ? { nx: c.x, ny: c.y, dx: DUPLICATE_OFFSET, dy: DUPLICATE_OFFSET } : undefined;
+  }, []);
+  useImperativeHandle(props.ref, () => ({ getDuplicateOffset }), [getDuplicateOffset]);
+
+  // Arrow keys nudge the active layer by a preview pixel.
+  useEffect(() => {
+    if (mode !== 'watermark') return undefined;
+    const onKey = (e: KeyboardEvent) => {
+      if (!ARROWS.has(e.key) || inTextEntry(e.target)) return;
+      const { preview: p, activeLayer: layer, props: pr } = latest.current;
+      if (!p || !layer || layer.position === 'tile') return;
+      const box = computeWatermarkBox(scaleLayerForPreview(layer, p.scale), p.width, p.height);
+      const c = layerCentre(layer, box, p.width, p.height);
+      if (!c) return;
+      e.preventDefault();
+      const next = nudgeCentre(c, e.key as ArrowKey, e.shiftKey, p.width, p.height);
+      const change = { position: 'custom' as const, customX: next.x, customY: next.y };
+      if (pr.onLayerConfigChange) pr.onLayerConfigChange(layer.id, change);
+      else pr.onConfigChange?.(change);
+    };
+    document.addEventListener('keydown', onKey);
+    return () => document.removeEventListener('keydown', onKey);
+  }, [mode]);
+
+  // Escape and Enter leave the perspective mode.
+  useEffect(() => {
+    if (!perspectiveMode) return undefined;
+    const onKey = (e: KeyboardEvent) => {
+      if (inTextEntry(e.target)) return;
+      if (e.key === 'Escape') latest.current.props.onPerspectiveExit?.('cancel');
+      else if (e.key === 'Enter') latest.current.props.onPerspectiveExit?.('confirm');
+    };
+    document.addEventListener('keydown', onKey);
+    return () => document.removeEventListener('keydown', onKey);
+  }, [perspectiveMode]);
+
+  const [gestureEnds, setGestureEnds] = useState(0);
+  const onGesture = useCallback((active: boolean) => {
+    gestureRef.current = active;
+    if (!active) setGestureEnds((n) => n + 1);
+  }, []);
+  // One redraw when a layer gesture ends, after the last change of the gesture is rendered.
+  useEffect(() => {
+    if (gestureEnds > 0) void redraw();
+  }, [gestureEnds, redraw]);
+
+  const panMode = handTool || spaceHeld;
+  const onAreaPointerDown = (e: React.PointerEvent<HTMLDivElement>) => {
+    if (!panMode || e.button !== 0) return;
+    setPanning(true);
+    (e.currentTarget as HTMLElement).setPointerCapture?.(e.pointerId);
+    startPan(e.clientX, e.clientY, e.currentTarget);
+    const done = () => {
+      setPanning(false);
+      window.removeEventListener('pointerup', done);
+    };
+    window.addEventListener('pointerup', done);
+  };
+
+  const guide: Guide = mode === 'watermark' ? watermarkGuide : operationGuides[props.guideTab ?? 'rotate'];
+  const modifyPictureUrl = preview && geometry && (!cropAdjusting || Math.abs(preview.width / preview.height - geometry.picture.width / geometry.picture.height) < 0.01) ? preview.url : selected?.objectUrl;
+  const effectUrl = mode === 'modify' ? modifyPictureUrl : preview?.url;
+  const zoomStyle = { transform: `translate(-50%, -50%) scale(${view.zoom / 100}) translate(${view.pan.x}px, ${view.pan.y}px)` };
+
+  let body: ReactNode;
+  if (images.length === 0) body = <CanvasEmptyState title="暂无图片预览" subtitle="请先在下方「源图库」中选择图片" />;
+  else if (!selected) body = <CanvasEmptyState title="未选择图片" subtitle="请在下方「源图库」中点击选择一张图片" />;
+  else if (!effectUrl || !shown || !totalBox) {
+    body = loading || !source ? (
+      <div className="preview-status">
+        <span className="spinner" />
+        生成预览中...
+      </div>
+    ) : (
+      <CanvasEmptyState title="无法生成预览" />
+    );
+  } else if (compare && !cropAdjusting) {
+    body = (
+      <div className="preview-compare">
+        {[
+          ['原图', selected.objectUrl],
+          ['水印图', effectUrl],
+        ].map(([label, url]) => (
+          <div key={label} className="compare-half">
+            <span className="compare-label">{mode === 'modify' && label === '水印图' ? '效果图' : label}</span>
+            <div className="preview-wrapper" style={{ ...zoomStyle, width: shown.width, height: shown.height }}>
+              <img className="preview-picture" src={url} alt="" draggable={false} style={{ width: shown.width, height: shown.height }} />
+            </div>
+          </div>
+        ))}
+      </div>
+    );
+  } else {
+    body = (
+      <div ref={wrapperRef} className="preview-wrapper" style={{ ...zoomStyle, width: totalBox.width, height: totalBox.height }}>
+        <img
+          className="preview-picture"
+          src={effectUrl}
+          alt=""
+          draggable={false}
+          style={geometry ? { position: 'absolute', left: geometry.offset.x, top: geometry.offset.y, width: shown.width, height: shown.height } : { width: shown.width, height: shown.height }}
+        />
+        {mode === 'watermark' && preview && layers && activeLayerId && !panMode && (
+          <LayerFrames
+            layers={layers}
+            activeLayerId={activeLayerId}
+            preview={preview}
+            shown={shown}
+            zoom={view.zoom}
+            showHandles={showFrame}
+            panning={panMode}
+            wrapperRef={wrapperRef}
+            onActivate={(id) => props.onActiveLayerChange?.(id)}
+            onChange={(id, c) => (props.onLayerConfigChange ? props.onLayerConfigChange(id, c) : props.onConfigChange?.(c))}
+            onDuplicate={(id) => props.onDuplicateLayer?.(id)}
+            onGesture={onGesture}
+          />
+        )}
+        {mode === 'modify' && geometry && modifyConfig && source && (
+          <ModifyOverlays
+            config={modifyConfig}
+            geometry={geometry}
+            zoom={view.zoom}
+            source={{ width: source.width, height: source.height }}
+            perspectiveMode={perspectiveMode}
+            spaceHeld={spaceHeld}
+            onConfigChange={(c) => props.onConfigChange?.(c)}
+          />
+        )}
+      </div>
+    );
+  }
+
+  return (
+    <div className="preview-panel">
+      <div className="preview-toolbar">
+        <button
+          type="button"
+          className={`tool-btn${handTool ? ' active' : ''}`}
+          title={mode === 'watermark' ? '抓手：开启后，或按住空格键，即可按住鼠标拖动平移画布（拖图层前先关闭）' : '左键拖动平移画布（默认开启）'}
+          onClick={() => setHandTool((h) => !h)}
+        >
+          ✋
+        </button>
+        <button type="button" className="tool-btn" onClick={fit}>
+          适应
+        </button>
+        <button type="button" className="tool-btn" title="缩小" onClick={zoomOut}>
+          缩小
+        </button>
+        <span className="zoom-value" title="缩放比例（双击回到 100%）" onDoubleClick={reset100}>
+          {view.zoom}%
+        </span>
+        <button type="button" className="tool-btn" title="放大" onClick={zoomIn}>
+          放大
+        </button>
+        <button
+          type="button"
+          className={`tool-btn${compare ? ' active' : ''}`}
+          disabled={cropAdjusting}
+          title={cropAdjusting ? '裁剪调整中不支持原图对比' : undefined}
+          onClick={() => setCompare((c) => !c)}
+        >
+          原图对比
+        </button>
+        {mode === 'watermark' && (
+          <label className="tool-check" title="隐藏时仍可拖动水印位置">
+            <input
+              type="checkbox"
+              checked={showFrame}
+              onChange={(e) => {
+                setShowFrame(e.target.checked);
+                dragFrameRecord.save(e.target.checked);
+              }}
+            />
+            显示拖拽框
+          </label>
+        )}
+      </div>
+      <div
+        ref={areaRef}
+        className={`preview-area${panMode ? (panning ? ' grabbing' : ' grab') : ''}${wheelPanning ? ' wheel-panning' : ''}`}
+        onPointerDown={onAreaPointerDown}
+      >
+        {body}
+        <div className="preview-overlay-buttons">
+          <PreviewPopover label="操作指南" title={mode === 'watermark' ? '查看水印操作指南' : `查看${guide.title}`} align="left">
+            <div className="guide">
+              <h4>{guide.title}</h4>
+              {guide.items.map((item) => (
+                <p key={item.heading}>
+                  <b>{item.heading}</b> {item.text}
+                </p>
+              ))}
+              <p className="guide-note">{guide.note}</p>
+            </div>
+          </PreviewPopover>
+          {mode === 'watermark' && props.layerPanel && (
+            <PreviewPopover label={`水印图层 ${props.layerCount ?? layers?.length ?? 0}`} title="图层列表：点一行切换编辑对象，可拖动排序 / 隐藏 / 删除" align="right" className="layers-button">
+              {props.layerPanel}
+            </PreviewPopover>
+          )}
+        </div>
+      </div>
+    </div>
+  );
+}

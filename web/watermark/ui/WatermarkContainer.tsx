@@ -1,0 +1,273 @@
+// The watermark page: preview with the layer list on the left, settings on
+// the right, a hidden processing panel that exports, and the page handle.
+import { useCallback, useEffect, useImperativeHandle, useMemo, useRef, useState, type Ref } from 'react';
+import { HintToast, useWheelSlider, type BatchStats, type Hint, type PageHandle } from '../../common';
+import { removeRaw, storageArea } from '../../common/storage';
+import { commands } from '../../framework';
+import { useRelay, useLibraryImages, useStash } from '../../library';
+import { ProcessingPanel, type FileNameMode, type PanelHandle, type PanelImage, type ProcessingOptions as PanelOptions } from '../../library/processing';
+import { GLOBAL_SEGS_KEY, GLOBAL_TEXTS_KEY } from '../infoCard/memory';
+import { defaultWatermarkConfig, MAX_WATERMARK_LAYERS, type WatermarkConfig } from '../layers';
+import { sourceFormatOf } from './fieldMaps';
+import { LAYER_LIMIT_HINT, marksProcessed, optionsFromExport, progressPercent } from './pageLogic';
+import { BatchConfirmDialog } from './BatchConfirmDialog';
+import { PreviewPanel, type PreviewPanelHandle } from './PreviewPanel';
+import { useLayerShortcuts } from './useLayerShortcuts';
+import { usePageExportSettings } from './usePageExportSettings';
+import { WatermarkConfigurator } from './WatermarkConfigurator';
+import { WatermarkLayerPanel } from './WatermarkLayerPanel';
+import { useWatermarkContext } from './WatermarkProvider';
+import './watermark.css';
+
+export interface WatermarkContainerProps {
+  onImagesProcessed?: (stats: BatchStats) => void;
+  ref?: Ref<PageHandle | null>;
+}
+
+const HINT_MS = 1800;
+
+/** Forgets the remembered card values; the stack is reset by the caller. */
+function forgetInfoCardMemory(): void {
+  removeRaw(GLOBAL_TEXTS_KEY);
+  removeRaw(GLOBAL_SEGS_KEY);
+  try {
+    const area = storageArea() as Storage | null;
+    if (!area || typeof area.length !== 'number') return;
+    const keys: string[] = [];
+    for (let i = 0; i < area.length; i++) {
+      const k = area.key(i);
+      if (k?.startsWith('infoCard.layer.')) keys.push(k);
+    }
+    keys.forEach(removeRaw);
+  } catch {
+    // A blocked storage has nothing to forget.
+  }
+}
+
+function useHint() {
+  const [hint, setHint] = useState<Hint | null>(null);
+  const timer = useRef<ReturnType<typeof setTimeout> | null>(null);
+  const seq = useRef(0);
+  useEffect(() => () => {
+    if (timer.current) clearTimeout(timer.current);
+  }, []);
+  const show = useCallback((text: string) => {
+    seq.current += 1;
+    setHint({ id: seq.current, text });
+    if (timer.current) clearTimeout(timer.current);
+    timer.current = setTimeout(() => setHint(null), HINT_MS);
+  }, []);
+  return { hint, show };
+}
+
+export function WatermarkContainer({ onImagesProcessed, ref }: WatermarkContainerProps) {
+  const ctx = useWatermarkContext();
+  const { settings, update } = usePageExportSettings();
+  const panelRef = useRef<PanelHandle>(null);
+  const previewRef = useRef<PreviewPanelHandle>(null);
+  const cardRef = useRef<HTMLDivElement>(null);
+  const leftRef = useRef<HTMLDivElement>(null);
+  const [confirmOpen, setConfirmOpen] = useState(false);
+  const { hint, show } = useHint();
+  const [hintPos, setHintPos] = useState<{ left: number; top: number } | null>(null);
+  useWheelSlider(cardRef);
+
+  const { images, layers, activeLayerId, watermarkConfig, selectedImageId } = ctx;
+  const selected = images.find((i) => i.id === selectedImageId) ?? null;
+
+  const showHint = useCallback(
+    (text: string) => {
+      const r = leftRef.current?.getBoundingClientRect();
+      setHintPos(r ? { left: r.left + r.width / 2, top: r.top + 56 } : null);
+      show(text);
+    },
+    [show],
+  );
+
+  const getDuplicateOffset = useCallback((id: string) => previewRef.current?.getDuplicateOffset(id), []);
+  const duplicate = useCallback(
+    (id?: string) => {
+      if (ctx.layers.length >= MAX_WATERMARK_LAYERS) {
+        showHint(LAYER_LIMIT_HINT);
+        return;
+      }
+      const target = id ?? ctx.activeLayerId;
+      ctx.duplicateLayerById(target, getDuplicateOffset(target));
+    },
+    [ctx, getDuplicateOffset, showHint],
+  );
+
+  useLayerShortcuts({
+    layers,
+    activeLayer: watermarkConfig,
+    getDuplicateOffset: (id) => getDuplicateOffset(id),
+    pasteLayer: ctx.pasteLayer,
+    removeLayerById: ctx.removeLayerById,
+    showHint,
+  });
+
+  const startBatch = useCallback(() => {
+    if (ctx.images.length > 1) setConfirmOpen(true);
+    else panelRef.current?.startBatchProcessing();
+  }, [ctx.images.length]);
+
+  useImperativeHandle(
+    ref,
+    () => ({
+      reset: () => ctx.resetWatermarkState(),
+      exportCurrentImage: async () => {
+        await panelRef.current?.exportCurrentImage();
+      },
+      startBatchProcessing: startBatch,
+    }),
+    [ctx, startBatch],
+  );
+
+  // Stash and relay go through the processing panel while the page is shown.
+  const { registerStash } = useStash();
+  const { registerRelay } = useRelay();
+  const originCount = useLibraryImages('origin').length;
+  const relayCount = useLibraryImages('relay').length;
+  useEffect(() => {
+    registerStash(async (req) => (panelRef.current ? panelRef.current.stashCurrentImage({ mode: req.mode, replaceId: req.replaceId ?? undefined }) : 'unsupported'));
+    return () => registerStash(null);
+  }, [registerStash]);
+  useEffect(() => {
+    registerRelay(async (library, onProgress) => (panelRef.current ? panelRef.current.receiveBatch(library, onProgress) : 0), { origin: originCount, relay: relayCount });
+  }, [registerRelay, originCount, relayCount]);
+  useEffect(() => () => registerRelay(null), [registerRelay]);
+
+  const { setProcessingStats, setHasProcessedImages, setProcessingProgress } = ctx;
+  const onStats = useCallback(
+    (stats: BatchStats) => {
+      setProcessingStats(stats);
+      if (stats.total === 0) {
+        setHasProcessedImages(false);
+        setProcessingProgress(0);
+      } else {
+        if (marksProcessed(stats)) setHasProcessedImages(true);
+        setProcessingProgress(progressPercent(stats));
+      }
+      onImagesProcessed?.(stats);
+    },
+    [setProcessingStats, setHasProcessedImages, setProcessingProgress, onImagesProcessed],
+  );
+  const onProcessingStart = useCallback(() => {
+    setHasProcessedImages(true);
+    setProcessingProgress(0);
+  }, [setHasProcessedImages, setProcessingProgress]);
+
+  const { setImages, updateLayerConfig, setWatermarkConfig } = ctx;
+  const onImageUpdate = useCallback((id: string, changes: Partial<PanelImage>) => setImages((list) => list.map((i) => (i.id === id ? { ...i, ...changes } : i))), [setImages]);
+  const onConfigChange = useCallback((partial: Partial<WatermarkConfig>) => setWatermarkConfig((active) => ({ ...active, ...partial })), [setWatermarkConfig]);
+
+  // The panel reads the settings themselves: the provider's copy lags one effect behind a change.
+  const panelRun = useMemo(() => optionsFromExport(settings, ctx.processingOptions), [settings, ctx.processingOptions]);
+
+  const pickFolder = useCallback(async () => {
+    try {
+      const folder = await commands.selectOutputFolder();
+      if (folder) update({ outputFolder: folder });
+    } catch (err) {
+      console.error('[WatermarkContainer] 选择导出文件夹失败', err);
+    }
+  }, [update]);
+
+  const restoreDefaults = () => {
+    forgetInfoCardMemory();
+    ctx.resetLayers(defaultWatermarkConfig);
+  };
+
+  const layerPanel = (
+    <WatermarkLayerPanel
+      layers={layers}
+      activeLayerId={activeLayerId}
+      onSelect={ctx.setActiveLayerId}
+      onAdd={ctx.addLayer}
+      onDuplicate={() => duplicate()}
+      onRemove={ctx.removeLayerById}
+      onToggleVisible={ctx.toggleVisibleById}
+      onReorder={ctx.moveLayerRow}
+      onApplyPreset={ctx.replaceLayers}
+    />
+  );
+
+  return (
+    <div ref={cardRef} className="card watermark-card">
+      <div className="card-header">
+        <h2 className="card-title">水印设置与预览</h2>
+        <button type="button" className="wm-btn wm-btn-small" title="恢复所有水印设置参数为初始状态" onClick={restoreDefaults}>
+          恢复默认
+        </button>
+      </div>
+      <div className="watermark-body">
+        <div ref={leftRef} className="watermark-left">
+          <PreviewPanel
+            ref={previewRef}
+            mode="watermark"
+            images={images}
+            selectedImageId={selectedImageId}
+            config={watermarkConfig}
+            layers={layers}
+            activeLayerId={activeLayerId}
+            onActiveLayerChange={ctx.setActiveLayerId}
+            onLayerConfigChange={updateLayerConfig}
+            onConfigChange={onConfigChange}
+            onDuplicateLayer={duplicate}
+            onImageUpdate={onImageUpdate}
+            layerPanel={layerPanel}
+            layerCount={layers.length}
+          />
+        </div>
+        <div className="watermark-right">
+          <WatermarkConfigurator
+            config={watermarkConfig}
+            onConfigChange={onConfigChange}
+            exportSettings={settings}
+            onExportSettingsChange={update}
+            onPickFolder={pickFolder}
+            originalFormat={sourceFormatOf(selected?.path)}
+            baseImageSize={selected?.originalImage ? { width: selected.originalImage.naturalWidth, height: selected.originalImage.naturalHeight } : null}
+            baseImageExif={selected?.exifDateTime}
+            baseImageAltitude={selected?.exifAltitude}
+            baseImageLatitude={selected?.exifLatitude}
+            baseImageLongitude={selected?.exifLongitude}
+            layerScopeId={activeLayerId}
+          />
+        </div>
+      </div>
+      <div hidden>
+        <ProcessingPanel
+          ref={panelRef}
+          mode="watermark"
+          images={images}
+          config={watermarkConfig}
+          layers={layers}
+          selectedImageId={selectedImageId}
+          processingOptions={panelRun.processingOptions as PanelOptions}
+          outputFolder={settings.outputFolder}
+          onOutputFolderChange={(folder) => update({ outputFolder: folder })}
+          fileNameMode={panelRun.fileNameMode as FileNameMode}
+          customSuffix={settings.customSuffix}
+          renameBase={settings.renameBase}
+          onImageUpdate={onImageUpdate}
+          onStatsUpdate={onStats}
+          onProcessingStart={onProcessingStart}
+        />
+      </div>
+      <HintToast hint={hint} left={hintPos?.left} top={hintPos?.top} />
+      {confirmOpen && (
+        <BatchConfirmDialog
+          imageCount={images.length}
+          layers={layers}
+          settings={settings}
+          onCancel={() => setConfirmOpen(false)}
+          onStart={() => {
+            setConfirmOpen(false);
+            panelRef.current?.startBatchProcessing();
+          }}
+        />
+      )}
+    </div>
+  );
+}

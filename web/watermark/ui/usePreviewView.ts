@@ -1,0 +1,115 @@
+// Zoom and pan of the preview: buttons, fitting, the wheel around the
+// pointer and dragging with the hand tool or Space.
+import { useCallback, useEffect, useRef, useState, type RefObject } from 'react';
+import { clampZoom, fitZoom, stepZoom, wheelZoom, ZOOM_STEP, type View } from './previewMath';
+
+const WHEEL_PANNING_MS = 150;
+
+export function usePreviewView(areaRef: RefObject<HTMLElement | null>, shown: { width: number; height: number } | null, resetKey: string, fitScale = 1) {
+  const [view, setView] = useState<View>({ zoom: 100, pan: { x: 0, y: 0 } });
+  const [area, setArea] = useState<{ width: number; height: number } | null>(null);
+  const [wheelPanning, setWheelPanning] = useState(false);
+  const handZoomed = useRef(false);
+  const wheelTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
+
+  useEffect(() => {
+    const el = areaRef.current;
+    if (!el) return undefined;
+    const measure = () => setArea({ width: el.clientWidth, height: el.clientHeight });
+    measure();
+    // Without ResizeObserver (display-free tests) the window's resizes are the next best signal.
+    if (typeof ResizeObserver === 'undefined') {
+      window.addEventListener('resize', measure);
+      return () => window.removeEventListener('resize', measure);
+    }
+    const ro = new ResizeObserver(measure);
+    ro.observe(el);
+    return () => ro.disconnect();
+  }, [areaRef]);
+
+  useEffect(() => {
+    handZoomed.current = false;
+    setView((v) => ({ ...v, pan: { x: 0, y: 0 } }));
+  }, [resetKey]);
+
+  useEffect(() => {
+    const onResize = () => setView((v) => ({ ...v, pan: { x: 0, y: 0 } }));
+    window.addEventListener('resize', onResize);
+    return () => {
+      window.removeEventListener('resize', onResize);
+      if (wheelTimer.current) clearTimeout(wheelTimer.current);
+    };
+  }, []);
+
+  const fit = useCallback(() => {
+    if (!area || !shown) {
+      setView({ zoom: 100, pan: { x: 0, y: 0 } });
+      return;
+    }
+    setView({ zoom: fitZoom(area.width * fitScale, area.height * fitScale, shown.width, shown.height), pan: { x: 0, y: 0 } });
+  }, [area, shown, fitScale]);
+
+  const shownW = shown?.width;
+  const shownH = shown?.height;
+  useEffect(() => {
+    if (!handZoomed.current) fit();
+    // Fits again when the picture or the area change, until the user zooms by hand.
+     
+  }, [shownW, shownH, area?.width, area?.height, resetKey]);
+
+  const zoomBy = (delta: number) => {
+    handZoomed.current = true;
+    setView((v) => stepZoom(v, delta));
+  };
+
+  const onWheel = useCallback(
+    (e: WheelEvent) => {
+      const el = areaRef.current;
+      if (!el) return;
+      e.preventDefault();
+      const r = el.getBoundingClientRect();
+      handZoomed.current = true;
+      setView((v) => wheelZoom(v, e.deltaY, { x: e.clientX, y: e.clientY }, { x: r.left + r.width / 2, y: r.top + r.height / 2 }));
+      setWheelPanning(true);
+      if (wheelTimer.current) clearTimeout(wheelTimer.current);
+      wheelTimer.current = setTimeout(() => setWheelPanning(false), WHEEL_PANNING_MS);
+    },
+    [areaRef],
+  );
+
+  const startPan = (clientX: number, clientY: number, target: HTMLElement) => {
+    const active = document.activeElement;
+    if (active instanceof HTMLInputElement || active instanceof HTMLTextAreaElement) active.blur();
+    const start = { x: clientX, y: clientY };
+    const pan0 = view.pan;
+    const z = view.zoom / 100;
+    const move = (ev: PointerEvent) => setView((v) => ({ ...v, pan: { x: pan0.x + (ev.clientX - start.x) / z, y: pan0.y + (ev.clientY - start.y) / z } }));
+    const up = () => {
+      target.removeEventListener('pointermove', move);
+      target.removeEventListener('pointerup', up);
+      target.removeEventListener('pointercancel', up);
+    };
+    target.addEventListener('pointermove', move);
+    target.addEventListener('pointerup', up);
+    target.addEventListener('pointercancel', up);
+  };
+
+  return {
+    view,
+    area,
+    wheelPanning,
+    fit: () => {
+      // Fitting by hand goes back to following the picture.
+      handZoomed.current = false;
+      fit();
+    },
+    zoomIn: () => zoomBy(ZOOM_STEP),
+    zoomOut: () => zoomBy(-ZOOM_STEP),
+    reset100: () => {
+      handZoomed.current = true;
+      setView({ zoom: clampZoom(100), pan: { x: 0, y: 0 } });
+    },
+    onWheel,
+    startPan,
+  };
+}

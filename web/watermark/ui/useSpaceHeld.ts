@@ -1,0 +1,43 @@
+import { useEffect, useRef, useState, type RefObject } from 'react';
+
+const isSpace = (e: KeyboardEvent): boolean => e.code === 'Space' || e.key === ' ' || e.key === 'Spacebar';
+
+function inTextEntry(target: EventTarget | null): boolean {
+  if (!(target instanceof HTMLElement)) return false;
+  return target.isContentEditable || ['INPUT', 'TEXTAREA', 'SELECT'].includes(target.tagName);
+}
+
+/** Whether Space is held (for hand panning), outside text entry. */
+export function useSpaceHeld(enabled: boolean): { spaceHeld: boolean; spaceHeldRef: RefObject<boolean> } {
+  const [spaceHeld, setSpaceHeld] = useState(false);
+  const spaceHeldRef = useRef(false);
+  useEffect(() => {
+    const set = (v: boolean) => {
+      spaceHeldRef.current = v;
+      setSpaceHeld(v);
+    };
+    if (!enabled) {
+      set(false);
+      return undefined;
+    }
+    const down = (e: KeyboardEvent) => {
+      if (!isSpace(e) || inTextEntry(e.target)) return;
+      // Swallowed so the page does not scroll and a focused button is not pressed.
+      e.preventDefault();
+      if (!e.repeat) set(true);
+    };
+    const up = (e: KeyboardEvent) => {
+      if (isSpace(e)) set(false);
+    };
+    const blur = () => set(false);
+    window.addEventListener('keydown', down);
+    window.addEventListener('keyup', up);
+    window.addEventListener('blur', blur);
+    return () => {
+      window.removeEventListener('keydown', down);
+      window.removeEventListener('keyup', up);
+      window.removeEventListener('blur', blur);
+    };
+  }, [enabled]);
+  return { spaceHeld, spaceHeldRef };
+}
