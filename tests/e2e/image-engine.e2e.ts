@@ -169,39 +169,31 @@ it('circular clipping leaves transparent corners in the PNG', async () => {
 // to, and the single-thread pipeline must agree to the byte.
 const SKEW = { tl: { x: 0.05, y: 0.1 }, tr: { x: 0.97, y: 0 }, br: { x: 0.9, y: 0.93 }, bl: { x: 0, y: 1.05 } };
 const ADJUST = { brightness: 110, contrast: 125, saturate: 80, grayscale: 10, sepia: 20, blur: 4.5, temperature: -30 };
+const EVERY_STEP = {
+  rotation: 90,
+  perspectiveCorners: SKEW,
+  edgeTrim: { enabled: true, mode: 'manual', top: 7, right: 3, bottom: 11, left: 5 },
+  width: 377,
+  preserveAspectRatio: true,
+  adjustments: ADJUST,
+  borderEnabled: true,
+  borderWidth: 13,
+  borderMode: 'expand',
+};
 // An opaque result comes back as rows, a translucent one as a bitmap: both ways are covered.
 const roads: { name: string; source: 'canvas' | 'image'; opaque?: boolean; config: Record<string, unknown> }[] = [
   {
     name: 'an opaque source with every step and a square border grown outwards',
     source: 'canvas',
     opaque: true,
-    config: {
-      rotation: 90,
-      perspectiveCorners: SKEW,
-      edgeTrim: { enabled: true, mode: 'manual', top: 7, right: 3, bottom: 11, left: 5 },
-      width: 377,
-      preserveAspectRatio: true,
-      adjustments: ADJUST,
-      borderEnabled: true,
-      borderWidth: 13,
-      borderMode: 'expand',
-      borderColor: '#204060',
-    },
+    config: { ...EVERY_STEP, borderColor: '#204060' },
   },
   { name: 'warp and adjustments', source: 'canvas', config: { perspectiveCorners: SKEW, perspectiveStyle: 'skew', adjustments: ADJUST } },
   {
     name: 'rotation, warp, trim, resize, adjustments and a rounded gradient border grown outwards',
     source: 'canvas',
     config: {
-      rotation: 90,
-      perspectiveCorners: SKEW,
-      edgeTrim: { enabled: true, mode: 'manual', top: 7, right: 3, bottom: 11, left: 5 },
-      width: 377,
-      preserveAspectRatio: true,
-      adjustments: ADJUST,
-      borderEnabled: true,
-      borderWidth: 13,
-      borderMode: 'expand',
+      ...EVERY_STEP,
       borderRadius: 40,
       borderColor: { type: 'gradient', gradType: 'linear', angle: 30, stops: [{ pos: 0, color: '#1a73e8' }, { pos: 100, color: '#e8f0fe' }] },
     },

@@ -4,7 +4,8 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { CanvasTooLargeError } from './canvas';
 import { defaultModifierConfig } from './config';
-import { bandList, fromWireError, PipelineWorker, toWireError, type PipelinePort, type PipelineReply, type PipelineRequest } from './offthread';
+import { bandList, PipelineWorker, type PipelinePort } from './offthread';
+import { fromWireError, toWireError, type PipelineReply, type PipelineRequest } from './pipelineMessages';
 
 type RunRequest = Extract<PipelineRequest, { kind: 'run' }>;
 type Behaviour = 'ready' | 'cannot-draw' | 'crash-on-start' | 'crash-on-run' | { reply: (req: RunRequest) => PipelineReply };

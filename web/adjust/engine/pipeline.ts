@@ -62,8 +62,8 @@ export function imageData(pixels: Uint8ClampedArray, width: number, rows: number
   return new ImageData(pixels as Uint8ClampedArray<ArrayBuffer>, width, rows);
 }
 
-// Lets the page paint between band reads (a message task is not clamped like a timeout).
-function nextTask(): Promise<void> {
+// Lets the page paint between bands (a message task is not clamped like a timeout).
+export function nextTask(): Promise<void> {
   if (typeof MessageChannel === 'undefined') return new Promise((r) => setTimeout(r, 0));
   return new Promise((resolve) => {
     const ch = new MessageChannel();

@@ -6,7 +6,7 @@ import { context2d, createCanvas, type EngineCanvas } from './canvas';
 import { normalizeRotation, type ImageModifierConfig } from './config';
 import { drawRotated, edgeRatioCache, rotatedSize, rotatedSourceCache, runPipeline } from './pipeline';
 import { kernelPool } from './pool';
-import { toWireError, type PipelineHello, type PipelineReply, type PipelineRequest, type PipelineResult } from './offthread';
+import { toWireError, type PipelineHello, type PipelineReply, type PipelineRequest, type PipelineResult } from './pipelineMessages';
 
 const post = (msg: PipelineReply | PipelineHello, transfer: Transferable[] = []) => (self as unknown as Worker).postMessage(msg, transfer);
 
