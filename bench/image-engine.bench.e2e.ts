@@ -1,8 +1,10 @@
 // The image engine on a 24-megapixel picture (6000 × 4000) in the real web
 // view: warp, adjustments and blur on one thread and on all the kernel
 // workers, beside a warm 96 MB buffer copy (the memory floor) measured in the
-// same run; then the whole pipeline with every step on, with the longest gap
-// between two animation frames while it runs (the longest main-thread stall).
+// same run; then the whole pipeline with every step on, as a batch on the page
+// road and in the pipeline worker, each with the longest gap between two
+// animation frames while it runs (the longest main-thread stall), and once
+// wholly on this thread (`resizeImage`).
 // Prints median times; asserts nothing about speed.
 //
 // Run by hand:
@@ -66,22 +68,43 @@ it('24 MP: kernels on one thread and on all cores, and the whole pipeline', asyn
          adjustments: { ...colour, blur: 6 },
          borderEnabled: true, borderWidth: 40, borderMode: 'expand', borderRadius: 60,
          borderColor: { type: 'gradient', gradType: 'linear', angle: 90, stops: [{ pos: 0, color: '#1a73e8' }, { pos: 100, color: '#e8f0fe' }] } };
+       // requestAnimationFrame gaps while the pipeline runs: the longest main-thread stall.
        let maxGap = 0, last = 0, running = true;
        const tick = (now) => { if (last) maxGap = Math.max(maxGap, now - last); last = now; if (running) requestAnimationFrame(tick); };
-       const pipelineTimes = [];
-       for (let i = 0; i < RUNS; i++) {
-         E.ImageModifier.rotatedSourceCache.delete(canvas);
-         await new Promise((r) => requestAnimationFrame(r));
-         last = 0; running = true; requestAnimationFrame(tick);
-         const t = performance.now();
-         const res = await E.ImageModifier.modifyImageFromCanvas(canvas, config);
-         pipelineTimes.push(performance.now() - t);
-         running = false;
-         out.pipelineOutput = res.width + ' x ' + res.height;
-       }
-       out.pipelineWorkers = Math.round(median(pipelineTimes));
-       out.pipelineLongestFrameGap = Math.round(maxGap);
+       // A batch of RUNS pictures on one road: median time per picture and the longest gap over the batch.
+       const batch = async (label, cfg = config) => {
+         const times = [];
+         maxGap = 0;
+         for (let i = 0; i < RUNS; i++) {
+           E.ImageModifier.rotatedSourceCache.delete(canvas);
+           E.ImageModifier.edgeRatioCache.delete(canvas);
+           await new Promise((r) => requestAnimationFrame(r));
+           last = 0; running = true; requestAnimationFrame(tick);
+           const t = performance.now();
+           const res = await E.ImageModifier.modifyImageFromCanvas(canvas, cfg);
+           times.push(performance.now() - t);
+           running = false;
+           out[label + 'Output'] = res.width + ' x ' + res.height;
+         }
+         out[label] = Math.round(median(times));
+         out[label + 'LongestFrameGap'] = Math.round(maxGap);
+       };
+       // The floor for frame gaps on a loaded machine: the longest gap while the page does nothing, for 4 s.
+       maxGap = 0; last = 0; running = true; requestAnimationFrame(tick);
+       await new Promise((r) => setTimeout(r, 4000));
+       running = false;
+       out.idleLongestFrameGap = Math.round(maxGap);
+       // The page road (what runs where the pipeline worker cannot), then the pipeline worker.
+       const road = E.setPipelineWorker(null);
+       await batch('pipelinePageRoad');
+       E.setPipelineWorker(road);
+       await batch('pipelineWorkerRoad');
+       // The same with square corners: an opaque result returns as rows rather than a bitmap.
+       await batch('pipelineWorkerRoadSquareCorners', { ...config, borderRadius: 0 });
+       out.pipelineKernelWorkersInWorker = E.pipelineWorker()?.kernelWorkers;
+       out.pipelineWorkerRoadActive = !!E.pipelineWorker() && !E.pipelineWorker().failed;
        E.ImageModifier.rotatedSourceCache.delete(canvas);
+       E.ImageModifier.edgeRatioCache.delete(canvas);
        const t = performance.now();
        E.ImageModifier.resizeImage(document.createElement('canvas'), canvas, W, H, config);
        out.pipelineOneThread = Math.round(performance.now() - t);
