@@ -66,6 +66,7 @@ const filtered = (c: [number, number, number]) => {
   adjustPixels(px, 1, 1, { ...defaultAdjustments, ...FILTER });
   return [...px];
 };
+const FILTER_FULL = { ...defaultAdjustments, ...FILTER };
 const colour = (name: string) => [...COLOURS[name], 255];
 
 const stages: { name: string; config: Record<string, unknown>; size: [number, number]; points: [number, number, number[]][] }[] = [
@@ -206,7 +207,7 @@ const roads: { name: string; source: 'canvas' | 'image'; opaque?: boolean; confi
   { name: 'automatic trim and a circular clip', source: 'image', config: { rotation: 180, edgeTrim: { enabled: true }, circleMode: true } },
 ];
 
-it.each(roads)('$name ($source): pipeline worker, page road and single thread are byte-identical', async ({ source, opaque, config }) => {
+it.each(roads)('$name ($source): pipeline worker (canvas and rows), page road and single thread are byte-identical', async ({ source, opaque, config }) => {
   const r = await inPage<{ sizes: number[][]; differing: number[]; firstAt: string[]; offThread: boolean; translucent: number; length: number }>(
     `const w = 641, h = 479;
      const src = document.createElement('canvas'); src.width = w; src.height = h;
@@ -231,7 +232,9 @@ it.each(roads)('$name ($source): pipeline worker, page road and single thread ar
      const read = (c) => c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
      const road = E.pipelineWorker();
      const onWorker = await E.ImageModifier.modifyImage(input, config);
-     const offThread = !!road && !road.failed;
+     E.ImageModifier.edgeRatioCache.delete(input);
+     const asRows = await E.ImageModifier.modifyImagePixels(input, config);
+     const offThread = !!road && !road.failed && E.pipelineWorker() === road;
      E.setPipelineWorker(null);
      E.ImageModifier.edgeRatioCache.delete(input);
      const onPage = await E.ImageModifier.modifyImage(input, config);
@@ -240,8 +243,8 @@ it.each(roads)('$name ($source): pipeline worker, page road and single thread ar
      const oneThread = E.ImageModifier.resizeImage(document.createElement('canvas'), input, w, h, config);
      const want = read(oneThread);
      const firstAt = [];
-     const differing = [onWorker, onPage].map((c) => {
-       const got = read(c);
+     const differing = [onWorker, onPage, asRows].map((c) => {
+       const got = c.data || read(c);
        if (got.length !== want.length) return -1;
        let n = 0, first = -1;
        for (let i = 0; i < got.length; i++) if (got[i] !== want[i]) { n++; if (first < 0) first = i; }
@@ -251,7 +254,7 @@ it.each(roads)('$name ($source): pipeline worker, page road and single thread ar
      });
      let translucent = 0;
      for (let i = 3; i < want.length; i += 4) if (want[i] > 0 && want[i] < 255) translucent++;
-     return { sizes: [onWorker, onPage, oneThread].map((c) => [c.width, c.height]), differing, firstAt, offThread, translucent, length: want.length };`,
+     return { sizes: [onWorker, onPage, oneThread, asRows].map((c) => [c.width, c.height]), differing, firstAt, offThread, translucent, length: want.length };`,
     source,
     config,
     !!opaque,
@@ -260,7 +263,8 @@ it.each(roads)('$name ($source): pipeline worker, page road and single thread ar
   expect(r.translucent > 0).toBe(!opaque);
   expect(r.sizes[0]).toEqual(r.sizes[2]);
   expect(r.sizes[1]).toEqual(r.sizes[2]);
-  expect(r.differing, `first difference: worker ${r.firstAt[0]}; page road ${r.firstAt[1]}`).toEqual([0, 0]);
+  expect(r.sizes[3]).toEqual(r.sizes[2]);
+  expect(r.differing, `first difference: worker ${r.firstAt[0]}; page road ${r.firstAt[1]}; rows ${r.firstAt[2]}`).toEqual([0, 0, 0]);
   expect(r.length).toBeGreaterThan(0);
 });
 
@@ -323,4 +327,67 @@ it('automatic edge trim finds a white band on the canvas, and an expanding borde
   expect(r.ring).toEqual([0, 255, 0, 255]);
   // Source (5, 35): the cell at x 0, y 30 → rgb(0, 30, 90).
   expect(r.inside).toEqual([0, 30, 90, 255]);
+});
+
+// A new pipeline worker once came up unable to draw and handed back a black
+// picture that resolved like any other. Each round starts a fresh worker
+// (the old one ended, every third one while it still works on a picture)
+// and checks a known picture at known pixels, on the canvas road and as
+// rows, square and with rounded corners (the bitmap road).
+it('twenty worker restarts in a row each give the known picture, never an unpainted one', async () => {
+  const green = filtered([40, 200, 60]);
+  const red = filtered([200, 40, 40]);
+  const rounds = await inPage<{ round: number; offThread: boolean; inFlight: string; got: Record<string, number[]> }[]>(
+    `const W = 1600, H = 1000;
+     const src = document.createElement('canvas'); src.width = W; src.height = H;
+     const c = src.getContext('2d');
+     c.fillStyle = 'rgb(200, 40, 40)'; c.fillRect(0, 0, W, H);
+     c.fillStyle = 'rgb(40, 200, 60)'; c.fillRect(0, 0, W / 2, H);
+     const base = { ...E.config.defaultModifierConfig(), rotation: 90, adjustments: args[0],
+       borderEnabled: true, borderWidth: 6, borderColor: '#0000ff' };
+     // Turned a quarter clockwise: the left (green) half is on top, 1000 × 1600.
+     const points = { top: [500, 400], bottom: [500, 1200], border: [2, 800], corner: [0, 0] };
+     const out = [];
+     for (let round = 0; round < 20; round++) {
+       const old = E.setPipelineWorker(undefined);
+       let inFlight = '';
+       if (round % 3 === 2 && old) {
+         // Ended mid-picture: that call may take the page road or fail, but never resolve unpainted.
+         const p = E.ImageModifier.modifyImageFromCanvas(src, base);
+         await new Promise((r) => setTimeout(r, 20));
+         old.terminate();
+         try { inFlight = Array.from((await p).getContext('2d').getImageData(500, 400, 1, 1).data).join(); }
+         catch (e) { inFlight = 'rejected'; }
+       } else if (old) old.terminate();
+       const road = E.pipelineWorker();
+       const config = round % 2 ? { ...base, borderRadius: 50 } : base;
+       const got = {};
+       if (round % 4 < 2) {
+         const canvas = await E.ImageModifier.modifyImageFromCanvas(src, config);
+         const ctx = canvas.getContext('2d');
+         for (const [k, [x, y]] of Object.entries(points)) got[k] = Array.from(ctx.getImageData(x, y, 1, 1).data);
+         got.size = [canvas.width, canvas.height];
+       } else {
+         const px = await E.ImageModifier.modifyImagePixels(src, config);
+         for (const [k, [x, y]] of Object.entries(points)) got[k] = Array.from(px.data.subarray((y * px.width + x) * 4, (y * px.width + x) * 4 + 4));
+         got.size = [px.width, px.height];
+       }
+       out.push({ round, offThread: E.pipelineWorker() === road && !!road && !road.failed, inFlight, got });
+     }
+     return out;`,
+    FILTER_FULL,
+  );
+  expect(rounds).toHaveLength(20);
+  for (const r of rounds) {
+    const rounded = r.round % 2 === 1;
+    expect(r.offThread, `round ${r.round}`).toBe(true);
+    expect(r.got, `round ${r.round}`).toEqual({
+      size: [1000, 1600],
+      top: green,
+      bottom: red,
+      border: [0, 0, 255, 255],
+      corner: rounded ? [0, 0, 0, 0] : [0, 0, 255, 255],
+    });
+    if (r.inFlight) expect(['rejected', green.join()], `round ${r.round}, the ended worker's picture`).toContain(r.inFlight);
+  }
 });

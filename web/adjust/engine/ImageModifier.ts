@@ -13,17 +13,18 @@ import {
   roundRectPath,
   shapePath,
 } from './border';
-import { context2d, createCanvas, sizeOf, type DrawSource, type EngineCanvas, type EngineContext } from './canvas';
+import { context2d, createCanvas, sizeOf, type DrawSource, type EngineCanvas, type EngineContext, type EnginePixels } from './canvas';
 import type { FilterAdjustments, ImageModifierConfig, PerspectiveCorners, PerspectiveStyle } from './config';
 import { toMeasure, type EdgeTrimMeasure } from './edgeTrim';
 import { warpCoefficients, warpPixels } from './homography';
-import { pipelineWorker } from './offthread';
+import { bandList, pipelineWorker } from './offthread';
 import {
   computeEdgeTrim,
   detectEdgeRatios,
   edgeRatioCache,
   getRotatedSource,
   imageData,
+  nextTask,
   pipeline,
   rotatedSourceCache,
   runPipeline,
@@ -55,6 +56,38 @@ async function modifyOffThread(source: DrawSource, config: ImageModifierConfig):
   return runPipeline(createCanvas(width, height), source, width, height, config);
 }
 
+/** A page canvas's pixels, read a band per task so no read holds a frame (the page road's fallback). */
+async function readInBands(canvas: EngineCanvas, into: ArrayBuffer | null): Promise<EnginePixels> {
+  const { width, height } = canvas;
+  const ctx = context2d(canvas, true);
+  if (!ctx) throw new Error('canvas 2d 上下文不可用');
+  const bytes = width * height * 4;
+  const data = into && into.byteLength === bytes ? new Uint8ClampedArray(into) : new Uint8ClampedArray(bytes);
+  for (const [y0, y1] of bandList(width, height)) {
+    data.set(ctx.getImageData(0, y0, width, y1 - y0).data, y0 * width * 4);
+    await nextTask();
+  }
+  return { width, height, data };
+}
+
+async function pixelsOffThread(source: DrawSource, config: ImageModifierConfig, reuse: Uint8ClampedArray | null): Promise<EnginePixels> {
+  const { width, height } = naturalSize(source);
+  // Only a whole buffer can be handed to the worker.
+  const spare = reuse && reuse.byteOffset === 0 && reuse.byteLength === reuse.buffer.byteLength && reuse.buffer instanceof ArrayBuffer ? reuse.buffer : null;
+  const road = pipelineWorker();
+  if (road) {
+    const done = await road.runPixels(source, width, height, config, edgeRatioCache, spare);
+    if (done) return done;
+  }
+  const canvas = await runPipeline(createCanvas(width, height), source, width, height, config);
+  try {
+    return await readInBands(canvas, spare && spare.byteLength > 0 ? spare : null);
+  } finally {
+    canvas.width = 0;
+    canvas.height = 0;
+  }
+}
+
 export class ImageModifier {
   private constructor() {}
 
@@ -69,6 +102,17 @@ export class ImageModifier {
 
   static async modifyImageFromCanvas(canvas: EngineCanvas, config: ImageModifierConfig): Promise<EngineCanvas> {
     return modifyOffThread(canvas, config);
+  }
+
+  /**
+   * The pipeline's result as unpremultiplied RGBA rows (what an encoder
+   * takes), with no page canvas at all: nothing full-size is drawn or read
+   * on this thread, translucent results included. `reuse`, a result the
+   * caller has finished with, is refilled when it has the size (it is
+   * handed over and unusable afterwards).
+   */
+  static async modifyImagePixels(image: HTMLImageElement | DrawSource, config: ImageModifierConfig, reuse?: Uint8ClampedArray): Promise<EnginePixels> {
+    return pixelsOffThread(image, config, reuse ?? null);
   }
 
   /** The whole pipeline on this thread; returns `output` or, for a border or shape, a fresh canvas. */

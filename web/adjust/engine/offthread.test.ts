@@ -2,7 +2,7 @@
 // send a picture back to the page road and which reach the caller, how
 // errors cross the thread boundary, and the bands that cover a picture.
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { CanvasTooLargeError } from './canvas';
+import { CanvasTooLargeError, CanvasUnavailableError } from './canvas';
 import { defaultModifierConfig } from './config';
 import { bandList, PipelineWorker, type PipelinePort } from './offthread';
 import { fromWireError, toWireError, type PipelineReply, type PipelineRequest } from './pipelineMessages';
@@ -83,6 +83,33 @@ describe('PipelineWorker', () => {
     expect(road.failed).toBeNull();
   });
 
+  it('a worker out of canvas memory is ended and the picture goes to the page road, never back unpainted', async () => {
+    vi.stubGlobal('createImageBitmap', vi.fn(async () => bitmap()));
+    vi.spyOn(console, 'warn').mockImplementation(() => undefined);
+    const port = fakePort({ reply: (req) => ({ id: req.id, ok: false, error: toWireError(new CanvasUnavailableError(4, 3)) }) });
+    const terminate = vi.spyOn(port, 'terminate');
+    const road = new PipelineWorker(port);
+    const src = { width: 4, height: 3 } as unknown as CanvasImageSource;
+    expect(await road.run(src, 4, 3, defaultModifierConfig(), new WeakMap())).toBeNull();
+    expect(terminate).toHaveBeenCalled();
+    expect(road.failed).toBeInstanceOf(Error);
+    expect(await road.runPixels(src, 4, 3, defaultModifierConfig(), new WeakMap(), null)).toBeNull();
+  });
+
+  it('a pixel request asks for rows, refills the buffer it is handed, and returns the rows as they came', async () => {
+    vi.stubGlobal('createImageBitmap', vi.fn(async () => bitmap()));
+    const rows = new Uint8ClampedArray([9, 8, 7, 128, 1, 2, 3, 0]);
+    const port = fakePort({
+      reply: (req) => ({ id: req.id, ok: true, result: { kind: 'pixels', pixels: rows.slice().buffer, width: 2, height: 1 }, edge: null, kernelWorkers: 3 }),
+    });
+    const road = new PipelineWorker(port);
+    const reuse = new ArrayBuffer(8);
+    const got = await road.runPixels({ width: 2, height: 1 } as unknown as CanvasImageSource, 2, 1, defaultModifierConfig(), new WeakMap(), reuse);
+    expect(port.sent.at(-1)).toMatchObject({ kind: 'run', want: 'pixels', spare: reuse });
+    expect(got).toEqual({ width: 2, height: 1, data: rows });
+    expect(road.kernelWorkers).toBe(3);
+  });
+
   it('sends the size, then every band in its own message, then the configuration with the page’s edge scan', async () => {
     vi.stubGlobal('createImageBitmap', vi.fn(async () => bitmap()));
     const port = fakePort({ reply: (req) => ({ id: req.id, ok: false, error: { name: 'Error', message: 'stop here' } }) });
@@ -92,13 +119,14 @@ describe('PipelineWorker', () => {
     await expect(road.run(source2, 2000, 1200, defaultModifierConfig(), new WeakMap([[source2 as object, scan]]))).rejects.toThrow('stop here');
     expect(port.sent.map((m) => (m.kind === 'band' ? m.y : m.kind))).toEqual(['begin', 0, 500, 1000, 'run']);
     expect(port.sent[0]).toMatchObject({ width: 2000, height: 1200 });
-    expect(port.sent[4]).toMatchObject({ kind: 'run', edge: scan, spare: null });
+    expect(port.sent[4]).toMatchObject({ kind: 'run', edge: scan, spare: null, want: 'canvas' });
   });
 });
 
 describe('wire errors', () => {
   it.each([
     [new CanvasTooLargeError(17000, 16000), 'CanvasTooLargeError'],
+    [new CanvasUnavailableError(6000, 4000), 'CanvasUnavailableError'],
     [Object.assign(new Error('blank'), { name: 'SecurityError' }), 'SecurityError'],
     ['a thrown string', 'Error'],
   ])('%s keeps its name and text', (err, name) => {

@@ -10,7 +10,7 @@
 // the canvas then replays it all at once (0.3–0.8 s on a fresh 22 MP
 // canvas), while putImageData lands at once, a band's worth at a time.
 import type { ImageModifierConfig } from './config';
-import { context2d, createCanvas, type DrawSource, type EngineCanvas } from './canvas';
+import { CanvasUnavailableError, context2d, createCanvas, type DrawSource, type EngineCanvas, type EnginePixels } from './canvas';
 import { nextTask } from './pipeline';
 import { fromWireError, type EdgeCacheEntry, type PipelineHello, type PipelineReply, type PipelineRequest } from './pipelineMessages';
 
@@ -81,10 +81,11 @@ export class PipelineWorker {
   }
 
   /**
-   * The pipeline for one picture; null when this road cannot take it (the
-   * worker is gone, or the source cannot become an ImageBitmap), so the
-   * caller runs the page road instead. Errors of the picture itself (too
-   * large, a bad size) are thrown as the page road throws them.
+   * The pipeline for one picture into a page canvas; null when this road
+   * cannot take it (the worker is gone, cannot draw, or the source cannot
+   * become an ImageBitmap), so the caller runs the page road instead. Errors
+   * of the picture itself (too large, a bad size) are thrown as the page
+   * road throws them.
    */
   async run(
     source: DrawSource,
@@ -93,22 +94,72 @@ export class PipelineWorker {
     config: ImageModifierConfig,
     edgeCache: WeakMap<object, EdgeCacheEntry>,
   ): Promise<EngineCanvas | null> {
-    if (!(await this.ready) || this.broken) return null;
-    const w = Math.max(1, Math.round(width));
-    const h = Math.max(1, Math.round(height));
-    const reply = await this.serial(() => this.stream(source, w, h, config, edgeCache.get(source as object) ?? null)).catch((err: unknown) => {
-      if (this.broken) return null;
-      throw err;
-    });
+    const reply = await this.request(source, width, height, config, edgeCache, 'canvas', null);
     if (!reply) return null;
-    if (!reply.ok) throw fromWireError(reply.error);
-    if (reply.edge) edgeCache.set(source as object, reply.edge);
-    this.kernelWorkers = reply.kernelWorkers;
     const { result } = reply;
     if (result.kind === 'bitmap') return drawInBands(result.bitmap);
     const out = await putInBands(result.pixels, result.width, result.height);
     this.spare = result.pixels;
     return out;
+  }
+
+  /**
+   * The pipeline for one picture as unpremultiplied RGBA rows, translucent
+   * or not, with nothing drawn on the page; `reuse` (an earlier result the
+   * caller is done with) is filled instead of a new buffer when it has the
+   * size. Null as for `run`.
+   */
+  async runPixels(
+    source: DrawSource,
+    width: number,
+    height: number,
+    config: ImageModifierConfig,
+    edgeCache: WeakMap<object, EdgeCacheEntry>,
+    reuse: ArrayBuffer | null,
+  ): Promise<EnginePixels | null> {
+    const reply = await this.request(source, width, height, config, edgeCache, 'pixels', reuse);
+    if (!reply) return null;
+    const { result } = reply;
+    // The worker answers a pixel request with rows; a bitmap here is a fault of the worker.
+    if (result.kind !== 'pixels') {
+      result.bitmap.close();
+      throw new Error('图像处理线程返回了无法读取的结果');
+    }
+    return { width: result.width, height: result.height, data: new Uint8ClampedArray(result.pixels) };
+  }
+
+  private async request(
+    source: DrawSource,
+    width: number,
+    height: number,
+    config: ImageModifierConfig,
+    edgeCache: WeakMap<object, EdgeCacheEntry>,
+    want: 'canvas' | 'pixels',
+    reuse: ArrayBuffer | null,
+  ): Promise<Extract<PipelineReply, { ok: true }> | null> {
+    if (!(await this.ready) || this.broken) return null;
+    const w = Math.max(1, Math.round(width));
+    const h = Math.max(1, Math.round(height));
+    const edge = edgeCache.get(source as object) ?? null;
+    const reply = await this.serial(() => this.stream(source, w, h, config, edge, want, reuse)).catch((err: unknown) => {
+      if (this.broken) return null;
+      throw err;
+    });
+    if (!reply) return null;
+    if (!reply.ok) {
+      const err = fromWireError(reply.error);
+      if (err instanceof CanvasUnavailableError) {
+        // The worker's canvases are worthless now; ending it gives their
+        // memory back, and the page road tries (and fails loudly in turn).
+        console.warn('图像处理线程无法分配画布，改在页面线程处理', err);
+        this.terminate();
+        return null;
+      }
+      throw err;
+    }
+    if (reply.edge) edgeCache.set(source as object, reply.edge);
+    this.kernelWorkers = reply.kernelWorkers;
+    return reply;
   }
 
   private serial<T>(op: () => Promise<T>): Promise<T> {
@@ -124,6 +175,8 @@ export class PipelineWorker {
     h: number,
     config: ImageModifierConfig,
     edge: EdgeCacheEntry | null,
+    want: 'canvas' | 'pixels',
+    reuse: ArrayBuffer | null,
   ): Promise<PipelineReply | null> {
     if (this.broken) throw this.broken;
     const id = this.nextId++;
@@ -146,9 +199,10 @@ export class PipelineWorker {
       }
       this.port.postMessage({ kind: 'band', id, y: y0, bitmap }, [bitmap]);
     }
-    const spare = this.spare;
-    this.spare = null;
-    this.port.postMessage({ kind: 'run', id, config, edge, spare }, spare ? [spare] : []);
+    // A pixel result belongs to the caller: only what the caller hands back is refilled.
+    const spare = want === 'pixels' ? reuse : this.spare;
+    if (want === 'canvas') this.spare = null;
+    this.port.postMessage({ kind: 'run', id, config, edge, spare, want }, spare ? [spare] : []);
     return replied;
   }
 }
@@ -219,10 +273,21 @@ export function createPipelineWorker(): PipelineWorker {
   );
 }
 
-/** The page's pipeline worker, or null where the page road must run (no workers, no OffscreenCanvas, a dead worker). */
+/**
+ * A worker that died or ran out of canvas memory is replaced on next use,
+ * this many times; past that every picture takes the page road.
+ */
+export const PIPELINE_WORKER_RESTARTS = 3;
+let restarts = 0;
+
+/** The page's pipeline worker, or null where the page road must run (no workers, no OffscreenCanvas, a worker that keeps failing). */
 export function pipelineWorker(): PipelineWorker | null {
   if (shared !== undefined && !shared?.failed) return shared;
-  if (shared?.failed) return null;
+  if (shared?.failed) {
+    if (restarts >= PIPELINE_WORKER_RESTARTS) return null;
+    restarts++;
+    shared.terminate();
+  }
   if (!canRunOffThread()) return (shared = null);
   try {
     shared = createPipelineWorker();

@@ -7,7 +7,7 @@
 // never starts the pipeline worker itself.
 import { adjustPixels, completeAdjustments, isNeutralAdjustments } from './adjustments';
 import { drawBorder, drawExpandBorder, clipRounded, effectiveBorderWidth, effectiveRadius } from './border';
-import { checkCanvasSize, context2d, createCanvas, type DrawSource, type EngineCanvas } from './canvas';
+import { CanvasUnavailableError, checkCanvasSize, context2d, createCanvas, forgetBacking, type DrawSource, type EngineCanvas } from './canvas';
 import { isIdentityCorners, normalizeRotation, sanitizeModifierConfig, type FilterAdjustments, type ImageModifierConfig } from './config';
 import { planEdgeTrim, scanEdgeRatiosPixels, scanSize, type EdgeRatios, type EdgeTrims } from './edgeTrim';
 import { warpCoefficients, warpPixels, type Coefficients } from './homography';
@@ -161,7 +161,8 @@ type Step = Generator<Job, EngineCanvas, void>;
 
 export function* pipeline(output: EngineCanvas, source: DrawSource, width: number, height: number, raw: ImageModifierConfig, scratch: Scratch): Step {
   const config = sanitizeModifierConfig(raw);
-  const ctx = ctxOf(output);
+  // Only asked for here: drawing on it is proven once it has its final size.
+  if (!output.getContext('2d')) throw new Error('canvas 2d 上下文不可用');
   let src: DrawSource = source;
   let w = Math.max(1, Math.round(width));
   let h = Math.max(1, Math.round(height));
@@ -208,7 +209,9 @@ export function* pipeline(output: EngineCanvas, source: DrawSource, width: numbe
   checkCanvasSize(plan.width, plan.height);
   output.width = plan.width;
   output.height = plan.height;
-  ctx.drawImage(src, plan.sx, plan.sy, plan.sw, plan.sh, 0, 0, plan.width, plan.height);
+  // Setting the size frees the backing store even at the same size.
+  forgetBacking(output);
+  ctxOf(output).drawImage(src, plan.sx, plan.sy, plan.sw, plan.sh, 0, 0, plan.width, plan.height);
 
   const adj = completeAdjustments(config.adjustments);
   if (!isNeutralAdjustments(adj)) {
@@ -313,7 +316,9 @@ export function scanEdgeRatios(source: DrawSource, width: number, height: number
     if (!ctx) return null;
     ctx.drawImage(source, 0, 0, sw, sh);
     return scanEdgeRatiosPixels(ctx.getImageData(0, 0, sw, sh).data, sw, sh, tolerance);
-  } catch {
+  } catch (err) {
+    // Out of canvas memory is no unreadable picture: trimming nothing would pass unnoticed.
+    if (err instanceof CanvasUnavailableError) throw err;
     return null;
   }
 }

@@ -2,7 +2,7 @@
 // Its canvases (the source, the turned source, the output) and the engine's
 // scratch buffers live from one picture to the next, so a batch of photos of
 // one size faults in its memory once instead of 96 MB per picture.
-import { context2d, createCanvas, type EngineCanvas } from './canvas';
+import { context2d, createCanvas, forgetBacking, type EngineCanvas } from './canvas';
 import { normalizeRotation, type ImageModifierConfig } from './config';
 import { drawRotated, edgeRatioCache, rotatedSize, rotatedSourceCache, runPipeline } from './pipeline';
 import { kernelPool } from './pool';
@@ -15,6 +15,9 @@ const kept: { source: EngineCanvas | null; turned: EngineCanvas | null; output: 
 function sized(which: keyof typeof kept, width: number, height: number): EngineCanvas {
   let c = kept[which];
   if (!c || c.width !== width || c.height !== height) {
+    // The old store is given back now, not when the collector gets to it:
+    // the web process's canvas memory is capped.
+    release(c);
     c = createCanvas(width, height);
     kept[which] = c;
   }
@@ -22,6 +25,12 @@ function sized(which: keyof typeof kept, width: number, height: number): EngineC
   rotatedSourceCache.delete(c);
   edgeRatioCache.delete(c);
   return c;
+}
+
+function release(canvas: EngineCanvas | null): void {
+  if (!canvas) return;
+  canvas.width = 0;
+  canvas.height = 0;
 }
 
 /** The picture being received: its source canvas fills band by band. */
@@ -57,12 +66,14 @@ function turn(source: EngineCanvas, width: number, height: number, config: Image
 }
 
 /**
- * The result as rows in `spare` when it is large enough (warm memory), else
- * in a new buffer. Rows cross as unpremultiplied values, which come back
- * exactly only where a pixel is opaque: a result with any translucent pixel
- * (rounded or circular corners, a translucent source) travels as a bitmap.
+ * The result as rows in `spare` when it has the size (warm memory), else in
+ * a new buffer. Rows cross as unpremultiplied values, which a canvas takes
+ * back exactly only where a pixel is opaque: for a canvas result, one with
+ * any translucent pixel (rounded or circular corners, a translucent source)
+ * travels as a bitmap. A caller that asked for pixels gets rows always: they
+ * are what reading the page road's canvas would give.
  */
-function toResult(canvas: EngineCanvas, spare: ArrayBuffer | null): PipelineResult {
+function toResult(canvas: EngineCanvas, spare: ArrayBuffer | null, want: 'canvas' | 'pixels'): PipelineResult {
   const { width, height } = canvas;
   const ctx = context2d(canvas, true);
   if (!ctx) throw new Error('canvas 2d 上下文不可用');
@@ -73,17 +84,25 @@ function toResult(canvas: EngineCanvas, spare: ArrayBuffer | null): PipelineResu
   try {
     for (let y = 0; y < height; y += rows) {
       const data = ctx.getImageData(0, y, width, Math.min(rows, height - y)).data;
-      for (let i = 3; i < data.length; i += 4) {
-        if (data[i] !== 255) return { kind: 'bitmap', bitmap: (canvas as OffscreenCanvas).transferToImageBitmap() };
+      if (want === 'canvas') {
+        for (let i = 3; i < data.length; i += 4) {
+          if (data[i] !== 255) return bitmapOf(canvas);
+        }
       }
       into.set(data, y * width * 4);
     }
   } catch (err) {
     // A picture of foreign origin cannot be read: it travels as a bitmap and stays tainted, as on the page.
-    if (err instanceof Error && err.name === 'SecurityError') return { kind: 'bitmap', bitmap: (canvas as OffscreenCanvas).transferToImageBitmap() };
+    if (want === 'canvas' && err instanceof Error && err.name === 'SecurityError') return bitmapOf(canvas);
     throw err;
   }
   return { kind: 'pixels', pixels, width, height };
+}
+
+function bitmapOf(canvas: EngineCanvas): PipelineResult {
+  const bitmap = (canvas as OffscreenCanvas).transferToImageBitmap();
+  forgetBacking(canvas);
+  return { kind: 'bitmap', bitmap };
 }
 
 async function run(req: Extract<PipelineRequest, { kind: 'run' }>): Promise<void> {
@@ -95,7 +114,13 @@ async function run(req: Extract<PipelineRequest, { kind: 'run' }>): Promise<void
     turn(source, width, height, req.config);
     const result = await runPipeline(sized('output', width, height), source, width, height, req.config);
     const edge = edgeRatioCache.get(source) ?? null;
-    const out = toResult(result, req.spare);
+    let out: PipelineResult;
+    try {
+      out = toResult(result, req.spare, req.want);
+    } finally {
+      // A border's or a clip's own canvas serves one picture only.
+      if (!Object.values(kept).includes(result)) release(result);
+    }
     const pool = kernelPool();
     post({ id: req.id, ok: true, result: out, edge, kernelWorkers: pool && !pool.failed ? pool.size : 0 }, [out.kind === 'pixels' ? out.pixels : out.bitmap]);
   } catch (err) {

@@ -1,7 +1,7 @@
 // What the page and the pipeline worker say to each other, apart from both
 // sides so the worker never imports the module that starts it.
 import type { ImageModifierConfig } from './config';
-import { CanvasTooLargeError } from './canvas';
+import { CanvasTooLargeError, CanvasUnavailableError } from './canvas';
 import type { EdgeRatios } from './edgeTrim';
 
 export interface EdgeCacheEntry {
@@ -23,8 +23,10 @@ export type PipelineRequest =
       config: ImageModifierConfig;
       /** The page's edge scan of this source, so the worker does not scan again. */
       edge: EdgeCacheEntry | null;
-      /** The last result's pixel buffer, handed back so the worker fills warm memory. */
+      /** A buffer of an earlier result, handed back so the worker fills warm memory. */
       spare: ArrayBuffer | null;
+      /** 'pixels': the result always returns as rows, translucent or not (the caller encodes from them). */
+      want: 'canvas' | 'pixels';
     };
 
 /** The result: RGBA rows, or (for a picture of foreign origin, which cannot be read) a bitmap. */
@@ -50,15 +52,16 @@ export interface PipelineHello {
 }
 
 export function toWireError(err: unknown): WireError {
-  if (err instanceof CanvasTooLargeError) return { name: err.name, message: err.message, width: err.width, height: err.height };
+  if (err instanceof CanvasTooLargeError || err instanceof CanvasUnavailableError) return { name: err.name, message: err.message, width: err.width, height: err.height };
   if (err instanceof Error) return { name: err.name, message: err.message };
   return { name: 'Error', message: String(err) };
 }
 
 /** The caller sees the same error class and text as on the page road. */
 export function fromWireError(e: WireError): Error {
-  if (e.name === 'CanvasTooLargeError' && typeof e.width === 'number' && typeof e.height === 'number') {
-    return new CanvasTooLargeError(e.width, e.height);
+  if (typeof e.width === 'number' && typeof e.height === 'number') {
+    if (e.name === 'CanvasTooLargeError') return new CanvasTooLargeError(e.width, e.height);
+    if (e.name === 'CanvasUnavailableError') return new CanvasUnavailableError(e.width, e.height);
   }
   const err = new Error(e.message);
   err.name = e.name;
