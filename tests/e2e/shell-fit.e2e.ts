@@ -17,11 +17,15 @@ describe('window fitting on a small screen', () => {
   it('shrinks the window to the work area less 40 px and centres it', async () => {
     const missing = await missingHostFeature(app.driver, 'plugin:window|is_maximized', { label: 'main' });
     expect(missing).toBeNull();
-    const rect = await waitFor('the fitted window', async () => {
-      const r = await windowRect(app.driver);
-      return r.height === 728 ? r : null;
-    }, WAIT_MS);
-    expect(rect).toEqual({ x: 56, y: 20, width: 1255, height: 728 });
+    // The size and the centring reach the window manager as separate
+    // requests, so a read in between sees the new height at the old place.
+    const want = { x: 56, y: 20, width: 1255, height: 728 };
+    let last = await windowRect(app.driver);
+    await waitFor('the fitted window', async () => {
+      last = await windowRect(app.driver);
+      return JSON.stringify(last) === JSON.stringify(want);
+    }, WAIT_MS).catch(() => undefined);
+    expect(last).toEqual(want);
   });
 
   it('at the minimum size the navigation fits and the thumbnail row keeps its height', async () => {

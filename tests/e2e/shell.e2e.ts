@@ -212,10 +212,15 @@ describe('the interface shell in the real app', () => {
     expect(missing).toBeNull();
     const button = await app.driver.findElement(By.css('.wc-btn--maximize'));
     expect(await button.getAttribute('aria-label')).toBe('最大化窗口');
+    const before = await windowRect(app.driver);
     await button.click();
     await waitFor('maximised label', async () => (await button.getAttribute('aria-label')) === '还原窗口', WAIT_MS);
     await button.click();
     await waitFor('restored label', async () => (await button.getAttribute('aria-label')) === '最大化窗口', WAIT_MS);
+    // The label follows the state change; the window manager puts the
+    // window back a little later, and the next test starts from its place.
+    await waitFor('the window back in its place', async () =>
+      JSON.stringify(await windowRect(app.driver)) === JSON.stringify(before), WAIT_MS);
   });
 
   it('moves the window only after a 5 px press-and-move on the title', async () => {
@@ -236,31 +241,37 @@ describe('the interface shell in the real app', () => {
       return before;
     };
 
-    // Under 5 px: the page sees every move and the release, and never asks for a drag.
-    xtool(app, 'xdotool', ['mousemove', String(px), String(py), 'mousedown', '1']);
-    for (let i = 1; i <= 4; i++) {
-      const before = await moveTo(i, i);
-      await waitFor('the page to see the move', async () => (await pointer()).moves > before);
-    }
-    const ups = (await pointer()).ups;
-    xtool(app, 'xdotool', ['mouseup', '1']);
-    await waitFor('the page to see the release', async () => (await pointer()).ups > ups);
-    await hostRoundTrip(app.driver);
-    expect((await pageCommandCounts(app.driver))['plugin:window|start_dragging']).toBeUndefined();
-    expect(await windowRect(app.driver)).toMatchObject({ x: start.x, y: start.y });
+    // A failure must not leave the button held: the next session's pointer
+    // would start in the middle of a drag.
+    try {
+      // Under 5 px: the page sees every move and the release, and never asks for a drag.
+      xtool(app, 'xdotool', ['mousemove', String(px), String(py), 'mousedown', '1']);
+      for (let i = 1; i <= 4; i++) {
+        const before = await moveTo(i, i);
+        await waitFor('the page to see the move', async () => (await pointer()).moves > before);
+      }
+      const ups = (await pointer()).ups;
+      xtool(app, 'xdotool', ['mouseup', '1']);
+      await waitFor('the page to see the release', async () => (await pointer()).ups > ups);
+      await hostRoundTrip(app.driver);
+      expect((await pageCommandCounts(app.driver))['plugin:window|start_dragging']).toBeUndefined();
+      expect(await windowRect(app.driver)).toMatchObject({ x: start.x, y: start.y });
 
-    // 7 px: the page hands the move to the window manager, which then follows the pointer.
-    const counts = await pageCommandCounts(app.driver);
-    xtool(app, 'xdotool', ['mousemove', String(px), String(py), 'mousedown', '1']);
-    await moveTo(8, 5);
-    await waitForPageCommand(app.driver, 'plugin:window|start_dragging', counts);
-    for (let i = 2; i <= 4; i++) xtool(app, 'xdotool', ['mousemove', String(px + Math.round((30 * i) / 4)), String(py + Math.round((20 * i) / 4))]);
-    xtool(app, 'xdotool', ['mouseup', '1']);
-    const moved = await waitFor('the window to follow the pointer', async () => {
-      const r = await windowRect(app.driver);
-      return Math.abs(r.x - start.x - 30) <= 6 && Math.abs(r.y - start.y - 20) <= 6 ? r : null;
-    });
-    expect(Math.abs(moved.x - start.x - 30)).toBeLessThanOrEqual(6);
-    expect(Math.abs(moved.y - start.y - 20)).toBeLessThanOrEqual(6);
+      // 7 px: the page hands the move to the window manager, which then follows the pointer.
+      const counts = await pageCommandCounts(app.driver);
+      xtool(app, 'xdotool', ['mousemove', String(px), String(py), 'mousedown', '1']);
+      await moveTo(8, 5);
+      await waitForPageCommand(app.driver, 'plugin:window|start_dragging', counts);
+      for (let i = 2; i <= 4; i++) xtool(app, 'xdotool', ['mousemove', String(px + Math.round((30 * i) / 4)), String(py + Math.round((20 * i) / 4))]);
+      xtool(app, 'xdotool', ['mouseup', '1']);
+      const moved = await waitFor('the window to follow the pointer', async () => {
+        const r = await windowRect(app.driver);
+        return Math.abs(r.x - start.x - 30) <= 6 && Math.abs(r.y - start.y - 20) <= 6 ? r : null;
+      });
+      expect(Math.abs(moved.x - start.x - 30)).toBeLessThanOrEqual(6);
+      expect(Math.abs(moved.y - start.y - 20)).toBeLessThanOrEqual(6);
+    } finally {
+      xtool(app, 'xdotool', ['mouseup', '1']);
+    }
   });
 });
