@@ -2,7 +2,7 @@
 // Its canvases (the source, the turned source, the output) and the engine's
 // scratch buffers live from one picture to the next, so a batch of photos of
 // one size faults in its memory once instead of 96 MB per picture.
-import { context2d, createCanvas, forgetBacking, type EngineCanvas } from './canvas';
+import { CanvasUnavailableError, context2d, createCanvas, forgetBacking, type EngineCanvas } from './canvas';
 import { normalizeRotation, type ImageModifierConfig } from './config';
 import { drawRotated, edgeRatioCache, rotatedSize, rotatedSourceCache, runPipeline } from './pipeline';
 import { kernelPool } from './pool';
@@ -34,7 +34,7 @@ function release(canvas: EngineCanvas | null): void {
 }
 
 /** The picture being received: its source canvas fills band by band. */
-let current: { id: number; width: number; height: number; source: EngineCanvas; failure: unknown } | null = null;
+let current: { id: number; width: number; height: number; source: EngineCanvas; failure: unknown; held: ImageBitmap[] } | null = null;
 
 function begin(id: number, width: number, height: number): void {
   try {
@@ -42,17 +42,55 @@ function begin(id: number, width: number, height: number): void {
     const ctx = context2d(source);
     if (!ctx) throw new Error('canvas 2d 上下文不可用');
     ctx.clearRect(0, 0, width, height);
-    current = { id, width, height, source, failure: null };
+    current = { id, width, height, source, failure: null, held: [] };
   } catch (err) {
-    current = { id, width, height, source: kept.source as EngineCanvas, failure: err };
+    current = { id, width, height, source: kept.source as EngineCanvas, failure: err, held: [] };
   }
 }
 
+/** One pixel of `bitmap`, read through a canvas of its own. */
+function bitmapPixel(bitmap: ImageBitmap, x: number, y: number): Uint8ClampedArray {
+  const probe = new OffscreenCanvas(1, 1).getContext('2d');
+  if (!probe) throw new Error('canvas 2d 上下文不可用');
+  probe.drawImage(bitmap, x, y, 1, 1, 0, 0, 1, 1);
+  return probe.getImageData(0, 0, 1, 1).data;
+}
+
+// A draw here is only recorded; the canvas replays it when it is next read.
+// Closing the bitmap before that frees the pixels the recorded draw points
+// at, and the replay then paints opaque black where the photo should be,
+// without an error (seen under load, a few pictures in a hundred, and on
+// every later picture of that size). So each band is read back before its
+// bitmap is closed: that makes the draw land, and the pixel read is compared
+// with the bitmap's own, so a draw that did not land fails the picture.
 function band(id: number, y: number, bitmap: ImageBitmap): void {
+  let landed = true;
   try {
-    if (current?.id === id && !current.failure) context2d(current.source)?.drawImage(bitmap, 0, y);
+    if (current?.id !== id || current.failure) return;
+    const { source } = current;
+    const ctx = context2d(source);
+    if (!ctx) throw new Error('canvas 2d 上下文不可用');
+    const px = bitmap.width >> 1;
+    const py = bitmap.height >> 1;
+    let expected: Uint8ClampedArray | null = null;
+    try {
+      expected = bitmapPixel(bitmap, px, py);
+    } catch (err) {
+      if (!(err instanceof Error && err.name === 'SecurityError')) throw err;
+    }
+    ctx.drawImage(bitmap, 0, y);
+    if (!expected) {
+      // A picture of foreign origin cannot be read back: its bitmaps stay open until the picture is done.
+      landed = false;
+      current.held.push(bitmap);
+      return;
+    }
+    const got = ctx.getImageData(px, y + py, 1, 1).data;
+    if (!expected.every((v, i) => v === got[i])) throw new CanvasUnavailableError(source.width, source.height);
+  } catch (err) {
+    if (current?.id === id) current.failure = err;
   } finally {
-    bitmap.close();
+    if (landed) bitmap.close();
   }
 }
 
@@ -126,6 +164,7 @@ async function run(req: Extract<PipelineRequest, { kind: 'run' }>): Promise<void
   } catch (err) {
     post({ id: req.id, ok: false, error: toWireError(err) });
   } finally {
+    for (const b of current?.held ?? []) b.close();
     current = null;
   }
 }
