@@ -11,6 +11,7 @@ const featureEntries = [
   './index.ts',
   './index.tsx',
   './model.ts',
+  './engine.ts',
   './ui/index.ts',
   './engine/index.ts',
   './exif/index.ts',

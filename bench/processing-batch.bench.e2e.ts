@@ -83,8 +83,8 @@ it(`${COUNT} × 24 MP, one text layer, JPEG q90`, async () => {
   mkdirSync(out);
   // The longest gap between two frames while the batch runs.
   await app.driver.executeScript(
-    `window.__gap = { max: 0, last: performance.now(), on: true };
-     const tick = (t) => { const g = window.__gap; if (!g.on) return; g.max = Math.max(g.max, t - g.last); g.last = t; requestAnimationFrame(tick); };
+    `window.__gap = { max: 0, last: performance.now(), on: true, start: performance.now(), long: [] };
+     const tick = (t) => { const g = window.__gap; if (!g.on) return; const d = t - g.last; g.max = Math.max(g.max, d); if (d > 100) g.long.push([Math.round(g.last - g.start), Math.round(d)]); g.last = t; requestAnimationFrame(tick); };
      requestAnimationFrame(tick);`,
   );
   const memory: { first?: number; last?: number } = {};
@@ -105,6 +105,8 @@ it(`${COUNT} × 24 MP, one text layer, JPEG q90`, async () => {
   clearInterval(sampler);
   memory.last = memory.last ?? webProcessRssMb(app.home);
   const gap = await app.driver.executeScript<number>('window.__gap.on = false; return Math.round(window.__gap.max);');
+  // Where in the batch the long gaps fell: [ms after the start, gap ms].
+  const longGaps = await app.driver.executeScript<[number, number][]>('return window.__gap.long;');
   await waitFor('all outputs', () => readdirSync(out).length === COUNT);
   const rate = (n: number, s: number) => (n / s).toFixed(2);
   console.log(
@@ -116,6 +118,7 @@ it(`${COUNT} × 24 MP, one text layer, JPEG q90`, async () => {
       `app / codec limit: ${((COUNT / app_s / (COUNT / codec)) * 100).toFixed(0)} %`,
       `web process RSS: first ${memory.first} MB, last ${memory.last} MB`,
       `longest frame gap: ${gap} ms`,
+      `gaps over 100 ms (at ms, length ms): ${JSON.stringify(longGaps)}`,
     ].join('\n'),
   );
 }, 1_800_000);

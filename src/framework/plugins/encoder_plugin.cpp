@@ -7,6 +7,11 @@
 // dimensions, a small picture and the file's first bytes (for its capture
 // data) out, so importing a photo never brings its full bytes or a
 // full-size decode into the page.
+//
+// plugin:encoder|decode: a JPEG photo on disk in, its upright RGBA pixels out
+// (decoded straight into the reply buffer), for the batch export. Files the
+// web view would show differently are refused; the page then decodes them
+// itself.
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -20,6 +25,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "../image_decode.h"
 #include "../image_encode.h"
 #include "../image_thumbnail.h"
 #include "plugin_args.h"
@@ -172,6 +178,37 @@ CommandResult run_thumbnail(const ThumbJob& job, const InvokeRequest& request) {
     return InvokeReply::object_with_bytes(std::move(fields), "data", buffer.view(total));
 }
 
+constexpr const char* kDecode = "decode";
+/// The web view leaves a canvas past this many pixels blank: nothing larger is drawn.
+constexpr std::int64_t kMaxDecodePixels = 268435456;
+
+Result<std::string> read_decode_path(const InvokeRequest& req) {
+    auto path = string_arg(req.args, "filePath", kDecode);
+    if (!path) return error(path.error_text());
+    if (!std::filesystem::path(*path).is_absolute()) return error("file path must be absolute: " + *path);
+    if (!req.accepts_bytes) return error("decoded pixels travel only as bytes");
+    return *path;
+}
+
+CommandResult run_decode(const std::string& path, const InvokeRequest& request) {
+    auto file = read_whole_file(path);
+    if (!file) return error(file.error_text());
+    auto size = image::jpeg_decode_size(*file);
+    if (!size) return error(size.error_text());
+    const auto pixels = static_cast<std::int64_t>(size->width) * size->height;
+    if (pixels > kMaxDecodePixels)
+        return error("image too large: " + std::to_string(size->width) + "×" + std::to_string(size->height));
+    const auto total = static_cast<std::size_t>(pixels) * 4;
+    ByteBuffer buffer;
+    try {
+        buffer = allocate_bytes(request.reply_buffer, total);
+    } catch (const std::bad_alloc&) {
+        return error("not enough memory to decode " + path);
+    }
+    if (auto st = image::decode_jpeg_rgba(*file, {buffer.data(), total}); !st) return error(st.error_text());
+    return InvokeReply::object_with_bytes({{"width", size->width}, {"height", size->height}}, "data", buffer.view(total));
+}
+
 class EncoderPlugin final : public Plugin {
 public:
     explicit EncoderPlugin(FileWriter write) : write_(std::move(write)) {}
@@ -184,6 +221,14 @@ public:
             if (!job) return r.reject(job.error_text());
             app.runtime().spawn([job = std::move(*job), request = std::move(request), r] {
                 reply_guarded(r, "plugin:encoder|" + std::string(kThumbnail), [&] { return run_thumbnail(job, request); });
+            });
+            return;
+        }
+        if (command == kDecode) {
+            auto path = read_decode_path(request);
+            if (!path) return r.reject(path.error_text());
+            app.runtime().spawn([path = std::move(*path), request = std::move(request), r] {
+                reply_guarded(r, "plugin:encoder|" + std::string(kDecode), [&] { return run_decode(path, request); });
             });
             return;
         }

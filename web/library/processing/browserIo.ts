@@ -1,14 +1,18 @@
-// The panel's road in the web view: watermark photos are decoded and drawn
-// by a pool of workers; the adjustment engine runs on the page (it has its
-// own kernel workers); the host encodes and writes each file atomically.
+// The panel's road in the web view: watermark photos are drawn by a pool of
+// workers (a JPEG on disk decoded by the host, several at once, anything
+// else by the worker itself); the adjustment engine runs on the page (it
+// has its own kernel workers); the host encodes and writes each file
+// atomically.
 import { ImageModifier } from '../../adjust/engine';
 import type { ImageModifierConfig } from '../../adjust/engine';
-import { commands, dialog, isNativeShell } from '../../framework';
+import { commands, decodeImageFile, DecodeRefused, dialog, isNativeShell } from '../../framework';
 import { encodeImage, encodeImageToFile, type EncodeType, type RgbaPixels } from '../../framework/encode';
 import type { WatermarkConfig, WatermarkLayer } from '../../watermark/model';
 import { renderWatermarkLayers } from '../../watermark/model';
+import { diskSourceOf, hasImageBytes, loadImageBlob } from '../imageBytes';
 import { downloadBlob, writeOutputFile } from '../outputFile';
-import { pathBaseName } from '../paths';
+import { imageFormatOf, pathBaseName } from '../paths';
+import type { SharedImage } from '../types';
 import type { PanelIo } from './engine';
 import { drawableSizeError } from './limits';
 import type { Rendered, RenderRequest } from './road';
@@ -22,12 +26,41 @@ export interface BrowserRendered extends Rendered {
   source: RgbaPixels | PageCanvas | null;
 }
 
-/** The image's bytes: kept by the library, else read from disk, else from its object URL. */
+/** The panel's images are the library's; the accessors read only its bytes' fields. */
+const sharedOf = (image: PanelImage) => image as unknown as SharedImage;
+
+/** The image's bytes: kept by the library, else read from its file, else from its object URL. */
 export async function sourceBlobOf(image: PanelImage): Promise<Blob> {
-  if (image.sourceBlob) return image.sourceBlob;
-  if (image.path && isNativeShell()) return new Blob([await commands.readFileBinary(image.path)]);
+  if (hasImageBytes(sharedOf(image))) return loadImageBlob(sharedOf(image));
   if (image.objectUrl) return (await fetch(image.objectUrl)).blob();
   throw new Error('图片加载失败');
+}
+
+/** The JPEG file the host can decode for this image, if it has one. */
+function hostDecodablePath(image: PanelImage): string | null {
+  if (!isNativeShell()) return null;
+  const path = diskSourceOf(sharedOf(image));
+  return path && imageFormatOf(path) === 'jpg' ? path : null;
+}
+
+/** The photo as the worker takes it: pixels the host decoded, else its file. */
+async function workerSourceOf(image: PanelImage, spares: SpareBuffers): Promise<PhotoSource> {
+  const path = hostDecodablePath(image);
+  if (path) {
+    try {
+      const decoded = await decodeImageFile(path);
+      return { pixels: { width: decoded.width, height: decoded.height, data: await spares.copyOf(decoded.data) } };
+    } catch (err) {
+      // A file the host leaves to the web view (a colour profile, damage, not
+      // really a JPEG) or cannot read: the web view's decoder answers for it.
+      if (!(err instanceof DecodeRefused)) throw err;
+    }
+  }
+  try {
+    return { photo: await sourceBlobOf(image) };
+  } catch {
+    throw new Error('图片加载失败');
+  }
 }
 
 export async function loadImageElement(url: string): Promise<HTMLImageElement> {
@@ -62,7 +95,45 @@ export async function applyWatermarkLayers(
   return canvas;
 }
 
+/** Lets the page paint between two slices of a long copy. */
+const nextTask = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
+
+/**
+ * Buffers that carry decoded pixels to the workers and come back with their
+ * replies. The channel's reply buffer cannot be transferred (JavaScriptCore
+ * refuses to detach a buffer its C API has touched), and a fresh 96 MB
+ * buffer costs the page ~300 ms of page faults, so the pixels are copied
+ * into one of these, reused across the batch, in slices between frames.
+ * Let go after a few idle seconds so a finished batch holds nothing.
+ */
+class SpareBuffers {
+  private readonly free: ArrayBuffer[] = [];
+  private idle: ReturnType<typeof setTimeout> | undefined;
+  private static readonly SLICE = 8 << 20;
+  private static readonly KEEP_MS = 5000;
+
+  give(buffer: ArrayBuffer | undefined): void {
+    if (!buffer || buffer.byteLength === 0) return;
+    this.free.push(buffer);
+    clearTimeout(this.idle);
+    this.idle = setTimeout(() => this.free.splice(0), SpareBuffers.KEEP_MS);
+  }
+
+  async copyOf(bytes: Uint8Array): Promise<Uint8Array> {
+    const at = this.free.findIndex((b) => b.byteLength === bytes.byteLength);
+    const out = new Uint8Array(at >= 0 ? this.free.splice(at, 1)[0] : new ArrayBuffer(bytes.byteLength));
+    for (let off = 0; off < bytes.byteLength; off += SpareBuffers.SLICE) {
+      if (off > 0) await nextTask();
+      out.set(bytes.subarray(off, Math.min(bytes.byteLength, off + SpareBuffers.SLICE)), off);
+    }
+    return out;
+  }
+}
+
+type PhotoSource = { pixels: { width: number; height: number; data: Uint8Array } } | { photo: Blob };
+
 class RenderPool {
+  readonly spares = new SpareBuffers();
   private readonly idle: Worker[] = [];
   private readonly waiting: ((w: Worker) => void)[] = [];
   private readonly all: Worker[] = [];
@@ -87,16 +158,20 @@ class RenderPool {
     else this.idle.push(w);
   }
 
-  async render(photo: Blob, layers: WatermarkLayer[]): Promise<RgbaPixels> {
+  async render(source: PhotoSource, layers: WatermarkLayer[]): Promise<RgbaPixels> {
     const worker = await this.take();
     const id = ++this.next;
     try {
       const reply = await new Promise<RenderReply>((resolve) => {
         worker.onmessage = (e: MessageEvent<RenderReply>) => {
-          if (e.data.id === id) resolve(e.data);
+          if (e.data.id !== id) return;
+          this.spares.give(e.data.spare);
+          resolve(e.data);
         };
         worker.onerror = (e) => resolve({ id, ok: false, error: e.message || '水印渲染线程出错' });
-        worker.postMessage({ id, photo, layers } satisfies RenderJob);
+        // Decoded pixels move to the worker; the page keeps no copy.
+        const job: RenderJob = 'pixels' in source ? { id, pixels: source.pixels, layers } : { id, photo: source.photo, layers };
+        worker.postMessage(job, 'pixels' in source ? [source.pixels.data.buffer as ArrayBuffer] : []);
       });
       if (!reply.ok) throw new Error(reply.error);
       return { width: reply.width, height: reply.height, data: reply.data };
@@ -190,13 +265,7 @@ export function createBrowserIo(options: BrowserIoOptions): PanelIo<BrowserRende
     async render(req) {
       const workers = req.mode === 'watermark' ? poolOf() : null;
       if (!workers) return renderOnPage(req);
-      let blob: Blob;
-      try {
-        blob = await sourceBlobOf(req.image);
-      } catch {
-        throw new Error('图片加载失败');
-      }
-      return renderedOf(await workers.render(blob, stackOf(req.layers, req.watermarkConfig)));
+      return renderedOf(await workers.render(await workerSourceOf(req.image, workers.spares), stackOf(req.layers, req.watermarkConfig)));
     },
     async write(r, path, type, quality) {
       if (isNativeShell()) {

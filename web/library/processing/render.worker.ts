@@ -1,31 +1,50 @@
-// Decodes a photo and draws its watermark layers on an OffscreenCanvas, off
-// the page's thread; the pixels go back to the page (transferred, not
-// copied), which has the host encode them. The canvas is kept and reused for
-// the next photo of the same size.
-// The worker takes the two modules it draws with, not the engine's entry:
-// the entry also loads modules that reach for the page's document, which a
-// worker does not have.
-// eslint-disable-next-line import/no-restricted-paths
-import { normalizeLayer, type WatermarkLayer } from '../../watermark/layers';
-// eslint-disable-next-line import/no-restricted-paths
-import { renderWatermarkLayers } from '../../watermark/render';
+// Draws a photo and its watermark layers on an OffscreenCanvas, off the
+// page's thread; the pixels go back to the page (transferred, not copied),
+// which has the host encode them. A photo arrives either as pixels the host
+// decoded (transferred in) or as its file, which the worker decodes. The
+// canvas is kept and reused for the next photo of the same size.
+import { normalizeLayer, renderWatermarkLayers, type WatermarkLayer } from '../../watermark/engine';
 import { drawableSizeError } from './limits';
 
-export interface RenderJob {
-  id: number;
-  photo: Blob;
-  layers: unknown[];
-}
+export type RenderJob =
+  | { id: number; photo: Blob; layers: unknown[] }
+  | { id: number; pixels: { width: number; height: number; data: Uint8Array }; layers: unknown[] };
 
-export type RenderReply =
+export type RenderReply = (
   | { id: number; ok: true; width: number; height: number; data: Uint8ClampedArray }
-  | { id: number; ok: false; error: string };
+  | { id: number; ok: false; error: string }
+) & {
+  /** The decoded pixels' buffer, handed back for the next photo once on the canvas. */
+  spare?: ArrayBuffer;
+};
 
 let canvas: OffscreenCanvas | null = null;
 
 const layersOf = (raw: unknown[]): WatermarkLayer[] => raw.map(normalizeLayer).filter((l): l is WatermarkLayer => l !== null);
 
-async function render(job: RenderJob): Promise<RenderReply> {
+/** The reused canvas, cleared and at this size (a fresh one's state, as a new canvas would be). */
+function canvasOf(width: number, height: number): OffscreenCanvas {
+  if (!canvas || canvas.width !== width || canvas.height !== height) canvas = new OffscreenCanvas(width, height);
+  else canvas.width = width;
+  return canvas;
+}
+
+async function renderDecoded(job: Extract<RenderJob, { pixels: unknown }>): Promise<RenderReply> {
+  const { width, height, data } = job.pixels;
+  const tooLarge = drawableSizeError(width, height);
+  if (tooLarge) return { id: job.id, ok: false, error: tooLarge };
+  const target = canvasOf(width, height);
+  const ctx = target.getContext('2d', { willReadFrequently: true });
+  if (!ctx) return { id: job.id, ok: false, error: '无法创建画布' };
+  // Opaque pixels put on a cleared canvas are the pixels drawImage of the
+  // same decode would leave: the layers then draw over the same picture.
+  ctx.putImageData(new ImageData(new Uint8ClampedArray(data.buffer as ArrayBuffer, data.byteOffset, data.byteLength), width, height), 0, 0);
+  await renderWatermarkLayers(ctx, null, layersOf(job.layers));
+  const image = ctx.getImageData(0, 0, width, height);
+  return { id: job.id, ok: true, width, height, data: image.data };
+}
+
+async function renderFile(job: Extract<RenderJob, { photo: Blob }>): Promise<RenderReply> {
   let bitmap: ImageBitmap;
   try {
     bitmap = await createImageBitmap(job.photo, { imageOrientation: 'from-image' });
@@ -36,8 +55,7 @@ async function render(job: RenderJob): Promise<RenderReply> {
     const { width, height } = bitmap;
     const tooLarge = drawableSizeError(width, height);
     if (tooLarge) return { id: job.id, ok: false, error: tooLarge };
-    if (!canvas || canvas.width !== width || canvas.height !== height) canvas = new OffscreenCanvas(width, height);
-    const ctx = await renderWatermarkLayers(canvas, bitmap, layersOf(job.layers));
+    const ctx = await renderWatermarkLayers(canvasOf(width, height), bitmap, layersOf(job.layers));
     const image = ctx.getImageData(0, 0, width, height);
     return { id: job.id, ok: true, width, height, data: image.data };
   } finally {
@@ -47,9 +65,15 @@ async function render(job: RenderJob): Promise<RenderReply> {
 
 self.onmessage = (event: MessageEvent<RenderJob>) => {
   const job = event.data;
-  render(job).then(
-    (reply) => (self as unknown as Worker).postMessage(reply, reply.ok ? [reply.data.buffer] : []),
-    (err: unknown) =>
-      (self as unknown as Worker).postMessage({ id: job.id, ok: false, error: (err instanceof Error && err.message) || '处理失败' } satisfies RenderReply),
+  const post = (reply: RenderReply) => {
+    const transfer: ArrayBuffer[] = reply.ok ? [reply.data.buffer as ArrayBuffer] : [];
+    if ('pixels' in job && job.pixels.data.buffer.byteLength > 0) {
+      reply.spare = job.pixels.data.buffer as ArrayBuffer;
+      transfer.push(reply.spare);
+    }
+    (self as unknown as Worker).postMessage(reply, transfer);
+  };
+  ('pixels' in job ? renderDecoded(job) : renderFile(job)).then(post, (err: unknown) =>
+    post({ id: job.id, ok: false, error: (err instanceof Error && err.message) || '处理失败' }),
   );
 };

@@ -1,0 +1,133 @@
+#include "image_decode.h"
+
+#include <turbojpeg.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "image_thumbnail.h"
+
+namespace velmora::fw::image {
+
+namespace {
+
+using TjHandle = std::unique_ptr<void, int (*)(tjhandle)>;
+
+bool is_jpeg(std::span<const std::uint8_t> f) { return f.size() >= 3 && f[0] == 0xFF && f[1] == 0xD8 && f[2] == 0xFF; }
+
+struct Header {
+    int width = 0;
+    int height = 0;
+    int orientation = 1;
+};
+
+Result<Header> read_header(tjhandle tj, std::span<const std::uint8_t> f) {
+    if (!is_jpeg(f)) return error("not a JPEG file");
+    int w = 0, h = 0, subsamp = 0, colorspace = 0;
+    if (tjDecompressHeader3(tj, f.data(), static_cast<unsigned long>(f.size()), &w, &h, &subsamp, &colorspace) != 0)
+        return error(std::string("not a readable JPEG: ") + tjGetErrorStr2(tj));
+    // The web view inverts Adobe CMYK itself; no RGBA output of libjpeg-turbo matches it.
+    if (colorspace == TJCS_CMYK || colorspace == TJCS_YCCK) return error("CMYK JPEG");
+    // The web view converts a photo with a profile to its own colour space.
+    if (jpeg_has_icc_profile(f)) return error("JPEG with an ICC profile");
+    if (w <= 0 || h <= 0) return error("JPEG of no size");
+    return Header{w, h, jpeg_orientation(f)};
+}
+
+// Destination pixel (dx, dy) of the upright picture comes from source pixel
+// (sx, sy) of the stored one (W × H); the same table as the thumbnails use,
+// written as a start and two steps so the copy needs no switch per pixel.
+struct Walk {
+    std::ptrdiff_t origin;  // source index of destination (0, 0)
+    std::ptrdiff_t step_x;  // source index change per destination column
+    std::ptrdiff_t step_y;  // … per destination row
+};
+
+Walk walk_of(int orientation, std::ptrdiff_t W, std::ptrdiff_t H) {
+    switch (orientation) {
+        case 2: return {W - 1, -1, W};
+        case 3: return {(H - 1) * W + W - 1, -1, -W};
+        case 4: return {(H - 1) * W, 1, -W};
+        case 5: return {0, W, 1};
+        case 6: return {(H - 1) * W, -W, 1};
+        case 7: return {(H - 1) * W + W - 1, -W, -1};
+        case 8: return {W - 1, W, -1};
+        default: return {0, 1, W};
+    }
+}
+
+void orient_into(const std::uint8_t* src, int sw, int sh, int orientation, std::uint8_t* dst, int dw, int dh) {
+    const Walk walk = walk_of(orientation, sw, sh);
+    // Square tiles keep the column-wise reads of a rotation inside the cache.
+    constexpr int kTile = 64;
+    for (int ty = 0; ty < dh; ty += kTile) {
+        const int ey = std::min(dh, ty + kTile);
+        for (int tx = 0; tx < dw; tx += kTile) {
+            const int ex = std::min(dw, tx + kTile);
+            for (int dy = ty; dy < ey; ++dy) {
+                std::ptrdiff_t s = walk.origin + walk.step_y * dy + walk.step_x * tx;
+                std::uint8_t* d = dst + (static_cast<std::size_t>(dy) * dw + tx) * 4;
+                for (int dx = tx; dx < ex; ++dx, s += walk.step_x, d += 4) std::memcpy(d, src + s * 4, 4);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+bool jpeg_has_icc_profile(std::span<const std::uint8_t> f) {
+    if (!is_jpeg(f)) return false;
+    std::size_t at = 2;
+    while (at + 4 <= f.size() && f[at] == 0xFF) {
+        const std::uint8_t marker = f[at + 1];
+        if (marker == 0xFF) {  // fill byte before a marker
+            ++at;
+            continue;
+        }
+        const std::size_t len = (static_cast<std::size_t>(f[at + 2]) << 8) | f[at + 3];
+        if (marker == 0xDA || marker == 0xD9 || len < 2 || at + 2 + len > f.size()) break;
+        if (marker == 0xE2 && len - 2 >= 12 && std::memcmp(f.data() + at + 4, "ICC_PROFILE\0", 12) == 0) return true;
+        at += 2 + len;
+    }
+    return false;
+}
+
+Result<DecodedSize> jpeg_decode_size(std::span<const std::uint8_t> file) {
+    TjHandle tj(tjInitDecompress(), &tjDestroy);
+    if (!tj) return error("JPEG decoder could not start");
+    auto h = read_header(tj.get(), file);
+    if (!h) return error(h.error_text());
+    const bool swap = h->orientation >= 5;
+    return DecodedSize{swap ? h->height : h->width, swap ? h->width : h->height};
+}
+
+Status decode_jpeg_rgba(std::span<const std::uint8_t> file, std::span<std::uint8_t> out) {
+    TjHandle tj(tjInitDecompress(), &tjDestroy);
+    if (!tj) return error("JPEG decoder could not start");
+    auto h = read_header(tj.get(), file);
+    if (!h) return error(h.error_text());
+    const std::size_t bytes = static_cast<std::size_t>(h->width) * static_cast<std::size_t>(h->height) * 4;
+    if (out.size() != bytes) return error("decode buffer holds " + std::to_string(out.size()) + " bytes, needs " + std::to_string(bytes));
+    std::vector<std::uint8_t> stored;
+    std::uint8_t* target = out.data();
+    if (h->orientation != 1) {
+        stored.resize(bytes);
+        target = stored.data();
+    }
+    // Default flags: accurate integer IDCT and smooth upsampling, which is
+    // how the web view's libjpeg decodes too.
+    if (tjDecompress2(tj.get(), file.data(), static_cast<unsigned long>(file.size()), target, h->width, 0, h->height,
+                      TJPF_RGBA, 0) != 0)
+        return error(std::string("JPEG decoding failed: ") + tjGetErrorStr2(tj.get()));
+    if (h->orientation != 1) {
+        const bool swap = h->orientation >= 5;
+        orient_into(stored.data(), h->width, h->height, h->orientation, out.data(), swap ? h->height : h->width,
+                    swap ? h->width : h->height);
+    }
+    return ok_status();
+}
+
+}  // namespace velmora::fw::image

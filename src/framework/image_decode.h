@@ -1,0 +1,35 @@
+#pragma once
+// Full-size decoding of JPEG photos into upright RGBA pixels, so a batch
+// export does not decode each 24 MP photo on the web view's slow, barely
+// parallel decoder. Only files whose pixels come out exactly as the web
+// view's own decoder gives them are decoded here; everything else is
+// refused with a reason and the caller keeps the web view's road.
+// Toolkit-free: plugins/encoder_plugin.cpp carries requests in and pixels out.
+#include <cstdint>
+#include <functional>
+#include <span>
+
+#include "result.h"
+
+namespace velmora::fw::image {
+
+struct DecodedSize {
+    /// Upright size (EXIF orientation applied).
+    int width = 0;
+    int height = 0;
+};
+
+/// Reads the header: the upright size, or why the file is not decoded here
+/// (not a JPEG, CMYK, an embedded colour profile the web view would apply).
+Result<DecodedSize> jpeg_decode_size(std::span<const std::uint8_t> file);
+
+/// Decodes into `out`, exactly width × height × 4 bytes of the size
+/// `jpeg_decode_size` gave, rows top to bottom, alpha 255. Corrupt data,
+/// even what libjpeg only warns about, is an error: the web view may show
+/// such a file differently.
+Status decode_jpeg_rgba(std::span<const std::uint8_t> file, std::span<std::uint8_t> out);
+
+/// Whether a JPEG carries an ICC profile (APP2 "ICC_PROFILE").
+bool jpeg_has_icc_profile(std::span<const std::uint8_t> file);
+
+}  // namespace velmora::fw::image

@@ -1,0 +1,241 @@
+// Full-size decodes for the batch export: upright for every EXIF
+// orientation, refused for files the web view would show differently, and
+// plugin:encoder|decode behind the real bridge and permission set.
+#include <gtest/gtest.h>
+#include <turbojpeg.h>
+
+#include <cstring>
+#include <fstream>
+
+#include "../../config/app_config.h"
+#include "../../config/permissions.h"
+#include "framework/bridge.h"
+#include "framework/headless/headless_app.h"
+#include "framework/image_decode.h"
+#include "framework/image_encode.h"
+#include "framework/plugins/plugins.h"
+#include "framework/text.h"
+#include "main/file_io.h"
+#include "test_support.h"
+
+namespace velmora::test {
+namespace {
+
+namespace img = fw::image;
+using Px = std::vector<std::uint8_t>;
+
+/// Every pixel different from its neighbours both ways, and not square, so a
+/// wrong turn, mirror or swapped side cannot come out equal.
+Px pattern(int w, int h) {
+    Px px(static_cast<std::size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            auto* p = &px[(static_cast<std::size_t>(y) * w + x) * 4];
+            p[0] = static_cast<std::uint8_t>(x * 7);
+            p[1] = static_cast<std::uint8_t>(y * 11);
+            p[2] = static_cast<std::uint8_t>((x * y) & 0xFF);
+            p[3] = 255;
+        }
+    return px;
+}
+
+Px jpeg_of(int w, int h) {
+    const auto px = pattern(w, h);
+    auto r = img::encode({px, w, h}, img::Format::Jpeg, 90);
+    EXPECT_TRUE(r.ok());
+    return r ? Px(r->data(), r->data() + r->size()) : Px{};
+}
+
+/// A marker segment inserted right after SOI.
+Px with_segment(Px jpeg, std::uint8_t marker, const Px& payload) {
+    Px seg{0xFF, marker, static_cast<std::uint8_t>((payload.size() + 2) >> 8), static_cast<std::uint8_t>(payload.size() + 2)};
+    seg.insert(seg.end(), payload.begin(), payload.end());
+    jpeg.insert(jpeg.begin() + 2, seg.begin(), seg.end());
+    return jpeg;
+}
+
+/// EXIF (big-endian TIFF) holding only the orientation.
+Px with_orientation(Px jpeg, int orientation) {
+    const Px exif{'E', 'x', 'i', 'f', 0, 0, 'M', 'M', 0, 42, 0, 0, 0, 8, 0, 1,
+                  0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, static_cast<std::uint8_t>(orientation), 0, 0, 0, 0, 0, 0};
+    return with_segment(std::move(jpeg), 0xE1, exif);
+}
+
+/// libjpeg-turbo's own decode of the stored picture.
+Px stored_pixels(const Px& jpeg, int w, int h) {
+    tjhandle tj = tjInitDecompress();
+    Px out(static_cast<std::size_t>(w) * h * 4);
+    EXPECT_EQ(tjDecompress2(tj, jpeg.data(), static_cast<unsigned long>(jpeg.size()), out.data(), w, 0, h, TJPF_RGBA, 0), 0);
+    tjDestroy(tj);
+    return out;
+}
+
+/// The EXIF definition, one pixel at a time: where upright pixel (x, y) is stored.
+Px upright_reference(const Px& src, int w, int h, int orientation) {
+    const bool swap = orientation >= 5;
+    const int dw = swap ? h : w, dh = swap ? w : h;
+    Px out(src.size());
+    for (int y = 0; y < dh; ++y)
+        for (int x = 0; x < dw; ++x) {
+            int sx = x, sy = y;
+            switch (orientation) {
+                case 2: sx = w - 1 - x; break;
+                case 3: sx = w - 1 - x; sy = h - 1 - y; break;
+                case 4: sy = h - 1 - y; break;
+                case 5: sx = y; sy = x; break;
+                case 6: sx = y; sy = h - 1 - x; break;
+                case 7: sx = w - 1 - y; sy = h - 1 - x; break;
+                case 8: sx = w - 1 - y; sy = x; break;
+                default: break;
+            }
+            std::memcpy(&out[(static_cast<std::size_t>(y) * dw + x) * 4], &src[(static_cast<std::size_t>(sy) * w + sx) * 4], 4);
+        }
+    return out;
+}
+
+class DecodeOrientation : public ::testing::TestWithParam<int> {};
+
+TEST_P(DecodeOrientation, GivesTheUprightPictureOfTheStoredOne) {
+    // 150 × 70 crosses the 64-pixel tiles of the turn on both sides.
+    const int w = 150, h = 70, o = GetParam();
+    const auto plain = jpeg_of(w, h);
+    const auto file = with_orientation(plain, o);
+    auto size = img::jpeg_decode_size(file);
+    ASSERT_TRUE(size.ok()) << size.error_text();
+    EXPECT_EQ(size->width, o >= 5 ? h : w);
+    EXPECT_EQ(size->height, o >= 5 ? w : h);
+    Px out(static_cast<std::size_t>(w) * h * 4);
+    ASSERT_TRUE(img::decode_jpeg_rgba(file, out).ok());
+    EXPECT_EQ(out, upright_reference(stored_pixels(plain, w, h), w, h, o));
+}
+
+INSTANTIATE_TEST_SUITE_P(AllEight, DecodeOrientation, ::testing::Range(1, 9));
+
+struct Refused {
+    const char* name;
+    Px file;
+    std::string reason;
+};
+
+class DecodeRefuses : public ::testing::TestWithParam<Refused> {};
+
+TEST_P(DecodeRefuses, WithAReason) {
+    const auto& c = GetParam();
+    Px out(64u * 48 * 4);
+    auto size = img::jpeg_decode_size(c.file);
+    auto st = size ? img::decode_jpeg_rgba(c.file, out) : fw::Status(fw::error(size.error_text()));
+    ASSERT_FALSE(st.ok());
+    EXPECT_NE(st.error_text().find(c.reason), std::string::npos) << st.error_text();
+}
+
+Px truncated(Px f) {
+    f.resize(f.size() * 2 / 3);
+    return f;
+}
+
+Px cmyk_jpeg() {
+    Px px(64u * 48 * 4, 90);
+    tjhandle tj = tjInitCompress();
+    unsigned char* out = nullptr;
+    unsigned long n = 0;
+    EXPECT_EQ(tjCompress2(tj, px.data(), 64, 0, 48, TJPF_CMYK, &out, &n, TJSAMP_444, 90, 0), 0);
+    Px file(out, out + n);
+    tjFree(out);
+    tjDestroy(tj);
+    return file;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DecodeRefuses,
+    ::testing::Values(Refused{"png", Px{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0}, "not a JPEG"},
+                      // The web view converts a profiled photo to its colour space; libjpeg-turbo does not.
+                      Refused{"iccProfile", with_segment(jpeg_of(64, 48), 0xE2, Px{'I', 'C', 'C', '_', 'P', 'R', 'O', 'F', 'I', 'L', 'E', 0, 1, 1, 0, 0}), "ICC profile"},
+                      Refused{"cmyk", cmyk_jpeg(), "CMYK"},
+                      // libjpeg only warns and fills the rest grey; the web view may draw such a file otherwise.
+                      Refused{"truncated", truncated(jpeg_of(64, 48)), "JPEG decoding failed"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DecodeIcc, AnAppTwoSegmentOfAnotherKindIsNoProfile) {
+    EXPECT_FALSE(img::jpeg_has_icc_profile(with_segment(jpeg_of(16, 16), 0xE2, Px{'F', 'P', 'X', 'R', 0, 0, 0, 0, 0, 0, 0, 0})));
+}
+
+// ---- the plug-in behind the bridge ---------------------------------------------------
+
+struct DecodeApp {
+    TempDir tmp;
+    fw::headless::HeadlessApp app;
+    fw::Bridge bridge{app, "k3y", "app://localhost", &host::invoke_handler};
+
+    DecodeApp() {
+        app.mutable_context().permissions = config::permission_set(config::url_scope_origins());
+        app.add_plugin(fw::plugins::make_encoder_plugin(&host::write_file_atomically));
+    }
+
+    fw::SchemeReply send(const json& args, bool accepts_bytes = true) {
+        fw::RawIpcRequest r;
+        r.uri_path = "/" + fw::percent_encode("plugin:encoder|decode");
+        r.headers = {{"velmora-invoke-key", "k3y"}, {"content-type", "application/json"}};
+        if (accepts_bytes) r.headers["velmora-accept-bytes"] = "1";
+        const auto body = args.dump();
+        r.body = fw::Bytes::from_vector(std::vector<std::uint8_t>(body.begin(), body.end()));
+        std::optional<fw::SchemeReply> out;
+        EXPECT_TRUE(bridge.handle(std::move(r), [&](fw::SchemeReply s) { out = std::move(s); }));
+        return out ? std::move(*out) : fw::SchemeReply{};
+    }
+
+    std::string write(const std::string& name, const Px& file) {
+        const auto path = tmp / name;
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+        return path;
+    }
+};
+
+std::string header_of(const fw::SchemeReply& r, const std::string& name) {
+    for (const auto& [k, v] : r.headers)
+        if (k == name) return v;
+    return "<none>";
+}
+
+TEST(DecodePlugin, AnswersTheUprightSizeAndThePixelsAsTheByteField) {
+    DecodeApp a;
+    const auto plain = jpeg_of(40, 30);
+    const auto path = a.write("相片 6.jpg", with_orientation(plain, 6));
+    auto r = a.send({{"filePath", path}});
+    ASSERT_EQ(header_of(r, "Velmora-Status"), "ok") << std::string(reinterpret_cast<const char*>(r.body.data()), r.body.size());
+    EXPECT_EQ(header_of(r, "Velmora-Bytes-Key"), "data");
+    EXPECT_EQ(json::parse(fw::percent_decode(header_of(r, "Velmora-Meta"))), (json{{"width", 30}, {"height", 40}}));
+    EXPECT_EQ(Px(r.body.data(), r.body.data() + r.body.size()), upright_reference(stored_pixels(plain, 40, 30), 40, 30, 6));
+}
+
+struct PluginBad {
+    const char* name;
+    json args;
+    bool accepts_bytes;
+    std::string error;
+};
+
+class DecodePluginRefuses : public ::testing::TestWithParam<PluginBad> {};
+
+TEST_P(DecodePluginRefuses, WithAClearText) {
+    DecodeApp a;
+    a.write("x.png", Px{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'});
+    json args = GetParam().args;
+    if (args.contains("filePath") && args["filePath"] == "TMP/x.png") args["filePath"] = a.tmp / "x.png";
+    auto r = a.send(args, GetParam().accepts_bytes);
+    EXPECT_EQ(header_of(r, "Velmora-Status"), "error");
+    const auto text = json::parse(std::string(reinterpret_cast<const char*>(r.body.data()), r.body.size())).get<std::string>();
+    EXPECT_NE(text.find(GetParam().error), std::string::npos) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BadCalls, DecodePluginRefuses,
+    ::testing::Values(PluginBad{"relative", {{"filePath", "a.jpg"}}, true, "must be absolute"},
+                      PluginBad{"missing", {{"filePath", "/nope/a.jpg"}}, true, "cannot open /nope/a.jpg"},
+                      PluginBad{"folder", {{"filePath", "/"}}, true, "not a file"},
+                      PluginBad{"notJpeg", {{"filePath", "TMP/x.png"}}, true, "not a JPEG"},
+                      // 96 MB as a JSON number array would take minutes: only the byte channel carries pixels.
+                      PluginBad{"jsonOnly", {{"filePath", "/x.jpg"}}, false, "only as bytes"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace velmora::test
