@@ -1,8 +1,11 @@
 // The image engine on a 24-megapixel picture (6000 × 4000) in the real web
 // view: warp, adjustments and blur on one thread and on all the kernel
 // workers, beside a warm 96 MB buffer copy (the memory floor) measured in the
-// same run; then the whole pipeline with every step on, with the longest gap
-// between two animation frames while it runs (the longest main-thread stall).
+// same run; then the whole pipeline with every step on, as a batch on the page
+// road and in the pipeline worker (returning a page canvas, and returning
+// rows as an export takes them), each with the longest gap between two
+// animation frames while it runs (the longest main-thread stall), and once
+// wholly on this thread (`resizeImage`).
 // Prints median times; asserts nothing about speed.
 //
 // Run by hand:
@@ -28,9 +31,10 @@ it('24 MP: kernels on one thread and on all cores, and the whole pipeline', asyn
      (async () => {
        const E = window.__VELMORA_TEST__.imageEngine;
        const { adjustPixels, boxBlurPixels, warpCoefficients, warpPixels } = E.kernels;
-       const W = 6000, H = 4000, N = W * H * 4, RUNS = 3;
+       const W = 6000, H = 4000, N = W * H * 4, RUNS = 5, BATCH = 3;
        const median = (xs) => xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2)];
-       const time = async (fn) => { const ts = []; for (let i = 0; i < RUNS; i++) { const t = performance.now(); await fn(); ts.push(performance.now() - t); } return Math.round(median(ts)); };
+       // Median [fastest–slowest] of RUNS.
+       const time = async (fn) => { const ts = []; for (let i = 0; i < RUNS; i++) { const t = performance.now(); await fn(); ts.push(performance.now() - t); } return Math.round(median(ts)) + ' [' + Math.round(Math.min(...ts)) + '–' + Math.round(Math.max(...ts)) + ']'; };
        const src = new Uint8ClampedArray(N);
        let s = 1;
        for (let i = 0; i < N; i += 4) { s = (s * 1103515245 + 12345) & 0x7fffffff; src[i] = s & 255; src[i + 1] = (s >> 8) & 255; src[i + 2] = (s >> 16) & 255; src[i + 3] = 255; }
@@ -66,22 +70,49 @@ it('24 MP: kernels on one thread and on all cores, and the whole pipeline', asyn
          adjustments: { ...colour, blur: 6 },
          borderEnabled: true, borderWidth: 40, borderMode: 'expand', borderRadius: 60,
          borderColor: { type: 'gradient', gradType: 'linear', angle: 90, stops: [{ pos: 0, color: '#1a73e8' }, { pos: 100, color: '#e8f0fe' }] } };
+       // requestAnimationFrame gaps while the pipeline runs: the longest main-thread stall.
        let maxGap = 0, last = 0, running = true;
        const tick = (now) => { if (last) maxGap = Math.max(maxGap, now - last); last = now; if (running) requestAnimationFrame(tick); };
-       const pipelineTimes = [];
-       for (let i = 0; i < RUNS; i++) {
-         E.ImageModifier.rotatedSourceCache.delete(canvas);
-         await new Promise((r) => requestAnimationFrame(r));
-         last = 0; running = true; requestAnimationFrame(tick);
-         const t = performance.now();
-         const res = await E.ImageModifier.modifyImageFromCanvas(canvas, config);
-         pipelineTimes.push(performance.now() - t);
-         running = false;
-         out.pipelineOutput = res.width + ' x ' + res.height;
-       }
-       out.pipelineWorkers = Math.round(median(pipelineTimes));
-       out.pipelineLongestFrameGap = Math.round(maxGap);
+       // A batch of BATCH pictures on one road: median time per picture and the longest gap over the batch.
+       const batch = async (label, cfg = config, run = (c) => E.ImageModifier.modifyImageFromCanvas(canvas, c)) => {
+         const times = [];
+         maxGap = 0;
+         for (let i = 0; i < BATCH; i++) {
+           E.ImageModifier.rotatedSourceCache.delete(canvas);
+           E.ImageModifier.edgeRatioCache.delete(canvas);
+           await new Promise((r) => requestAnimationFrame(r));
+           last = 0; running = true; requestAnimationFrame(tick);
+           const t = performance.now();
+           const res = await run(cfg);
+           times.push(performance.now() - t);
+           running = false;
+           out[label + 'Output'] = res.width + ' x ' + res.height;
+         }
+         out[label] = Math.round(median(times)) + ' [' + Math.round(Math.min(...times)) + '–' + Math.round(Math.max(...times)) + ']';
+         out[label + 'LongestFrameGap'] = Math.round(maxGap);
+       };
+       // The floor for frame gaps on a loaded machine: the longest gap while the page does nothing, for 4 s.
+       maxGap = 0; last = 0; running = true; requestAnimationFrame(tick);
+       await new Promise((r) => setTimeout(r, 4000));
+       running = false;
+       out.idleLongestFrameGap = Math.round(maxGap);
+       // The page road (what runs where the pipeline worker cannot), then the pipeline worker.
+       const road = E.setPipelineWorker(null);
+       await batch('pipelinePageRoad');
+       E.setPipelineWorker(road);
+       await batch('pipelineWorkerRoad');
+       // The same with square corners: an opaque result returns as rows rather than a bitmap.
+       await batch('pipelineWorkerRoadSquareCorners', { ...config, borderRadius: 0 });
+       // As rows (what an export encodes from), no page canvas: the rounded
+       // (translucent) result and the square one, each refilling the last buffer.
+       let previous = null;
+       const rows = async (c) => { const px = await E.ImageModifier.modifyImagePixels(canvas, c, previous || undefined); previous = px.data; return px; };
+       await batch('pipelineWorkerRows', config, rows);
+       await batch('pipelineWorkerRowsSquareCorners', { ...config, borderRadius: 0 }, rows);
+       out.pipelineKernelWorkersInWorker = E.pipelineWorker()?.kernelWorkers;
+       out.pipelineWorkerRoadActive = !!E.pipelineWorker() && !E.pipelineWorker().failed;
        E.ImageModifier.rotatedSourceCache.delete(canvas);
+       E.ImageModifier.edgeRatioCache.delete(canvas);
        const t = performance.now();
        E.ImageModifier.resizeImage(document.createElement('canvas'), canvas, W, H, config);
        out.pipelineOneThread = Math.round(performance.now() - t);
@@ -90,4 +121,4 @@ it('24 MP: kernels on one thread and on all cores, and the whole pipeline', asyn
   );
   console.log('image engine, 24 MP (ms):', JSON.stringify(r, null, 2));
   if (r.error) throw new Error(String(r.error));
-});
+}, 900_000);

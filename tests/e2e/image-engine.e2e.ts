@@ -1,6 +1,7 @@
 // The image engine in the real web view: planned sizes and pixels after each
 // step of the pipeline, transparent corners of a circular clip in a PNG, and
-// the worker path byte-identical to the single-thread one.
+// the pipeline worker, the page road and the single-thread pipeline
+// byte-identical.
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { adjustPixels } from '../../web/adjust/engine/adjustments';
 import { defaultAdjustments } from '../../web/adjust/engine/config';
@@ -65,6 +66,7 @@ const filtered = (c: [number, number, number]) => {
   adjustPixels(px, 1, 1, { ...defaultAdjustments, ...FILTER });
   return [...px];
 };
+const FILTER_FULL = { ...defaultAdjustments, ...FILTER };
 const colour = (name: string) => [...COLOURS[name], 255];
 
 const stages: { name: string; config: Record<string, unknown>; size: [number, number]; points: [number, number, number[]][] }[] = [
@@ -162,30 +164,121 @@ it('circular clipping leaves transparent corners in the PNG', async () => {
   expect(r.alpha).toEqual({ tl: 0, tr: 0, br: 0, bl: 0, centre: 255, top: 255, left: 255 });
 });
 
-it('the workers and the single-thread pipeline give byte-identical pictures', async () => {
-  const r = await inPage<{ workers: number; failed: boolean; equal: boolean; differing: number; length: number }>(
+// Every step on at once, with a skewed warp, a blur, a source with
+// translucent pixels and both kinds of source: the pipeline worker (on
+// OffscreenCanvas, kernels on its own workers), the page road it falls back
+// to, and the single-thread pipeline must agree to the byte.
+const SKEW = { tl: { x: 0.05, y: 0.1 }, tr: { x: 0.97, y: 0 }, br: { x: 0.9, y: 0.93 }, bl: { x: 0, y: 1.05 } };
+const ADJUST = { brightness: 110, contrast: 125, saturate: 80, grayscale: 10, sepia: 20, blur: 4.5, temperature: -30 };
+const EVERY_STEP = {
+  rotation: 90,
+  perspectiveCorners: SKEW,
+  edgeTrim: { enabled: true, mode: 'manual', top: 7, right: 3, bottom: 11, left: 5 },
+  width: 377,
+  preserveAspectRatio: true,
+  adjustments: ADJUST,
+  borderEnabled: true,
+  borderWidth: 13,
+  borderMode: 'expand',
+};
+// An opaque result comes back as rows, a translucent one as a bitmap: both ways are covered.
+const roads: { name: string; source: 'canvas' | 'image'; opaque?: boolean; config: Record<string, unknown> }[] = [
+  {
+    name: 'an opaque source with every step and a square border grown outwards',
+    source: 'canvas',
+    opaque: true,
+    config: { ...EVERY_STEP, borderColor: '#204060' },
+  },
+  { name: 'warp and adjustments', source: 'canvas', config: { perspectiveCorners: SKEW, perspectiveStyle: 'skew', adjustments: ADJUST } },
+  {
+    name: 'rotation, warp, trim, resize, adjustments and a rounded gradient border grown outwards',
+    source: 'canvas',
+    config: {
+      ...EVERY_STEP,
+      borderRadius: 40,
+      borderColor: { type: 'gradient', gradType: 'linear', angle: 30, stops: [{ pos: 0, color: '#1a73e8' }, { pos: 100, color: '#e8f0fe' }] },
+    },
+  },
+  {
+    name: 'a 270° turn, a centred crop with an offset and an inner rounded border',
+    source: 'image',
+    config: { rotation: 270, mode: 'crop', width: 300, height: 200, yOffset: 20, adjustments: ADJUST, borderEnabled: true, borderWidth: 9, borderRadius: 25, borderColor: '#ff0066' },
+  },
+  { name: 'automatic trim and a circular clip', source: 'image', config: { rotation: 180, edgeTrim: { enabled: true }, circleMode: true } },
+];
+
+it.each(roads)('$name ($source): pipeline worker (canvas and rows), page road and single thread are byte-identical', async ({ source, opaque, config }) => {
+  const r = await inPage<{ sizes: number[][]; differing: number[]; firstAt: string[]; offThread: boolean; translucent: number; length: number }>(
     `const w = 641, h = 479;
      const src = document.createElement('canvas'); src.width = w; src.height = h;
      const ctx = src.getContext('2d');
      const data = ctx.createImageData(w, h);
      let s = 12345;
-     for (let i = 0; i < data.data.length; i++) { s = (s * 1103515245 + 12345) & 0x7fffffff; data.data[i] = (i & 3) === 3 ? 255 : (s >> 8) & 255; }
+     // Noise, a white margin for the automatic trim, and a translucent corner.
+     for (let i = 0; i < data.data.length; i++) {
+       s = (s * 1103515245 + 12345) & 0x7fffffff;
+       const p = i >> 2, x = p % w, y = (p / w) | 0;
+       data.data[i] = y < 30 ? 255 : (i & 3) === 3 ? (x < 90 && y > 400 && !args[2] ? 64 + (s >> 8) % 128 : 255) : (s >> 8) & 255;
+     }
      ctx.putImageData(data, 0, 0);
-     const config = { ...E.config.defaultModifierConfig(),
-       perspectiveCorners: { tl: { x: 0.05, y: 0.1 }, tr: { x: 0.97, y: 0 }, br: { x: 0.9, y: 0.93 }, bl: { x: 0, y: 1.05 } }, perspectiveStyle: 'skew',
-       adjustments: { brightness: 110, contrast: 125, saturate: 80, grayscale: 10, sepia: 20, blur: 4.5, temperature: -30 } };
-     const pool = E.kernelPool();
-     const a = await E.ImageModifier.modifyImageFromCanvas(src, config);
-     const b = E.ImageModifier.resizeImage(document.createElement('canvas'), src, w, h, config);
-     const pa = a.getContext('2d').getImageData(0, 0, w, h).data, pb = b.getContext('2d').getImageData(0, 0, w, h).data;
-     let differing = 0;
-     for (let i = 0; i < pa.length; i++) if (pa[i] !== pb[i]) differing++;
-     return { workers: pool ? pool.size : 0, failed: !!(pool && pool.failed), equal: differing === 0, differing, length: pa.length };`,
+     let input = src;
+     if (args[0] === 'image') {
+       const blob = await new Promise((res) => src.toBlob(res, 'image/png'));
+       input = new Image();
+       input.src = URL.createObjectURL(blob);
+       await input.decode();
+     }
+     const config = { ...E.config.defaultModifierConfig(), ...args[1] };
+     const read = (c) => c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+     const road = E.pipelineWorker();
+     const onWorker = await E.ImageModifier.modifyImage(input, config);
+     E.ImageModifier.edgeRatioCache.delete(input);
+     const asRows = await E.ImageModifier.modifyImagePixels(input, config);
+     const offThread = !!road && !road.failed && E.pipelineWorker() === road;
+     E.setPipelineWorker(null);
+     E.ImageModifier.edgeRatioCache.delete(input);
+     const onPage = await E.ImageModifier.modifyImage(input, config);
+     E.setPipelineWorker(road);
+     E.ImageModifier.edgeRatioCache.delete(input);
+     const oneThread = E.ImageModifier.resizeImage(document.createElement('canvas'), input, w, h, config);
+     const want = read(oneThread);
+     const firstAt = [];
+     const differing = [onWorker, onPage, asRows].map((c) => {
+       const got = c.data || read(c);
+       if (got.length !== want.length) return -1;
+       let n = 0, first = -1;
+       for (let i = 0; i < got.length; i++) if (got[i] !== want[i]) { n++; if (first < 0) first = i; }
+       const p = first >> 2;
+       firstAt.push(first < 0 ? '' : 'x ' + (p % oneThread.width) + ', y ' + Math.floor(p / oneThread.width) + ': ' + got[first] + ' ≠ ' + want[first]);
+       return n;
+     });
+     let translucent = 0;
+     for (let i = 3; i < want.length; i += 4) if (want[i] > 0 && want[i] < 255) translucent++;
+     return { sizes: [onWorker, onPage, oneThread, asRows].map((c) => [c.width, c.height]), differing, firstAt, offThread, translucent, length: want.length };`,
+    source,
+    config,
+    !!opaque,
   );
-  expect(r.workers).toBeGreaterThan(1);
+  expect(r.offThread).toBe(true);
+  expect(r.translucent > 0).toBe(!opaque);
+  expect(r.sizes[0]).toEqual(r.sizes[2]);
+  expect(r.sizes[1]).toEqual(r.sizes[2]);
+  expect(r.sizes[3]).toEqual(r.sizes[2]);
+  expect(r.differing, `first difference: worker ${r.firstAt[0]}; page road ${r.firstAt[1]}; rows ${r.firstAt[2]}`).toEqual([0, 0, 0]);
+  expect(r.length).toBeGreaterThan(0);
+});
+
+it('the kernels run on several workers both inside the pipeline worker and on the page', async () => {
+  const r = await inPage<{ page: number; failed: boolean; inWorker: number }>(
+    `const src = document.createElement('canvas'); src.width = 64; src.height = 48;
+     src.getContext('2d').fillRect(0, 0, 64, 48);
+     await E.ImageModifier.modifyImageFromCanvas(src, { ...E.config.defaultModifierConfig(), adjustments: { brightness: 120 } });
+     const pool = E.kernelPool();
+     return { page: pool ? pool.size : 0, failed: !!(pool && pool.failed), inWorker: E.pipelineWorker().kernelWorkers };`,
+  );
+  expect(r.page).toBeGreaterThan(1);
   expect(r.failed).toBe(false);
-  expect(r.differing).toBe(0);
-  expect(r.length).toBe(641 * 479 * 4);
+  expect(r.inWorker).toBeGreaterThan(1);
 });
 
 it('preset thumbnails: the sample scene filtered, the built-in sample photo, and at most six cached bases', async () => {
@@ -234,4 +327,67 @@ it('automatic edge trim finds a white band on the canvas, and an expanding borde
   expect(r.ring).toEqual([0, 255, 0, 255]);
   // Source (5, 35): the cell at x 0, y 30 → rgb(0, 30, 90).
   expect(r.inside).toEqual([0, 30, 90, 255]);
+});
+
+// A new pipeline worker once came up unable to draw and handed back a black
+// picture that resolved like any other. Each round starts a fresh worker
+// (the old one ended, every third one while it still works on a picture)
+// and checks a known picture at known pixels, on the canvas road and as
+// rows, square and with rounded corners (the bitmap road).
+it('twenty worker restarts in a row each give the known picture, never an unpainted one', async () => {
+  const green = filtered([40, 200, 60]);
+  const red = filtered([200, 40, 40]);
+  const rounds = await inPage<{ round: number; offThread: boolean; inFlight: string; got: Record<string, number[]> }[]>(
+    `const W = 1600, H = 1000;
+     const src = document.createElement('canvas'); src.width = W; src.height = H;
+     const c = src.getContext('2d');
+     c.fillStyle = 'rgb(200, 40, 40)'; c.fillRect(0, 0, W, H);
+     c.fillStyle = 'rgb(40, 200, 60)'; c.fillRect(0, 0, W / 2, H);
+     const base = { ...E.config.defaultModifierConfig(), rotation: 90, adjustments: args[0],
+       borderEnabled: true, borderWidth: 6, borderColor: '#0000ff' };
+     // Turned a quarter clockwise: the left (green) half is on top, 1000 × 1600.
+     const points = { top: [500, 400], bottom: [500, 1200], border: [2, 800], corner: [0, 0] };
+     const out = [];
+     for (let round = 0; round < 20; round++) {
+       const old = E.setPipelineWorker(undefined);
+       let inFlight = '';
+       if (round % 3 === 2 && old) {
+         // Ended mid-picture: that call may take the page road or fail, but never resolve unpainted.
+         const p = E.ImageModifier.modifyImageFromCanvas(src, base);
+         await new Promise((r) => setTimeout(r, 20));
+         old.terminate();
+         try { inFlight = Array.from((await p).getContext('2d').getImageData(500, 400, 1, 1).data).join(); }
+         catch (e) { inFlight = 'rejected'; }
+       } else if (old) old.terminate();
+       const road = E.pipelineWorker();
+       const config = round % 2 ? { ...base, borderRadius: 50 } : base;
+       const got = {};
+       if (round % 4 < 2) {
+         const canvas = await E.ImageModifier.modifyImageFromCanvas(src, config);
+         const ctx = canvas.getContext('2d');
+         for (const [k, [x, y]] of Object.entries(points)) got[k] = Array.from(ctx.getImageData(x, y, 1, 1).data);
+         got.size = [canvas.width, canvas.height];
+       } else {
+         const px = await E.ImageModifier.modifyImagePixels(src, config);
+         for (const [k, [x, y]] of Object.entries(points)) got[k] = Array.from(px.data.subarray((y * px.width + x) * 4, (y * px.width + x) * 4 + 4));
+         got.size = [px.width, px.height];
+       }
+       out.push({ round, offThread: E.pipelineWorker() === road && !!road && !road.failed, inFlight, got });
+     }
+     return out;`,
+    FILTER_FULL,
+  );
+  expect(rounds).toHaveLength(20);
+  for (const r of rounds) {
+    const rounded = r.round % 2 === 1;
+    expect(r.offThread, `round ${r.round}`).toBe(true);
+    expect(r.got, `round ${r.round}`).toEqual({
+      size: [1000, 1600],
+      top: green,
+      bottom: red,
+      border: [0, 0, 255, 255],
+      corner: rounded ? [0, 0, 0, 0] : [0, 0, 255, 255],
+    });
+    if (r.inFlight) expect(['rejected', green.join()], `round ${r.round}, the ended worker's picture`).toContain(r.inFlight);
+  }
 });

@@ -1,8 +1,6 @@
-// The image engine: one picture and one configuration in, a new canvas out,
-// through a fixed order of steps (rotation, perspective, edge trim, size,
-// adjustments, border or shape). The steps are written once, as a generator
-// that hands its per-pixel work out as jobs: `resizeImage` runs the jobs at
-// once on this thread, `modifyImage` on the kernel workers over row bands.
+// The engine's public face: the pipeline on a page canvas (`resizeImage`),
+// or off the page (`modifyImage`, `modifyImageFromCanvas`: in the pipeline
+// worker, on this thread where it cannot run), and the steps one by one.
 import { adjustPixels, boxBlurPixels, completeAdjustments, isNeutralAdjustments } from './adjustments';
 import {
   drawBorder,
@@ -15,257 +13,28 @@ import {
   roundRectPath,
   shapePath,
 } from './border';
-import { checkCanvasSize, context2d, createCanvas, sizeOf, type DrawSource, type EngineCanvas, type EngineContext } from './canvas';
+import { context2d, createCanvas, sizeOf, type DrawSource, type EngineCanvas, type EngineContext, type EnginePixels } from './canvas';
+import type { FilterAdjustments, ImageModifierConfig, PerspectiveCorners, PerspectiveStyle } from './config';
+import { toMeasure, type EdgeTrimMeasure } from './edgeTrim';
+import { warpCoefficients, warpPixels } from './homography';
+import { bandList, pipelineWorker } from './offthread';
 import {
-  isIdentityCorners,
-  normalizeRotation,
-  sanitizeModifierConfig,
-  type FilterAdjustments,
-  type ImageModifierConfig,
-  type PerspectiveCorners,
-  type PerspectiveStyle,
-} from './config';
-import { planEdgeTrim, scanEdgeRatiosPixels, scanSize, toMeasure, type EdgeRatios, type EdgeTrimMeasure, type EdgeTrims } from './edgeTrim';
-import { warpCoefficients, warpPixels, type Coefficients } from './homography';
-import { kernelPool } from './pool';
-import { planSize } from './sizePlan';
+  computeEdgeTrim,
+  detectEdgeRatios,
+  edgeRatioCache,
+  getRotatedSource,
+  imageData,
+  nextTask,
+  pipeline,
+  rotatedSourceCache,
+  runPipeline,
+  runSync,
+  scanEdgeRatios,
+  syncScratch,
+} from './pipeline';
 import { drawSampleScene, prepareThumbnailSource, renderFilterThumbnail, thumbSourceCache } from './thumbnails';
 
-export const ADJUSTMENT_FAILED_WARNING = '图片调整滤镜应用失败（canvas 可能被跨域污染）';
-
-type WarpJob = { kind: 'warp'; from: EngineCanvas; to: EngineCanvas; width: number; height: number; coeffs: Coefficients };
-type AdjustJob = { kind: 'adjust'; canvas: EngineCanvas; width: number; height: number; adjustments: FilterAdjustments };
-type Job = WarpJob | AdjustJob;
-
-/** Canvases kept between pictures of a batch (one set per way of running). */
-interface Scratch {
-  warpIn: EngineCanvas | null;
-  warpOut: EngineCanvas | null;
-  pixels: Uint8ClampedArray;
-}
-
-const syncScratch: Scratch = { warpIn: null, warpOut: null, pixels: new Uint8ClampedArray(0) };
-const asyncScratch: Scratch = { warpIn: null, warpOut: null, pixels: new Uint8ClampedArray(0) };
-
-function scratchCanvas(s: Scratch, which: 'warpIn' | 'warpOut', width: number, height: number): EngineCanvas {
-  let c = s[which];
-  if (!c || c.width !== width || c.height !== height) {
-    c = createCanvas(width, height);
-    s[which] = c;
-  } else {
-    // A reused canvas holds another picture now: its edge scan is stale.
-    ImageModifier.edgeRatioCache.delete(c);
-  }
-  return c;
-}
-
-function scratchPixels(s: Scratch, length: number): Uint8ClampedArray {
-  if (s.pixels.length < length) s.pixels = new Uint8ClampedArray(length);
-  return s.pixels.length === length ? s.pixels : s.pixels.subarray(0, length);
-}
-
-function ctxOf(canvas: EngineCanvas, willRead = false): CanvasRenderingContext2D {
-  const ctx = context2d(canvas, willRead);
-  if (!ctx) throw new Error('canvas 2d 上下文不可用');
-  return ctx as CanvasRenderingContext2D;
-}
-
-function imageData(pixels: Uint8ClampedArray, width: number, rows: number): ImageData {
-  return new ImageData(pixels as Uint8ClampedArray<ArrayBuffer>, width, rows);
-}
-
-// Lets the page paint between band reads (a message task is not clamped like a timeout).
-function nextTask(): Promise<void> {
-  if (typeof MessageChannel === 'undefined') return new Promise((r) => setTimeout(r, 0));
-  return new Promise((resolve) => {
-    const ch = new MessageChannel();
-    ch.port1.onmessage = () => {
-      ch.port1.close();
-      resolve();
-    };
-    ch.port2.postMessage(null);
-  });
-}
-
-const READ_BAND_PIXELS = 1_000_000;
-
-/** Reads a canvas into a reused buffer band by band, letting the page paint in between. */
-async function readByBands(ctx: CanvasRenderingContext2D, width: number, height: number, into: Uint8ClampedArray): Promise<void> {
-  const rows = Math.max(1, Math.floor(READ_BAND_PIXELS / width));
-  for (let y = 0; y < height; y += rows) {
-    const h = Math.min(rows, height - y);
-    into.set(ctx.getImageData(0, y, width, h).data, y * width * 4);
-    await nextTask();
-  }
-}
-
-function runJobNow(job: Job): void {
-  if (job.kind === 'warp') {
-    const src = ctxOf(job.from, true).getImageData(0, 0, job.width, job.height).data;
-    const dst = scratchPixels(syncScratch, job.width * job.height * 4);
-    warpPixels(src, job.width, job.height, job.coeffs, dst);
-    ctxOf(job.to).putImageData(imageData(dst, job.width, job.height), 0, 0);
-    return;
-  }
-  const ctx = ctxOf(job.canvas);
-  const data = ctx.getImageData(0, 0, job.width, job.height);
-  adjustPixels(data.data, job.width, job.height, job.adjustments);
-  ctx.putImageData(data, 0, 0);
-}
-
-let asyncQueue: Promise<unknown> = Promise.resolve();
-
-async function runJobOnWorkers(job: Job): Promise<void> {
-  const pool = kernelPool();
-  if (!pool) return runJobNow(job);
-  const { width, height } = job;
-  const whole = scratchPixels(asyncScratch, width * height * 4);
-  if (job.kind === 'warp') {
-    await readByBands(ctxOf(job.from, true), width, height, whole);
-    const out = ctxOf(job.to);
-    try {
-      await pool.warp(whole, width, height, job.coeffs, (row0, row1, px) => out.putImageData(imageData(px, width, row1 - row0), 0, row0));
-    } catch (err) {
-      if (!pool.failed) throw err;
-      console.warn('图像处理线程不可用，改在页面线程处理', err);
-      const dst = new Uint8ClampedArray(width * height * 4);
-      warpPixels(whole, width, height, job.coeffs, dst);
-      out.putImageData(imageData(dst, width, height), 0, 0);
-    }
-    return;
-  }
-  const ctx = ctxOf(job.canvas);
-  await readByBands(ctx, width, height, whole);
-  const stride = width * 4;
-  try {
-    await pool.adjust(
-      (row0, row1) => whole.subarray(row0 * stride, row1 * stride),
-      width,
-      height,
-      job.adjustments,
-      (row0, row1, px) => ctx.putImageData(imageData(px, width, row1 - row0), 0, row0),
-    );
-  } catch (err) {
-    if (!pool.failed) throw err;
-    // The bands were copied out of `whole`, so it still holds the unfiltered picture.
-    console.warn('图像处理线程不可用，改在页面线程处理', err);
-    const copy = new Uint8ClampedArray(whole);
-    adjustPixels(copy, width, height, job.adjustments);
-    ctx.putImageData(imageData(copy, width, height), 0, 0);
-  }
-}
-
-function runJobAsync(job: Job): Promise<void> {
-  // One picture's jobs at a time: the scratch buffers are shared.
-  const run = asyncQueue.then(() => runJobOnWorkers(job));
-  asyncQueue = run.catch(() => undefined);
-  return run;
-}
-
-function isCanvas(source: DrawSource): source is EngineCanvas {
-  return (
-    (typeof HTMLCanvasElement !== 'undefined' && source instanceof HTMLCanvasElement) ||
-    (typeof OffscreenCanvas !== 'undefined' && source instanceof OffscreenCanvas)
-  );
-}
-
-type Step = Generator<Job, EngineCanvas, void>;
-
-function* pipeline(output: EngineCanvas, source: DrawSource, width: number, height: number, raw: ImageModifierConfig, scratch: Scratch): Step {
-  const config = sanitizeModifierConfig(raw);
-  const ctx = ctxOf(output);
-  let src: DrawSource = source;
-  let w = Math.max(1, Math.round(width));
-  let h = Math.max(1, Math.round(height));
-
-  const angle = normalizeRotation(config.rotation);
-  if (angle !== 0) {
-    const rotated = ImageModifier.getRotatedSource(src, w, h, angle);
-    if (rotated) {
-      src = rotated;
-      w = rotated.width;
-      h = rotated.height;
-    }
-  }
-
-  if (config.perspectiveCorners && !isIdentityCorners(config.perspectiveCorners)) {
-    const k = warpCoefficients(config.perspectiveCorners, w, h, config.perspectiveStyle === 'skew' ? 'skew' : 'rectify');
-    if (k) {
-      // A canvas of the right size is read where it is: copying a 24 MP
-      // canvas into a read-optimised one costs over a second in this web view.
-      const direct = isCanvas(src) && src.width === w && src.height === h && context2d(src) ? src : null;
-      const from = direct ?? scratchCanvas(scratch, 'warpIn', w, h);
-      const fromCtx = context2d(from, !direct);
-      if (fromCtx) {
-        if (!direct) {
-          fromCtx.clearRect(0, 0, w, h);
-          fromCtx.drawImage(src, 0, 0, w, h);
-        }
-        const to = scratchCanvas(scratch, 'warpOut', w, h);
-        let warped = true;
-        try {
-          yield { kind: 'warp', from, to, width: w, height: h, coeffs: k };
-        } catch (err) {
-          // A picture of foreign origin cannot be read: the step is skipped.
-          if (err instanceof Error && err.name !== 'SecurityError') throw err;
-          warped = false;
-        }
-        if (warped) src = to;
-      }
-    }
-  }
-
-  const trims = ImageModifier.computeEdgeTrim(src, w, h, config);
-  const plan = planSize(w, h, trims, config);
-  checkCanvasSize(plan.width, plan.height);
-  output.width = plan.width;
-  output.height = plan.height;
-  ctx.drawImage(src, plan.sx, plan.sy, plan.sw, plan.sh, 0, 0, plan.width, plan.height);
-
-  const adj = completeAdjustments(config.adjustments);
-  if (!isNeutralAdjustments(adj)) {
-    try {
-      yield { kind: 'adjust', canvas: output, width: plan.width, height: plan.height, adjustments: adj };
-    } catch (err) {
-      console.warn(ADJUSTMENT_FAILED_WARNING, err);
-    }
-  }
-
-  const bw = effectiveBorderWidth(config, output);
-  if (config.borderEnabled && bw > 0) {
-    const mode = config.mode === 'crop' || config.mode === 'freeCrop' ? 'inner' : config.borderMode;
-    return mode === 'expand' ? drawExpandBorder(output, config, bw) : drawBorder(output, config, bw);
-  }
-  return clipRounded(output, config, effectiveRadius(config, output.width, output.height));
-}
-
-function runSync(step: Step): EngineCanvas {
-  let next = step.next();
-  while (!next.done) {
-    let failure: unknown = null;
-    try {
-      runJobNow(next.value);
-    } catch (err) {
-      failure = err;
-    }
-    next = failure === null ? step.next() : step.throw(failure);
-  }
-  return next.value;
-}
-
-async function runAsync(step: Step): Promise<EngineCanvas> {
-  let next = step.next();
-  while (!next.done) {
-    let failure: unknown = null;
-    try {
-      await runJobAsync(next.value);
-    } catch (err) {
-      failure = err;
-    }
-    next = failure === null ? step.next() : step.throw(failure);
-  }
-  return next.value;
-}
+export { ADJUSTMENT_FAILED_WARNING } from './pipeline';
 
 function naturalSize(source: DrawSource): { width: number; height: number } {
   const { width, height } = sizeOf(source);
@@ -273,22 +42,77 @@ function naturalSize(source: DrawSource): { width: number; height: number } {
   return { width, height };
 }
 
+/**
+ * The pipeline in the pipeline worker, so that no full-size draw blocks the
+ * page; on this thread where the worker cannot run or cannot take the source.
+ */
+async function modifyOffThread(source: DrawSource, config: ImageModifierConfig): Promise<EngineCanvas> {
+  const { width, height } = naturalSize(source);
+  const road = pipelineWorker();
+  if (road) {
+    const done = await road.run(source, width, height, config, edgeRatioCache);
+    if (done) return done;
+  }
+  return runPipeline(createCanvas(width, height), source, width, height, config);
+}
+
+/** A page canvas's pixels, read a band per task so no read holds a frame (the page road's fallback). */
+async function readInBands(canvas: EngineCanvas, into: ArrayBuffer | null): Promise<EnginePixels> {
+  const { width, height } = canvas;
+  const ctx = context2d(canvas, true);
+  if (!ctx) throw new Error('canvas 2d 上下文不可用');
+  const bytes = width * height * 4;
+  const data = into && into.byteLength === bytes ? new Uint8ClampedArray(into) : new Uint8ClampedArray(bytes);
+  for (const [y0, y1] of bandList(width, height)) {
+    data.set(ctx.getImageData(0, y0, width, y1 - y0).data, y0 * width * 4);
+    await nextTask();
+  }
+  return { width, height, data };
+}
+
+async function pixelsOffThread(source: DrawSource, config: ImageModifierConfig, reuse: Uint8ClampedArray | null): Promise<EnginePixels> {
+  const { width, height } = naturalSize(source);
+  // Only a whole buffer can be handed to the worker.
+  const spare = reuse && reuse.byteOffset === 0 && reuse.byteLength === reuse.buffer.byteLength && reuse.buffer instanceof ArrayBuffer ? reuse.buffer : null;
+  const road = pipelineWorker();
+  if (road) {
+    const done = await road.runPixels(source, width, height, config, edgeRatioCache, spare);
+    if (done) return done;
+  }
+  const canvas = await runPipeline(createCanvas(width, height), source, width, height, config);
+  try {
+    return await readInBands(canvas, spare && spare.byteLength > 0 ? spare : null);
+  } finally {
+    canvas.width = 0;
+    canvas.height = 0;
+  }
+}
+
 export class ImageModifier {
   private constructor() {}
 
-  static readonly rotatedSourceCache = new WeakMap<object, Map<number, EngineCanvas>>();
-  static readonly edgeRatioCache = new WeakMap<object, { tolerance: number; ratios: EdgeRatios | null }>();
+  static readonly rotatedSourceCache = rotatedSourceCache;
+  static readonly edgeRatioCache = edgeRatioCache;
   static readonly thumbSourceCache = thumbSourceCache;
 
-  /** The pipeline on the kernel workers (on this thread where workers cannot run). */
+  /** The pipeline in the pipeline worker, its kernels on the kernel workers; a page-thread road where workers cannot run. */
   static async modifyImage(image: HTMLImageElement | DrawSource, config: ImageModifierConfig): Promise<EngineCanvas> {
-    const { width, height } = naturalSize(image);
-    return runAsync(pipeline(createCanvas(width, height), image, width, height, config, asyncScratch));
+    return modifyOffThread(image, config);
   }
 
   static async modifyImageFromCanvas(canvas: EngineCanvas, config: ImageModifierConfig): Promise<EngineCanvas> {
-    const { width, height } = naturalSize(canvas);
-    return runAsync(pipeline(createCanvas(width, height), canvas, width, height, config, asyncScratch));
+    return modifyOffThread(canvas, config);
+  }
+
+  /**
+   * The pipeline's result as unpremultiplied RGBA rows (what an encoder
+   * takes), with no page canvas at all: nothing full-size is drawn or read
+   * on this thread, translucent results included. `reuse`, a result the
+   * caller has finished with, is refilled when it has the size (it is
+   * handed over and unusable afterwards).
+   */
+  static async modifyImagePixels(image: HTMLImageElement | DrawSource, config: ImageModifierConfig, reuse?: Uint8ClampedArray): Promise<EnginePixels> {
+    return pixelsOffThread(image, config, reuse ?? null);
   }
 
   /** The whole pipeline on this thread; returns `output` or, for a border or shape, a fresh canvas. */
@@ -296,27 +120,10 @@ export class ImageModifier {
     return runSync(pipeline(output, source, width, height, config, syncScratch));
   }
 
-  static getRotatedSource(source: DrawSource, width: number, height: number, angle: number): EngineCanvas | null {
-    const key = source as object;
-    let byAngle = ImageModifier.rotatedSourceCache.get(key);
-    if (!byAngle) {
-      byAngle = new Map();
-      ImageModifier.rotatedSourceCache.set(key, byAngle);
-    }
-    const quarter = angle === 90 || angle === 270;
-    const cw = quarter ? height : width;
-    const ch = quarter ? width : height;
-    const cached = byAngle.get(angle);
-    if (cached && cached.width === cw && cached.height === ch) return cached;
-    const canvas = createCanvas(cw, ch);
-    const ctx = context2d(canvas);
-    if (!ctx) return null;
-    ctx.translate(cw / 2, ch / 2);
-    ctx.rotate((angle * Math.PI) / 180);
-    ctx.drawImage(source, -width / 2, -height / 2, width, height);
-    byAngle.set(angle, canvas);
-    return canvas;
-  }
+  static readonly getRotatedSource = getRotatedSource;
+  static readonly computeEdgeTrim = computeEdgeTrim;
+  static readonly detectEdgeRatios = detectEdgeRatios;
+  static readonly scanEdgeRatios = scanEdgeRatios;
 
   static warpPerspective(
     source: DrawSource,
@@ -347,35 +154,14 @@ export class ImageModifier {
     return out;
   }
 
-  static computeEdgeTrim(source: DrawSource, width: number, height: number, config: Pick<ImageModifierConfig, 'edgeTrim' | 'mode'>): EdgeTrims {
-    return planEdgeTrim(width, height, config, (tol) => ImageModifier.detectEdgeRatios(source, width, height, tol));
-  }
 
-  static detectEdgeRatios(source: DrawSource, width: number, height: number, tolerance: number): EdgeRatios | null {
-    const key = source as object;
-    const hit = ImageModifier.edgeRatioCache.get(key);
-    if (hit && hit.tolerance === tolerance) return hit.ratios;
-    const ratios = ImageModifier.scanEdgeRatios(source, width, height, tolerance);
-    ImageModifier.edgeRatioCache.set(key, { tolerance, ratios });
-    return ratios;
-  }
 
-  static scanEdgeRatios(source: DrawSource, width: number, height: number, tolerance: number): EdgeRatios | null {
-    if (!(width > 0) || !(height > 0)) return null;
-    const { sw, sh } = scanSize(width, height);
-    try {
-      const canvas = createCanvas(sw, sh);
-      const ctx = context2d(canvas, true);
-      if (!ctx) return null;
-      ctx.drawImage(source, 0, 0, sw, sh);
-      return scanEdgeRatiosPixels(ctx.getImageData(0, 0, sw, sh).data, sw, sh, tolerance);
-    } catch {
-      return null;
-    }
-  }
+
+
+
 
   static measureEdgeTrim(source: DrawSource, width: number, height: number, config: Pick<ImageModifierConfig, 'edgeTrim' | 'mode'>): EdgeTrimMeasure {
-    return toMeasure(ImageModifier.computeEdgeTrim(source, width, height, config), width, height);
+    return toMeasure(computeEdgeTrim(source, width, height, config), width, height);
   }
 
   static applyAdjustments(context: EngineContext, adjustments: Partial<FilterAdjustments> | null | undefined, width: number, height: number): void {

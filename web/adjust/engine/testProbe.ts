@@ -4,6 +4,7 @@ import { adjustPixels, boxBlurPixels } from './adjustments';
 import { encodeImage } from '../../framework/encode';
 import { warpCoefficients, warpPixels } from './homography';
 import { ImageModifier } from './ImageModifier';
+import { createPipelineWorker, pipelineWorker, setPipelineWorker } from './offthread';
 import { createKernelPool, kernelPool, setKernelPool } from './pool';
 import * as config from './config';
 import { filterPresetSampleUrl } from './thumbnails';
@@ -15,6 +16,9 @@ exposeForAutomation('imageEngine', {
   kernelPool,
   createKernelPool,
   setKernelPool,
+  pipelineWorker,
+  createPipelineWorker,
+  setPipelineWorker,
   encodeImage,
   sampleUrl: filterPresetSampleUrl,
 });
