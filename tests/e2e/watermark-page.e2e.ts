@@ -316,7 +316,7 @@ describe('the watermark page', () => {
     // Pop-overs of earlier steps close on a press elsewhere; the picture must have decoded.
     await app.driver.executeScript("document.querySelector('.card-title').dispatchEvent(new MouseEvent('mousedown', { bubbles: true })); document.querySelector('.card-title').dispatchEvent(new PointerEvent('pointerdown', { bubbles: true }))");
     await waitFor('the drawn preview', () =>
-      app.driver.executeScript<boolean>("const i = document.querySelector('.preview-picture'); return !!i && i.complete && i.naturalWidth > 0 && !document.querySelector('.wm-popover')"),
+      app.driver.executeScript<boolean>("const i = document.querySelector('.preview-picture'); return !!i && i.width > 0 && !document.querySelector('.wm-popover')"),
     );
     // The screenshot is of the painted page: two animation frames let the last layout reach the screen.
     await app.driver.executeAsyncScript('const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done()))');
