@@ -1,6 +1,6 @@
 // Selecting a 24-megapixel photo on the watermark page: the longest gap
 // between two animation frames from the click until the preview is painted,
-// and how long that took. Beside it, in the same run: `djpeg -scale 1/4` of
+// the longest busy stretch of the page's thread, and how long that took. Beside it, in the same run: `djpeg -scale 1/4` of
 // the same file (the command-line decode to about the preview's size).
 // Prints medians and ranges; asserts nothing about speed.
 //
@@ -12,7 +12,7 @@ import { join } from 'node:path';
 import { afterAll, beforeAll, it } from 'vitest';
 import { launchApp, waitFor, type AppSession } from '../tests/e2e/harness';
 
-const COUNT = 6;
+const COUNT = Number(process.env.VELMORA_BENCH_IMAGES ?? 6);
 const dir = mkdtempSync(join(tmpdir(), 'velmora-bench-preview-'));
 const folder = join(dir, 'photos');
 let app: AppSession;
@@ -58,9 +58,10 @@ it('selects 24 MP photos on the watermark page', async () => {
   );
   const gaps: number[] = [];
   const times: number[] = [];
+  const busy: number[] = [];
   // The first photo is selected by the import; each other one is selected once.
   for (let i = 1; i < COUNT; i++) {
-    const r = await driver.executeAsyncScript<{ maxGap: number; ms: number }>(
+    const r = await driver.executeAsyncScript<{ maxGap: number; ms: number; maxPoll: number }>(
       `const [index, done] = arguments;
        const painted = () => {
          const p = document.querySelector('.preview-picture');
@@ -73,12 +74,15 @@ it('selects 24 MP photos on the watermark page', async () => {
        requestAnimationFrame(tick);
        const start = performance.now();
        document.querySelectorAll('.shared-image-thumb')[index].click();
+       // The longest a 10 ms timer waited: how long the page's thread was busy at a stretch.
+       let lastPoll = performance.now(), maxPoll = 0;
        const poll = () => {
+         const nowP = performance.now(); maxPoll = Math.max(maxPoll, nowP - lastPoll); lastPoll = nowP;
          if (!gone) gone = !painted();
          if (gone && painted()) {
            running = false;
            maxGap = Math.max(maxGap, performance.now() - last);
-           done({ maxGap, ms: performance.now() - start });
+           done({ maxGap, ms: performance.now() - start, maxPoll });
          } else setTimeout(poll, 10);
        };
        poll();`,
@@ -86,6 +90,7 @@ it('selects 24 MP photos on the watermark page', async () => {
     );
     gaps.push(r.maxGap);
     times.push(r.ms);
+    busy.push(r.maxPoll);
   }
   const files = readdirSync(folder).filter((f) => f.endsWith('.JPG'));
   const djpeg = files.slice(1).map((f) => {
@@ -97,6 +102,7 @@ it('selects 24 MP photos on the watermark page', async () => {
     [
       `selecting a 6000×4000 JPEG on the watermark page, ${gaps.length} photos:`,
       `  longest gap between animation frames: median ${Math.round(median(gaps))} ms (range ${range(gaps)})`,
+      `  longest busy stretch of the page's thread: median ${Math.round(median(busy))} ms (range ${range(busy)})`,
       `  click to painted preview: median ${Math.round(median(times))} ms (range ${range(times)})`,
       `  reference, djpeg -scale 1/4 of the same files: median ${Math.round(median(djpeg))} ms (range ${range(djpeg)})`,
     ].join('\n'),
