@@ -63,6 +63,7 @@ it('selects 24 MP photos on the watermark page', async () => {
   for (let i = 1; i < COUNT; i++) {
     const r = await driver.executeAsyncScript<{ maxGap: number; ms: number; maxPoll: number }>(
       `const [index, done] = arguments;
+       (async () => {
        const painted = () => {
          const p = document.querySelector('.preview-picture');
          if (!p) return false;
@@ -70,8 +71,11 @@ it('selects 24 MP photos on the watermark page', async () => {
        };
        // The previous photo's preview leaves first: wait for it to go, then for the new one.
        let gone = false, maxGap = 0, last = 0, running = true;
-       const tick = (now) => { if (last) maxGap = Math.max(maxGap, now - last); last = now; if (running) requestAnimationFrame(tick); };
-       requestAnimationFrame(tick);
+       // Frames are timed by the clock, not by the frame's own time stamp: the first
+       // frame after an idle stretch is stamped with the time of the last frame.
+       const tick = () => { const now = performance.now(); if (last) maxGap = Math.max(maxGap, now - last); last = now; if (running) requestAnimationFrame(tick); };
+       // The click comes once frames run.
+       await new Promise((r) => requestAnimationFrame(() => { tick(); r(); }));
        const start = performance.now();
        document.querySelectorAll('.shared-image-thumb')[index].click();
        // The longest a 10 ms timer waited: how long the page's thread was busy at a stretch.
@@ -85,7 +89,8 @@ it('selects 24 MP photos on the watermark page', async () => {
            done({ maxGap, ms: performance.now() - start, maxPoll });
          } else setTimeout(poll, 10);
        };
-       poll();`,
+       poll();
+       })();`,
       i,
     );
     gaps.push(r.maxGap);
