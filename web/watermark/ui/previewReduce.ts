@@ -43,14 +43,20 @@ export async function reducePicture(blob: Blob, longSide: number, size: ReduceRe
   }
 }
 
-/** The page's side: one worker for every preview, started on first use. */
+/** Idle time after which the worker is ended: its heap keeps the memory of the decodes. */
+export const REDUCER_IDLE_MS = 4000;
+
+/** The page's side: one worker for every preview, started on first use and ended when idle. */
 export class PreviewReducer {
   private worker: Worker | null = null;
+  private idle: ReturnType<typeof setTimeout> | null = null;
   private readonly pending = new Map<number, { resolve: (r: ReducedPicture) => void; reject: (e: Error) => void }>();
   private next = 0;
 
   reduce(blob: Blob, longSide: number, size: ReduceRequest['size']): Promise<ReducedPicture> {
     const worker = this.start();
+    if (this.idle !== null) clearTimeout(this.idle);
+    this.idle = null;
     const id = ++this.next;
     return new Promise((resolve, reject) => {
       this.pending.set(id, { resolve, reject });
@@ -68,6 +74,10 @@ export class PreviewReducer {
         return;
       }
       this.pending.delete(e.data.id);
+      if (this.pending.size === 0) {
+        if (this.idle !== null) clearTimeout(this.idle);
+        this.idle = setTimeout(() => this.stop(worker), REDUCER_IDLE_MS);
+      }
       if (e.data.ok) p.resolve({ bitmap: e.data.bitmap, width: e.data.width, height: e.data.height });
       else p.reject(new Error(e.data.error));
     };
@@ -75,12 +85,19 @@ export class PreviewReducer {
       const err = new Error(e.message || '预览线程出错');
       for (const p of this.pending.values()) p.reject(err);
       this.pending.clear();
-      // A worker that failed to start is started afresh next time.
-      worker.terminate();
-      if (this.worker === worker) this.worker = null;
+      // A worker that failed is started afresh next time.
+      this.stop(worker);
     };
     this.worker = worker;
     return worker;
+  }
+
+  private stop(worker: Worker): void {
+    if (this.worker !== worker || this.pending.size > 0) return;
+    worker.terminate();
+    this.worker = null;
+    if (this.idle !== null) clearTimeout(this.idle);
+    this.idle = null;
   }
 }
 
