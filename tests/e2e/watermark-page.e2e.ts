@@ -265,6 +265,32 @@ describe('the watermark page', () => {
     expect(await add.getAttribute('title')).toBe('最多 10 层水印');
   });
 
+  it('the comparison shows the reduced photo without the layer beside the preview with it', async () => {
+    await importFolder({ 'compare.png': (p) => makePhoto(p, 800, 500) });
+    await selectPhoto();
+    await clickButton('原图对比');
+    // Per half: its size and how many of its pixels are not white.
+    const halves = await waitFor('both halves painted', () =>
+      app.driver.executeScript<{ w: number; h: number; marked: number }[] | false>(
+        `const cs = [...document.querySelectorAll('.compare-half .preview-picture')];
+         if (cs.length !== 2 || cs.some((c) => !(c.width > 0))) return false;
+         return cs.map((c) => {
+           const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+           let marked = 0;
+           for (let i = 0; i < d.length; i += 4) if (d[i] < 200 || d[i + 1] < 200 || d[i + 2] < 200) marked++;
+           return { w: c.width, h: c.height, marked };
+         });`,
+      ),
+    );
+    expect(halves).toHaveLength(2);
+    if (!halves) return;
+    const [original, effect] = halves;
+    for (const h of halves) expect(h.w / h.h).toBeCloseTo(800 / 500, 2);
+    expect(original.marked).toBe(0);
+    expect(effect.marked).toBeGreaterThan(0);
+    await clickButton('原图对比');
+  });
+
   it('dragging the frame moves the layer and the export follows', async () => {
     const folder = await importFolder({ 'drag.png': (p) => makePhoto(p, 800, 500) });
     await selectPhoto();
@@ -316,7 +342,7 @@ describe('the watermark page', () => {
     // Pop-overs of earlier steps close on a press elsewhere; the picture must have decoded.
     await app.driver.executeScript("document.querySelector('.card-title').dispatchEvent(new MouseEvent('mousedown', { bubbles: true })); document.querySelector('.card-title').dispatchEvent(new PointerEvent('pointerdown', { bubbles: true }))");
     await waitFor('the drawn preview', () =>
-      app.driver.executeScript<boolean>("const i = document.querySelector('.preview-picture'); return !!i && i.complete && i.naturalWidth > 0 && !document.querySelector('.wm-popover')"),
+      app.driver.executeScript<boolean>("const i = document.querySelector('.preview-picture'); return !!i && i.width > 0 && !document.querySelector('.wm-popover')"),
     );
     // The screenshot is of the painted page: two animation frames let the last layout reach the screen.
     await app.driver.executeAsyncScript('const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done()))');

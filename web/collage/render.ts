@@ -126,21 +126,25 @@ export type PictureLoader = (url: string, size?: { width: number; height: number
 
 export async function loadPicture(url: string, size?: { width: number; height: number }): Promise<Picture | null> {
   if (!url) return null;
-  if (size && typeof createImageBitmap === 'function') {
+  // A library photo's file is read through the library, not loaded by its address.
+  const blob = await pictureBlob(url);
+  if (blob && typeof createImageBitmap === 'function') {
     try {
-      const blob = await pictureBlob(url);
-      if (!blob) throw new Error('no file behind the address');
-      return await createImageBitmap(blob, {
-        resizeWidth: Math.max(1, Math.ceil(size.width)),
-        resizeHeight: Math.max(1, Math.ceil(size.height)),
-        resizeQuality: 'high',
-        imageOrientation: 'from-image',
-      });
+      const options: ImageBitmapOptions = size
+        ? { resizeWidth: Math.max(1, Math.ceil(size.width)), resizeHeight: Math.max(1, Math.ceil(size.height)), resizeQuality: 'high', imageOrientation: 'from-image' }
+        : { imageOrientation: 'from-image' };
+      return await createImageBitmap(blob, options);
     } catch {
-      // Fall back to the element below (an address without a known file).
+      // Fall back to the element below (a type only the element decodes).
     }
   }
-  return loadImageElement(url);
+  if (!blob) return loadImageElement(url);
+  const own = URL.createObjectURL(blob);
+  try {
+    return await loadImageElement(own);
+  } finally {
+    URL.revokeObjectURL(own);
+  }
 }
 
 async function mustLoad(load: PictureLoader, url: string, name: string, size?: { width: number; height: number }): Promise<Picture> {

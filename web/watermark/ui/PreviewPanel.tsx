@@ -12,6 +12,7 @@ import { LayerFrames } from './LayerFrames';
 import { ModifyOverlays, modifyDisplayGeometry } from './ModifyOverlays';
 import type { PanelImage } from './panelImage';
 import { DUPLICATE_OFFSET, displaySize, layerCentre, nudgeCentre, scaleLayerForPreview, type ArrowKey } from './previewMath';
+import { PreviewCanvas } from './PreviewCanvas';
 import { PreviewPopover } from './PreviewPopover';
 import { isCropAdjusting, usePreviewImage, type PreviewMode } from './usePreviewImage';
 import { usePreviewView } from './usePreviewView';
@@ -70,7 +71,7 @@ export function PreviewPanel(props: PreviewPanelProps) {
   const modifyConfig = mode === 'modify' ? (config as ImageModifierConfig) : undefined;
   const cropAdjusting = isCropAdjusting(modifyConfig);
 
-  const { preview, loading, source, selected, redraw } = usePreviewImage({
+  const { preview, loading, source, copy, selected, redraw } = usePreviewImage({
     images,
     selectedImageId,
     mode,
@@ -186,14 +187,15 @@ export function PreviewPanel(props: PreviewPanelProps) {
   };
 
   const guide: Guide = mode === 'watermark' ? watermarkGuide : operationGuides[props.guideTab ?? 'rotate'];
-  const modifyPictureUrl = preview && geometry && (!cropAdjusting || Math.abs(preview.width / preview.height - geometry.picture.width / geometry.picture.height) < 0.01) ? preview.url : source?.src;
-  const effectUrl = mode === 'modify' ? modifyPictureUrl : preview?.url;
+  // Until the effect is drawn (or while it no longer fits the crop frame) the modify page shows the photo itself.
+  const modifyPicture = preview && geometry && (!cropAdjusting || Math.abs(preview.width / preview.height - geometry.picture.width / geometry.picture.height) < 0.01) ? preview.picture : copy;
+  const effect = mode === 'modify' ? modifyPicture : preview?.picture;
   const zoomStyle = { transform: `translate(-50%, -50%) scale(${view.zoom / 100}) translate(${view.pan.x}px, ${view.pan.y}px)` };
 
   let body: ReactNode;
   if (images.length === 0) body = <CanvasEmptyState title="暂无图片预览" subtitle="请先在下方「源图库」中选择图片" />;
   else if (!selected) body = <CanvasEmptyState title="未选择图片" subtitle="请在下方「源图库」中点击选择一张图片" />;
-  else if (!effectUrl || !shown || !totalBox) {
+  else if (!effect || !shown || !totalBox) {
     body = loading || !source ? (
       <div className="preview-status">
         <span className="spinner" />
@@ -205,14 +207,16 @@ export function PreviewPanel(props: PreviewPanelProps) {
   } else if (compare && !cropAdjusting) {
     body = (
       <div className="preview-compare">
-        {[
-          ['原图', source?.src ?? ''],
-          ['水印图', effectUrl],
-        ].map(([label, url]) => (
+        {(
+          [
+            ['原图', copy],
+            ['水印图', effect],
+          ] as const
+        ).map(([label, picture]) => (
           <div key={label} className="compare-half">
             <span className="compare-label">{mode === 'modify' && label === '水印图' ? '效果图' : label}</span>
             <div className="preview-wrapper" style={{ ...zoomStyle, width: shown.width, height: shown.height }}>
-              <img className="preview-picture" src={url} alt="" draggable={false} style={{ width: shown.width, height: shown.height }} />
+              {picture && <PreviewCanvas picture={picture} style={{ width: shown.width, height: shown.height }} />}
             </div>
           </div>
         ))}
@@ -221,11 +225,8 @@ export function PreviewPanel(props: PreviewPanelProps) {
   } else {
     body = (
       <div ref={wrapperRef} className="preview-wrapper" style={{ ...zoomStyle, width: totalBox.width, height: totalBox.height }}>
-        <img
-          className="preview-picture"
-          src={effectUrl}
-          alt=""
-          draggable={false}
+        <PreviewCanvas
+          picture={effect}
           style={geometry ? { position: 'absolute', left: geometry.offset.x, top: geometry.offset.y, width: shown.width, height: shown.height } : { width: shown.width, height: shown.height }}
         />
         {mode === 'watermark' && preview && layers && activeLayerId && !panMode && (

@@ -1,37 +1,46 @@
-// Loads the selected photo and makes its preview: a reduced copy with the
-// page's effect drawn on it. The last request always wins.
+// Loads the selected photo and makes its preview: a reduced copy (made off
+// the page's thread) with the page's effect drawn on it. The last request
+// always wins.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { ImageModifier, type ImageModifierConfig } from '../../adjust/engine';
-import { acquireImageUrl, type ImageUrlLease } from '../../library';
+import { loadImageBlob } from '../../library';
 import { addWatermarkToCanvas } from '../renderer';
 import { renderWatermarkLayers } from '../render';
 import type { WatermarkLayer } from '../layers';
 import { BoundedCache } from './boundedCache';
 import type { PanelImage } from './panelImage';
-import { previewLongSide, reducedSize, scaleLayerForPreview } from './previewMath';
+import { previewLongSide, scaleLayerForPreview } from './previewMath';
+import { previewReducer } from './previewReduce';
 
 export type PreviewMode = 'watermark' | 'modify';
 
+/** Reduced copies and rendered previews are small canvases the panel paints as they are. */
+export type PreviewPicture = HTMLCanvasElement | OffscreenCanvas;
+
 export interface SourceEntry {
-  image: HTMLImageElement;
+  /** The photo's bytes: reduced copies at other sizes are made from them. */
+  blob: Blob;
   width: number;
   height: number;
   /** The library address the picture was read for (a change means a new picture). */
   url: string;
-  /** Where the full picture can be shown from while the entry lives. */
-  src: string;
   release: () => void;
 }
 
 export interface Preview {
-  url: string;
+  picture: PreviewPicture;
   width: number;
   height: number;
   /** Preview width / image width. */
   scale: number;
 }
 
-/** Decoded photos and reduced copies kept per image. */
+interface ReducedCopy {
+  canvas: HTMLCanvasElement;
+  longSide: number;
+}
+
+/** Photos' bytes and reduced copies kept per image. */
 export const SOURCE_CACHE_LIMIT = 6;
 export const REDUCED_CACHE_LIMIT = 6;
 
@@ -64,18 +73,26 @@ function modifyConfigForPreview(config: ImageModifierConfig, w: number, h: numbe
   return c;
 }
 
-// decode() decodes on the web view's decoder threads; a picture that was
-// only loaded is decoded on the page's thread the first time it is drawn.
-async function decode(url: string): Promise<HTMLImageElement> {
-  const img = new Image();
-  img.decoding = 'async';
-  img.src = url;
-  try {
-    await img.decode();
-  } catch {
-    throw new Error('decode failed');
-  }
-  return img;
+/** A reduced copy on a canvas the renderers can draw from; the bitmap is let go. */
+function copyOf(bitmap: ImageBitmap): HTMLCanvasElement {
+  const canvas = document.createElement('canvas');
+  canvas.width = bitmap.width;
+  canvas.height = bitmap.height;
+  canvas.getContext('2d')?.drawImage(bitmap, 0, 0);
+  bitmap.close();
+  return canvas;
+}
+
+// The page's record of the photo keeps an element of the full picture for
+// its size and for tools that read the whole picture. It is only loaded, not
+// decoded: nothing paints it, and a tool that draws it decodes it then.
+function loadedElement(url: string): Promise<HTMLImageElement> {
+  return new Promise((resolve, reject) => {
+    const img = new Image();
+    img.onload = () => resolve(img);
+    img.onerror = () => reject(new Error('load failed'));
+    img.src = url;
+  });
 }
 
 function redrawDelay(mode: PreviewMode, prev: unknown, next: unknown): number {
@@ -90,14 +107,14 @@ export function usePreviewImage(inputs: PreviewInputs) {
   const [preview, setPreview] = useState<Preview | null>(null);
   const [loading, setLoading] = useState(false);
   const [source, setSource] = useState<SourceEntry | null>(null);
-  // A photo on disk is read into a URL of its own; the entry lets it go when it leaves the cache.
+  // The reduced copy of the selected photo: the picture shown as the original.
+  const [copy, setCopy] = useState<HTMLCanvasElement | null>(null);
   const sources = useRef(new BoundedCache<string, SourceEntry>(SOURCE_CACHE_LIMIT, (_k, e) => e.release()));
-  const reduced = useRef(new BoundedCache<string, HTMLCanvasElement>(REDUCED_CACHE_LIMIT, (_k, c) => {
+  const reduced = useRef(new BoundedCache<string, ReducedCopy>(REDUCED_CACHE_LIMIT, (_k, c) => {
     // Releases the pixels at once instead of waiting for the collector.
-    c.width = 0;
-    c.height = 0;
+    c.canvas.width = 0;
+    c.canvas.height = 0;
   }));
-  const lastLong = useRef<number | null>(null);
   const generation = useRef(0);
   const latest = useRef(inputs);
   latest.current = inputs;
@@ -111,17 +128,18 @@ export function usePreviewImage(inputs: PreviewInputs) {
     reduced.current.retain((id) => ids.has(id));
   }, [idsKey]);
 
-  // Loading the selected photo.
+  // Loading the selected photo: its bytes, its size and a first reduced copy.
   const selectedUrl = selected?.objectUrl;
-  const selectedOriginal = selected?.originalImage ?? null;
   useEffect(() => {
     setPreview(null);
     if (!selectedImageId || !selectedUrl) {
       setSource(null);
+      setCopy(null);
       return undefined;
     }
     const cached = sources.current.get(selectedImageId);
     if (cached && cached.url === selectedUrl) {
+      setCopy(reduced.current.get(selectedImageId)?.canvas ?? null);
       setSource(cached);
       return undefined;
     }
@@ -129,38 +147,42 @@ export function usePreviewImage(inputs: PreviewInputs) {
       sources.current.delete(selectedImageId);
       reduced.current.delete(selectedImageId);
     }
-    const put = (image: HTMLImageElement, lease: ImageUrlLease | null): SourceEntry => {
-      const entry = { image, width: image.naturalWidth, height: image.naturalHeight, url: selectedUrl, src: lease?.url ?? image.src, release: () => lease?.release() };
-      sources.current.set(selectedImageId, entry);
-      return entry;
-    };
-    if (selectedOriginal && selectedOriginal.complete && selectedOriginal.naturalWidth > 0 && selectedOriginal.src === selectedUrl) {
-      setSource(put(selectedOriginal, null));
-      return undefined;
-    }
     let alive = true;
     setSource(null);
+    setCopy(null);
     const image = selected;
     void (async () => {
-      let lease: ImageUrlLease | null = null;
       try {
         if (!image) return;
-        lease = await acquireImageUrl(image);
-        const decoded = await decode(lease.url);
+        const blob = await loadImageBlob(image);
         if (!alive) return;
-        setSource(put(decoded, lease));
-        lease = null;
-        latest.current.onImageUpdate?.(selectedImageId, { originalImage: decoded });
+        const { areaLongSide: area, perspectiveMode: persp = false } = latest.current;
+        const r = await previewReducer().reduce(blob, previewLongSide(Infinity, area, persp), null);
+        if (!alive) {
+          r.bitmap.close();
+          return;
+        }
+        const canvas = copyOf(r.bitmap);
+        reduced.current.set(selectedImageId, { canvas, longSide: previewLongSide(Math.max(r.width, r.height), area, persp) });
+        // The library owns the address of an image that holds its bytes.
+        const own = !(image.sourceBlob && image.objectUrl);
+        const address = own ? URL.createObjectURL(blob) : image.objectUrl;
+        const entry: SourceEntry = { blob, width: r.width, height: r.height, url: selectedUrl, release: () => own && URL.revokeObjectURL(address) };
+        sources.current.set(selectedImageId, entry);
+        setCopy(canvas);
+        setSource(entry);
+        if (!image.originalImage) {
+          const element = await loadedElement(address);
+          if (alive) latest.current.onImageUpdate?.(selectedImageId, { originalImage: element });
+        }
       } catch {
-        console.error('图片加载失败:', selected?.name, selectedUrl);
-      } finally {
-        lease?.release();
+        if (alive) console.error('图片加载失败:', image?.name, selectedUrl);
       }
     })();
     return () => {
       alive = false;
     };
-    // selected?.name is only for the log line
+    // `selected` is read for the photo the address belongs to
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [selectedImageId, selectedUrl]);
 
@@ -176,39 +198,34 @@ export function usePreviewImage(inputs: PreviewInputs) {
     setLoading(true);
     try {
       const L = previewLongSide(Math.max(src.width, src.height), area, persp);
-      if (L !== lastLong.current) {
-        reduced.current.clear();
-        lastLong.current = L;
-      }
-      let copy = reduced.current.get(id);
-      if (!copy) {
-        const size = reducedSize(src.width, src.height, L);
-        copy = document.createElement('canvas');
-        copy.width = size.width;
-        copy.height = size.height;
-        copy.getContext('2d')?.drawImage(src.image, 0, 0, size.width, size.height);
-        reduced.current.set(id, copy);
-      }
-      let out: HTMLCanvasElement | OffscreenCanvas;
-      if (m === 'watermark') {
-        const s = copy.width / src.width;
-        const target = document.createElement('canvas');
-        if (ls && ls.length > 0) {
-          await renderWatermarkLayers(target, copy, ls.map((l) => scaleLayerForPreview(l, s)));
-        } else {
-          target.width = copy.width;
-          target.height = copy.height;
-          target.getContext('2d')?.drawImage(copy, 0, 0);
-          await addWatermarkToCanvas(target, scaleLayerForPreview(cfg as WatermarkLayer, s));
+      let entry = reduced.current.get(id);
+      if (!entry || entry.longSide !== L) {
+        const r = await previewReducer().reduce(src.blob, L, { width: src.width, height: src.height });
+        if (gen !== generation.current) {
+          r.bitmap.close();
+          return;
         }
-        out = target;
+        entry = { canvas: copyOf(r.bitmap), longSide: L };
+        reduced.current.set(id, entry);
+        setCopy(entry.canvas);
+      }
+      const base = entry.canvas;
+      const s = base.width / src.width;
+      let out: PreviewPicture;
+      if (m === 'watermark') {
+        if (ls && ls.length > 0) {
+          const target = document.createElement('canvas');
+          await renderWatermarkLayers(target, base, ls.map((l) => scaleLayerForPreview(l, s)));
+          out = target;
+        } else {
+          // The single-layer renderer draws on a canvas of its own and returns it.
+          out = await addWatermarkToCanvas(base, scaleLayerForPreview(cfg as WatermarkLayer, s));
+        }
       } else {
-        out = await ImageModifier.modifyImageFromCanvas(copy, modifyConfigForPreview(cfg as ImageModifierConfig, copy.width, copy.height, persp));
+        out = await ImageModifier.modifyImageFromCanvas(base, modifyConfigForPreview(cfg as ImageModifierConfig, base.width, base.height, persp));
       }
       if (gen !== generation.current) return;
-      const url = 'toDataURL' in out ? out.toDataURL('image/png') : URL.createObjectURL(await out.convertToBlob());
-      if (gen !== generation.current) return;
-      setPreview({ url, width: out.width, height: out.height, scale: copy.width / src.width });
+      setPreview({ picture: out, width: out.width, height: out.height, scale: s });
     } catch (err) {
       if (gen !== generation.current) return;
       console.error('Error generating preview:', err);
@@ -251,5 +268,5 @@ export function usePreviewImage(inputs: PreviewInputs) {
     return () => cache.clear();
   }, []);
 
-  return { preview, loading, source, selected, redraw: makePreview };
+  return { preview, loading, source, copy, selected, redraw: makePreview };
 }

@@ -1,0 +1,56 @@
+import { describe, expect, it, vi } from 'vitest';
+import { reducePicture, type BitmapMaker } from './previewReduce';
+
+class FakeBitmap {
+  closed = false;
+  constructor(
+    readonly width: number,
+    readonly height: number,
+  ) {}
+  close() {
+    this.closed = true;
+  }
+}
+
+// Decodes a "photo" of the given size, honouring the resize options as the web view does.
+function maker(width: number, height: number) {
+  const made: FakeBitmap[] = [];
+  const make = vi.fn<BitmapMaker>(async (_source, options) => {
+    const b = new FakeBitmap(options?.resizeWidth ?? width, options?.resizeHeight ?? height);
+    made.push(b);
+    return b as unknown as ImageBitmap;
+  });
+  return { make, made };
+}
+
+describe('reducePicture', () => {
+  const blob = new Blob([new Uint8Array(4)], { type: 'image/jpeg' });
+
+  it.each([
+    // photo, long side, reduced copy
+    { photo: [6000, 4000], long: 2048, copy: [2048, 1365] },
+    { photo: [4000, 6000], long: 2048, copy: [1365, 2048] },
+    { photo: [800, 600], long: 2048, copy: [800, 600] },
+  ])('reduces a $photo photo to $copy and reports the photo size', async ({ photo, long, copy }) => {
+    const known = maker(photo[0], photo[1]);
+    const withSize = await reducePicture(blob, long, { width: photo[0], height: photo[1] }, known.make);
+    const unknown = maker(photo[0], photo[1]);
+    const withoutSize = await reducePicture(blob, long, null, unknown.make);
+    for (const r of [withSize, withoutSize]) {
+      expect([r.bitmap.width, r.bitmap.height]).toEqual(copy);
+      expect([r.width, r.height]).toEqual(photo);
+      expect((r.bitmap as unknown as FakeBitmap).closed).toBe(false);
+    }
+    // A known size decodes once, straight to the small size.
+    expect(known.make).toHaveBeenCalledTimes(1);
+    // Otherwise the full decode that told the size is let go.
+    expect(unknown.made[0].closed).toBe(true);
+  });
+
+  it('lets the full decode go when the resize fails', async () => {
+    const full = new FakeBitmap(6000, 4000);
+    const make = vi.fn<BitmapMaker>().mockResolvedValueOnce(full as unknown as ImageBitmap).mockRejectedValueOnce(new Error('out of memory'));
+    await expect(reducePicture(new Blob([]), 1024, null, make)).rejects.toThrow('out of memory');
+    expect(full.closed).toBe(true);
+  });
+});
