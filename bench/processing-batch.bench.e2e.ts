@@ -88,10 +88,14 @@ it(`${COUNT} × 24 MP, one text layer, JPEG q90`, async () => {
      requestAnimationFrame(tick);`,
   );
   const memory: { first?: number; last?: number } = {};
+  // The RSS at each tenth of the batch: a pool filling up early is no leak.
+  const curve: [number, number][] = [];
   const sampler = setInterval(() => {
     const n = readdirSync(out).filter((f) => f.endsWith('.jpg')).length;
     if (n >= 1 && memory.first === undefined) memory.first = webProcessRssMb(app.home);
     if (n >= COUNT - 1) memory.last = webProcessRssMb(app.home);
+    const step = Math.max(1, Math.round(COUNT / 10));
+    if (n % step === 0 && n > 0 && !curve.some(([at]) => at === n)) curve.push([n, webProcessRssMb(app.home)]);
   }, 100);
   const start = performance.now();
   const state = await runBatch(app.driver, {
@@ -107,6 +111,7 @@ it(`${COUNT} × 24 MP, one text layer, JPEG q90`, async () => {
   const gap = await app.driver.executeScript<number>('window.__gap.on = false; return Math.round(window.__gap.max);');
   // Where in the batch the long gaps fell: [ms after the start, gap ms].
   const longGaps = await app.driver.executeScript<[number, number][]>('return window.__gap.long;');
+  if (state.failures.length > 0) console.log('failures:', JSON.stringify(state.failures.slice(0, 3)));
   await waitFor('all outputs', () => readdirSync(out).length === COUNT);
   const rate = (n: number, s: number) => (n / s).toFixed(2);
   console.log(
@@ -117,6 +122,7 @@ it(`${COUNT} × 24 MP, one text layer, JPEG q90`, async () => {
       `convert -annotate, 1 thread: ${rate(IM_COUNT, magick)} photos/s`,
       `app / codec limit: ${((COUNT / app_s / (COUNT / codec)) * 100).toFixed(0)} %`,
       `web process RSS: first ${memory.first} MB, last ${memory.last} MB`,
+      `web process RSS by files written (files, MB): ${JSON.stringify(curve)}`,
       `longest frame gap: ${gap} ms`,
       `gaps over 100 ms (at ms, length ms): ${JSON.stringify(longGaps)}`,
     ].join('\n'),
