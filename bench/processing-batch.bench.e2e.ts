@@ -81,6 +81,15 @@ it(`${COUNT} × 24 MP, one text layer, JPEG q90`, async () => {
   await app.driver.manage().setTimeouts({ script: 1_800_000 });
   const out = join(dir, 'out');
   mkdirSync(out);
+  // The library lays out the imported photos first: wait until the page
+  // draws steadily, so that work is not counted as the batch's.
+  await waitFor('steady frames', () =>
+    app.driver.executeAsyncScript<boolean>(
+      `const done = arguments[0]; let last = performance.now(), n = 0, worst = 0;
+       const tick = (t) => { worst = Math.max(worst, t - last); last = t; if (++n < 30) requestAnimationFrame(tick); else done(worst < 50); };
+       requestAnimationFrame(tick);`,
+    ),
+  );
   // The longest gap between two frames while the batch runs.
   await app.driver.executeScript(
     `window.__gap = { max: 0, last: performance.now(), on: true, start: performance.now(), long: [] };
