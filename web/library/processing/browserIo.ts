@@ -241,8 +241,10 @@ if (isNativeShell()) void usableCores().then((n) => (hostCores = n));
 export function defaultRenderWorkers(): number {
   const machine = typeof navigator !== 'undefined' && navigator.hardwareConcurrency ? navigator.hardwareConcurrency : 2;
   const cores = hostCores ?? machine;
-  // One core stays with the page (and the host's decoders share the rest).
-  return Math.max(1, Math.min(4, cores - 1));
+  // A worker spends much of each photo waiting for the host's decoder and
+  // encoder: on two cores two workers still leave the page its frames (and
+  // draw faster than one); from three cores up one core is left to the page.
+  return Math.max(1, Math.min(4, cores <= 2 ? cores : cores - 1));
 }
 
 export function createBrowserIo(options: BrowserIoOptions): PanelIo<BrowserRendered> {
