@@ -75,7 +75,7 @@ it(`imports a folder of ${COUNT} 24-megapixel JPEGs`, async () => {
 
   // The folder dialog is answered in the page: the bench measures the import,
   // not a person choosing a folder. Every other command goes to the host.
-  const r = await driver.executeAsyncScript<{ first: number; all: number; maxGap: number; frames: number; over50: number }>(
+  const r = await driver.executeAsyncScript<{ first: number; all: number; maxGap: number; frames: number; over50: number; maxPoll: number }>(
     `const [folder, expected, done] = arguments;
      const t = window.__velmoraTest;
      const answering = { invoke(command, args) {
@@ -95,13 +95,20 @@ it(`imports a folder of ${COUNT} 24-megapixel JPEGs`, async () => {
      const start = performance.now();
      let first = 0;
      button.click();
+     // The longest a 25 ms timer waited: how long the page's thread was busy at a stretch.
+     let lastPoll = performance.now(), maxPoll = 0;
      const poll = () => {
+       const nowP = performance.now(); maxPoll = Math.max(maxPoll, nowP - lastPoll); lastPoll = nowP;
        const n = document.querySelectorAll('.shared-image-thumb.loaded').length;
        if (n > 0 && !first) first = performance.now() - start;
        if (n >= expected) {
          running = false;
+         // A gap still open at the end counts too (no frame may have come since).
+         const tail = performance.now() - last;
+         if (tail > maxGap) maxGap = tail;
+         if (tail > 50) over50++;
          t.setTransport(null);
-         done({ first, all: performance.now() - start, maxGap, frames, over50 });
+         done({ first, all: performance.now() - start, maxGap, frames, over50, maxPoll });
        } else setTimeout(poll, 25);
      };
      poll();`,
@@ -120,7 +127,7 @@ it(`imports a folder of ${COUNT} 24-megapixel JPEGs`, async () => {
       `images: ${COUNT} distinct 6000×4000 JPEGs in ${folder} (first tooltip: ${sizes[0]}); ${cpus().length} cores, load ${readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ')}`,
       `first thumbnail shown: ${Math.round(r.first)} ms`,
       `every thumbnail shown: ${Math.round(r.all)} ms (${(r.all / COUNT).toFixed(1)} ms per photo; djpeg -scale 1/8 on ${cpus().length} cores: ${djpegMsPerPhoto.toFixed(1)} ms per photo, ratio ${(r.all / COUNT / djpegMsPerPhoto).toFixed(2)})`,
-      `longest gap between animation frames while loading: ${Math.round(r.maxGap)} ms (${r.over50} gaps over 50 ms, ${r.frames} frames)`,
+      `longest gap between animation frames while loading: ${Math.round(r.maxGap)} ms (${r.over50} gaps over 50 ms, ${r.frames} frames); longest busy stretch of the page's thread: ${Math.round(r.maxPoll)} ms`,
       `all processes RSS/PSS: ${before.rss}/${before.pss} MiB before, ${atEnd.rss}/${atEnd.pss} MiB when the last thumbnail showed, ${settled.rss}/${settled.pss} MiB 8 s later`,
       `  before: ${before.detail}`,
       `  at the end: ${atEnd.detail}`,

@@ -5,7 +5,11 @@
 // program and every process it started. Used by bench/cold_start.sh to put
 // the app and WebKit's MiniBrowser side by side, measured the same way.
 //
-//   launch_probe <rrggbb> <settle-ms> <timeout-ms> -- program args...
+// A second colour, one that only the rendered interface shows, times the
+// first frame with the interface on it (`interface_ms`): a page's
+// background can be painted before its script has built anything.
+//
+//   launch_probe <rrggbb>[,<rrggbb>] <settle-ms> <timeout-ms> -- program args...
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <dirent.h>
@@ -106,10 +110,13 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--") == 0) sep = i;
     if (sep != 4 || sep + 1 >= argc) {
-        std::fprintf(stderr, "usage: launch_probe <rrggbb> <settle-ms> <timeout-ms> -- program args...\n");
+        std::fprintf(stderr, "usage: launch_probe <rrggbb>[,<rrggbb>] <settle-ms> <timeout-ms> -- program args...\n");
         return 2;
     }
-    const unsigned long want = std::strtoul(argv[1], nullptr, 16);
+    char* rest = nullptr;
+    const unsigned long want = std::strtoul(argv[1], &rest, 16);
+    const bool timing_interface = *rest == ',';
+    const unsigned long want_interface = timing_interface ? std::strtoul(rest + 1, nullptr, 16) : 0;
     const long settle_ms = std::atol(argv[2]);
     const long timeout_ms = std::atol(argv[3]);
 
@@ -121,7 +128,8 @@ int main(int argc, char** argv) {
     const Window root = DefaultRootWindow(d);
     XWindowAttributes ra;
     XGetWindowAttributes(d, root, &ra);
-    if (colour_on_screen(d, root, ra.width, ra.height, want)) {
+    if (colour_on_screen(d, root, ra.width, ra.height, want) ||
+        (timing_interface && colour_on_screen(d, root, ra.width, ra.height, want_interface))) {
         std::fprintf(stderr, "launch_probe: the colour is on screen before the start\n");
         return 2;
     }
@@ -134,19 +142,26 @@ int main(int argc, char** argv) {
         _exit(127);
     }
     double first = -1;
+    double shown = -1;
     while (ms_since(t0) < static_cast<double>(timeout_ms)) {
-        if (colour_on_screen(d, root, ra.width, ra.height, want)) {
-            first = ms_since(t0);
-            break;
-        }
+        // One grab serves both colours' time when they arrive in one frame.
+        const double now = ms_since(t0);
+        if (first < 0 && colour_on_screen(d, root, ra.width, ra.height, want)) first = now;
+        if (timing_interface && shown < 0 && colour_on_screen(d, root, ra.width, ra.height, want_interface))
+            shown = now;
+        if (first >= 0 && (!timing_interface || shown >= 0)) break;
         if (waitpid(child, nullptr, WNOHANG) == child) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+    // The interface drawn without the page colour still counts as a painted page.
+    if (first < 0 && shown >= 0) first = shown;
 
     long rss = 0, pss = 0;
     std::string detail;
     if (settle_ms > 0 && first >= 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(settle_ms));
+        // Counted from the first frame for every program alike, however long
+        // the interface took after it.
+        std::this_thread::sleep_until(t0 + std::chrono::duration<double, std::milli>(first + static_cast<double>(settle_ms)));
         for (int pid : tree_of(child)) {
             std::string name;
             const auto m = memory_of(pid, &name);
@@ -156,8 +171,9 @@ int main(int argc, char** argv) {
             detail += " " + name + ":" + std::to_string(m.rss_kib / 1024) + "/" + std::to_string(m.pss_kib / 1024);
         }
     }
-    std::printf("first_frame_ms=%.0f rss_mib=%ld pss_mib=%ld processes(rss/pss MiB)=%s\n", first, rss / 1024, pss / 1024,
-                detail.c_str());
+    std::printf("first_frame_ms=%.0f", first);
+    if (timing_interface) std::printf(" interface_ms=%.0f", shown);
+    std::printf(" rss_mib=%ld pss_mib=%ld processes(rss/pss MiB)=%s\n", rss / 1024, pss / 1024, detail.c_str());
     std::fflush(stdout);
     // Only what this probe started: its own process group.
     kill(-child, SIGTERM);

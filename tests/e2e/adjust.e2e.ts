@@ -243,6 +243,26 @@ describe('the adjustment page in the real app', () => {
     expect(size(file)).toEqual([10, 150]);
   });
 
+  it('after a visit to EXIF 编辑 the wheel still steps the filter sliders', async () => {
+    await importFolder(join(dir, 'colour'), 1);
+    await openPanel('滤镜调整');
+    // Two notches up on the first slider of the card; answers the value before and after.
+    const wheel = () =>
+      app.driver.executeScript<[string, string]>(
+        `const s = document.querySelector('.image-modifier-page input[type="range"]:not(:disabled)');
+         const before = s.value;
+         s.dispatchEvent(new WheelEvent('wheel', { deltaY: -100, deltaMode: 0, bubbles: true, cancelable: true }));
+         return [before, s.value];`,
+      );
+    const [before, after] = await wheel();
+    expect(Number(after)).toBeGreaterThan(Number(before));
+    await clickText(app.driver, '.modify-tabs', 'EXIF 编辑');
+    await waitFor('the EXIF page', () => app.driver.executeScript<boolean>(`return !!document.querySelector('[data-testid="exif-page"]');`));
+    await openPanel('滤镜调整');
+    const [again, stepped] = await wheel();
+    expect(Number(stepped)).toBeGreaterThan(Number(again));
+  });
+
   it('two images open the batch confirmation and export two files named *_修改.*', async () => {
     await importFolder(join(dir, 'two'), 2);
     await openPanel('滤镜调整');

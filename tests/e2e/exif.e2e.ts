@@ -1,6 +1,6 @@
 // The EXIF editor in the real app: photos imported from disk, edited in the
-// "图片调整 › EXIF 编辑" tab, written through the host, and the files checked
-// with exiftool.
+// "图片调整 › EXIF 编辑" tab, written through the processing sidebar's buttons
+// and the host, and the files checked with exiftool.
 import { execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -10,6 +10,8 @@ import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { buildJpeg, richTiff } from '../../web/adjust/exif/testing/fixtures';
 import { launchApp, scriptDialogs, waitFor, type AppSession } from './harness';
 import { clickNav, waitForShell } from './shellHelpers';
+
+const SHOTS = process.env.VELMORA_SHOTS_DIR;
 
 function exiftool(file: string): Record<string, unknown> {
   const json = execFileSync('exiftool', ['-j', '-n', '-a', '-G1', file], { encoding: 'utf8' });
@@ -83,6 +85,17 @@ describe('the EXIF editor in the real app', () => {
     );
   };
 
+  const sidebarButtons = () =>
+    app.driver.executeScript<{ label: string; enabled: boolean }[]>(
+      `return [...document.querySelectorAll('.processing-sidebar button')].map((b) => ({ label: b.textContent.trim(), enabled: !b.disabled }));`,
+    );
+
+  // The sidebar's buttons follow the EXIF state: wait until the edit has enabled the button.
+  const clickSidebar = async (label: string) => {
+    await waitFor(`the sidebar's ${label}`, async () => (await sidebarButtons()).some((b) => b.label === label && b.enabled));
+    await clickText(app.driver, '.processing-sidebar', label);
+  };
+
   const written = (name: string) => waitFor(`${name} written`, () => existsSync(join(out, name)) && join(out, name), 30000);
 
   beforeAll(async () => {
@@ -128,7 +141,7 @@ describe('the EXIF editor in the real app', () => {
       app.driver.executeScript<boolean>(`return [...document.querySelectorAll('.shared-image-count')].some((b) => b.textContent === '1项EXIF');`),
     );
     await pickOutputFolder();
-    await clickText(app.driver, '.exif-right', '写入当前图片');
+    await clickSidebar('写入当前图片');
     const file = await written('shanghai_exif.jpg');
     const tags = exiftool(file);
     expect(tags['IFD0:Artist']).toBe('张三');
@@ -149,10 +162,37 @@ describe('the EXIF editor in the real app', () => {
     await pickOutputFolder();
     await typeInto(app.driver, '.export-naming-select', 'rename');
     await typeInto(app.driver, '.exif-right .export-text-input', 'trip');
-    await clickText(app.driver, '.exif-right', '批量写入已修改图片');
+    await clickSidebar('批量写入图片');
     const first = await written('trip_01.jpg');
     const second = await written('trip_02.jpg');
     expect([exiftool(first)['IFD0:Make'], exiftool(second)['IFD0:Make']].sort()).toEqual(['Maker A', 'Maker B']);
+  });
+
+  it('the sidebar writes the selected image, then every edited image, and waits for an edit to enable either', async () => {
+    await importFolder(join(dir, 'two/a'), 1);
+    await importFolder(join(dir, 'two/b'), 2);
+    await pickOutputFolder();
+    await typeInto(app.driver, '.export-naming-select', 'default');
+    await selectThumb(app.driver, 'IMG_1.jpg');
+    expect(await sidebarButtons()).toEqual([
+      { label: '写入当前图片', enabled: false },
+      { label: '批量写入图片', enabled: false },
+    ]);
+    await typeInto(app.driver, 'input[data-field="make"]', 'Maker A');
+    if (SHOTS) {
+      mkdirSync(SHOTS, { recursive: true });
+      writeFileSync(join(SHOTS, 'exif-sidebar.png'), Buffer.from(await app.driver.takeScreenshot(), 'base64'));
+    }
+    await clickSidebar('写入当前图片');
+    expect(exiftool(await written('IMG_1_exif.jpg'))['IFD0:Make']).toBe('Maker A');
+    expect(readdirSync(out)).toEqual(['IMG_1_exif.jpg']);
+
+    rmSync(join(out, 'IMG_1_exif.jpg'));
+    await selectThumb(app.driver, 'IMG_2.jpg');
+    await typeInto(app.driver, 'input[data-field="artist"]', '李四');
+    await clickSidebar('批量写入图片');
+    const [first, second] = [await written('IMG_1_exif.jpg'), await written('IMG_2_exif.jpg')];
+    expect([exiftool(first)['IFD0:Make'], exiftool(second)['IFD0:Artist']]).toEqual(['Maker A', '李四']);
   });
 
   it('a PNG becomes <base>_exif.jpg on white', async () => {
@@ -161,7 +201,7 @@ describe('the EXIF editor in the real app', () => {
     await typeInto(app.driver, 'input[data-field="artist"]', 'Han');
     await pickOutputFolder();
     await typeInto(app.driver, '.export-naming-select', 'default');
-    await clickText(app.driver, '.exif-right', '写入当前图片');
+    await clickSidebar('写入当前图片');
     const file = await written('clear_exif.jpg');
     expect(exiftool(file)).toMatchObject({ 'File:FileType': 'JPEG', 'IFD0:Artist': 'Han', 'File:ImageWidth': 20 });
     const mean = Number(execFileSync('convert', [file, '-colorspace', 'Gray', '-format', '%[fx:mean]', 'info:'], { encoding: 'utf8' }));
@@ -175,7 +215,7 @@ describe('the EXIF editor in the real app', () => {
     await clickText(app.driver, '.exif-right', '清除全部 EXIF');
     await pickOutputFolder();
     await typeInto(app.driver, '.export-naming-select', 'default');
-    await clickText(app.driver, '.exif-right', '写入当前图片');
+    await clickSidebar('写入当前图片');
     const tags = exiftool(await written('rich_exif.jpg'));
     expect(tags['IFD0:Orientation']).toBe(6);
     expect(tags['IFD0:Make']).toBeUndefined();

@@ -1,14 +1,24 @@
-// The files behind the object URLs the collage shows. The page's content
+// The files behind the addresses the collage shows. The page's content
 // security policy keeps fetch() away from blob: addresses ("Load failed"),
 // so a photo is decoded at a smaller size from its Blob, which the shared
-// library and the background picker hand over here.
-const blobs = new Map<string, Blob>();
+// library and the background picker hand over here. A photo on disk holds
+// no Blob: its file is read through the library when a picture is needed
+// and let go after.
+import { hasImageBytes, loadImageBlob, type ImageByteSource } from '../library';
 
-/** Makes `blobs` the complete set of library files, keeping the page's own entries. */
-export function syncPictureSources(library: readonly { objectUrl: string; sourceBlob?: Blob }[], own: readonly string[] = []): void {
+const blobs = new Map<string, Blob>();
+const onDisk = new Map<string, ImageByteSource>();
+
+/** Makes the known sources the complete set of library files, keeping the page's own entries. */
+export function syncPictureSources(library: readonly ImageByteSource[], own: readonly string[] = []): void {
   const keep = new Set(own);
   for (const url of [...blobs.keys()]) if (!keep.has(url)) blobs.delete(url);
-  for (const image of library) if (image.objectUrl && image.sourceBlob) blobs.set(image.objectUrl, image.sourceBlob);
+  onDisk.clear();
+  for (const image of library) {
+    if (!image.objectUrl) continue;
+    if (image.sourceBlob) blobs.set(image.objectUrl, image.sourceBlob);
+    else if (hasImageBytes(image)) onDisk.set(image.objectUrl, image);
+  }
 }
 
 export function registerPictureSource(url: string, blob: Blob): void {
@@ -19,10 +29,18 @@ export function forgetPictureSource(url: string): void {
   blobs.delete(url);
 }
 
-/** The file behind an address: a known Blob, else whatever fetch can read (never a blob: address here). */
+/** The file behind an address: a known Blob, a library photo's file, else whatever fetch can read (never a blob: address here). */
 export async function pictureBlob(url: string): Promise<Blob | null> {
   const known = blobs.get(url);
   if (known) return known;
+  const disk = onDisk.get(url);
+  if (disk) {
+    try {
+      return await loadImageBlob(disk);
+    } catch {
+      return null;
+    }
+  }
   if (url.startsWith('blob:') || typeof fetch !== 'function') return null;
   try {
     return await (await fetch(url)).blob();

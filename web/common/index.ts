@@ -5,7 +5,10 @@ export { HintToast, clampToastCentre, type Hint, type HintToastProps } from './H
 export { HelpTooltip, type HelpTooltipProps } from './HelpTooltip';
 export { SegToggle, type SegOption, type SegToggleProps } from './SegToggle';
 export { CanvasEmptyState, type CanvasEmptyStateProps } from './CanvasEmptyState';
+export { BatchConfirmDialog, type BatchConfirmDialogProps } from './BatchConfirmDialog';
 export { useWheelSlider, WHEEL_IDLE_MS } from './useWheelSlider';
+export { useFieldMemo } from './useFieldMemo';
+export { useProcessingState, type ProcessingControls, type ProcessingState } from './useProcessingState';
 export { classifyCopyPasteShortcut, shortcutInfoFromEvent, type ShortcutKeyInfo, type CopyPasteShortcut } from './shortcuts';
 export {
   EMPTY_BATCH_STATS,

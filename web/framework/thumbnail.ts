@@ -11,8 +11,10 @@ export interface ImageThumbnail {
   /** Size as the web view shows the picture (EXIF orientation applied). */
   width: number;
   height: number;
-  /** The small picture: a JPEG for JPEG photos, a PNG otherwise. */
-  thumb: Blob;
+  /** The small picture's encoded bytes, kept as bytes until something shows them. */
+  thumb: Uint8Array;
+  /** Its type: "image/jpeg" for JPEG photos, "image/png" otherwise. */
+  thumbType: string;
   /** The file's first bytes (at most the number asked for), for its capture data. */
   head: Uint8Array;
 }
@@ -43,9 +45,11 @@ export async function readImageThumbnail(filePath: string, edge: number, headByt
     size: reply.size,
     width: reply.width,
     height: reply.height,
-    // Copies: the head is kept only while its capture data is read, and the
-    // thumbnail must not hold the reply's whole buffer alive.
-    head: data.slice(0, reply.headLength),
-    thumb: new Blob([data.slice(reply.headLength)], { type: reply.thumbType }),
+    // The head is read once and dropped, so it stays a view of the reply;
+    // the thumbnail is kept, so it is copied out rather than holding the
+    // reply's whole buffer alive.
+    head: data.subarray(0, reply.headLength),
+    thumb: data.slice(reply.headLength),
+    thumbType: reply.thumbType,
   };
 }

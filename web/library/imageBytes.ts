@@ -12,6 +12,9 @@
 import { commands } from '../framework';
 import type { SharedImage } from './types';
 
+/** What the accessors need of an image (pages' own records of library images carry these too). */
+export type ImageByteSource = Pick<SharedImage, 'name' | 'objectUrl' | 'sourceBlob'> & { path?: string; mimeType?: string };
+
 const DISK_URL_PREFIX = 'app://localhost/@disk/';
 
 /** The address the host serves the file at `path` under. */
@@ -20,7 +23,7 @@ export function diskImageUrl(path: string): string {
 }
 
 /** The file an image's bytes are read from: its own path, or the file a copy of it was made from; null when it holds its bytes. */
-export function diskSourceOf(image: SharedImage): string | null {
+export function diskSourceOf(image: ImageByteSource): string | null {
   if (image.sourceBlob) return null;
   if (image.path && image.objectUrl) return image.path;
   if (image.objectUrl.startsWith(DISK_URL_PREFIX)) {
@@ -34,7 +37,7 @@ export function diskSourceOf(image: SharedImage): string | null {
 }
 
 /** Whether the image's bytes can be had now (a disk import that is still loading cannot). */
-export function hasImageBytes(image: SharedImage): boolean {
+export function hasImageBytes(image: ImageByteSource): boolean {
   return !!image.sourceBlob || diskSourceOf(image) !== null;
 }
 
@@ -45,7 +48,7 @@ export interface ImageBytesDeps {
 const defaultDeps: ImageBytesDeps = { readFile: (path) => commands.readFileBinary(path) };
 
 /** The image's file bytes, exactly as on disk or as dropped. Rejects while a disk import is still loading, or when the file is gone. */
-export async function loadImageBytes(image: SharedImage, deps: ImageBytesDeps = defaultDeps): Promise<Uint8Array> {
+export async function loadImageBytes(image: ImageByteSource, deps: ImageBytesDeps = defaultDeps): Promise<Uint8Array> {
   if (image.sourceBlob) return new Uint8Array(await image.sourceBlob.arrayBuffer());
   const path = diskSourceOf(image);
   if (path === null) throw new Error(`图片 ${image.name} 还没有读入`);
@@ -56,9 +59,9 @@ export async function loadImageBytes(image: SharedImage, deps: ImageBytesDeps = 
 }
 
 /** The image's bytes as a Blob of its type (its own `sourceBlob` when it has one). */
-export async function loadImageBlob(image: SharedImage, deps: ImageBytesDeps = defaultDeps): Promise<Blob> {
+export async function loadImageBlob(image: ImageByteSource, deps: ImageBytesDeps = defaultDeps): Promise<Blob> {
   if (image.sourceBlob) return image.sourceBlob;
-  return new Blob([(await loadImageBytes(image, deps)) as BlobPart], { type: image.mimeType });
+  return new Blob([(await loadImageBytes(image, deps)) as BlobPart], { type: image.mimeType ?? '' });
 }
 
 /** An object URL of the full picture, valid until `release` (which is safe to call twice). */
@@ -67,7 +70,7 @@ export interface ImageUrlLease {
   release(): void;
 }
 
-export async function acquireImageUrl(image: SharedImage, deps: ImageBytesDeps = defaultDeps): Promise<ImageUrlLease> {
+export async function acquireImageUrl(image: ImageByteSource, deps: ImageBytesDeps = defaultDeps): Promise<ImageUrlLease> {
   // The library owns the URL of an image that holds its bytes.
   if (image.sourceBlob && image.objectUrl) return { url: image.objectUrl, release: () => undefined };
   const url = URL.createObjectURL(await loadImageBlob(image, deps));
@@ -83,7 +86,7 @@ export async function acquireImageUrl(image: SharedImage, deps: ImageBytesDeps =
 }
 
 /** Runs `run` with an object URL of the full picture and releases it after. */
-export async function withImageUrl<T>(image: SharedImage, run: (url: string) => T | Promise<T>, deps: ImageBytesDeps = defaultDeps): Promise<T> {
+export async function withImageUrl<T>(image: ImageByteSource, run: (url: string) => T | Promise<T>, deps: ImageBytesDeps = defaultDeps): Promise<T> {
   const lease = await acquireImageUrl(image, deps);
   try {
     return await run(lease.url);
@@ -93,7 +96,7 @@ export async function withImageUrl<T>(image: SharedImage, run: (url: string) => 
 }
 
 /** Runs `run` with the decoded full picture; the decode is let go after. */
-export async function withDecodedImage<T>(image: SharedImage, run: (img: HTMLImageElement) => T | Promise<T>, deps: ImageBytesDeps = defaultDeps): Promise<T> {
+export async function withDecodedImage<T>(image: ImageByteSource, run: (img: HTMLImageElement) => T | Promise<T>, deps: ImageBytesDeps = defaultDeps): Promise<T> {
   return withImageUrl(
     image,
     async (url) => {

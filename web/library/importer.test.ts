@@ -31,7 +31,7 @@ beforeEach(() => {
       const bytes = host.files.get(p)?.bytes;
       if (!bytes) throw `cannot open ${p}: No such file or directory`;
       const [width, height] = sizes.get(bytes.length) ?? [10, 20];
-      return { size: bytes.length, width, height, head: bytes.slice(0, 1000), thumb: new Blob(['thumb'], { type: 'image/jpeg' }) };
+      return { size: bytes.length, width, height, head: bytes.slice(0, 1000), thumb: new TextEncoder().encode('thumb'), thumbType: 'image/jpeg' };
     },
     readFile: (p) => host.invoke('read_file_binary', { filePath: p }) as Promise<ArrayBuffer>,
     decode: async (blob) => {

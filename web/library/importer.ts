@@ -11,7 +11,7 @@ import { decodeForLibrary, THUMB_EDGE, type DecodedImage } from './decode';
 import { diskImageUrl } from './imageBytes';
 import { makeImageId } from './imageId';
 import { joinPath, parentFolder, pathBaseName } from './paths';
-import { primeThumbnail, reserveThumbnail } from './thumbnails';
+import { primeThumbnail, reserveThumbnail, type EncodedThumbnail } from './thumbnails';
 import type { SharedImage } from './types';
 
 export const ACCEPTED_IMAGE_EXTENSIONS = ['jpg', 'jpeg', 'png', 'gif', 'bmp', 'webp'] as const;
@@ -88,7 +88,7 @@ interface LoadedFile {
   size: number;
   width: number;
   height: number;
-  thumb: Blob | null;
+  thumb: Blob | EncodedThumbnail | null;
   capture: Partial<SharedImage>;
 }
 
@@ -110,7 +110,7 @@ async function loadDiskFile(path: string, mimeType: string, deps: ImportDeps): P
   }
   if (!(made.width > 0 && made.height > 0)) throw new Error('图片尺寸为 0');
   const capture = captureMetaToImageFields(readCaptureMeta(made.head));
-  return { size: made.size, width: made.width, height: made.height, thumb: made.thumb, capture };
+  return { size: made.size, width: made.width, height: made.height, thumb: { bytes: made.thumb, type: made.thumbType }, capture };
 }
 
 /**

@@ -20,5 +20,6 @@ export {
   hasImageBytes,
   diskImageUrl,
   type ImageUrlLease,
+  type ImageByteSource,
 } from './imageBytes';
 export { RESET_EVENT } from '../common/storage';

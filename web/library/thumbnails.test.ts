@@ -59,4 +59,22 @@ describe('thumbnail cache', () => {
     releaseThumbnail('blob:p');
     expect(revoked).toEqual(['blob:thumb-1']);
   });
+
+  it.each([
+    ['shown', true, ['blob:thumb-1']],
+    ['never shown', false, []],
+  ])('keeps an imported thumbnail as bytes until it is asked for (%s)', async (_label, shown, revokedAfter) => {
+    const url = 'app://localhost/@disk/%2Fphotos%2Fa.jpg';
+    primeThumbnail(url, url, { bytes: new Uint8Array([0xff, 0xd8, 1]), type: 'image/jpeg' });
+    // An import of hundreds of photos makes no Blob or address for pictures nobody has scrolled to.
+    expect(made).toBe(0);
+    if (shown) {
+      await expect(thumbnailFor(url)).resolves.toBe('blob:thumb-1');
+      await expect(thumbnailFor(url)).resolves.toBe('blob:thumb-1');
+      expect(made).toBe(1);
+    }
+    releaseThumbnail(url);
+    expect(revoked).toEqual(revokedAfter);
+    expect(thumbnailCount()).toBe(0);
+  });
 });

@@ -1,14 +1,31 @@
 // Small pictures for the strip, one per image bytes. Copies share their
 // original's bytes, so the cache is keyed by the Blob and counts the object
 // URLs that show it; the last URL to be revoked releases the thumbnail.
+// A thumbnail made while importing stays plain bytes until a thumbnail on
+// screen asks for it: a Blob and its address cost the web view a copy and a
+// registration each, which an import of hundreds of photos would otherwise
+// pay for pictures nobody has scrolled to.
 import { decodeForLibrary } from './decode';
+
+/** An encoded picture as bytes. */
+export interface EncodedThumbnail {
+  bytes: Uint8Array;
+  type: string;
+}
 
 interface Entry {
   key: Blob | string;
   owners: Set<string>;
-  promise: Promise<string | null>;
+  /** Made on the first request. */
+  promise: Promise<string | null> | null;
+  make: () => Promise<string | null>;
   url: string | null;
   released: boolean;
+}
+
+function urlOf(entry: Entry): Promise<string | null> {
+  entry.promise ??= entry.make();
+  return entry.promise;
 }
 
 type Maker = (source: Blob) => Promise<Blob | null>;
@@ -43,36 +60,43 @@ function attach(objectUrl: string, entry: Entry): void {
  */
 export function thumbnailFor(objectUrl: string, blob?: Blob): Promise<string | null> {
   const existing = byUrl.get(objectUrl);
-  if (existing) return existing.promise;
+  if (existing) return urlOf(existing);
   const key = blob ?? objectUrl;
   let entry = byKey.get(key);
   if (!entry) {
-    const e: Entry = { key, owners: new Set(), promise: Promise.resolve(null), url: null, released: false };
-    const job = chain.then(async () => {
-      if (e.released) return null;
-      const source = blob ?? (await (await fetch(objectUrl)).blob());
-      const thumb = await maker(source);
-      if (!thumb || e.released) return null;
-      e.url = URL.createObjectURL(thumb);
-      return e.url;
-    });
-    e.promise = job.catch(() => null);
-    chain = e.promise;
+    const e: Entry = { key, owners: new Set(), promise: null, make: () => Promise.resolve(null), url: null, released: false };
+    e.make = () => {
+      const job = chain.then(async () => {
+        if (e.released) return null;
+        const source = blob ?? (await (await fetch(objectUrl)).blob());
+        const thumb = await maker(source);
+        if (!thumb || e.released) return null;
+        e.url = URL.createObjectURL(thumb);
+        return e.url;
+      });
+      const settled = job.catch(() => null);
+      chain = settled;
+      return settled;
+    };
     byKey.set(key, e);
     entry = e;
   }
   attach(objectUrl, entry);
-  return entry.promise;
+  return urlOf(entry);
 }
 
 /**
  * Records a thumbnail made while importing, so the strip does not decode the
  * photo again. `key` names the bytes: their Blob, or the address of a file.
  */
-export function primeThumbnail(objectUrl: string, key: Blob | string, thumb: Blob): void {
+export function primeThumbnail(objectUrl: string, key: Blob | string, thumb: Blob | EncodedThumbnail): void {
   if (byUrl.has(objectUrl) || byKey.has(key)) return;
-  const url = URL.createObjectURL(thumb);
-  const entry: Entry = { key, owners: new Set(), promise: Promise.resolve(url), url, released: false };
+  const entry: Entry = { key, owners: new Set(), promise: null, make: () => Promise.resolve(null), url: null, released: false };
+  entry.make = () => {
+    if (entry.released) return Promise.resolve(null);
+    entry.url = URL.createObjectURL(thumb instanceof Blob ? thumb : new Blob([thumb.bytes as BlobPart], { type: thumb.type }));
+    return Promise.resolve(entry.url);
+  };
   byKey.set(key, entry);
   attach(objectUrl, entry);
 }
@@ -85,7 +109,7 @@ export function primeThumbnail(objectUrl: string, key: Blob | string, thumb: Blo
 export function reserveThumbnail(objectUrl: string, blob: Blob): (thumb: Blob | null) => void {
   if (byUrl.has(objectUrl) || byKey.has(blob)) return () => undefined;
   let settle!: (thumb: Blob | null) => void;
-  const entry: Entry = { key: blob, owners: new Set(), promise: Promise.resolve(null), url: null, released: false };
+  const entry: Entry = { key: blob, owners: new Set(), promise: null, make: () => Promise.resolve(null), url: null, released: false };
   entry.promise = new Promise<Blob | null>((resolve) => (settle = resolve)).then((thumb) => {
     if (!thumb || entry.released) return null;
     entry.url = URL.createObjectURL(thumb);
@@ -111,7 +135,7 @@ export function releaseThumbnail(objectUrl: string): void {
   entry.released = true;
   byKey.delete(entry.key);
   if (entry.url) URL.revokeObjectURL(entry.url);
-  else void entry.promise.then((url) => url && URL.revokeObjectURL(url));
+  else void entry.promise?.then((url) => url && URL.revokeObjectURL(url));
 }
 
 /** Number of live thumbnails (for tests). */

@@ -1,4 +1,4 @@
-import { StrictMode } from 'react';
+import { StrictMode, useEffect } from 'react';
 import { createRoot } from 'react-dom/client';
 import * as framework from '../framework';
 import { App } from './App';
@@ -19,12 +19,25 @@ if (automation) {
   (window as unknown as { __velmoraTest: typeof framework }).__velmoraTest = framework;
 }
 
+// Marks the first frame after the interface's first commit. Counted from the
+// render call it came too early: React commits in a later task, after the
+// browser may already have painted the empty page.
+let firstPaintAsked = false;
+function FirstPaintMark() {
+  useEffect(() => {
+    if (firstPaintAsked) return;
+    firstPaintAsked = true;
+    framework.recordFirstPaint();
+  }, []);
+  return null;
+}
+
 createRoot(document.getElementById('root')!).render(
   <StrictMode>
     <AppErrorBoundary>
       <App />
       {automation ? <AutomationCrashProbe /> : null}
+      <FirstPaintMark />
     </AppErrorBoundary>
   </StrictMode>,
 );
-framework.recordFirstPaint();

@@ -417,6 +417,13 @@ Status GtkApp::create_window(const WindowSettings& s) {
     webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
     webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
     webkit_settings_set_enable_write_console_messages_to_stdout(settings, FALSE);
+    // The interface is flat boxes and 2D canvases, nothing that needs layers on
+    // a GPU. Accelerated compositing renders it through GL anyway, which with
+    // a software GL (Xvfb, a VM, no driver) keeps ~130 MiB of tiles and GL
+    // buffers in the web process at idle and makes pixel reads of large
+    // canvases go through a readback; painting straight into the view's
+    // backing store shows the same pixels without that.
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 
     auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_, "user-content-manager",
                                               ucm, "settings", settings, "is-controlled-by-automation",

@@ -2,9 +2,10 @@
 // while another page shows. Reads the selected image whenever the selection
 // or the library on show changes.
 import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import { useFieldMemo } from '../../common';
 import { RESET_EVENT, useCurrentLibraryImages, useSharedImageSelection } from '../../library';
 import { isJpegBytes, readExifFields, type ExifEditKey, type ExifEdits, type ExifFields } from './engine/exifService';
-import { convertToJpeg, readImageBytes } from './io';
+import { convertImageToJpeg, readImageBytes } from './io';
 import { editKeyCount, modifiedCountsOf, modifiedFieldsOf } from './model/editModel';
 
 export interface CopyFromPrevResult {
@@ -86,10 +87,13 @@ export function ExifProvider({ children }: { children?: ReactNode }) {
   // Each read carries a number; an answer that arrives after a newer read started is dropped.
   const readSeq = useRef(0);
   const objectUrl = selected?.objectUrl ?? '';
-  const path = selected?.path;
+  // The record changes with every capture-data update; the bytes only with its address or path.
+  const selectedRef = useRef(selected);
+  selectedRef.current = selected;
   const reloadExif = useCallback(async () => {
     const seq = ++readSeq.current;
-    if (!selectedImageId || !objectUrl) {
+    const image = selectedRef.current;
+    if (!selectedImageId || !objectUrl || !image) {
       setOriginalFields({});
       setOriginalBytes(null);
       setLoading(false);
@@ -97,10 +101,10 @@ export function ExifProvider({ children }: { children?: ReactNode }) {
     }
     setLoading(true);
     try {
-      const bytes = await readImageBytes({ path, objectUrl });
+      const bytes = await readImageBytes(image);
       const jpeg = isJpegBytes(bytes);
       const fields = jpeg ? readExifFields(bytes) : {};
-      const usable = jpeg ? bytes : await convertToJpeg(objectUrl);
+      const usable = jpeg ? bytes : await convertImageToJpeg(image);
       if (seq !== readSeq.current) return;
       setOriginalFields(fields);
       setOriginalBytes(usable);
@@ -113,7 +117,7 @@ export function ExifProvider({ children }: { children?: ReactNode }) {
     } finally {
       if (seq === readSeq.current) setLoading(false);
     }
-  }, [selectedImageId, objectUrl, path]);
+  }, [selectedImageId, objectUrl]);
 
   useEffect(() => {
     void reloadExif();
@@ -194,65 +198,36 @@ export function ExifProvider({ children }: { children?: ReactNode }) {
     return () => window.removeEventListener(RESET_EVENT, resetExifState);
   }, [resetExifState]);
 
-  const value = useMemo<ExifContextValue>(
-    () => ({
-      selectedImageId,
-      originalFields,
-      originalBytes,
-      originalIsJpeg,
-      loading,
-      edits,
-      modifiedFields,
-      modifiedCount,
-      removeAll,
-      allEdits,
-      allRemoveAll,
-      allModifiedCounts,
-      prevHasEdits,
-      keepIcc,
-      keepOrientation,
-      keepXmp,
-      setKeepIcc,
-      setKeepOrientation,
-      setKeepXmp,
-      setEditField,
-      setEditFields,
-      resetEdits,
-      replaceEdits,
-      replaceEditsOf,
-      setRemoveAll,
-      resetExifState,
-      reloadExif,
-      copyFromPrev,
-    }),
-    [
-      selectedImageId,
-      originalFields,
-      originalBytes,
-      originalIsJpeg,
-      loading,
-      edits,
-      modifiedFields,
-      modifiedCount,
-      removeAll,
-      allEdits,
-      allRemoveAll,
-      allModifiedCounts,
-      prevHasEdits,
-      keepIcc,
-      keepOrientation,
-      keepXmp,
-      setEditField,
-      setEditFields,
-      resetEdits,
-      replaceEdits,
-      replaceEditsOf,
-      setRemoveAll,
-      resetExifState,
-      reloadExif,
-      copyFromPrev,
-    ],
-  );
+  const value = useFieldMemo<ExifContextValue>({
+    selectedImageId,
+    originalFields,
+    originalBytes,
+    originalIsJpeg,
+    loading,
+    edits,
+    modifiedFields,
+    modifiedCount,
+    removeAll,
+    allEdits,
+    allRemoveAll,
+    allModifiedCounts,
+    prevHasEdits,
+    keepIcc,
+    keepOrientation,
+    keepXmp,
+    setKeepIcc,
+    setKeepOrientation,
+    setKeepXmp,
+    setEditField,
+    setEditFields,
+    resetEdits,
+    replaceEdits,
+    replaceEditsOf,
+    setRemoveAll,
+    resetExifState,
+    reloadExif,
+    copyFromPrev,
+  });
 
   return <ExifContext.Provider value={value}>{children}</ExifContext.Provider>;
 }

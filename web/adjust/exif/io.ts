@@ -1,29 +1,16 @@
-// Bytes of library images for the EXIF editor: from disk when the desktop
-// shell can read the file, else from the image's object URL; and the JPEG
-// conversion of other formats through the interface's one encoder.
-import { commands, encodeImage, isNativeShell } from '../../framework';
-import type { SharedImage } from '../../library';
+// Bytes of library images for the EXIF editor, read on demand through the
+// library (a disk photo's file, or the bytes a dropped file or result
+// holds), and the JPEG conversion of other formats through the interface's
+// one encoder.
+import { encodeImage } from '../../framework';
+import { loadImageBytes, withImageUrl, type SharedImage } from '../../library';
 import { isJpegBytes, writeExifToBytes, type ExifEdits, type WriteExifOptions } from './engine/exifService';
 
 export const DECODE_FAILED = '图片加载失败，可能是 HEIC / 损坏文件';
 
-async function fetchBytes(url: string): Promise<Uint8Array> {
-  const response = await fetch(url);
-  if (!response.ok) throw new Error(`读取图片失败（${response.status}）`);
-  return new Uint8Array(await response.arrayBuffer());
-}
-
-/** The image's file bytes: `read_file_content` for a disk image inside the desktop shell, falling back to its object URL. */
-export async function readImageBytes(image: Pick<SharedImage, 'path' | 'objectUrl'>): Promise<Uint8Array> {
-  if (image.path && isNativeShell()) {
-    try {
-      return await commands.readFileContent(image.path);
-    } catch (err) {
-      // A moved or unreadable file: the library still holds the picture.
-      if (!image.objectUrl) throw err;
-    }
-  }
-  return fetchBytes(image.objectUrl);
+/** The image's file bytes, exactly as on disk or as dropped. */
+export function readImageBytes(image: SharedImage): Promise<Uint8Array> {
+  return loadImageBytes(image);
 }
 
 /** JPEG bytes of any image the web view can decode, drawn on white. */
@@ -50,16 +37,21 @@ export async function convertToJpeg(url: string, quality = 0.92): Promise<Uint8A
   }
 }
 
+/** The JPEG conversion of a library image; its full picture is read for it and let go after. */
+export function convertImageToJpeg(image: SharedImage, quality?: number): Promise<Uint8Array> {
+  return withImageUrl(image, (url) => convertToJpeg(url, quality));
+}
+
 /** JPEG bytes of a library image: its own bytes when they are JPEG, else its conversion. */
-export async function jpegBytesOf(image: Pick<SharedImage, 'path' | 'objectUrl'>): Promise<{ bytes: Uint8Array; converted: boolean }> {
+export async function jpegBytesOf(image: SharedImage): Promise<{ bytes: Uint8Array; converted: boolean }> {
   const bytes = await readImageBytes(image);
   if (isJpegBytes(bytes)) return { bytes, converted: false };
-  return { bytes: await convertToJpeg(image.objectUrl), converted: true };
+  return { bytes: await convertImageToJpeg(image), converted: true };
 }
 
 /** The written JPEG of one image with its edits and clear-all mark. */
 export async function changedBytesOf(
-  image: Pick<SharedImage, 'path' | 'objectUrl'>,
+  image: SharedImage,
   edits: ExifEdits,
   options: WriteExifOptions,
 ): Promise<{ bytes: Uint8Array; converted: boolean }> {

@@ -2,17 +2,16 @@
 // previewing and exporting only its own effect, with the EXIF editor as the
 // tab's other sub-mode.
 import { forwardRef, useCallback, useEffect, useImperativeHandle, useMemo, useRef, useState, type RefObject } from 'react';
-import { useWheelSlider, type BatchStats, type EditorPageHandle, type ExifPageHandle } from '../../common';
+import { BatchConfirmDialog, useWheelSlider, type BatchStats, type EditorPageHandle, type ExifPageHandle } from '../../common';
 import { imageFormatOf } from '../../library';
 import { PreviewPanel, ProcessingPanel, type PanelHandle } from './outside';
 import type { ImageModifierConfig, PerspectiveCorners, PerspectiveStyle } from '../engine/config';
-import { ModifyArea } from '../exif';
+import { ExifHeaderButtons, ModifyArea } from '../exif';
 import { ImageModifierPanel } from '../ui/ImageModifierPanel';
-import { BatchConfirmDialog } from './BatchConfirmDialog';
-import { batchSummaryLines } from './batchSummary';
+import { batchIntroLines, batchSummaryLines } from './batchSummary';
 import { effectiveModifierConfig, followSelectedSize, resetPanelConfig, type ModifierPanel } from './effectiveConfig';
 import { useImageModifierContext } from './ImageModifierProvider';
-import { ModifyHeader } from './ModifyHeader';
+import { ModifyHeader, type ModifierSubMode } from './ModifyHeader';
 import { PERSPECTIVE_OFF, enterPerspective, exitPerspective, type PerspectiveState } from './perspectiveMode';
 import { useAutoDetect } from './useAutoDetect';
 import { usePageRegistrations } from './usePageRegistrations';
@@ -21,7 +20,8 @@ import { usePanelExportSettings } from './usePanelExportSettings';
 import { pageProbe } from './testProbe';
 import './adjust.css';
 
-export type ModifierSubMode = 'adjust' | 'exif';
+export type { ModifierSubMode } from './ModifyHeader';
+
 
 export interface ImageModifierContainerProps {
   onImagesProcessed: (stats: BatchStats) => void;
@@ -45,7 +45,6 @@ export const ImageModifierContainer = forwardRef<EditorPageHandle, ImageModifier
   const { images, selectedImageId, imageModifierConfig: config, setImageModifierConfig: setConfig } = ctx;
   const panelRef = useRef<PanelHandle | null>(null);
   const cardRef = useRef<HTMLDivElement | null>(null);
-  const exifPageRef = useRef<EditorPageHandle | null>(null);
   const [perspective, setPerspective] = useState<PerspectiveState>(PERSPECTIVE_OFF);
   const [confirmOpen, setConfirmOpen] = useState(false);
   useWheelSlider(cardRef);
@@ -118,15 +117,14 @@ export const ImageModifierContainer = forwardRef<EditorPageHandle, ImageModifier
     ctx.resetImageModifierState();
   }, [clearAutoDetect, ctx]);
 
+  const { recordStats, recordStart } = ctx;
+  const { onImagesProcessed } = props;
   const onStats = useCallback(
     (stats: BatchStats) => {
-      ctx.setProcessingStats(stats);
-      if (stats.total > 0 && (stats.completed > 0 || stats.processing > 0)) ctx.setHasProcessedImages(true);
-      ctx.setProcessingProgress(stats.total > 0 ? (stats.completed / stats.total) * 100 : 0);
-      props.onImagesProcessed(stats);
+      recordStats(stats);
+      onImagesProcessed(stats);
     },
-    // eslint-disable-next-line react-hooks/exhaustive-deps -- the setters are stable
-    [props.onImagesProcessed],
+    [recordStats, onImagesProcessed],
   );
 
   usePageRegistrations(adjusting, panelRef);
@@ -174,78 +172,69 @@ export const ImageModifierContainer = forwardRef<EditorPageHandle, ImageModifier
       renameBase={run.renameBase}
       onImageUpdate={ctx.updateImage}
       onStatsUpdate={onStats}
-      onProcessingStart={() => {
-        ctx.setHasProcessedImages(true);
-        ctx.setProcessingProgress(0);
-      }}
+      onProcessingStart={recordStart}
     />
   );
 
-  if (!adjusting) {
-    return (
-      <>
-        <ModifyArea
-          subMode={subMode}
-          onSubModeChange={props.onSubModeChange}
-          adjustPanel={panel}
-          onAdjustPanelChange={props.onAdjustPanelChange}
-          exifRef={exifContainerRef}
-          pageRef={exifPageRef}
-          onImagesProcessed={props.onImagesProcessed}
-        />
-        {processing}
-      </>
-    );
-  }
-
   return (
-    <div className="modify-page image-modifier-page" ref={cardRef}>
-      <ModifyHeader
-        panel={panel}
-        onPanel={props.onAdjustPanelChange}
-        onExif={() => props.onSubModeChange('exif')}
-        onReset={() => setConfig((c) => resetPanelConfig(c, panel))}
-      />
-      <div className="im-body">
-        <div className="im-preview">
-          <PreviewPanel
-            mode="modify"
-            images={images}
-            config={effective}
-            selectedImageId={selectedImageId}
-            onConfigChange={(change) => changeConfig(change as Partial<ImageModifierConfig>)}
-            onImageUpdate={ctx.updateImage}
-            perspectiveMode={perspective.on}
-            onPerspectiveExit={exit}
-            guideTab={panel}
-            viewResetKey={panel}
-          />
+    // One card for both sub-modes: the wheel sliders stay bound to it across a visit to EXIF.
+    <div className={adjusting ? 'modify-page image-modifier-page' : 'modify-page'} ref={cardRef}>
+      <ModifyHeader subMode={subMode} panel={panel} onSubModeChange={props.onSubModeChange} onPanelChange={props.onAdjustPanelChange}>
+        {adjusting ? (
+          <button type="button" className="im-btn" title="恢复所有图片调整设置参数为初始状态" onClick={() => setConfig((c) => resetPanelConfig(c, panel))}>
+            恢复默认
+          </button>
+        ) : (
+          <ExifHeaderButtons onCopyFromPrev={() => exifContainerRef.current?.copyFromPrev()} />
+        )}
+      </ModifyHeader>
+      {adjusting ? (
+        <div className="im-body">
+          <div className="im-preview">
+            <PreviewPanel
+              mode="modify"
+              images={images}
+              config={effective}
+              selectedImageId={selectedImageId}
+              onConfigChange={(change) => changeConfig(change as Partial<ImageModifierConfig>)}
+              onImageUpdate={ctx.updateImage}
+              perspectiveMode={perspective.on}
+              onPerspectiveExit={exit}
+              guideTab={panel}
+              viewResetKey={panel}
+            />
+          </div>
+          <div className="im-settings">
+            <ImageModifierPanel
+              config={config}
+              onConfigChange={changeConfig}
+              exportSettings={exportSettings}
+              onExportSettingsChange={changeExportSettings}
+              onPickFolder={() => void pickFolder()}
+              originalFormat={selected ? imageFormatOf(selected.path || selected.name) : null}
+              presetSampleSrc={sample}
+              panel={panel}
+              perspectiveMode={perspective.on}
+              perspectiveStyle={config.perspectiveStyle}
+              onEnterPerspective={() => enter('rectify')}
+              onEnterSkew={() => enter('skew')}
+              onExitPerspective={exit}
+              autoDetectState={autoDetectState}
+              onAutoDetectCorners={() => void runAutoDetect()}
+            />
+          </div>
         </div>
-        <div className="im-settings">
-          <ImageModifierPanel
-            config={config}
-            onConfigChange={changeConfig}
-            exportSettings={exportSettings}
-            onExportSettingsChange={changeExportSettings}
-            onPickFolder={() => void pickFolder()}
-            originalFormat={selected ? imageFormatOf(selected.path || selected.name) : null}
-            presetSampleSrc={sample}
-            panel={panel}
-            perspectiveMode={perspective.on}
-            perspectiveStyle={config.perspectiveStyle}
-            onEnterPerspective={() => enter('rectify')}
-            onEnterSkew={() => enter('skew')}
-            onExitPerspective={exit}
-            autoDetectState={autoDetectState}
-            onAutoDetectCorners={() => void runAutoDetect()}
-          />
-        </div>
-      </div>
+      ) : (
+        <ModifyArea exifRef={exifContainerRef} onImagesProcessed={props.onImagesProcessed} />
+      )}
       {processing}
       {confirmOpen ? (
         <BatchConfirmDialog
-          count={images.length}
-          lines={batchSummaryLines(effective, panel, exportSettings)}
+          title="批量图片调整"
+          intro={batchIntroLines(images.length)}
+          details={batchSummaryLines(effective, panel, exportSettings)}
+          className="im-batch-dialog"
+          detailsClassName="im-batch-lines"
           onCancel={() => setConfirmOpen(false)}
           onStart={() => {
             setConfirmOpen(false);

@@ -1,7 +1,11 @@
-// The tab row of the "图片调整" tab as the adjustment panels show it, with
-// the panel reset.
+// The "图片调整" tab row, shared by both sub-modes so the three panels and
+// the EXIF editor are one row of tabs whichever is shown. The buttons on the
+// right belong to the sub-mode on show.
+import type { ReactNode } from 'react';
 import { useOptionalExifContext } from '../exif';
 import type { ModifierPanel } from './effectiveConfig';
+
+export type ModifierSubMode = 'adjust' | 'exif';
 
 const PANELS: { panel: ModifierPanel; label: string }[] = [
   { panel: 'rotate', label: '图片矫正' },
@@ -10,37 +14,49 @@ const PANELS: { panel: ModifierPanel; label: string }[] = [
 ];
 
 export interface ModifyHeaderProps {
+  subMode: ModifierSubMode;
   panel: ModifierPanel;
-  onPanel: (panel: ModifierPanel) => void;
-  onExif: () => void;
-  onReset: () => void;
+  onSubModeChange: (mode: ModifierSubMode) => void;
+  onPanelChange: (panel: ModifierPanel) => void;
+  children?: ReactNode;
 }
 
-export function ModifyHeader({ panel, onPanel, onExif, onReset }: ModifyHeaderProps) {
+export function ModifyHeader({ subMode, panel, onSubModeChange, onPanelChange, children }: ModifyHeaderProps) {
   const exif = useOptionalExifContext();
   const exifMarked = !!exif && (exif.modifiedFields.length > 0 || exif.removeAll);
+  const isExif = subMode === 'exif';
   return (
     <div className="modify-head">
       <div className="modify-tabs" role="tablist" aria-label="功能切换">
-        {PANELS.map((p) => (
-          <button
-            key={p.panel}
-            type="button"
-            role="tab"
-            aria-selected={panel === p.panel}
-            className={panel === p.panel ? 'modify-tab is-active' : 'modify-tab'}
-            onClick={() => onPanel(p.panel)}
-          >
-            {p.label}
-          </button>
-        ))}
-        <button type="button" role="tab" aria-selected={false} className={exifMarked ? 'modify-tab has-edit' : 'modify-tab'} onClick={onExif}>
+        {PANELS.map((p) => {
+          const active = !isExif && panel === p.panel;
+          return (
+            <button
+              key={p.panel}
+              type="button"
+              role="tab"
+              aria-selected={active}
+              className={active ? 'modify-tab is-active' : 'modify-tab'}
+              onClick={() => {
+                onSubModeChange('adjust');
+                onPanelChange(p.panel);
+              }}
+            >
+              {p.label}
+            </button>
+          );
+        })}
+        <button
+          type="button"
+          role="tab"
+          aria-selected={isExif}
+          className={['modify-tab', isExif ? 'is-active' : '', exifMarked ? 'has-edit' : ''].filter(Boolean).join(' ')}
+          onClick={() => onSubModeChange('exif')}
+        >
           EXIF 编辑{exifMarked ? <span className="modify-tab-dot" aria-hidden="true" /> : null}
         </button>
       </div>
-      <button type="button" className="im-btn" title="恢复所有图片调整设置参数为初始状态" onClick={onReset}>
-        恢复默认
-      </button>
+      {children}
     </div>
   );
 }

@@ -30,6 +30,11 @@ function outputLine(settings: ExportSettings): string {
   return `· 输出：${settings.format.toUpperCase()}${naming ? ` · ${naming}` : ''}`;
 }
 
+/** The confirmation's opening: how many images, and that they all get one setting. */
+export function batchIntroLines(count: number): string[] {
+  return [`将使用当前调整设置处理图库里的 ${count} 张图片。`, '全部图片统一套用当前这一份设置，不会按每张图自身的尺寸和比例分别处理。'];
+}
+
 /** `config` is the panel's effective configuration. */
 export function batchSummaryLines(config: ImageModifierConfig, panel: ModifierPanel, settings: ExportSettings): string[] {
   const lines: string[] = [];

@@ -1,6 +1,6 @@
 // Images entering, moving between and leaving cells, and the split image.
 import { useCallback, useEffect } from 'react';
-import { useCurrentLibraryImages, type SharedImage } from '../../library';
+import { useCurrentLibraryImages, withDecodedImage, type SharedImage } from '../../library';
 import { useCollageContext } from '../CollageProvider';
 import {
   addFloating,
@@ -30,6 +30,17 @@ function sourceOf(image: SharedImage): SourceRecord {
 /** Lets go of an address this page made (never one of the library's). */
 export function revokeLater(images: readonly CollageImage[]): void {
   for (const img of images) if (!img.isExternalUrl && img.url.startsWith('blob:')) setTimeout(() => URL.revokeObjectURL(img.url), 100);
+}
+
+const NO_SIZE = { width: 0, height: 0 };
+
+/** The picture's own size: a library photo is read on demand, a page picture from its address. */
+async function naturalSizeOf(shared: SharedImage | undefined, url: string | undefined): Promise<{ width: number; height: number }> {
+  if (shared) return withDecodedImage(shared, (img) => ({ width: img.naturalWidth, height: img.naturalHeight })).catch(() => NO_SIZE);
+  const img = await loadImageElement(url);
+  const size = img ? { width: img.naturalWidth, height: img.naturalHeight } : NO_SIZE;
+  releasePicture(img);
+  return size;
 }
 
 type DragData = { imageId?: string; canvasImageId?: string; sourceCellId?: string };
@@ -105,9 +116,7 @@ export function useCollageEditing() {
     const candidates = [shared ? { width: shared.width, height: shared.height } : null, placed ? { width: placed.originalWidth, height: placed.originalHeight } : null];
     let natural = candidates.find((c) => c && c.width >= 16 && c.height >= 16) ?? { width: 0, height: 0 };
     if (natural.width < 16 && measure) {
-      const img = await loadImageElement(shared?.objectUrl ?? placed?.url);
-      natural = img ? { width: img.naturalWidth, height: img.naturalHeight } : { width: 0, height: 0 };
-      releasePicture(img);
+      natural = await naturalSizeOf(shared, placed?.url);
     }
     const src = shared ? sourceOf(shared) : { id: placed!.sourceImageId ?? placed!.id, name: placed!.name, url: placed!.url, originalWidth: placed!.originalWidth, originalHeight: placed!.originalHeight, isExternalUrl: placed!.isExternalUrl };
     const before = current().images;

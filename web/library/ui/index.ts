@@ -2,3 +2,4 @@
 export { ExportSettingsPanel, type ExportSettingsPanelProps } from './ExportSettingsPanel';
 export { SharedImageLibrary, type SharedImageLibraryProps } from './SharedImageLibrary';
 export { SharedImageThumbnail, type SharedImageThumbnailProps } from './SharedImageThumbnail';
+export { useImageUrl } from './useImageUrl';

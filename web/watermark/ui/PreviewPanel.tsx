@@ -186,7 +186,7 @@ export function PreviewPanel(props: PreviewPanelProps) {
   };
 
   const guide: Guide = mode === 'watermark' ? watermarkGuide : operationGuides[props.guideTab ?? 'rotate'];
-  const modifyPictureUrl = preview && geometry && (!cropAdjusting || Math.abs(preview.width / preview.height - geometry.picture.width / geometry.picture.height) < 0.01) ? preview.url : selected?.objectUrl;
+  const modifyPictureUrl = preview && geometry && (!cropAdjusting || Math.abs(preview.width / preview.height - geometry.picture.width / geometry.picture.height) < 0.01) ? preview.url : source?.src;
   const effectUrl = mode === 'modify' ? modifyPictureUrl : preview?.url;
   const zoomStyle = { transform: `translate(-50%, -50%) scale(${view.zoom / 100}) translate(${view.pan.x}px, ${view.pan.y}px)` };
 
@@ -206,7 +206,7 @@ export function PreviewPanel(props: PreviewPanelProps) {
     body = (
       <div className="preview-compare">
         {[
-          ['原图', selected.objectUrl],
+          ['原图', source?.src ?? ''],
           ['水印图', effectUrl],
         ].map(([label, url]) => (
           <div key={label} className="compare-half">

@@ -1,7 +1,7 @@
 // The watermark page: preview with the layer list on the left, settings on
 // the right, a hidden processing panel that exports, and the page handle.
 import { useCallback, useEffect, useImperativeHandle, useMemo, useRef, useState, type Ref } from 'react';
-import { HintToast, useWheelSlider, type BatchStats, type Hint, type PageHandle } from '../../common';
+import { BatchConfirmDialog, HintToast, useWheelSlider, type BatchStats, type Hint, type PageHandle } from '../../common';
 import { removeRaw, storageArea } from '../../common/storage';
 import { commands } from '../../framework';
 import { useRelay, useLibraryImages, useStash } from '../../library';
@@ -9,8 +9,7 @@ import { ProcessingPanel, type FileNameMode, type PanelHandle, type PanelImage, 
 import { GLOBAL_SEGS_KEY, GLOBAL_TEXTS_KEY } from '../infoCard/memory';
 import { defaultWatermarkConfig, MAX_WATERMARK_LAYERS, type WatermarkConfig } from '../layers';
 import { sourceFormatOf } from './fieldMaps';
-import { LAYER_LIMIT_HINT, marksProcessed, optionsFromExport, progressPercent } from './pageLogic';
-import { BatchConfirmDialog } from './BatchConfirmDialog';
+import { LAYER_LIMIT_HINT, batchConfirmText, optionsFromExport } from './pageLogic';
 import { PreviewPanel, type PreviewPanelHandle } from './PreviewPanel';
 import { useLayerShortcuts } from './useLayerShortcuts';
 import { usePageExportSettings } from './usePageExportSettings';
@@ -137,25 +136,14 @@ export function WatermarkContainer({ onImagesProcessed, ref }: WatermarkContaine
   }, [registerRelay, originCount, relayCount]);
   useEffect(() => () => registerRelay(null), [registerRelay]);
 
-  const { setProcessingStats, setHasProcessedImages, setProcessingProgress } = ctx;
+  const { recordStats, recordStart: onProcessingStart } = ctx;
   const onStats = useCallback(
     (stats: BatchStats) => {
-      setProcessingStats(stats);
-      if (stats.total === 0) {
-        setHasProcessedImages(false);
-        setProcessingProgress(0);
-      } else {
-        if (marksProcessed(stats)) setHasProcessedImages(true);
-        setProcessingProgress(progressPercent(stats));
-      }
+      recordStats(stats);
       onImagesProcessed?.(stats);
     },
-    [setProcessingStats, setHasProcessedImages, setProcessingProgress, onImagesProcessed],
+    [recordStats, onImagesProcessed],
   );
-  const onProcessingStart = useCallback(() => {
-    setHasProcessedImages(true);
-    setProcessingProgress(0);
-  }, [setHasProcessedImages, setProcessingProgress]);
 
   const { setImages, updateLayerConfig, setWatermarkConfig } = ctx;
   const onImageUpdate = useCallback((id: string, changes: Partial<PanelImage>) => setImages((list) => list.map((i) => (i.id === id ? { ...i, ...changes } : i))), [setImages]);
@@ -258,9 +246,9 @@ export function WatermarkContainer({ onImagesProcessed, ref }: WatermarkContaine
       <HintToast hint={hint} left={hintPos?.left} top={hintPos?.top} />
       {confirmOpen && (
         <BatchConfirmDialog
-          imageCount={images.length}
-          layers={layers}
-          settings={settings}
+          title="批量添加水印"
+          icon="⧉"
+          {...batchConfirmText(images.length, layers, settings)}
           onCancel={() => setConfirmOpen(false)}
           onStart={() => {
             setConfirmOpen(false);

@@ -1,7 +1,7 @@
 // The watermark page's state. It sits above the page switch, so the layers,
 // options and counts survive while another page is shown.
-import { createContext, useCallback, useContext, useMemo, useState, type Dispatch, type ReactNode, type SetStateAction } from 'react';
-import type { BatchStats } from '../../common';
+import { createContext, useCallback, useContext, useState, type Dispatch, type ReactNode, type SetStateAction } from 'react';
+import { useFieldMemo, useProcessingState, type ProcessingControls, type ProcessingState } from '../../common';
 import { useCurrentLibraryImages, useSharedImageSelection } from '../../library';
 import { syncPanelImages, type ImageSyncState } from '../imageSync';
 import { defaultProcessingOptions, defaultWatermarkConfig, type ProcessingOptions, type WatermarkConfig, type WatermarkLayer } from '../layers';
@@ -10,7 +10,7 @@ import { toPanelImage, type PanelImage } from './panelImage';
 
 type Layers = ReturnType<typeof useWatermarkLayers>;
 
-export interface WatermarkContextValue {
+export interface WatermarkContextValue extends ProcessingState<ProcessingOptions, string>, ProcessingControls {
   images: PanelImage[];
   setImages: Dispatch<SetStateAction<PanelImage[]>>;
   selectedImageId: string | null;
@@ -29,26 +29,10 @@ export interface WatermarkContextValue {
   moveLayerRow: Layers['moveLayerRow'];
   replaceLayers: Layers['replaceLayers'];
   resetLayers: (config?: WatermarkConfig) => void;
-  processingOptions: ProcessingOptions;
-  setProcessingOptions: Dispatch<SetStateAction<ProcessingOptions>>;
-  processingStats: BatchStats;
-  setProcessingStats: Dispatch<SetStateAction<BatchStats>>;
-  hasProcessedImages: boolean;
-  setHasProcessedImages: Dispatch<SetStateAction<boolean>>;
-  processingProgress: number;
-  setProcessingProgress: Dispatch<SetStateAction<number>>;
-  outputFolder: string;
-  setOutputFolder: Dispatch<SetStateAction<string>>;
-  fileNameMode: string;
-  setFileNameMode: Dispatch<SetStateAction<string>>;
-  customSuffix: string;
-  setCustomSuffix: Dispatch<SetStateAction<string>>;
   resetWatermarkState: () => void;
 }
 
 const WatermarkContext = createContext<WatermarkContextValue | null>(null);
-
-const ZERO_STATS: BatchStats = { total: 0, completed: 0, processing: 0, failed: 0 };
 
 /** The page's image list follows the library on show, keeping loaded pictures of unchanged images. */
 function usePageImages(): [PanelImage[], Dispatch<SetStateAction<PanelImage[]>>] {
@@ -64,104 +48,34 @@ function usePageImages(): [PanelImage[], Dispatch<SetStateAction<PanelImage[]>>]
   return [next.images, setImages];
 }
 
+const initialOptions = (): ProcessingOptions => ({ ...defaultProcessingOptions });
+
 export function WatermarkProvider({ children }: { children?: ReactNode }) {
   const [images, setImages] = usePageImages();
   const shared = useSharedImageSelection();
   const [ownSelection, setOwnSelection] = useState<string | null>(null);
-  const stack = useWatermarkLayers(defaultWatermarkConfig);
-  const [processingOptions, setProcessingOptions] = useState<ProcessingOptions>({ ...defaultProcessingOptions });
-  const [processingStats, setProcessingStats] = useState<BatchStats>(ZERO_STATS);
-  const [hasProcessedImages, setHasProcessedImages] = useState(false);
-  const [processingProgress, setProcessingProgress] = useState(0);
-  const [outputFolder, setOutputFolder] = useState('');
-  const [fileNameMode, setFileNameMode] = useState('suffix');
-  const [customSuffix, setCustomSuffix] = useState('');
-  const {
-    layers,
-    activeLayer,
-    activeLayerId,
-    setActiveLayerConfig,
-    setActiveLayerId,
-    updateLayerConfig,
-    addLayer,
-    duplicateLayerById,
-    pasteLayer,
-    removeLayerById,
-    toggleVisibleById,
-    moveLayerRow,
-    replaceLayers,
-    resetLayers,
-  } = stack;
+  const { activeLayer, setActiveLayerConfig, ...stack } = useWatermarkLayers(defaultWatermarkConfig);
+  const processing = useProcessingState<ProcessingOptions, string>(initialOptions, 'suffix');
 
+  const { resetLayers } = stack;
+  const { resetProcessing } = processing;
   const resetWatermarkState = useCallback(() => {
     setOwnSelection(null);
     resetLayers(defaultWatermarkConfig);
-    setProcessingOptions({ ...defaultProcessingOptions });
-    setProcessingStats(ZERO_STATS);
-    setHasProcessedImages(false);
-    setProcessingProgress(0);
-    setOutputFolder('');
-    setFileNameMode('suffix');
-    setCustomSuffix('');
-  }, [resetLayers]);
+    resetProcessing();
+  }, [resetLayers, resetProcessing]);
 
-  const selectedImageId = shared.selectedImageId ?? ownSelection;
-  const value = useMemo<WatermarkContextValue>(
-    () => ({
-      images,
-      setImages,
-      selectedImageId,
-      setSelectedImageId: setOwnSelection,
-      watermarkConfig: activeLayer,
-      setWatermarkConfig: setActiveLayerConfig,
-      layers,
-      activeLayerId,
-      setActiveLayerId,
-      updateLayerConfig,
-      addLayer,
-      duplicateLayerById,
-      pasteLayer,
-      removeLayerById,
-      toggleVisibleById,
-      moveLayerRow,
-      replaceLayers,
-      resetLayers,
-      processingOptions,
-      setProcessingOptions,
-      processingStats,
-      setProcessingStats,
-      hasProcessedImages,
-      setHasProcessedImages,
-      processingProgress,
-      setProcessingProgress,
-      outputFolder,
-      setOutputFolder,
-      fileNameMode,
-      setFileNameMode,
-      customSuffix,
-      setCustomSuffix,
-      resetWatermarkState,
-    }),
-    [
-      images,
-      setImages,
-      selectedImageId,
-      activeLayer,
-      setActiveLayerConfig,
-      layers,
-      activeLayerId,
-      setActiveLayerId,
-      updateLayerConfig,
-      addLayer,
-      duplicateLayerById,
-      pasteLayer,
-      removeLayerById,
-      toggleVisibleById,
-      moveLayerRow,
-      replaceLayers,
-      resetLayers,
-      processingOptions, processingStats, hasProcessedImages, processingProgress, outputFolder, fileNameMode, customSuffix, resetWatermarkState],
-  );
+  const value = useFieldMemo<WatermarkContextValue>({
+    images,
+    setImages,
+    selectedImageId: shared.selectedImageId ?? ownSelection,
+    setSelectedImageId: setOwnSelection,
+    watermarkConfig: activeLayer,
+    setWatermarkConfig: setActiveLayerConfig,
+    ...stack,
+    ...processing,
+    resetWatermarkState,
+  });
   return <WatermarkContext.Provider value={value}>{children}</WatermarkContext.Provider>;
 }
 

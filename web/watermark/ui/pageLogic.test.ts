@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import { defaultExportSettings } from '../../library';
 import type { WatermarkLayer } from '../layers';
 import { BoundedCache } from './boundedCache';
-import { batchConfirmText, optionsFromExport, pastePlan, progressPercent } from './pageLogic';
+import { batchConfirmText, optionsFromExport, pastePlan } from './pageLogic';
 
 const layer = (over: Partial<WatermarkLayer>): WatermarkLayer => ({ id: Math.random().toString(36), type: 'text', visible: true, position: 'center', ...over });
 
@@ -34,8 +34,8 @@ describe('batch confirmation', () => {
       layer({ type: 'image', position: 'tile' }),
     ];
     const t = batchConfirmText(5, layers, { ...defaultExportSettings, format: 'jpg', naming: 'custom', customSuffix: '_x' });
-    expect(t.lines).toEqual(['将使用当前水印设置处理图库里的 5 张图片。', '全部图片统一套用当前这 2 层水印，不会按每张图单独调整。']);
-    expect(t.tips).toEqual([
+    expect(t.intro).toEqual(['将使用当前水印设置处理图库里的 5 张图片。', '全部图片统一套用当前这 2 层水印，不会按每张图单独调整。']);
+    expect(t.details).toEqual([
       '· 水印图层：2 层（另有 1 层已隐藏，不参与）',
       '1. 文字「第一行」 · 右下角',
       '2. 图片「已上传的水印图」 · 平铺铺满',
@@ -49,7 +49,7 @@ describe('batch confirmation', () => {
     ['正好二十个字正好二十个字正好二十个字正好', '1. 文字「正好二十个字正好二十个字正好二十个字正好」 · 居中'],
     ['😀'.repeat(21), `1. 文字「${'😀'.repeat(20)}…」 · 居中`],
   ])('summarises the first line of %j, with … only past 20 characters', (text, want) => {
-    expect(batchConfirmText(1, [layer({ text })], defaultExportSettings).tips[1]).toBe(want);
+    expect(batchConfirmText(1, [layer({ text })], defaultExportSettings).details[1]).toBe(want);
   });
 
   it.each([
@@ -57,7 +57,7 @@ describe('batch confirmation', () => {
     ['default', '· 输出：PNG · 文件名加后缀「_水印」'],
     ['rename', '· 输出：PNG'],
   ] as const)('naming %s reads %s', (naming, want) => {
-    expect(batchConfirmText(1, [layer({})], { ...defaultExportSettings, naming }).tips.at(-2)).toBe(want);
+    expect(batchConfirmText(1, [layer({})], { ...defaultExportSettings, naming }).details.at(-2)).toBe(want);
   });
 
   it('describes an info card by template and filled lines', () => {
@@ -66,7 +66,7 @@ describe('batch confirmation', () => {
       position: 'bottom-left',
       infoCard: { template: 'general', lines: [{ id: 'time', label: '时间', text: '2026-09-21 20:08', enabled: true }, { id: 'note', label: '备注', text: ' ', enabled: true }] },
     });
-    expect(batchConfirmText(1, [card], defaultExportSettings).tips[1]).toBe('1. 打卡·通用打卡（1 行内容） · 左下角');
+    expect(batchConfirmText(1, [card], defaultExportSettings).details[1]).toBe('1. 打卡·通用打卡（1 行内容） · 左下角');
   });
 });
 
@@ -76,12 +76,6 @@ describe('export settings into the page state', () => {
     expect(got).toEqual({ processingOptions: { format: 'jpeg', quality: 0.85, autoFormat: true }, fileNameMode: 'suffix' });
     expect(optionsFromExport({ ...defaultExportSettings, naming: 'rename' }, { format: 'png', quality: 1, autoFormat: false }).fileNameMode).toBe('rename');
   });
-
-  it.each([
-    [{ completed: 0, total: 0 }, 0],
-    [{ completed: 1, total: 4 }, 25],
-    [{ completed: 3, total: 3 }, 100],
-  ])('progress of %o is %i (no NaN for an empty run)', (stats, want) => expect(progressPercent(stats)).toBe(want));
 });
 
 describe('bounded preview cache', () => {

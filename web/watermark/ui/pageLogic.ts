@@ -1,7 +1,6 @@
 // Decisions of the watermark page that need no screen: names and places of
 // pasted layers, the batch confirmation's text, and what the export settings
-// and the processing panel's counts become in the page state.
-import type { BatchStats } from '../../common';
+// become in the page state.
 import type { ExportSettings } from '../../library';
 import { infoCardTemplateName } from '../infoCard/model';
 import { layerDisplayLabel, type DuplicateOffset, type ProcessingOptions, type WatermarkLayer, type WatermarkPosition } from '../layers';
@@ -60,17 +59,18 @@ function namingText(settings: Pick<ExportSettings, 'naming' | 'customSuffix'>): 
   }
 }
 
+/** The confirmation's opening sentences and its summary lines. */
 export interface BatchConfirmText {
-  lines: string[];
-  tips: string[];
+  intro: string[];
+  details: string[];
 }
 
 export function batchConfirmText(imageCount: number, layers: readonly WatermarkLayer[], settings: Pick<ExportSettings, 'format' | 'naming' | 'customSuffix'>): BatchConfirmText {
   const visible = layers.filter((l) => l.visible);
   const hidden = layers.length - visible.length;
   return {
-    lines: [`将使用当前水印设置处理图库里的 ${imageCount} 张图片。`, `全部图片统一套用当前这 ${visible.length} 层水印，不会按每张图单独调整。`],
-    tips: [
+    intro: [`将使用当前水印设置处理图库里的 ${imageCount} 张图片。`, `全部图片统一套用当前这 ${visible.length} 层水印，不会按每张图单独调整。`],
+    details: [
       `· 水印图层：${visible.length} 层${hidden > 0 ? `（另有 ${hidden} 层已隐藏，不参与）` : ''}`,
       ...visible.map((l, i) => layerSummary(l, i + 1)),
       `· 输出：${settings.format.toUpperCase()}${namingText(settings)}`,
@@ -89,10 +89,3 @@ export function optionsFromExport(settings: ExportSettings, previous: Processing
     fileNameMode: settings.naming === 'default' ? 'suffix' : settings.naming,
   };
 }
-
-/** Percent done; a run of no images is at 0, not NaN. */
-export function progressPercent(stats: Pick<BatchStats, 'completed' | 'total'>): number {
-  return stats.total > 0 ? (stats.completed / stats.total) * 100 : 0;
-}
-
-export const marksProcessed = (stats: BatchStats): boolean => stats.total > 0 && (stats.completed > 0 || stats.processing > 0);

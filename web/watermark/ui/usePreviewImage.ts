@@ -2,6 +2,7 @@
 // page's effect drawn on it. The last request always wins.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { ImageModifier, type ImageModifierConfig } from '../../adjust/engine';
+import { acquireImageUrl, type ImageUrlLease } from '../../library';
 import { addWatermarkToCanvas } from '../renderer';
 import { renderWatermarkLayers } from '../render';
 import type { WatermarkLayer } from '../layers';
@@ -15,7 +16,11 @@ export interface SourceEntry {
   image: HTMLImageElement;
   width: number;
   height: number;
+  /** The library address the picture was read for (a change means a new picture). */
   url: string;
+  /** Where the full picture can be shown from while the entry lives. */
+  src: string;
+  release: () => void;
 }
 
 export interface Preview {
@@ -59,13 +64,18 @@ function modifyConfigForPreview(config: ImageModifierConfig, w: number, h: numbe
   return c;
 }
 
-function decode(url: string): Promise<HTMLImageElement> {
-  return new Promise((resolve, reject) => {
-    const img = new Image();
-    img.onload = () => resolve(img);
-    img.onerror = () => reject(new Error('decode failed'));
-    img.src = url;
-  });
+// decode() decodes on the web view's decoder threads; a picture that was
+// only loaded is decoded on the page's thread the first time it is drawn.
+async function decode(url: string): Promise<HTMLImageElement> {
+  const img = new Image();
+  img.decoding = 'async';
+  img.src = url;
+  try {
+    await img.decode();
+  } catch {
+    throw new Error('decode failed');
+  }
+  return img;
 }
 
 function redrawDelay(mode: PreviewMode, prev: unknown, next: unknown): number {
@@ -80,7 +90,8 @@ export function usePreviewImage(inputs: PreviewInputs) {
   const [preview, setPreview] = useState<Preview | null>(null);
   const [loading, setLoading] = useState(false);
   const [source, setSource] = useState<SourceEntry | null>(null);
-  const sources = useRef(new BoundedCache<string, SourceEntry>(SOURCE_CACHE_LIMIT));
+  // A photo on disk is read into a URL of its own; the entry lets it go when it leaves the cache.
+  const sources = useRef(new BoundedCache<string, SourceEntry>(SOURCE_CACHE_LIMIT, (_k, e) => e.release()));
   const reduced = useRef(new BoundedCache<string, HTMLCanvasElement>(REDUCED_CACHE_LIMIT, (_k, c) => {
     // Releases the pixels at once instead of waiting for the collector.
     c.width = 0;
@@ -118,25 +129,34 @@ export function usePreviewImage(inputs: PreviewInputs) {
       sources.current.delete(selectedImageId);
       reduced.current.delete(selectedImageId);
     }
-    const put = (image: HTMLImageElement): SourceEntry => {
-      const entry = { image, width: image.naturalWidth, height: image.naturalHeight, url: selectedUrl };
+    const put = (image: HTMLImageElement, lease: ImageUrlLease | null): SourceEntry => {
+      const entry = { image, width: image.naturalWidth, height: image.naturalHeight, url: selectedUrl, src: lease?.url ?? image.src, release: () => lease?.release() };
       sources.current.set(selectedImageId, entry);
       return entry;
     };
     if (selectedOriginal && selectedOriginal.complete && selectedOriginal.naturalWidth > 0 && selectedOriginal.src === selectedUrl) {
-      setSource(put(selectedOriginal));
+      setSource(put(selectedOriginal, null));
       return undefined;
     }
     let alive = true;
     setSource(null);
-    decode(selectedUrl).then(
-      (image) => {
+    const image = selected;
+    void (async () => {
+      let lease: ImageUrlLease | null = null;
+      try {
+        if (!image) return;
+        lease = await acquireImageUrl(image);
+        const decoded = await decode(lease.url);
         if (!alive) return;
-        setSource(put(image));
-        latest.current.onImageUpdate?.(selectedImageId, { originalImage: image });
-      },
-      () => console.error('图片加载失败:', selected?.name, selectedUrl),
-    );
+        setSource(put(decoded, lease));
+        lease = null;
+        latest.current.onImageUpdate?.(selectedImageId, { originalImage: decoded });
+      } catch {
+        console.error('图片加载失败:', selected?.name, selectedUrl);
+      } finally {
+        lease?.release();
+      }
+    })();
     return () => {
       alive = false;
     };
@@ -224,6 +244,12 @@ export function usePreviewImage(inputs: PreviewInputs) {
     },
     [],
   );
+
+  // Photos read for the preview are let go with the page.
+  useEffect(() => {
+    const cache = sources.current;
+    return () => cache.clear();
+  }, []);
 
   return { preview, loading, source, selected, redraw: makePreview };
 }

@@ -144,19 +144,6 @@ export function ExifContainer({ embedded = false, onImagesProcessed, ref }: Exif
             originalFormat="jpg"
             onPickFolder={isNativeShell() ? () => void pickFolder() : undefined}
           />
-          <div className="exif-row-buttons exif-actions">
-            <button type="button" className="exif-btn exif-btn-primary" disabled={writer.writing} onClick={() => void writer.exportCurrentImage()}>
-              写入当前图片
-            </button>
-            <button
-              type="button"
-              className="exif-btn"
-              disabled={writer.writing || Object.keys(ctx.allModifiedCounts).length === 0}
-              onClick={() => void writer.startBatchProcessing()}
-            >
-              批量写入已修改图片
-            </button>
-          </div>
         </div>
       </div>
       {toast ? (

@@ -1,7 +1,7 @@
 // The left column: preview, file line, counters and the quick view of the
 // merged values.
 import { CanvasEmptyState } from '../../../common';
-import type { SharedImage } from '../../../library';
+import { useImageUrl, type SharedImage } from '../../../library';
 import { formatLatLon, type ExifFields } from '../engine/exifService';
 import { useExifContext } from '../ExifProvider';
 import { filledCount, mergeFields } from '../model/editModel';
@@ -32,11 +32,12 @@ export function ExifOverview({ image }: { image: SharedImage | undefined }) {
   const current = mergeFields(originalFields, edits);
   const tags = filledCount(originalFields);
   const pending = modifiedFields.length + (removeAll ? 1 : 0);
+  const pictureUrl = useImageUrl(image);
   return (
     <div className="exif-left">
       <div className="exif-preview">
         {image?.objectUrl ? (
-          <img src={image.objectUrl} alt={image.name} />
+          pictureUrl ? <img src={pictureUrl} alt={image.name} /> : null
         ) : (
           <CanvasEmptyState title="暂无图片预览" subtitle="请先从底部图片库选择或上传一张图片" hints={['支持 JPEG 格式，其他格式暂不支持']} />
         )}

@@ -1,42 +1,26 @@
-// The "图片调整" tab's frame as far as the EXIF editor needs it: the tab row
-// (three adjustment panels and "EXIF 编辑"), the EXIF header buttons, and
-// the page's handle, relay and stash registrations while EXIF is shown. The
-// adjustment panels themselves are another page's and stay empty here.
+// The EXIF sub-mode of the "图片调整" tab: the editor embedded, its handle
+// for the page and the sidebar, and the relay and stash registrations, which
+// stand while the EXIF editor is shown.
 import { useEffect, useImperativeHandle, useMemo, useRef, type RefObject } from 'react';
-import type { BatchProgress, BatchStats, EditorPageHandle, ExifPageHandle } from '../../../common';
+import type { BatchStats, ExifPageHandle } from '../../../common';
 import { exposeForAutomation } from '../../../framework';
 import { useCurrentLibraryImages, useLibraryImages, useRelay, useStash, type LibraryKind, type StashRequest, type StashResult } from '../../../library';
 import type { ExifEdits } from '../engine/exifService';
 import { useExifContext } from '../ExifProvider';
-import { ExifContainer, ExifHeaderButtons, type ExifHandle } from './ExifContainer';
-
-export type ModifySubMode = 'adjust' | 'exif';
-export type ModifyPanel = 'rotate' | 'size' | 'filter';
-
-const PANELS: { panel: ModifyPanel; label: string }[] = [
-  { panel: 'rotate', label: '图片矫正' },
-  { panel: 'size', label: '尺寸调整' },
-  { panel: 'filter', label: '滤镜调整' },
-];
+import { ExifContainer, type ExifHandle } from './ExifContainer';
 
 export interface ModifyAreaProps {
-  subMode: ModifySubMode;
-  onSubModeChange: (mode: ModifySubMode) => void;
-  adjustPanel: ModifyPanel;
-  onAdjustPanelChange: (panel: ModifyPanel) => void;
   exifRef: RefObject<ExifPageHandle | null>;
-  pageRef: RefObject<EditorPageHandle | null>;
   onImagesProcessed: (stats: BatchStats) => void;
 }
 
-export function ModifyArea({ subMode, onSubModeChange, adjustPanel, onAdjustPanelChange, exifRef, pageRef, onImagesProcessed }: ModifyAreaProps) {
+export function ModifyArea({ exifRef, onImagesProcessed }: ModifyAreaProps) {
   const exif = useExifContext();
   const handle = useRef<ExifHandle | null>(null);
   const origin = useLibraryImages('origin');
   const relayLibrary = useLibraryImages('relay');
   const { registerRelay } = useRelay();
   const { registerStash } = useStash();
-  const isExif = subMode === 'exif';
 
   useImperativeHandle(exifRef, () => ({
     reset: () => handle.current?.reset(),
@@ -48,19 +32,6 @@ export function ModifyArea({ subMode, onSubModeChange, adjustPanel, onAdjustPane
     stashCurrentImage: (r: StashRequest) => handle.current?.stashCurrentImage(r) ?? Promise.resolve<StashResult>('unsupported'),
     relayExifBatch: (l: LibraryKind, p?: (done: number, total: number) => void) => handle.current?.relayExifBatch(l, p) ?? Promise.resolve(0),
   }));
-  // The page's own handle forwards to the EXIF editor while it is shown; the
-  // adjustment panels have no operations yet.
-  useImperativeHandle(
-    pageRef,
-    () => ({
-      reset: () => {
-        if (isExif) exifRef.current?.reset();
-      },
-      exportCurrentImage: async () => (isExif ? exifRef.current?.exportCurrentImage() : undefined),
-      startBatchProcessing: (onProgress?: BatchProgress) => (isExif ? exifRef.current?.startBatchProcessing(onProgress) : undefined),
-    }),
-    [isExif, exifRef],
-  );
 
   const counts = useMemo(() => {
     const n = (list: { id: string }[]) => list.filter((i) => (exif.allModifiedCounts[i.id] ?? 0) > 0).length;
@@ -68,16 +39,14 @@ export function ModifyArea({ subMode, onSubModeChange, adjustPanel, onAdjustPane
   }, [exif.allModifiedCounts, origin, relayLibrary]);
 
   useEffect(() => {
-    if (!isExif) return;
     registerRelay((library, onProgress) => handle.current?.relayExifBatch(library, onProgress) ?? Promise.resolve(0), counts);
     return () => registerRelay(null);
-  }, [isExif, counts, registerRelay]);
+  }, [counts, registerRelay]);
 
   useEffect(() => {
-    if (!isExif) return;
     registerStash((request) => handle.current?.stashCurrentImage(request) ?? Promise.resolve<StashResult>('unsupported'));
     return () => registerStash(null);
-  }, [isExif, registerStash]);
+  }, [registerStash]);
 
   // Benchmarks drive a batch of hundreds of photos without clicking through each one.
   const { replaceEditsOf } = exif;
@@ -89,39 +58,5 @@ export function ModifyArea({ subMode, onSubModeChange, adjustPanel, onAdjustPane
     });
   }, [replaceEditsOf, shown]);
 
-  const exifMarked = exif.modifiedFields.length > 0 || exif.removeAll;
-  return (
-    <div className="modify-page">
-      <div className="modify-head">
-        <div className="modify-tabs" role="tablist" aria-label="功能切换">
-          {PANELS.map((p) => (
-            <button
-              key={p.panel}
-              type="button"
-              role="tab"
-              aria-selected={!isExif && adjustPanel === p.panel}
-              className={!isExif && adjustPanel === p.panel ? 'modify-tab is-active' : 'modify-tab'}
-              onClick={() => {
-                onSubModeChange('adjust');
-                onAdjustPanelChange(p.panel);
-              }}
-            >
-              {p.label}
-            </button>
-          ))}
-          <button
-            type="button"
-            role="tab"
-            aria-selected={isExif}
-            className={['modify-tab', isExif ? 'is-active' : '', exifMarked ? 'has-edit' : ''].filter(Boolean).join(' ')}
-            onClick={() => onSubModeChange('exif')}
-          >
-            EXIF 编辑{exifMarked ? <span className="modify-tab-dot" aria-hidden="true" /> : null}
-          </button>
-        </div>
-        {isExif ? <ExifHeaderButtons onCopyFromPrev={() => handle.current?.copyFromPrev()} /> : null}
-      </div>
-      {isExif ? <ExifContainer embedded ref={handle} onImagesProcessed={onImagesProcessed} /> : <div className="modify-adjust-area" />}
-    </div>
-  );
+  return <ExifContainer embedded ref={handle} onImagesProcessed={onImagesProcessed} />;
 }

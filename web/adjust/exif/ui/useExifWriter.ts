@@ -2,7 +2,7 @@
 // changed image as a batch, and the same bytes handed to the library as
 // relay or stash results. No file is re-encoded: JPEG sources keep their
 // image data byte for byte.
-import { useCallback, useRef, useState } from 'react';
+import { useCallback, useRef } from 'react';
 import type { BatchStats, BatchResult } from '../../../common';
 import { dialog, isNativeShell } from '../../../framework';
 import {
@@ -36,7 +36,6 @@ const BATCH_LANES = 4;
 const messageOf = (err: unknown) => (err instanceof Error ? err.message : String(err));
 
 export interface ExifWriter {
-  writing: boolean;
   exportCurrentImage: () => Promise<boolean>;
   startBatchProcessing: (onProgress?: (done: number, total: number) => void) => Promise<BatchResult>;
   stashCurrentImage: (request: StashRequest) => Promise<StashResult>;
@@ -65,7 +64,6 @@ export function useExifWriter(settings: ExportSettings, report: (stats: BatchSta
   const relay = useLibraryImages('relay');
   const library = useSharedImageContext();
   const { setSelectedImageId } = useSharedImageSelection();
-  const [writing, setWriting] = useState(false);
   const writingRef = useRef(false);
 
   const switches = (removeAll: boolean): WriteExifOptions => ({
@@ -86,12 +84,10 @@ export function useExifWriter(settings: ExportSettings, report: (stats: BatchSta
   const begin = () => {
     if (writingRef.current) return false;
     writingRef.current = true;
-    setWriting(true);
     return true;
   };
   const end = () => {
     writingRef.current = false;
-    setWriting(false);
   };
 
   const exportCurrentImage = async (): Promise<boolean> => {
@@ -256,7 +252,6 @@ export function useExifWriter(settings: ExportSettings, report: (stats: BatchSta
   const latest = useRef({ exportCurrentImage, startBatchProcessing, stashCurrentImage, relayExifBatch });
   latest.current = { exportCurrentImage, startBatchProcessing, stashCurrentImage, relayExifBatch };
   return {
-    writing,
     exportCurrentImage: useCallback(() => latest.current.exportCurrentImage(), []),
     startBatchProcessing: useCallback((p) => latest.current.startBatchProcessing(p), []),
     stashCurrentImage: useCallback((r) => latest.current.stashCurrentImage(r), []),
