@@ -117,6 +117,7 @@ it(`${COUNT} × 24 MP, one text layer, JPEG q90`, async () => {
   const app_s = (performance.now() - start) / 1000;
   clearInterval(sampler);
   memory.last = memory.last ?? webProcessRssMb(app.home);
+  const webCores = await app.driver.executeScript<number>('return navigator.hardwareConcurrency;');
   const gap = await app.driver.executeScript<number>('window.__gap.on = false; return Math.round(window.__gap.max);');
   // Where in the batch the long gaps fell: [ms after the start, gap ms].
   const longGaps = await app.driver.executeScript<[number, number][]>('return window.__gap.long;');
@@ -125,7 +126,7 @@ it(`${COUNT} × 24 MP, one text layer, JPEG q90`, async () => {
   const rate = (n: number, s: number) => (n / s).toFixed(2);
   console.log(
     [
-      `cores available: ${cores}`,
+      `cores available: ${cores} (the web view's navigator.hardwareConcurrency: ${webCores})`,
       `app batch:             ${rate(COUNT, app_s)} photos/s (${app_s.toFixed(1)} s, ${state.failures.length} failed)`,
       `djpeg|cjpeg, one core: ${rate(COUNT, codec)} photos/s`,
       `convert -annotate, 1 thread: ${rate(IM_COUNT, magick)} photos/s`,
