@@ -14,7 +14,7 @@
 // itself. With `hold` the pixels stay here and the reply names them: the
 // page pulls them a few megabytes at a time (plugin:encoder|decode_read)
 // into buffers it reuses, so no photo-sized reply buffer is left behind on
-// the page for each photo; reading the last byte, or decode_release, lets
+// the page for each photo; reading its last slice, or decode_release, lets
 // them go.
 //
 // plugin:encoder|cores: how many cores this process may run on (its CPU
@@ -203,7 +203,10 @@ Result<std::string> read_decode_path(const InvokeRequest& req) {
     return *path;
 }
 
-CommandResult run_decode(const std::string& path, const InvokeRequest& request) {
+/// Reads and decodes the JPEG at `path` into the storage `place` gives for
+/// its byte size (throwing std::bad_alloc when it has none).
+template <class Place>
+Result<image::DecodedSize> decode_file(const std::string& path, Place&& place) {
     auto file = read_whole_file(path);
     if (!file) return error(file.error_text());
     auto size = image::jpeg_decode_size(*file);
@@ -212,13 +215,24 @@ CommandResult run_decode(const std::string& path, const InvokeRequest& request) 
     if (pixels > kMaxDecodePixels)
         return error("image too large: " + std::to_string(size->width) + "×" + std::to_string(size->height));
     const auto total = static_cast<std::size_t>(pixels) * 4;
-    ByteBuffer buffer;
+    std::uint8_t* out = nullptr;
     try {
-        buffer = allocate_bytes(request.reply_buffer, total);
+        out = place(total);
     } catch (const std::bad_alloc&) {
         return error("not enough memory to decode " + path);
     }
-    if (auto st = image::decode_jpeg_rgba(*file, {buffer.data(), total}); !st) return error(st.error_text());
+    if (auto st = image::decode_jpeg_rgba(*file, {out, total}); !st) return error(st.error_text());
+    return *size;
+}
+
+CommandResult run_decode(const std::string& path, const InvokeRequest& request) {
+    ByteBuffer buffer;
+    auto size = decode_file(path, [&](std::size_t total) {
+        buffer = allocate_bytes(request.reply_buffer, total);
+        return buffer.data();
+    });
+    if (!size) return error(size.error_text());
+    const auto total = static_cast<std::size_t>(size->width) * size->height * 4;
     return InvokeReply::object_with_bytes({{"width", size->width}, {"height", size->height}}, "data", buffer.view(total));
 }
 
@@ -230,8 +244,6 @@ constexpr std::size_t kMaxHeld = 16;
 
 struct HeldPicture {
     std::vector<std::uint8_t> pixels;
-    /// Bytes not yet read; the picture is let go once all were.
-    std::size_t unread = 0;
 };
 
 /// Decoded pictures waiting to be pulled by the page, by handle.
@@ -243,7 +255,6 @@ public:
         if (held_.size() >= kMaxHeld) held_.erase(held_.begin());
         const auto handle = ++next_;
         auto picture = std::make_shared<HeldPicture>();
-        picture->unread = pixels.size();
         picture->pixels = std::move(pixels);
         held_.emplace(handle, std::move(picture));
         return handle;
@@ -253,15 +264,6 @@ public:
         std::lock_guard lock(mutex_);
         const auto it = held_.find(handle);
         return it == held_.end() ? nullptr : it->second;
-    }
-
-    /// Counts `n` bytes read; lets the picture go when none are left.
-    void read(std::uint64_t handle, std::size_t n) {
-        std::lock_guard lock(mutex_);
-        const auto it = held_.find(handle);
-        if (it == held_.end()) return;
-        it->second->unread -= std::min(n, it->second->unread);
-        if (it->second->unread == 0) held_.erase(it);
     }
 
     void release(std::uint64_t handle) {
@@ -289,20 +291,12 @@ Result<DecodeJob> read_decode_job(const InvokeRequest& req) {
 }
 
 CommandResult run_decode_held(const std::string& path, HeldPictures& held) {
-    auto file = read_whole_file(path);
-    if (!file) return error(file.error_text());
-    auto size = image::jpeg_decode_size(*file);
-    if (!size) return error(size.error_text());
-    const auto pixels = static_cast<std::int64_t>(size->width) * size->height;
-    if (pixels > kMaxDecodePixels)
-        return error("image too large: " + std::to_string(size->width) + "×" + std::to_string(size->height));
     std::vector<std::uint8_t> buffer;
-    try {
-        buffer.resize(static_cast<std::size_t>(pixels) * 4);
-    } catch (const std::bad_alloc&) {
-        return error("not enough memory to decode " + path);
-    }
-    if (auto st = image::decode_jpeg_rgba(*file, {buffer.data(), buffer.size()}); !st) return error(st.error_text());
+    auto size = decode_file(path, [&](std::size_t total) {
+        buffer.resize(total);
+        return buffer.data();
+    });
+    if (!size) return error(size.error_text());
     auto handle = held.keep(std::move(buffer));
     if (!handle) return error(handle.error_text());
     return InvokeReply::success({{"width", size->width}, {"height", size->height}, {"handle", *handle}});
@@ -344,7 +338,8 @@ CommandResult run_decode_read(const ReadJob& job, const InvokeRequest& request, 
         return error("not enough memory for " + std::to_string(n) + " bytes");
     }
     std::memcpy(buffer.data(), px.data() + job.offset, n);
-    held.read(job.handle, n);
+    // The page reads in order: a slice that ends the picture is its last.
+    if (job.offset + n == px.size()) held.release(job.handle);
     return InvokeReply::raw(buffer.view(n));
 }
 
