@@ -33,6 +33,8 @@ if scripts/build.sh tsan >/dev/null; then
 else
   status=1
 fi
+echo "== fuzz targets (libFuzzer, 20 s each)"
+if scripts/build.sh fuzz >/dev/null; then tests/fuzz/run.sh cmake-build/fuzz 20 || status=1; else status=1; fi
 echo "== host format and static checks (lines changed against main)"
 scripts/check-host.sh main cmake-build/test || status=1
 echo "== interface lint and types"

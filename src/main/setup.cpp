@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "../framework/plugins/fs_scope.h"
@@ -22,7 +23,12 @@ namespace {
 // in the models folder under the real name, where no later start would ever
 // replace it.
 void copy_without_overwrite(const fs::path& source, const fs::path& target) {
-    const auto temp = target.parent_path() / ("." + target.filename().string() + ".migrating");
+    // Appended piece by piece: `"." + name` inserts at the front, which GCC
+    // 12 inlines into a memcpy it cannot prove disjoint (-Wrestrict).
+    std::string hidden = ".";
+    hidden += target.filename().string();
+    hidden += ".migrating";
+    const auto temp = target.parent_path() / hidden;
     std::error_code ec;
     fs::copy_file(source, temp, fs::copy_options::overwrite_existing, ec);
     if (!ec) {

@@ -7,10 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <thread>
 #include <vector>
@@ -18,6 +18,7 @@
 #include "framework/bridge.h"
 #include "framework/headless/headless_app.h"
 #include "framework/webext/arena.h"
+#include "framework/webext/channel_request.h"
 #include "main/dispatcher.h"
 #include "main/file_io.h"
 
@@ -389,6 +390,78 @@ TEST(SealedMemfd, RefusesDescriptorsThatAreNotMemfds) {
     EXPECT_FALSE(fw::webext::accept_sealed_memfd(-1, 0, 1));
 }
 
+// ---- one invoke message from the web process ------------------------------------------
+
+struct CallBody {
+    const char* what;
+    BodyKind kind;
+    const char* content_type;
+    bool view_into_area;  // the command reads the page's copy without another one
+};
+
+class ChannelCalls : public ::testing::TestWithParam<CallBody> {};
+
+TEST_P(ChannelCalls, BecomeBridgeRequestsWithTheirBody) {
+    const auto& p = GetParam();
+    auto a = make_arena(4 * kPage, kPage);
+    const auto body = pattern(kPage + 5, 4);
+    std::memcpy(const_cast<std::uint8_t*>(a->base()) + kPage, body.data(), body.size());
+    fw::webext::ChannelCall call;
+    call.command = "plugin%3Afs%7Cread";
+    call.headers = {{"Velmora-Invoke-Key", "k"}, {"Content-Type", p.content_type}};
+    call.kind = static_cast<std::uint32_t>(p.kind);
+    call.offset = kPage;
+    call.length = body.size();
+    call.inline_body = fw::Bytes::from_vector(body);
+
+    auto r = fw::webext::read_channel_call(*a, std::move(call));
+    ASSERT_TRUE(r) << r.error_text();
+    EXPECT_EQ(r->raw.uri_path, "/plugin%3Afs%7Cread");
+    EXPECT_EQ(r->raw.headers,
+              (std::map<std::string, std::string>{{"velmora-invoke-key", "k"}, {"content-type", p.content_type}}));
+    ASSERT_EQ(r->raw.body.size(), body.size());
+    EXPECT_EQ(std::memcmp(r->raw.body.data(), body.data(), body.size()), 0);
+    EXPECT_EQ(r->raw.body.data() == a->base() + kPage, p.view_into_area);
+    const std::size_t in_flight = p.kind == BodyKind::Arena ? 1 : 0;
+    EXPECT_EQ(a->uploads_in_flight(), in_flight);
+    r->upload_hold.reset();
+    EXPECT_EQ(a->uploads_in_flight(), 0u) << "the range is free again once the reply is out";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ChannelCalls,
+                         ::testing::Values(CallBody{"inline", BodyKind::Inline, "application/json", false},
+                                           CallBody{"area_bytes", BodyKind::Arena, "application/octet-stream", true},
+                                           // The page can still write to the area while the JSON is parsed.
+                                           CallBody{"area_json_copied", BodyKind::Arena,
+                                                    "Application/JSON; charset=utf-8", false}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+TEST(ChannelCallRefusals, TouchNothingAndCloseTheDescriptor) {
+    auto a = make_arena(4 * kPage, kPage);
+    struct Row {
+        BodyKind kind;
+        std::uint64_t offset, length;
+        std::string reason;
+    };
+    for (const auto& row :
+         {Row{static_cast<BodyKind>(7), 0, 1, "bytes channel: unknown body kind"},
+          Row{BodyKind::Arena, 3 * kPage, kPage + 1, "bytes channel: body region outside the upload zone"},
+          Row{BodyKind::Memfd, 0, kPage + 1, "bytes channel: body region outside its memfd"}}) {
+        fw::webext::ChannelCall call;
+        call.kind = static_cast<std::uint32_t>(row.kind);
+        call.offset = row.offset;
+        call.length = row.length;
+        const int fd = sealed_memfd(pattern(kPage, 1), F_SEAL_SHRINK);
+        call.memfd = fd;
+        auto r = fw::webext::read_channel_call(*a, std::move(call));
+        EXPECT_EQ(r.error_text(), row.reason);
+        EXPECT_EQ(a->uploads_in_flight(), 0u);
+        errno = 0;
+        EXPECT_EQ(::fcntl(fd, F_GETFD), -1) << row.reason << ": the descriptor leaked";
+        EXPECT_EQ(errno, EBADF);
+    }
+}
+
 // ---- reading files straight into reply storage ---------------------------------------------
 
 TEST(ReadWholeFile, ReadsIntoTheLentBufferSoTheReplyNeedsNoCopy) {
@@ -457,7 +530,7 @@ TEST_P(BridgeLendsReplyStorage, FileReadsLandWhereTheChannelSendsThemFrom) {
 
     std::vector<fw::SchemeReply> replies;
     ASSERT_TRUE(bridge.handle(std::move(raw), [&](fw::SchemeReply r) { replies.push_back(std::move(r)); }));
-    for (int i = 0; i < 500 && replies.empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // The headless runtime runs the command's task and the reply inline.
     ASSERT_EQ(replies.size(), 1u);
     const auto& reply = replies[0];
     const bool in_area = reply.body.data() >= a->base() && reply.body.data() < a->base() + a->size();

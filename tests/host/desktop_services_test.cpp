@@ -6,8 +6,6 @@
 #include <sys/wait.h>
 
 #include <atomic>
-#include <chrono>
-#include <thread>
 
 #include "framework/gtk/gtk_app.h"
 #include "framework/text.h"
@@ -16,7 +14,29 @@
 namespace velmora::test {
 namespace {
 
-using namespace std::chrono_literals;
+// Ends a wait on the main loop that would otherwise hang the test run; a
+// passing test never reaches it.
+class HangGuard {
+public:
+    HangGuard()
+        : source_(g_timeout_add_seconds(
+              60,
+              +[](gpointer flag) -> gboolean {
+                  *static_cast<bool*>(flag) = true;
+                  return G_SOURCE_REMOVE;
+              },
+              &expired_)) {}
+    ~HangGuard() {
+        if (!expired_) g_source_remove(source_);
+    }
+    HangGuard(const HangGuard&) = delete;
+    HangGuard& operator=(const HangGuard&) = delete;
+    bool expired() const { return expired_; }
+
+private:
+    bool expired_ = false;
+    guint source_;
+};
 
 // Runs one command through the real dispatcher on the application's own
 // runtime, turning the main loop until it replies.
@@ -30,20 +50,22 @@ fw::InvokeReply call(fw::gtk::GtkApp& app, const std::string& command, json args
     req.command = command;
     req.args = std::move(args);
     host::invoke_handler(app, std::move(req), fw::Resolver([slot](fw::InvokeReply r) {
-                             std::lock_guard lock(slot->mu);
-                             slot->reply = std::move(r);
+                             {
+                                 std::lock_guard lock(slot->mu);
+                                 slot->reply = std::move(r);
+                             }
+                             // The reply may come from a worker: wake the loop below.
+                             g_main_context_wakeup(nullptr);
                          }));
-    const auto end = std::chrono::steady_clock::now() + 20s;
-    while (std::chrono::steady_clock::now() < end) {
-        while (g_main_context_iteration(nullptr, FALSE)) {
-        }
+    HangGuard guard;
+    for (;;) {
         {
             std::lock_guard lock(slot->mu);
             if (slot->reply) return *slot->reply;
         }
-        std::this_thread::sleep_for(2ms);
+        if (guard.expired()) return fw::InvokeReply::failure("no reply: the test hung");
+        g_main_context_iteration(nullptr, TRUE);
     }
-    return fw::InvokeReply::failure("no reply within 20 s");
 }
 
 fw::gtk::GtkApp& the_app() {
@@ -101,15 +123,10 @@ private:
     std::string saved_;
 };
 
+// The stand-in appends one line per call: whole once it ends in a newline.
 std::string wait_for_text(const fs::path& file) {
-    for (int i = 0; i < 500; ++i) {
-        if (fs::exists(file)) {
-            auto text = read_text(file);
-            if (!text.empty() && text.back() == '\n') return text;
-        }
-        std::this_thread::sleep_for(10ms);
-    }
-    return "(nothing within 5 s)";
+    return wait_for_file(file, [](const std::string& text) { return !text.empty() && text.back() == '\n'; })
+        .value_or("(nothing came)");
 }
 
 class FileManagerService : public testing::Test {
@@ -230,18 +247,24 @@ protected:
     // it until the test ends.
     void offer(const std::string& type, const std::string& content) {
         write_text(dir.path() / "offer", content);
+        GtkClipboard* cb = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
+        // GTK answers from its cache of the last owner's targets until it has
+        // seen the owner-change event: look only after each one.
+        int changes = 0;
+        const gulong handler = g_signal_connect(
+            cb, "owner-change", G_CALLBACK(+[](GtkClipboard*, GdkEvent*, gpointer n) { ++*static_cast<int*>(n); }),
+            &changes);
         owner = std::make_unique<Child>(std::vector<std::string>{"xclip", "-quiet", "-selection", "clipboard", "-t", type,
                                                                  "-i", dir / "offer"});
         ASSERT_TRUE(owner->started());
-        GtkClipboard* cb = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
-        for (int i = 0; i < 200; ++i) {
-            // GTK answers from its cache of the last owner's targets until it
-            // has seen the owner-change event.
-            while (g_main_context_iteration(nullptr, FALSE)) {
-            }
+        HangGuard guard;
+        bool offered = false;
+        for (int seen = 0; !offered && !guard.expired();) {
+            g_main_context_iteration(nullptr, TRUE);
+            if (changes == seen) continue;
+            seen = changes;
             GdkAtom* targets = nullptr;
             gint n = 0;
-            bool offered = false;
             if (gtk_clipboard_wait_for_targets(cb, &targets, &n)) {
                 for (gint t = 0; t < n; ++t) {
                     gchar* name = gdk_atom_name(targets[t]);
@@ -250,10 +273,9 @@ protected:
                 }
                 g_free(targets);
             }
-            if (offered) return;
-            std::this_thread::sleep_for(20ms);
         }
-        FAIL() << "xclip never offered " << type;
+        g_signal_handler_disconnect(cb, handler);
+        if (!offered) FAIL() << "xclip never offered " << type;
     }
     void TearDown() override { owner.reset(); }
 

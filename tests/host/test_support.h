@@ -3,12 +3,17 @@
 // a reply catcher, and standard-output capture for the diagnostic lines.
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
-#include <unistd.h>
 
 #include "framework/headless/headless_app.h"
 #include "main/dispatcher.h"
@@ -43,6 +48,41 @@ inline void write_text(const fs::path& p, const std::string& text) {
 inline std::string read_text(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+/// Waits until another process has left `file` complete (`complete` judges
+/// its text; by default any text will do), woken by the folder's inotify
+/// events instead of a polling sleep. `guard` only ends a hang: a passing
+/// test never waits for it. nullopt when it ran out.
+inline std::optional<std::string> wait_for_file(const fs::path& file,
+                                                const std::function<bool(const std::string&)>& complete = {},
+                                                std::chrono::seconds guard = std::chrono::seconds(60)) {
+    const int fd = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    if (fd < 0) return std::nullopt;
+    // Watching before the first look: a file finished in between still wakes us.
+    ::inotify_add_watch(fd, file.parent_path().c_str(), IN_CLOSE_WRITE | IN_MOVED_TO | IN_CREATE | IN_MODIFY);
+    const auto end = std::chrono::steady_clock::now() + guard;
+    std::optional<std::string> found;
+    for (;;) {
+        std::error_code ec;
+        if (fs::exists(file, ec)) {
+            std::ifstream in(file, std::ios::binary);
+            std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+            if (!complete || complete(text)) {
+                found = std::move(text);
+                break;
+            }
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
+        pollfd p{fd, POLLIN, 0};
+        ::poll(&p, 1, static_cast<int>(left.count()));
+        char events[4096];
+        while (::read(fd, events, sizeof events) > 0) {
+        }
+    }
+    ::close(fd);
+    return found;
 }
 
 /// Runs one command through the real dispatcher and returns its one reply.

@@ -311,14 +311,8 @@ protected:
         path_env.emplace("PATH", bin.path().string() + ":" + std::getenv("PATH"));
         write_text(dest("Velmora.deb"), fixture("package.deb"));
     }
-    std::optional<std::string> opened(std::chrono::milliseconds limit) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < end) {
-            if (fs::exists(bin.path() / "opened")) return read_text(bin.path() / "opened");
-            std::this_thread::sleep_for(20ms);
-        }
-        return std::nullopt;
-    }
+    // The stand-in renames its record into place, so it is whole once it exists.
+    std::optional<std::string> opened() { return wait_for_file(bin.path() / "opened"); }
     TempDir bin;
     std::optional<ScopedEnv> path_env;
 };
@@ -327,7 +321,7 @@ TEST_F(Opener, AVerifiedPackageIsHandedToTheDesktop) {
     Call call{app};
     call.run("run_update_installer", {{"destPath", dest("Velmora.deb")}, {"signature", good_sig}});
     ASSERT_TRUE(call.ok()) << call.error();
-    EXPECT_EQ(opened(20s), dest("Velmora.deb"));
+    EXPECT_EQ(opened(), dest("Velmora.deb"));
 }
 
 TEST_F(Opener, APackageChangedAfterTheDownloadIsRemovedNotOpened) {

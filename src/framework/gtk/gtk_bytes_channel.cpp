@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "../text.h"
+#include "../webext/channel_request.h"
 #include "gobject_ptr.h"
 
 namespace velmora::fw::gtk {
@@ -198,44 +198,27 @@ void BytesChannel::handle_invoke(WebKitWebView* view, WebKitUserMessage* message
     g_variant_get(params, "(t&sa{ss}utt@ay)", &call_id, &command, &headers, &kind, &offset, &length, &inline_body);
     auto inline_owner = std::shared_ptr<GVariant>(inline_body, [](GVariant* v) { g_variant_unref(v); });
 
-    RawIpcRequest raw;
-    // The extension sends the name percent-encoded, as the ipc:// path
-    // carries it.
-    raw.uri_path = "/" + std::string(command);
+    webext::ChannelCall call;
+    call.command = command;
     const char* key = nullptr;
     const char* value = nullptr;
-    while (g_variant_iter_next(headers, "{&s&s}", &key, &value)) raw.headers[to_lower_ascii(key)] = value;
+    while (g_variant_iter_next(headers, "{&s&s}", &key, &value)) call.headers.emplace_back(key, value);
     g_variant_iter_free(headers);
+    call.kind = kind;
+    call.offset = offset;
+    call.length = length;
+    if (static_cast<BodyKind>(kind) == BodyKind::Inline) call.inline_body = variant_bytes(inline_body);
+    if (static_cast<BodyKind>(kind) == BodyKind::Memfd) {
+        GUnixFDList* fds = webkit_user_message_get_fd_list(message);
+        call.memfd = fds && g_unix_fd_list_get_length(fds) == 1 ? g_unix_fd_list_get(fds, 0, nullptr) : -1;
+    }
+    auto request = webext::read_channel_call(*arena_, std::move(call));
+    if (!request) return reply_refused(message, request.error_text());
+    RawIpcRequest raw = std::move(request->raw);
+    std::shared_ptr<void> upload_hold = std::move(request->upload_hold);
     raw.window_label = client->second.label;
     // The extension serves only our origin's top frame; check the view too.
     raw.local = starts_with(webkit_web_view_get_uri(view), origin_ + "/");
-
-    std::shared_ptr<void> upload_hold;
-    switch (static_cast<BodyKind>(kind)) {
-        case BodyKind::Inline: raw.body = variant_bytes(inline_body); break;
-        case BodyKind::Arena: {
-            auto up = arena_->accept_upload(offset, length);
-            if (!up) return reply_refused(message, up.error_text());
-            raw.body = std::move(up->bytes);
-            upload_hold = std::move(up->hold);
-            break;
-        }
-        case BodyKind::Memfd: {
-            GUnixFDList* fds = webkit_user_message_get_fd_list(message);
-            const int fd = fds && g_unix_fd_list_get_length(fds) == 1 ? g_unix_fd_list_get(fds, 0, nullptr) : -1;
-            auto body = webext::accept_sealed_memfd(fd, offset, length);
-            if (!body) return reply_refused(message, body.error_text());
-            raw.body = std::move(*body);
-            break;
-        }
-        default: return reply_refused(message, "bytes channel: unknown body kind");
-    }
-
-    // The bridge parses JSON bodies; the page can still write to the area, so
-    // a JSON body that came through it is parsed from a private copy.
-    if (static_cast<BodyKind>(kind) != BodyKind::Inline &&
-        to_lower_ascii(raw.headers["content-type"]).rfind("application/json", 0) == 0)
-        raw.body = Bytes::from_vector(std::vector<std::uint8_t>(raw.body.data(), raw.body.data() + raw.body.size()));
 
     auto buffers = std::make_shared<webext::ReplyBuffers>(arena_);
     raw.reply_buffer = [this, buffers, view, call_id](std::size_t size) {

@@ -33,10 +33,14 @@ std::string normalize(const std::string& path) {
     if (path.empty()) return ".";
     const bool absolute = is_absolute(path);
     const bool trailing = path.back() == '/';
-    auto s = normalize_parts(path, absolute);
-    if (s.empty() && !absolute) s = ".";
-    if (!s.empty() && trailing) s += "/";
-    return absolute ? "/" + s : s;
+    const auto parts = normalize_parts(path, absolute);
+    if (parts.empty() && !absolute) return trailing ? "./" : ".";
+    // Built by appending: GCC 12 reports a false overlap (-Wrestrict) for
+    // `"/" + s`, which inserts at the front.
+    std::string out = absolute ? "/" : "";
+    out += parts;
+    if (!parts.empty() && trailing) out += '/';
+    return out;
 }
 
 std::string join(const std::vector<std::string>& parts) {
@@ -57,7 +61,9 @@ std::string resolve(const std::vector<std::string>& parts, const std::string& cw
         absolute = is_absolute(*it);
     }
     if (!absolute) resolved = resolved.empty() ? cwd : cwd + "/" + resolved;
-    return "/" + normalize_parts(resolved, true);
+    std::string out = "/";
+    out += normalize_parts(resolved, true);
+    return out;
 }
 
 std::string dirname(const std::string& path) {
