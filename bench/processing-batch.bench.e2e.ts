@@ -81,6 +81,15 @@ it(`${COUNT} × 24 MP, one text layer, JPEG q90`, async () => {
   await app.driver.manage().setTimeouts({ script: 1_800_000 });
   const out = join(dir, 'out');
   mkdirSync(out);
+  // The library lays out the imported photos first: wait until the page
+  // draws steadily, so that work is not counted as the batch's.
+  await waitFor('steady frames', () =>
+    app.driver.executeAsyncScript<boolean>(
+      `const done = arguments[0]; let last = performance.now(), n = 0, worst = 0;
+       const tick = (t) => { worst = Math.max(worst, t - last); last = t; if (++n < 30) requestAnimationFrame(tick); else done(worst < 50); };
+       requestAnimationFrame(tick);`,
+    ),
+  );
   // The longest gap between two frames while the batch runs.
   await app.driver.executeScript(
     `window.__gap = { max: 0, last: performance.now(), on: true, start: performance.now(), long: [] };
@@ -88,10 +97,14 @@ it(`${COUNT} × 24 MP, one text layer, JPEG q90`, async () => {
      requestAnimationFrame(tick);`,
   );
   const memory: { first?: number; last?: number } = {};
+  // The RSS at each tenth of the batch: a pool filling up early is no leak.
+  const curve: [number, number][] = [];
   const sampler = setInterval(() => {
     const n = readdirSync(out).filter((f) => f.endsWith('.jpg')).length;
     if (n >= 1 && memory.first === undefined) memory.first = webProcessRssMb(app.home);
     if (n >= COUNT - 1) memory.last = webProcessRssMb(app.home);
+    const step = Math.max(1, Math.round(COUNT / 10));
+    if (n % step === 0 && n > 0 && !curve.some(([at]) => at === n)) curve.push([n, webProcessRssMb(app.home)]);
   }, 100);
   const start = performance.now();
   const state = await runBatch(app.driver, {
@@ -104,19 +117,22 @@ it(`${COUNT} × 24 MP, one text layer, JPEG q90`, async () => {
   const app_s = (performance.now() - start) / 1000;
   clearInterval(sampler);
   memory.last = memory.last ?? webProcessRssMb(app.home);
+  const webCores = await app.driver.executeScript<number>('return navigator.hardwareConcurrency;');
   const gap = await app.driver.executeScript<number>('window.__gap.on = false; return Math.round(window.__gap.max);');
   // Where in the batch the long gaps fell: [ms after the start, gap ms].
   const longGaps = await app.driver.executeScript<[number, number][]>('return window.__gap.long;');
+  if (state.failures.length > 0) console.log('failures:', JSON.stringify(state.failures.slice(0, 3)));
   await waitFor('all outputs', () => readdirSync(out).length === COUNT);
   const rate = (n: number, s: number) => (n / s).toFixed(2);
   console.log(
     [
-      `cores available: ${cores}`,
+      `cores available: ${cores} (the web view's navigator.hardwareConcurrency: ${webCores})`,
       `app batch:             ${rate(COUNT, app_s)} photos/s (${app_s.toFixed(1)} s, ${state.failures.length} failed)`,
       `djpeg|cjpeg, one core: ${rate(COUNT, codec)} photos/s`,
       `convert -annotate, 1 thread: ${rate(IM_COUNT, magick)} photos/s`,
       `app / codec limit: ${((COUNT / app_s / (COUNT / codec)) * 100).toFixed(0)} %`,
       `web process RSS: first ${memory.first} MB, last ${memory.last} MB`,
+      `web process RSS by files written (files, MB): ${JSON.stringify(curve)}`,
       `longest frame gap: ${gap} ms`,
       `gaps over 100 ms (at ms, length ms): ${JSON.stringify(longGaps)}`,
     ].join('\n'),

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <fstream>
 
+#include <sched.h>
+
 #include "../../config/app_config.h"
 #include "../../config/permissions.h"
 #include "framework/bridge.h"
@@ -171,9 +173,9 @@ struct DecodeApp {
         app.add_plugin(fw::plugins::make_encoder_plugin(&host::write_file_atomically));
     }
 
-    fw::SchemeReply send(const json& args, bool accepts_bytes = true) {
+    fw::SchemeReply send(const json& args, bool accepts_bytes = true, const std::string& command = "decode") {
         fw::RawIpcRequest r;
-        r.uri_path = "/" + fw::percent_encode("plugin:encoder|decode");
+        r.uri_path = "/" + fw::percent_encode("plugin:encoder|" + command);
         r.headers = {{"velmora-invoke-key", "k3y"}, {"content-type", "application/json"}};
         if (accepts_bytes) r.headers["velmora-accept-bytes"] = "1";
         const auto body = args.dump();
@@ -236,6 +238,96 @@ INSTANTIATE_TEST_SUITE_P(
                       // 96 MB as a JSON number array would take minutes: only the byte channel carries pixels.
                       PluginBad{"jsonOnly", {{"filePath", "/x.jpg"}}, false, "only as bytes"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+std::string text_of(const fw::SchemeReply& r) { return std::string(reinterpret_cast<const char*>(r.body.data()), r.body.size()); }
+
+/// The handle of a held decode of `path` (0 when refused).
+std::uint64_t hold(DecodeApp& a, const std::string& path) {
+    auto r = a.send({{"filePath", path}, {"hold", true}});
+    EXPECT_EQ(header_of(r, "Velmora-Status"), "ok") << text_of(r);
+    const auto reply = json::parse(text_of(r));
+    return reply.value("handle", std::uint64_t{0});
+}
+
+TEST(DecodePlugin, AHeldPictureIsReadInSlicesAndLetGoAfterItsLastByte) {
+    DecodeApp a;
+    const auto plain = jpeg_of(40, 30);
+    const auto path = a.write("held.jpg", with_orientation(plain, 6));
+    auto r = a.send({{"filePath", path}, {"hold", true}});
+    ASSERT_EQ(header_of(r, "Velmora-Status"), "ok") << text_of(r);
+    const auto reply = json::parse(text_of(r));
+    EXPECT_EQ(reply["width"], 30);
+    EXPECT_EQ(reply["height"], 40);
+    const auto handle = reply["handle"].get<std::uint64_t>();
+    // Slices that do not divide the picture evenly: the last one is short.
+    Px got;
+    while (got.size() < 30u * 40u * 4u) {
+        auto s = a.send({{"handle", handle}, {"offset", got.size()}, {"length", 1000}}, true, "decode_read");
+        ASSERT_EQ(header_of(s, "Velmora-Status"), "ok") << text_of(s);
+        ASSERT_GT(s.body.size(), 0u);
+        got.insert(got.end(), s.body.data(), s.body.data() + s.body.size());
+    }
+    EXPECT_EQ(got, upright_reference(stored_pixels(plain, 40, 30), 40, 30, 6));
+    auto after = a.send({{"handle", handle}, {"offset", 0}, {"length", 1000}}, true, "decode_read");
+    EXPECT_NE(text_of(after).find("no decoded picture"), std::string::npos) << text_of(after);
+}
+
+TEST(DecodePlugin, AReleasedPictureIsGone) {
+    DecodeApp a;
+    const auto handle = hold(a, a.write("r.jpg", jpeg_of(16, 16)));
+    ASSERT_GT(handle, 0u);
+    EXPECT_EQ(header_of(a.send({{"handle", handle}}, true, "decode_release"), "Velmora-Status"), "ok");
+    auto r = a.send({{"handle", handle}, {"offset", 0}, {"length", 16}}, true, "decode_read");
+    EXPECT_NE(text_of(r).find("no decoded picture"), std::string::npos) << text_of(r);
+}
+
+TEST(DecodePlugin, HoldsOnlyTheNewestPicturesOfAPageThatStoppedReading) {
+    DecodeApp a;
+    const auto path = a.write("many.jpg", jpeg_of(8, 8));
+    std::vector<std::uint64_t> handles;
+    for (int i = 0; i < 17; ++i) handles.push_back(hold(a, path));
+    auto oldest = a.send({{"handle", handles.front()}, {"offset", 0}, {"length", 4}}, true, "decode_read");
+    EXPECT_NE(text_of(oldest).find("no decoded picture"), std::string::npos) << text_of(oldest);
+    auto newest = a.send({{"handle", handles.back()}, {"offset", 0}, {"length", 4}}, true, "decode_read");
+    EXPECT_EQ(header_of(newest, "Velmora-Status"), "ok") << text_of(newest);
+}
+
+struct BadRead {
+    const char* name;
+    json args;
+    bool accepts_bytes;
+    std::string error;
+};
+
+class DecodeReadRefuses : public ::testing::TestWithParam<BadRead> {};
+
+TEST_P(DecodeReadRefuses, WithAClearText) {
+    DecodeApp a;
+    json args = GetParam().args;
+    if (args["handle"] == "HELD") args["handle"] = hold(a, a.write("h.jpg", jpeg_of(4, 4)));
+    auto r = a.send(args, GetParam().accepts_bytes, "decode_read");
+    EXPECT_EQ(header_of(r, "Velmora-Status"), "error");
+    EXPECT_NE(text_of(r).find(GetParam().error), std::string::npos) << text_of(r);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BadReads, DecodeReadRefuses,
+    ::testing::Values(BadRead{"unknownHandle", {{"handle", 99}, {"offset", 0}, {"length", 4}}, true, "no decoded picture 99"},
+                      BadRead{"pastTheEnd", {{"handle", "HELD"}, {"offset", 64}, {"length", 4}}, true, "past the picture's end"},
+                      BadRead{"negativeOffset", {{"handle", "HELD"}, {"offset", -4}, {"length", 4}}, true, "must not be negative"},
+                      BadRead{"emptySlice", {{"handle", "HELD"}, {"offset", 0}, {"length", 0}}, true, "length must be 1"},
+                      BadRead{"jsonOnly", {{"handle", "HELD"}, {"offset", 0}, {"length", 4}}, false, "only as bytes"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DecodePlugin, CoresAreThoseTheProcessMayRunOn) {
+    DecodeApp a;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    ASSERT_EQ(::sched_getaffinity(0, sizeof set, &set), 0);
+    auto r = a.send(json::object(), false, "cores");
+    ASSERT_EQ(header_of(r, "Velmora-Status"), "ok") << text_of(r);
+    EXPECT_EQ(json::parse(text_of(r)), (json{{"cores", CPU_COUNT(&set)}}));
+}
 
 }  // namespace
 }  // namespace velmora::test

@@ -8,6 +8,10 @@
 // does); the host refuses the others (another format, CMYK, an embedded
 // colour profile the web view converts, damaged data) and the caller decodes
 // those itself.
+//
+// `decodeImageInto` leaves the pixels with the host and pulls them in slices
+// into a buffer the caller reuses: a photo-sized reply buffer per photo
+// would cost the page its page faults and the collector a 96 MB buffer each.
 import { invoke } from './bridge';
 import type { RgbaPixels } from './encode';
 
@@ -30,4 +34,63 @@ export async function decodeImageFile(filePath: string): Promise<RgbaPixels & { 
     throw new DecodeRefused('解码结果无效');
   }
   return { width, height, data };
+}
+
+/** Bytes pulled per call: small enough that copying one never holds up a frame. */
+const READ_SLICE = 8 << 20;
+
+function sizeOf(reply: unknown): { width: number; height: number; handle: number } {
+  const r = (reply ?? {}) as Record<string, unknown>;
+  const { width, height, handle } = r;
+  const whole = (v: unknown): v is number => typeof v === 'number' && Number.isInteger(v) && v > 0;
+  if (!whole(width) || !whole(height) || !whole(handle)) throw new DecodeRefused('解码结果无效');
+  return { width, height, handle };
+}
+
+/**
+ * Decodes the photo at `filePath` into the buffer `bufferFor` gives for its
+ * byte size (width × height × 4 bytes, RGBA, upright); `between` runs
+ * between two slices (a chance for the page to paint).
+ */
+export async function decodeImageInto(
+  filePath: string,
+  bufferFor: (byteLength: number) => Uint8Array,
+  between: () => Promise<void> = () => Promise.resolve(),
+): Promise<RgbaPixels & { data: Uint8Array }> {
+  let reply: unknown;
+  try {
+    reply = await invoke('plugin:encoder|decode', { filePath, hold: true });
+  } catch (err) {
+    throw new DecodeRefused(typeof err === 'string' ? err : err instanceof Error ? err.message : String(err));
+  }
+  const { width, height, handle } = sizeOf(reply);
+  const total = width * height * 4;
+  let read = 0;
+  try {
+    const out = bufferFor(total);
+    if (out.byteLength !== total) throw new Error('解码缓冲区大小不符');
+    while (read < total) {
+      if (read > 0) await between();
+      const slice = await invoke('plugin:encoder|decode_read', { handle, offset: read, length: Math.min(READ_SLICE, total - read) });
+      const bytes = slice instanceof ArrayBuffer ? new Uint8Array(slice) : slice instanceof Uint8Array ? slice : null;
+      if (!bytes || bytes.byteLength === 0 || read + bytes.byteLength > total) throw new Error('解码结果无效');
+      out.set(bytes, read);
+      read += bytes.byteLength;
+    }
+    return { width, height, data: out };
+  } finally {
+    // The host lets a picture go once it was read to the end; one given up on is let go here.
+    if (read < total) invoke('plugin:encoder|decode_release', { handle }).catch(() => undefined);
+  }
+}
+
+/** The cores the app may run on (its CPU affinity), or null when the host cannot tell. */
+export async function usableCores(): Promise<number | null> {
+  try {
+    const reply = (await invoke('plugin:encoder|cores', {})) as { cores?: unknown } | null;
+    const cores = reply?.cores;
+    return typeof cores === 'number' && Number.isInteger(cores) && cores > 0 ? cores : null;
+  } catch {
+    return null;
+  }
 }

@@ -11,12 +11,25 @@
 // plugin:encoder|decode: a JPEG photo on disk in, its upright RGBA pixels out
 // (decoded straight into the reply buffer), for the batch export. Files the
 // web view would show differently are refused; the page then decodes them
-// itself.
+// itself. With `hold` the pixels stay here and the reply names them: the
+// page pulls them a few megabytes at a time (plugin:encoder|decode_read)
+// into buffers it reuses, so no photo-sized reply buffer is left behind on
+// the page for each photo; reading its last slice, or decode_release, lets
+// them go.
+//
+// plugin:encoder|cores: how many cores this process may run on (its CPU
+// affinity, which a plain core count ignores), so the page sizes its
+// worker pools to the machine it really has.
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <new>
+
+#include <sched.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -190,7 +203,10 @@ Result<std::string> read_decode_path(const InvokeRequest& req) {
     return *path;
 }
 
-CommandResult run_decode(const std::string& path, const InvokeRequest& request) {
+/// Reads and decodes the JPEG at `path` into the storage `place` gives for
+/// its byte size (throwing std::bad_alloc when it has none).
+template <class Place>
+Result<image::DecodedSize> decode_file(const std::string& path, Place&& place) {
     auto file = read_whole_file(path);
     if (!file) return error(file.error_text());
     auto size = image::jpeg_decode_size(*file);
@@ -199,14 +215,144 @@ CommandResult run_decode(const std::string& path, const InvokeRequest& request) 
     if (pixels > kMaxDecodePixels)
         return error("image too large: " + std::to_string(size->width) + "×" + std::to_string(size->height));
     const auto total = static_cast<std::size_t>(pixels) * 4;
-    ByteBuffer buffer;
+    std::uint8_t* out = nullptr;
     try {
-        buffer = allocate_bytes(request.reply_buffer, total);
+        out = place(total);
     } catch (const std::bad_alloc&) {
         return error("not enough memory to decode " + path);
     }
-    if (auto st = image::decode_jpeg_rgba(*file, {buffer.data(), total}); !st) return error(st.error_text());
+    if (auto st = image::decode_jpeg_rgba(*file, {out, total}); !st) return error(st.error_text());
+    return *size;
+}
+
+CommandResult run_decode(const std::string& path, const InvokeRequest& request) {
+    ByteBuffer buffer;
+    auto size = decode_file(path, [&](std::size_t total) {
+        buffer = allocate_bytes(request.reply_buffer, total);
+        return buffer.data();
+    });
+    if (!size) return error(size.error_text());
+    const auto total = static_cast<std::size_t>(size->width) * size->height * 4;
     return InvokeReply::object_with_bytes({{"width", size->width}, {"height", size->height}}, "data", buffer.view(total));
+}
+
+constexpr const char* kDecodeRead = "decode_read";
+constexpr const char* kDecodeRelease = "decode_release";
+/// Pictures held for the page at once; a page that stops reading (reloaded,
+/// crashed) cannot make the host hold more than this.
+constexpr std::size_t kMaxHeld = 16;
+
+struct HeldPicture {
+    std::vector<std::uint8_t> pixels;
+};
+
+/// Decoded pictures waiting to be pulled by the page, by handle.
+class HeldPictures {
+public:
+    Result<std::uint64_t> keep(std::vector<std::uint8_t> pixels) {
+        std::lock_guard lock(mutex_);
+        // The oldest picture makes way: its page gave up on it long ago.
+        if (held_.size() >= kMaxHeld) held_.erase(held_.begin());
+        const auto handle = ++next_;
+        auto picture = std::make_shared<HeldPicture>();
+        picture->pixels = std::move(pixels);
+        held_.emplace(handle, std::move(picture));
+        return handle;
+    }
+
+    std::shared_ptr<HeldPicture> find(std::uint64_t handle) {
+        std::lock_guard lock(mutex_);
+        const auto it = held_.find(handle);
+        return it == held_.end() ? nullptr : it->second;
+    }
+
+    void release(std::uint64_t handle) {
+        std::lock_guard lock(mutex_);
+        held_.erase(handle);
+    }
+
+private:
+    std::mutex mutex_;
+    std::uint64_t next_ = 0;
+    std::map<std::uint64_t, std::shared_ptr<HeldPicture>> held_;
+};
+
+struct DecodeJob {
+    std::string path;
+    bool hold = false;
+};
+
+Result<DecodeJob> read_decode_job(const InvokeRequest& req) {
+    auto path = read_decode_path(req);
+    if (!path) return error(path.error_text());
+    auto hold = bool_arg(req.args, "hold", kDecode, false);
+    if (!hold) return error(hold.error_text());
+    return DecodeJob{*path, *hold};
+}
+
+CommandResult run_decode_held(const std::string& path, HeldPictures& held) {
+    std::vector<std::uint8_t> buffer;
+    auto size = decode_file(path, [&](std::size_t total) {
+        buffer.resize(total);
+        return buffer.data();
+    });
+    if (!size) return error(size.error_text());
+    auto handle = held.keep(std::move(buffer));
+    if (!handle) return error(handle.error_text());
+    return InvokeReply::success({{"width", size->width}, {"height", size->height}, {"handle", *handle}});
+}
+
+struct ReadJob {
+    std::uint64_t handle = 0;
+    std::size_t offset = 0;
+    std::size_t length = 0;
+};
+
+/// The largest slice one read may ask for.
+constexpr std::int64_t kMaxRead = 64 << 20;
+
+Result<ReadJob> read_read_job(const InvokeRequest& req) {
+    auto handle = whole_number_arg(req.args, "handle", kDecodeRead);
+    if (!handle) return error(handle.error_text());
+    auto offset = whole_number_arg(req.args, "offset", kDecodeRead);
+    if (!offset) return error(offset.error_text());
+    auto length = whole_number_arg(req.args, "length", kDecodeRead);
+    if (!length) return error(length.error_text());
+    if (*handle < 1) return error("no decoded picture " + std::to_string(*handle));
+    if (*offset < 0) return error("offset must not be negative");
+    if (*length < 1 || *length > kMaxRead) return error("length must be 1 to " + std::to_string(kMaxRead));
+    if (!req.accepts_bytes) return error("decoded pixels travel only as bytes");
+    return ReadJob{static_cast<std::uint64_t>(*handle), static_cast<std::size_t>(*offset), static_cast<std::size_t>(*length)};
+}
+
+CommandResult run_decode_read(const ReadJob& job, const InvokeRequest& request, HeldPictures& held) {
+    const auto picture = held.find(job.handle);
+    if (!picture) return error("no decoded picture " + std::to_string(job.handle));
+    const auto& px = picture->pixels;
+    if (job.offset >= px.size()) return error("offset past the picture's end");
+    const auto n = std::min(job.length, px.size() - job.offset);
+    ByteBuffer buffer;
+    try {
+        buffer = allocate_bytes(request.reply_buffer, n);
+    } catch (const std::bad_alloc&) {
+        return error("not enough memory for " + std::to_string(n) + " bytes");
+    }
+    std::memcpy(buffer.data(), px.data() + job.offset, n);
+    // The page reads in order: a slice that ends the picture is its last.
+    if (job.offset + n == px.size()) held.release(job.handle);
+    return InvokeReply::raw(buffer.view(n));
+}
+
+/// The cores this process may run on.
+int usable_cores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0) {
+        const int n = CPU_COUNT(&set);
+        if (n > 0) return n;
+    }
+    const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
+    return online > 0 ? static_cast<int>(online) : 1;
 }
 
 class EncoderPlugin final : public Plugin {
@@ -225,13 +371,30 @@ public:
             return;
         }
         if (command == kDecode) {
-            auto path = read_decode_path(request);
-            if (!path) return r.reject(path.error_text());
-            app.runtime().spawn([path = std::move(*path), request = std::move(request), r] {
-                reply_guarded(r, "plugin:encoder|" + std::string(kDecode), [&] { return run_decode(path, request); });
+            auto job = read_decode_job(request);
+            if (!job) return r.reject(job.error_text());
+            app.runtime().spawn([job = std::move(*job), request = std::move(request), held = held_, r] {
+                reply_guarded(r, "plugin:encoder|" + std::string(kDecode), [&] {
+                    return job.hold ? run_decode_held(job.path, *held) : run_decode(job.path, request);
+                });
             });
             return;
         }
+        if (command == kDecodeRead) {
+            auto job = read_read_job(request);
+            if (!job) return r.reject(job.error_text());
+            app.runtime().spawn([job = *job, request = std::move(request), held = held_, r] {
+                reply_guarded(r, "plugin:encoder|" + std::string(kDecodeRead), [&] { return run_decode_read(job, request, *held); });
+            });
+            return;
+        }
+        if (command == kDecodeRelease) {
+            auto handle = whole_number_arg(request.args, "handle", kDecodeRelease);
+            if (!handle) return r.reject(handle.error_text());
+            if (*handle > 0) held_->release(static_cast<std::uint64_t>(*handle));
+            return r.resolve(InvokeReply::success(json(nullptr)));
+        }
+        if (command == "cores") return r.resolve(InvokeReply::success({{"cores", usable_cores()}}));
         if (command != kCommand) return Plugin::handle(app, command, std::move(request), std::move(r));
         auto job = read_job(request);
         if (!job) return r.reject(job.error_text());
@@ -274,6 +437,7 @@ private:
     }
 
     FileWriter write_;
+    std::shared_ptr<HeldPictures> held_ = std::make_shared<HeldPictures>();
 };
 
 }  // namespace

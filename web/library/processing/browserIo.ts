@@ -5,7 +5,7 @@
 // atomically.
 import { ImageModifier } from '../../adjust/engine';
 import type { ImageModifierConfig } from '../../adjust/engine';
-import { commands, decodeImageFile, DecodeRefused, dialog, isNativeShell } from '../../framework';
+import { commands, decodeImageInto, DecodeRefused, dialog, isNativeShell, usableCores } from '../../framework';
 import { encodeImage, encodeImageToFile, type EncodeType, type RgbaPixels } from '../../framework/encode';
 import type { WatermarkConfig, WatermarkLayer } from '../../watermark/model';
 import { renderWatermarkLayers } from '../../watermark/model';
@@ -24,6 +24,8 @@ type PageCanvas = HTMLCanvasElement | OffscreenCanvas;
 export interface BrowserRendered extends Rendered {
   /** Pixels from a worker, or a canvas drawn on the page; null once released. */
   source: RgbaPixels | PageCanvas | null;
+  /** The pixels are in a transit buffer: the host sees only a copy of them. */
+  transit: boolean;
 }
 
 /** The panel's images are the library's; the accessors read only its bytes' fields. */
@@ -44,12 +46,12 @@ function hostDecodablePath(image: PanelImage): string | null {
 }
 
 /** The photo as the worker takes it: pixels the host decoded, else its file. */
-async function workerSourceOf(image: PanelImage, spares: SpareBuffers): Promise<PhotoSource> {
+async function workerSourceOf(image: PanelImage, buffers: PixelBuffers): Promise<PhotoSource> {
   const path = hostDecodablePath(image);
   if (path) {
     try {
-      const decoded = await decodeImageFile(path);
-      return { pixels: { width: decoded.width, height: decoded.height, data: await spares.copyOf(decoded.data) } };
+      const decoded = await decodeImageInto(path, (n) => buffers.take(n), nextTask);
+      return { pixels: { width: decoded.width, height: decoded.height, data: decoded.data } };
     } catch (err) {
       // A file the host leaves to the web view (a colour profile, damage, not
       // really a JPEG) or cannot read: the web view's decoder answers for it.
@@ -99,41 +101,49 @@ export async function applyWatermarkLayers(
 const nextTask = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
 
 /**
- * Buffers that carry decoded pixels to the workers and come back with their
- * replies. The channel's reply buffer cannot be transferred (JavaScriptCore
- * refuses to detach a buffer its C API has touched), and a fresh 96 MB
- * buffer costs the page ~300 ms of page faults, so the pixels are copied
- * into one of these, reused across the batch, in slices between frames.
- * Let go after a few idle seconds so a finished batch holds nothing.
+ * Photo-sized pixel buffers, reused across the batch. A fresh 96 MB buffer
+ * costs the page ~300 ms of page faults and leaves the collector one more
+ * to find, so the batch's memory stays flat only if the same few circulate.
+ * Two sets circulate apart: the transit set carries a photo from the host's
+ * decoder to a worker and back drawn; the staging set holds what the host
+ * encodes. A buffer handed to the host is one JavaScriptCore no longer lets
+ * go to a worker (its C API touched it), so transit buffers never reach
+ * the host: the drawn pixels are copied into a staging buffer, in slices
+ * between frames. Let go after a few idle seconds so a finished batch holds
+ * nothing.
  */
-class SpareBuffers {
+class PixelBuffers {
   private readonly free: ArrayBuffer[] = [];
   private idle: ReturnType<typeof setTimeout> | undefined;
-  private static readonly SLICE = 8 << 20;
   private static readonly KEEP_MS = 5000;
+  private static readonly SLICE = 8 << 20;
+
+  async copyOf(bytes: Uint8Array | Uint8ClampedArray): Promise<Uint8Array> {
+    const out = this.take(bytes.byteLength);
+    for (let off = 0; off < bytes.byteLength; off += PixelBuffers.SLICE) {
+      if (off > 0) await nextTask();
+      out.set(bytes.subarray(off, Math.min(bytes.byteLength, off + PixelBuffers.SLICE)), off);
+    }
+    return out;
+  }
 
   give(buffer: ArrayBuffer | undefined): void {
     if (!buffer || buffer.byteLength === 0) return;
     this.free.push(buffer);
     clearTimeout(this.idle);
-    this.idle = setTimeout(() => this.free.splice(0), SpareBuffers.KEEP_MS);
+    this.idle = setTimeout(() => this.free.splice(0), PixelBuffers.KEEP_MS);
   }
 
-  async copyOf(bytes: Uint8Array): Promise<Uint8Array> {
-    const at = this.free.findIndex((b) => b.byteLength === bytes.byteLength);
-    const out = new Uint8Array(at >= 0 ? this.free.splice(at, 1)[0] : new ArrayBuffer(bytes.byteLength));
-    for (let off = 0; off < bytes.byteLength; off += SpareBuffers.SLICE) {
-      if (off > 0) await nextTask();
-      out.set(bytes.subarray(off, Math.min(bytes.byteLength, off + SpareBuffers.SLICE)), off);
-    }
-    return out;
+  take(byteLength: number): Uint8Array {
+    const at = this.free.findIndex((b) => b.byteLength === byteLength);
+    return new Uint8Array(at >= 0 ? this.free.splice(at, 1)[0] : new ArrayBuffer(byteLength));
   }
 }
 
 type PhotoSource = { pixels: { width: number; height: number; data: Uint8Array } } | { photo: Blob };
 
 class RenderPool {
-  readonly spares = new SpareBuffers();
+  readonly buffers = new PixelBuffers();
   private readonly idle: Worker[] = [];
   private readonly waiting: ((w: Worker) => void)[] = [];
   private readonly all: Worker[] = [];
@@ -164,12 +174,10 @@ class RenderPool {
     try {
       const reply = await new Promise<RenderReply>((resolve) => {
         worker.onmessage = (e: MessageEvent<RenderReply>) => {
-          if (e.data.id !== id) return;
-          this.spares.give(e.data.spare);
-          resolve(e.data);
+          if (e.data.id === id) resolve(e.data);
         };
         worker.onerror = (e) => resolve({ id, ok: false, error: e.message || '水印渲染线程出错' });
-        // Decoded pixels move to the worker; the page keeps no copy.
+        // Decoded pixels move to the worker and come back drawn in the same buffer.
         const job: RenderJob = 'pixels' in source ? { id, pixels: source.pixels, layers } : { id, photo: source.photo, layers };
         worker.postMessage(job, 'pixels' in source ? [source.pixels.data.buffer as ArrayBuffer] : []);
       });
@@ -195,16 +203,21 @@ function released(): never {
   throw new Error('图片数据已释放');
 }
 
-function renderedOf(source: RgbaPixels | PageCanvas): BrowserRendered {
+function renderedOf(source: RgbaPixels | PageCanvas, buffers?: PixelBuffers): BrowserRendered {
   const r: BrowserRendered = {
     width: source.width,
     height: source.height,
     source,
+    transit: buffers !== undefined,
     release: () => {
       if (r.source && 'getContext' in r.source) {
         // A page canvas keeps its backing store until it is shrunk.
         r.source.width = 0;
         r.source.height = 0;
+      } else if (r.source && buffers) {
+        // Written (or given up): the next photo of this size is drawn in it.
+        const { buffer, byteOffset, byteLength } = r.source.data;
+        if (byteOffset === 0 && byteLength === buffer.byteLength) buffers.give(buffer as ArrayBuffer);
       }
       r.source = null;
     },
@@ -217,9 +230,21 @@ export interface BrowserIoOptions {
   workers: number;
 }
 
+/**
+ * The cores the app may run on, asked of the host once at start: the web
+ * view's navigator.hardwareConcurrency counts the machine's cores even when
+ * the app is confined to fewer, and workers past those starve the page.
+ */
+let hostCores: number | null = null;
+if (isNativeShell()) void usableCores().then((n) => (hostCores = n));
+
 export function defaultRenderWorkers(): number {
-  const cores = typeof navigator !== 'undefined' && navigator.hardwareConcurrency ? navigator.hardwareConcurrency : 2;
-  return Math.max(1, Math.min(4, cores - 1));
+  const machine = typeof navigator !== 'undefined' && navigator.hardwareConcurrency ? navigator.hardwareConcurrency : 2;
+  const cores = hostCores ?? machine;
+  // A worker spends much of each photo waiting for the host's decoder and
+  // encoder: on two cores two workers still leave the page its frames (and
+  // draw faster than one); from three cores up one core is left to the page.
+  return Math.max(1, Math.min(4, cores <= 2 ? cores : cores - 1));
 }
 
 export function createBrowserIo(options: BrowserIoOptions): PanelIo<BrowserRendered> {
@@ -260,16 +285,30 @@ export function createBrowserIo(options: BrowserIoOptions): PanelIo<BrowserRende
   }
 
   const sourceOf = (r: BrowserRendered) => r.source ?? released();
+  const staging = new PixelBuffers();
+
+  /** A host call on the drawing's pixels (a staged copy of a transit buffer's). */
+  async function withHostPixels<T>(r: BrowserRendered, call: (source: RgbaPixels | PageCanvas) => Promise<T>): Promise<T> {
+    const source = sourceOf(r);
+    if (!r.transit || 'getContext' in source) return call(source);
+    const data = await staging.copyOf(source.data);
+    try {
+      return await call({ width: source.width, height: source.height, data });
+    } finally {
+      staging.give(data.buffer as ArrayBuffer);
+    }
+  }
 
   return {
     async render(req) {
       const workers = req.mode === 'watermark' ? poolOf() : null;
       if (!workers) return renderOnPage(req);
-      return renderedOf(await workers.render(await workerSourceOf(req.image, workers.spares), stackOf(req.layers, req.watermarkConfig)));
+      const source = await workerSourceOf(req.image, workers.buffers);
+      return renderedOf(await workers.render(source, stackOf(req.layers, req.watermarkConfig)), workers.buffers);
     },
     async write(r, path, type, quality) {
       if (isNativeShell()) {
-        await host.run(() => encodeImageToFile(sourceOf(r), type, quality, path));
+        await host.run(() => withHostPixels(r, (source) => encodeImageToFile(source, type, quality, path)));
         return true;
       }
       const bytes = await encodeImage(sourceOf(r), type, quality);
@@ -286,7 +325,7 @@ export function createBrowserIo(options: BrowserIoOptions): PanelIo<BrowserRende
         return !String(err instanceof Error ? err.message : err).includes('File not found');
       }
     },
-    encode: (r, type, quality) => host.run(() => encodeImage(sourceOf(r), type, quality)),
+    encode: (r, type, quality) => host.run(() => withHostPixels(r, (source) => encodeImage(source, type, quality))),
     async askSavePath(fileName: string, type: EncodeType) {
       const ext = type === 'image/jpeg' ? 'jpg' : type.slice('image/'.length);
       return dialog.save({ defaultPath: fileName, filters: [{ name: ext.toUpperCase(), extensions: [ext] }] });

@@ -10,13 +10,10 @@ export type RenderJob =
   | { id: number; photo: Blob; layers: unknown[] }
   | { id: number; pixels: { width: number; height: number; data: Uint8Array }; layers: unknown[] };
 
-export type RenderReply = (
+/** Drawn pixels come back in the buffer the decoded ones arrived in, when they did. */
+export type RenderReply =
   | { id: number; ok: true; width: number; height: number; data: Uint8ClampedArray }
-  | { id: number; ok: false; error: string }
-) & {
-  /** The decoded pixels' buffer, handed back for the next photo once on the canvas. */
-  spare?: ArrayBuffer;
-};
+  | { id: number; ok: false; error: string };
 
 let canvas: OffscreenCanvas | null = null;
 
@@ -40,8 +37,25 @@ async function renderDecoded(job: Extract<RenderJob, { pixels: unknown }>): Prom
   // same decode would leave: the layers then draw over the same picture.
   ctx.putImageData(new ImageData(new Uint8ClampedArray(data.buffer as ArrayBuffer, data.byteOffset, data.byteLength), width, height), 0, 0);
   await renderWatermarkLayers(ctx, null, layersOf(job.layers));
-  const image = ctx.getImageData(0, 0, width, height);
-  return { id: job.id, ok: true, width, height, data: image.data };
+  return { id: job.id, ok: true, width, height, data: readInto(ctx, width, height, data) };
+}
+
+/** Rows read back per getImageData: a few MB of garbage, never a whole photo's. */
+const STRIP_BYTES = 4 << 20;
+
+/**
+ * The canvas's pixels, read in strips into `into` (the decoded photo's
+ * buffer, done with once on the canvas), so each photo does not leave a
+ * fresh photo-sized buffer behind for the collector.
+ */
+function readInto(ctx: OffscreenCanvasRenderingContext2D, width: number, height: number, into: Uint8Array): Uint8ClampedArray {
+  const out = new Uint8ClampedArray(into.buffer as ArrayBuffer, into.byteOffset, width * height * 4);
+  const rows = Math.max(1, Math.floor(STRIP_BYTES / (width * 4)));
+  for (let y = 0; y < height; y += rows) {
+    const strip = ctx.getImageData(0, y, width, Math.min(rows, height - y));
+    out.set(strip.data, y * width * 4);
+  }
+  return out;
 }
 
 async function renderFile(job: Extract<RenderJob, { photo: Blob }>): Promise<RenderReply> {
@@ -67,10 +81,6 @@ self.onmessage = (event: MessageEvent<RenderJob>) => {
   const job = event.data;
   const post = (reply: RenderReply) => {
     const transfer: ArrayBuffer[] = reply.ok ? [reply.data.buffer as ArrayBuffer] : [];
-    if ('pixels' in job && job.pixels.data.buffer.byteLength > 0) {
-      reply.spare = job.pixels.data.buffer as ArrayBuffer;
-      transfer.push(reply.spare);
-    }
     (self as unknown as Worker).postMessage(reply, transfer);
   };
   ('pixels' in job ? renderDecoded(job) : renderFile(job)).then(post, (err: unknown) =>
