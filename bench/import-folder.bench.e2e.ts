@@ -15,6 +15,7 @@ import { cpus, tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, it } from 'vitest';
 import { launchApp, sleep, waitFor, type AppSession } from '../tests/e2e/harness';
+import { ANSWER_FOLDER_DIALOG } from './folderDialog';
 
 const COUNT = Number(process.env.VELMORA_BENCH_IMAGES ?? 100);
 const dir = mkdtempSync(join(tmpdir(), 'velmora-bench-import-'));
@@ -73,17 +74,9 @@ it(`imports a folder of ${COUNT} 24-megapixel JPEGs`, async () => {
   await driver.manage().setTimeouts({ script: 600_000 });
   const before = memoryOf(app.display);
 
-  // The folder dialog is answered in the page: the bench measures the import,
-  // not a person choosing a folder. Every other command goes to the host.
   const r = await driver.executeAsyncScript<{ first: number; all: number; maxGap: number; frames: number; over50: number; maxPoll: number }>(
     `const [folder, expected, done] = arguments;
-     const t = window.__velmoraTest;
-     const answering = { invoke(command, args) {
-       if (command === 'plugin:dialog|open') return Promise.resolve(folder);
-       t.setTransport(null);
-       try { return t.invoke(command, args); } finally { t.setTransport(answering); }
-     } };
-     t.setTransport(answering);
+     ${ANSWER_FOLDER_DIALOG}
      let maxGap = 0, frames = 0, over50 = 0, last = 0, running = true;
      const tick = (now) => {
        if (last) { const gap = now - last; if (gap > maxGap) maxGap = gap; if (gap > 50) over50++; }

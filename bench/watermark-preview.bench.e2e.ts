@@ -11,6 +11,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, it } from 'vitest';
 import { launchApp, waitFor, type AppSession } from '../tests/e2e/harness';
+import { ANSWER_FOLDER_DIALOG } from './folderDialog';
 
 const COUNT = Number(process.env.VELMORA_BENCH_IMAGES ?? 6);
 const dir = mkdtempSync(join(tmpdir(), 'velmora-bench-preview-'));
@@ -37,16 +38,9 @@ const range = (xs: number[]) => `${Math.round(Math.min(...xs))}–${Math.round(M
 it('selects 24 MP photos on the watermark page', async () => {
   const driver = app.driver;
   await driver.manage().setTimeouts({ script: 120_000 });
-  // The folder dialog is answered in the page; every other command goes to the host.
   await driver.executeAsyncScript(
     `const [folder, expected, done] = arguments;
-     const t = window.__velmoraTest;
-     const answering = { invoke(command, args) {
-       if (command === 'plugin:dialog|open') return Promise.resolve(folder);
-       t.setTransport(null);
-       try { return t.invoke(command, args); } finally { t.setTransport(answering); }
-     } };
-     t.setTransport(answering);
+     ${ANSWER_FOLDER_DIALOG}
      [...document.querySelectorAll('.shared-library button')].find((b) => b.textContent.trim() === '选择文件夹').click();
      const poll = () => {
        if (document.querySelectorAll('.shared-image-thumb.loaded').length >= expected) { t.setTransport(null); done(); }
