@@ -7,6 +7,7 @@ export { SegToggle, type SegOption, type SegToggleProps } from './SegToggle';
 export { CanvasEmptyState, type CanvasEmptyStateProps } from './CanvasEmptyState';
 export { BatchConfirmDialog, type BatchConfirmDialogProps } from './BatchConfirmDialog';
 export { useWheelSlider, WHEEL_IDLE_MS } from './useWheelSlider';
+export { useSpaceHeld, isTypingTarget } from './useSpaceHeld';
 export { useFieldMemo } from './useFieldMemo';
 export { useProcessingState, type ProcessingControls, type ProcessingState } from './useProcessingState';
 export { classifyCopyPasteShortcut, shortcutInfoFromEvent, type ShortcutKeyInfo, type CopyPasteShortcut } from './shortcuts';

@@ -58,7 +58,6 @@ export { templatePreviewSvg } from './infoCard/preview';
 export { WatermarkProvider, useWatermarkContext, type WatermarkContextValue } from './ui/WatermarkProvider';
 export { WatermarkContainer } from './ui/WatermarkContainer';
 export { PreviewPanel, type PreviewPanelProps, type PreviewPanelHandle } from './ui/PreviewPanel';
-export { useSpaceHeld } from './ui/useSpaceHeld';
 export { DUPLICATE_OFFSET } from './ui/previewMath';
 export { FillPicker, type FillPickerProps } from './ui/FillPicker';
 export { GradientEditor, type GradientEditorProps } from './ui/GradientEditor';

@@ -3,16 +3,12 @@
 import { useCallback, useEffect, useRef, useState, type RefObject } from 'react';
 import { clampZoom, fitZoom } from '../model/canvasSize';
 import type { Size } from '../model/geometry';
-
-export function isTypingTarget(target: EventTarget | null): boolean {
-  const el = target as HTMLElement | null;
-  return !!el && (el.tagName === 'INPUT' || el.tagName === 'TEXTAREA' || el.tagName === 'SELECT' || el.isContentEditable);
-}
+import { useSpaceHeld } from '../../common';
 
 export function useCanvasView(viewportRef: RefObject<HTMLDivElement | null>, canvas: Size, zoom: number, setZoom: (z: number) => void) {
   const [pan, setPan] = useState({ x: 0, y: 0 });
   const [handMode, setHandMode] = useState(false);
-  const [spaceHeld, setSpaceHeld] = useState(false);
+  const { spaceHeld } = useSpaceHeld(true);
   const drag = useRef<{ x: number; y: number; panX: number; panY: number } | null>(null);
 
   const zoomFit = useCallback(() => {
@@ -33,25 +29,6 @@ export function useCanvasView(viewportRef: RefObject<HTMLDivElement | null>, can
 
   // A canvas that changes size (a split photo, a typed size, the gap growing it) is shown whole again.
   useEffect(() => fitRef.current(), [canvas.width, canvas.height]);
-
-  useEffect(() => {
-    const down = (e: KeyboardEvent) => {
-      if (e.code === 'Space' && !isTypingTarget(e.target)) {
-        setSpaceHeld(true);
-        e.preventDefault();
-      }
-    };
-    const up = (e: KeyboardEvent) => e.code === 'Space' && setSpaceHeld(false);
-    const blur = () => setSpaceHeld(false);
-    window.addEventListener('keydown', down);
-    window.addEventListener('keyup', up);
-    window.addEventListener('blur', blur);
-    return () => {
-      window.removeEventListener('keydown', down);
-      window.removeEventListener('keyup', up);
-      window.removeEventListener('blur', blur);
-    };
-  }, []);
 
   const startPan = (e: React.MouseEvent) => {
     drag.current = { x: e.clientX, y: e.clientY, panX: pan.x, panY: pan.y };

@@ -15,7 +15,7 @@ import {
   type SourceRecord,
 } from '../model/state';
 import { loadImageElement, releasePicture } from '../render';
-import { isTypingTarget } from './useCanvasView';
+import { isTypingTarget } from '../../common';
 
 export const PLACED_DRAG_TYPE = 'application/json';
 

@@ -2,7 +2,7 @@
 // comparison, the layer frames (watermark) or the crop, border and corner
 // overlays (modify).
 import { useCallback, useEffect, useImperativeHandle, useRef, useState, type ReactNode, type Ref } from 'react';
-import { CanvasEmptyState } from '../../common';
+import { CanvasEmptyState, useSpaceHeld } from '../../common';
 import { defineRecord } from '../../common/storage';
 import type { ImageModifierConfig } from '../../adjust/engine';
 import { computeWatermarkBox } from '../renderer';
@@ -16,7 +16,6 @@ import { PreviewCanvas } from './PreviewCanvas';
 import { PreviewPopover } from './PreviewPopover';
 import { isCropAdjusting, usePreviewImage, type PreviewMode } from './usePreviewImage';
 import { usePreviewView } from './usePreviewView';
-import { useSpaceHeld } from './useSpaceHeld';
 
 export interface PreviewPanelHandle {
   getDuplicateOffset: (layerId: string) => DuplicateOffset | undefined;

@@ -2,7 +2,8 @@ import { useEffect, useRef, useState, type RefObject } from 'react';
 
 const isSpace = (e: KeyboardEvent): boolean => e.code === 'Space' || e.key === ' ' || e.key === 'Spacebar';
 
-function inTextEntry(target: EventTarget | null): boolean {
+/** Whether a key press goes to text entry, where Space and shortcuts belong to the field. */
+export function isTypingTarget(target: EventTarget | null): boolean {
   if (!(target instanceof HTMLElement)) return false;
   return target.isContentEditable || ['INPUT', 'TEXTAREA', 'SELECT'].includes(target.tagName);
 }
@@ -21,7 +22,7 @@ export function useSpaceHeld(enabled: boolean): { spaceHeld: boolean; spaceHeldR
       return undefined;
     }
     const down = (e: KeyboardEvent) => {
-      if (!isSpace(e) || inTextEntry(e.target)) return;
+      if (!isSpace(e) || isTypingTarget(e.target)) return;
       // Swallowed so the page does not scroll and a focused button is not pressed.
       e.preventDefault();
       if (!e.repeat) set(true);
