@@ -276,7 +276,8 @@ export function createBrowserIo(options: BrowserIoOptions): PanelIo<BrowserRende
           quality: req.quality,
           autoFormat: req.autoFormat,
         };
-        return renderedOf(await ImageModifier.modifyImage(img, config));
+        // Rows from the engine's worker: the page neither draws nor reads the full-size picture.
+        return renderedOf(await ImageModifier.modifyImagePixels(img, config));
       }
       return renderedOf(await applyWatermarkLayers(img, req.layers, req.watermarkConfig));
     } finally {
