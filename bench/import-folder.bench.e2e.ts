@@ -74,12 +74,14 @@ it(`imports a folder of ${COUNT} 24-megapixel JPEGs`, async () => {
   await driver.manage().setTimeouts({ script: 600_000 });
   const before = memoryOf(app.display);
 
-  const r = await driver.executeAsyncScript<{ first: number; all: number; maxGap: number; frames: number; over50: number; maxPoll: number }>(
+  const r = await driver.executeAsyncScript<{ first: number; all: number; maxGap: number; frames: number; over50: number; maxPoll: number; worst: string[]; steps: string }>(
     `const [folder, expected, done] = arguments;
      ${ANSWER_FOLDER_DIALOG}
      let maxGap = 0, frames = 0, over50 = 0, last = 0, running = true;
+     const gaps = [];
+     performance.clearMeasures();
      const tick = (now) => {
-       if (last) { const gap = now - last; if (gap > maxGap) maxGap = gap; if (gap > 50) over50++; }
+       if (last) { const gap = now - last; if (gap > maxGap) maxGap = gap; if (gap > 50) { over50++; gaps.push([last, now]); } }
        last = now; frames++;
        if (running) requestAnimationFrame(tick);
      };
@@ -92,16 +94,36 @@ it(`imports a folder of ${COUNT} 24-megapixel JPEGs`, async () => {
      let lastPoll = performance.now(), maxPoll = 0;
      const poll = () => {
        const nowP = performance.now(); maxPoll = Math.max(maxPoll, nowP - lastPoll); lastPoll = nowP;
+       // Done when every photo has its size and thumbnail and every cell
+       // the strip shows has drawn it (the strip may show only the cells
+       // in and near view).
+       const images = window.__VELMORA_TEST__.library.images();
+       const cells = document.querySelectorAll('.shared-image-thumb');
        const n = document.querySelectorAll('.shared-image-thumb.loaded').length;
        if (n > 0 && !first) first = performance.now() - start;
-       if (n >= expected) {
+       if (images.length >= expected && images.every((i) => i.objectUrl) && cells.length > 0 && n === cells.length) {
          running = false;
          // A gap still open at the end counts too (no frame may have come since).
          const tail = performance.now() - last;
          if (tail > maxGap) maxGap = tail;
-         if (tail > 50) over50++;
+         if (tail > 50) { over50++; gaps.push([last, performance.now()]); }
          t.setTransport(null);
-         done({ first, all: performance.now() - start, maxGap, frames, over50, maxPoll });
+         // What ran on the page's thread within each long gap (ms per step; the rest ran no measured step).
+         const measures = performance.getEntriesByType('measure');
+         const worst = gaps.sort((a, b) => (b[1] - b[0]) - (a[1] - a[0])).slice(0, 8).map(([from, to]) => {
+           const steps = {};
+           for (const m of measures) {
+             const s0 = Math.max(from, m.startTime), s1 = Math.min(to, m.startTime + m.duration);
+             if (s1 > s0) steps[m.name] = (steps[m.name] ?? 0) + (s1 - s0);
+           }
+           const named = Object.entries(steps).map(([k, v]) => k + ' ' + v.toFixed(1)).join(', ');
+           const busy = Object.values(steps).reduce((a, b) => a + b, 0);
+           return Math.round(to - from) + ' ms at ' + Math.round(from - start) + ' ms: ' + (named || 'no step') + '; unaccounted ' + Math.round(to - from - busy);
+         });
+         const totals = {};
+         for (const m of measures) { const e = (totals[m.name] ??= { n: 0, sum: 0, max: 0 }); e.n++; e.sum += m.duration; e.max = Math.max(e.max, m.duration); }
+         const steps = Object.entries(totals).map(([k, e]) => k + ' ×' + e.n + ' total ' + Math.round(e.sum) + ' ms, longest ' + e.max.toFixed(1) + ' ms').join('; ');
+         done({ first, all: performance.now() - start, maxGap, frames, over50, maxPoll, worst, steps });
        } else setTimeout(poll, 25);
      };
      poll();`,
@@ -121,6 +143,8 @@ it(`imports a folder of ${COUNT} 24-megapixel JPEGs`, async () => {
       `first thumbnail shown: ${Math.round(r.first)} ms`,
       `every thumbnail shown: ${Math.round(r.all)} ms (${(r.all / COUNT).toFixed(1)} ms per photo; djpeg -scale 1/8 on ${cpus().length} cores: ${djpegMsPerPhoto.toFixed(1)} ms per photo, ratio ${(r.all / COUNT / djpegMsPerPhoto).toFixed(2)})`,
       `longest gap between animation frames while loading: ${Math.round(r.maxGap)} ms (${r.over50} gaps over 50 ms, ${r.frames} frames); longest busy stretch of the page's thread: ${Math.round(r.maxPoll)} ms`,
+      `page-thread steps: ${r.steps || 'none recorded'}`,
+      `longest gaps: ${r.worst.length ? '\n    ' + r.worst.join('\n    ') : 'none over 50 ms'}`,
       `all processes RSS/PSS: ${before.rss}/${before.pss} MiB before, ${atEnd.rss}/${atEnd.pss} MiB when the last thumbnail showed, ${settled.rss}/${settled.pss} MiB 8 s later`,
       `  before: ${before.detail}`,
       `  at the end: ${atEnd.detail}`,

@@ -12,6 +12,7 @@ import { diskImageUrl } from './imageBytes';
 import { makeImageId } from './imageId';
 import { joinPath, parentFolder, pathBaseName } from './paths';
 import { primeThumbnail, reserveThumbnail, type EncodedThumbnail } from './thumbnails';
+import { markStart, measureSince } from './timing';
 import type { SharedImage } from './types';
 
 export const ACCEPTED_IMAGE_EXTENSIONS = ['jpg', 'jpeg', 'png', 'gif', 'bmp', 'webp'] as const;
@@ -153,6 +154,7 @@ export async function importDiskPaths(paths: readonly string[], target: ImportTa
     const loading = inFlight.shift()!;
     try {
       const file = await loading;
+      const began = markStart();
       if (file && target.getImageById(ph.id)) {
         const objectUrl = diskImageUrl(ph.path!);
         if (file.thumb) primeThumbnail(objectUrl, objectUrl, file.thumb);
@@ -165,6 +167,7 @@ export async function importDiskPaths(paths: readonly string[], target: ImportTa
           ...file.capture,
         });
       }
+      measureSince('import:reply', began);
     } catch (err) {
       console.error(`处理文件 ${ph.name} 失败:`, err);
     }

@@ -6,6 +6,7 @@ import { makeImageId } from './imageId';
 import { diskSourceOf } from './imageBytes';
 import { mergeRelayImages, newImports, nextCopyIndex } from './libraryOps';
 import { releaseThumbnail } from './thumbnails';
+import { markStart, measureSince } from './timing';
 import { libraryOf, type LibraryKind, type SelectGuard, type SharedImage } from './types';
 
 export interface LibraryState {
@@ -103,6 +104,7 @@ export class LibraryStore {
   readonly flush = (): void => {
     this.cancelTimer();
     if (this.pending.size === 0) return;
+    const began = markStart();
     const pending = this.pending;
     this.pending = new Map();
     let changed = false;
@@ -117,6 +119,7 @@ export class LibraryStore {
     // loading such an image created a URL nobody will revoke otherwise.
     this.revokeOrphans(pending.values(), images);
     if (changed) this.set({ images });
+    measureSince('library:commit', began);
   };
 
   private discardPending(): void {

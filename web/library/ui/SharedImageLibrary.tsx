@@ -1,4 +1,4 @@
-import { useCallback, useRef, type ReactNode } from 'react';
+import { useCallback, useLayoutEffect, useRef, type ReactNode } from 'react';
 import { createPortal } from 'react-dom';
 import { HintToast, confirmDialog, isNativeShell } from '../../common';
 import { useRelay } from '../RelayProvider';
@@ -20,6 +20,7 @@ import { useStripImport } from './strip/useStripImport';
 import { useStripRelay } from './strip/useStripRelay';
 import { useStripScroll } from './strip/useStripScroll';
 import { useStripStash } from './strip/useStripStash';
+import { markStart, measureSince } from '../timing';
 import './library.css';
 
 export interface SharedImageLibraryProps {
@@ -42,6 +43,7 @@ const RELAY_TOOLTIPS: Record<LibraryKind, string> = {
 };
 
 export function SharedImageLibrary({ annotationMode = false, exifMode = false, annotationCountOf, exifCountOf }: SharedImageLibraryProps) {
+  const renderBegan = markStart();
   const store = useSharedImageStore();
   const { removeImage, clearLibrary, duplicateImage, getImageById } = useSharedImageContext();
   const { selectedImageId, requestSelectImage } = useSharedImageSelection();
@@ -97,6 +99,8 @@ export function SharedImageLibrary({ annotationMode = false, exifMode = false, a
   const pointer = useStripClipboard(rootRef, selectedImageId, duplicate, showHint);
   const { drag, arrowOver, zoneHandlers, arrowDrag } = useStripDrag(store, duplicate);
   const { arrows, scrollByArrow } = useStripScroll(rowRef, shown.length, currentLibrary);
+
+  useLayoutEffect(() => measureSince('strip:render', renderBegan));
 
   // ---- layout ----------------------------------------------------------------------
   const shownSlot = relay.slots[currentLibrary];
