@@ -118,7 +118,7 @@ it(`imports a folder of ${COUNT} 24-megapixel JPEGs`, async () => {
            }
            const named = Object.entries(steps).map(([k, v]) => k + ' ' + v.toFixed(1)).join(', ');
            const busy = Object.values(steps).reduce((a, b) => a + b, 0);
-           return Math.round(to - from) + ' ms at ' + Math.round(from - start) + ' ms: ' + (named || 'no step') + '; unaccounted ' + Math.round(to - from - busy);
+           return Math.round(to - from) + ' ms at ' + Math.round(from - start) + ' ms (epoch ' + (performance.timeOrigin + from).toFixed(0) + '): ' + (named || 'no step') + '; unaccounted ' + Math.round(to - from - busy);
          });
          const totals = {};
          for (const m of measures) { const e = (totals[m.name] ??= { n: 0, sum: 0, max: 0 }); e.n++; e.sum += m.duration; e.max = Math.max(e.max, m.duration); }

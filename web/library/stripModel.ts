@@ -68,3 +68,41 @@ export const STASH_HINTS = {
   unsupported: '当前功能页暂不支持接力',
   failed: '接力失败，请重试',
 } as const;
+
+// The row draws only the thumbnails in and near view: hundreds of cells cost
+// the web view style, layout and paint on every change while a folder loads.
+// Spacers stand in for the rest, so the scroll width stays exact.
+
+/** A thumbnail's width (border included) and the row's gap, as library.css lays them out. */
+export const THUMB_WIDTH = 72;
+export const ROW_GAP = 8;
+export const THUMB_PITCH = THUMB_WIDTH + ROW_GAP;
+
+export interface StripWindow {
+  /** First cell drawn. */
+  start: number;
+  /** One past the last cell drawn. */
+  end: number;
+  /** Width of the spacer before the first cell drawn (0: none). */
+  before: number;
+  /** Width of the spacer after the last cell drawn (0: none). */
+  after: number;
+}
+
+/**
+ * The cells to draw for a row scrolled by `scrollLeft` showing `viewWidth`
+ * pixels, the first thumbnail starting `lead` pixels into the row's content;
+ * `overscan` pixels either side are drawn too, so an arrow's smooth scroll
+ * or a short wheel turn never reveals an empty slot.
+ */
+export function stripWindow(count: number, scrollLeft: number, viewWidth: number, lead: number, overscan: number): StripWindow {
+  if (count <= 0) return { start: 0, end: 0, before: 0, after: 0 };
+  const from = scrollLeft - lead - overscan;
+  const to = scrollLeft - lead + viewWidth + overscan;
+  const start = Math.min(count - 1, Math.max(0, Math.floor(from / THUMB_PITCH)));
+  const end = Math.max(start + 1, Math.min(count, Math.ceil(to / THUMB_PITCH)));
+  // A spacer and the gap after it take the room of the cells it replaces.
+  const before = start > 0 ? start * THUMB_PITCH - ROW_GAP : 0;
+  const after = end < count ? (count - end) * THUMB_PITCH - ROW_GAP : 0;
+  return { start, end, before, after };
+}

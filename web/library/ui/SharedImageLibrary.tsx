@@ -20,6 +20,7 @@ import { useStripImport } from './strip/useStripImport';
 import { useStripRelay } from './strip/useStripRelay';
 import { useStripScroll } from './strip/useStripScroll';
 import { useStripStash } from './strip/useStripStash';
+import { useStripWindow } from './strip/useStripWindow';
 import { markStart, measureSince } from '../timing';
 import './library.css';
 
@@ -99,6 +100,7 @@ export function SharedImageLibrary({ annotationMode = false, exifMode = false, a
   const pointer = useStripClipboard(rootRef, selectedImageId, duplicate, showHint);
   const { drag, arrowOver, zoneHandlers, arrowDrag } = useStripDrag(store, duplicate);
   const { arrows, scrollByArrow } = useStripScroll(rowRef, shown.length, currentLibrary);
+  const drawn = useStripWindow(rowRef, shown.length, currentLibrary, arrows.left);
 
   useLayoutEffect(() => measureSince('strip:render', renderBegan));
 
@@ -159,7 +161,8 @@ export function SharedImageLibrary({ annotationMode = false, exifMode = false, a
               单张接力
             </button>
           ) : null}
-          {shown.map((image) => (
+          {drawn.before > 0 ? <div className="library-row-spacer" style={{ width: drawn.before }} aria-hidden="true" /> : null}
+          {shown.slice(drawn.start, drawn.end).map((image) => (
             <SharedImageThumbnail
               key={image.id}
               image={image}
@@ -173,6 +176,7 @@ export function SharedImageLibrary({ annotationMode = false, exifMode = false, a
               exifCount={exifMode ? (exifCountOf?.(image.id) ?? 0) : 0}
             />
           ))}
+          {drawn.after > 0 ? <div className="library-row-spacer" style={{ width: drawn.after }} aria-hidden="true" /> : null}
         </div>
         {mask}
         {arrows.right ? (
