@@ -258,6 +258,48 @@ describe('the library strip in the real app', () => {
       expect(await thumbnails(app.driver)).toHaveLength(2);
     });
 
+    // A long library: the row holds only the cells near view, yet scrolls
+    // exactly as far as all of them would reach, and the cells at its far
+    // end show their photos once scrolled to.
+    it('a folder of 150 photos scrolls to its last photo, loaded, with the row as wide as every cell', async () => {
+      expect(missing).toBeNull();
+      const many = join(dir, 'many');
+      mkdirSync(many);
+      makeImage(join(many, 'P000.jpg'), 120, 90, '#34495e');
+      for (let i = 1; i < 150; i++) execFileSync('cp', [join(many, 'P000.jpg'), join(many, `P${String(i).padStart(3, '0')}.jpg`)]);
+      await pickFolder(many);
+      await waitFor('150 photos measured', () =>
+        app.driver.executeScript<boolean>('const i = window.__VELMORA_TEST__.library.images(); return i.length === 150 && i.every((x) => x.width === 120);'),
+      );
+      const row = await app.driver.executeScript<{ cells: number; scrollWidth: number; first: number; pitch: number }>(
+        `const row = document.querySelector('.library-row');
+         const cells = [...row.querySelectorAll('.shared-image-thumb')];
+         const a = cells[0].getBoundingClientRect(), b = cells[1].getBoundingClientRect();
+         return { cells: cells.length, scrollWidth: row.scrollWidth, first: a.left - row.getBoundingClientRect().left + row.scrollLeft, pitch: b.left - a.left };`,
+      );
+      expect(row.cells).toBeLessThan(150);
+      // 150 cells of 72 px with gaps of 8 between, then the 28 px padding beside the right arrow.
+      expect(row.scrollWidth).toBe(Math.round(row.first + 150 * row.pitch - 8 + 28));
+      await app.driver.executeScript("const row = document.querySelector('.library-row'); row.scrollLeft = row.scrollWidth;");
+      // The last two of the library's order (the folder listing's, not the alphabet's).
+      const lastNames = await app.driver.executeScript<string[]>('return window.__VELMORA_TEST__.library.images().slice(-2).map((i) => i.name);');
+      const last = await waitFor('the last cells loaded', async () => {
+        const t = await thumbnails(app.driver);
+        const end = t.slice(-2);
+        return end.map((x) => x.title[0]).join() === lastNames.join() && end.every((x) => x.loaded) ? t : null;
+      });
+      expect(last.length).toBeLessThan(150);
+      // Every cell drawn lies on its own slot: the last one ends where the row's content ends.
+      const tail = await app.driver.executeScript<{ right: number; end: number; arrowRight: boolean }>(
+        `const row = document.querySelector('.library-row');
+         const cells = [...row.querySelectorAll('.shared-image-thumb')];
+         const r = row.getBoundingClientRect();
+         return { right: Math.round(cells[cells.length - 1].getBoundingClientRect().right - r.left + row.scrollLeft), end: row.scrollWidth - 10,
+                  arrowRight: !!document.querySelector('.library-arrow.right') };`,
+      );
+      expect(tail).toEqual({ right: tail.end, end: tail.end, arrowRight: false });
+    });
+
     // A thousand photos must not mean a thousand photos' bytes in the web
     // view: a disk import keeps its path, and its bytes come back on demand,
     // identical to the file, through the accessor and through its address.

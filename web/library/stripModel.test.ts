@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { bubblePosition, classifyDrag, draggedImageId, hintPosition, relayButtonLabel } from './stripModel';
+import { THUMB_PITCH, bubblePosition, classifyDrag, draggedImageId, hintPosition, relayButtonLabel, stripWindow } from './stripModel';
 
 describe('strip placements', () => {
   it.each([
@@ -39,5 +39,32 @@ describe('relay button label', () => {
     ['done', false, null, 'done: 已批量接力 5 张 ✓'],
   ] as const)('%s, running %s, progress %j', (state, running, progress, expected) => {
     expect(relayButtonLabel(state, running, progress, 7, 5)).toBe(expected.split(': ')[1]);
+  });
+});
+
+describe('the cells the row draws', () => {
+  // A row 800 px wide whose first thumbnail starts 82 px in (padding and the single-relay cell).
+  it.each([
+    ['a short library is drawn whole', 5, 0, { start: 0, end: 5, before: 0, after: 0 }],
+    ['a long library at its start', 500, 0, { start: 0, end: 19, before: 0, after: 481 * THUMB_PITCH - 8 }],
+    ['a long library scrolled into its middle', 500, 8000, { start: 88, end: 119, before: 88 * THUMB_PITCH - 8, after: 381 * THUMB_PITCH - 8 }],
+    ['a long library scrolled to its end', 500, 500 * THUMB_PITCH - 800, { start: 478, end: 500, before: 478 * THUMB_PITCH - 8, after: 0 }],
+    ['a scroll position past the end (a library that just shrank)', 10, 99_999, { start: 9, end: 10, before: 9 * THUMB_PITCH - 8, after: 0 }],
+    ['an empty library', 0, 0, { start: 0, end: 0, before: 0, after: 0 }],
+  ])('%s', (_name, count, scrollLeft, expected) => expect(stripWindow(count, scrollLeft, 800, 82, 800)).toEqual(expected));
+
+  it('keeps the row exactly as wide as every cell and covers the view at any scroll position', () => {
+    const count = 300;
+    const full = count * THUMB_PITCH - 8;
+    for (let scrollLeft = 0; scrollLeft <= full; scrollLeft += 37) {
+      const w = stripWindow(count, scrollLeft, 640, 100, 200);
+      // Each spacer is followed (or preceded) by the row's 8 px gap.
+      const width = (w.before > 0 ? w.before + 8 : 0) + (w.end - w.start) * THUMB_PITCH - 8 + (w.after > 0 ? w.after + 8 : 0);
+      expect(width).toBe(full);
+      const firstSeen = Math.max(0, Math.floor((scrollLeft - 100) / THUMB_PITCH));
+      const lastSeen = Math.min(count - 1, Math.floor((scrollLeft - 100 + 640) / THUMB_PITCH));
+      expect(w.start).toBeLessThanOrEqual(firstSeen);
+      expect(w.end).toBeGreaterThan(lastSeen);
+    }
   });
 });
