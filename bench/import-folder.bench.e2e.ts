@@ -9,6 +9,9 @@
 //   VELMORA_BINARY=cmake-build/release/velmora VELMORA_BENCH_IMAGES=500 \
 //     npx vitest run --config bench/import-folder.vitest.config.ts
 // VELMORA_BENCH_PHOTOS=<folder> reuses photos made earlier.
+// VELMORA_BENCH_PAGE=<navigation label> (e.g. 拼图拆分) imports on that page
+// instead of the first one, whose preview also draws the photo the import
+// selects: the difference is what that page adds to the frame gaps.
 import { execFileSync, execSync } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { cpus, tmpdir } from 'node:os';
@@ -20,6 +23,7 @@ import { ANSWER_FOLDER_DIALOG } from './folderDialog';
 const COUNT = Number(process.env.VELMORA_BENCH_IMAGES ?? 100);
 const dir = mkdtempSync(join(tmpdir(), 'velmora-bench-import-'));
 const folder = process.env.VELMORA_BENCH_PHOTOS ?? join(dir, 'photos');
+const page = process.env.VELMORA_BENCH_PAGE;
 let app: AppSession;
 let djpegMsPerPhoto = 0;
 
@@ -72,6 +76,12 @@ function memoryOf(display: string): { rss: number; pss: number; detail: string }
 it(`imports a folder of ${COUNT} 24-megapixel JPEGs`, async () => {
   const driver = app.driver;
   await driver.manage().setTimeouts({ script: 600_000 });
+  if (page) {
+    await driver.executeScript(`[...document.querySelectorAll('.nav-button')].find((b) => b.textContent.includes(arguments[0])).click();`, page);
+    await waitFor(`the page ${page}`, () =>
+      driver.executeScript<boolean>(`return !!document.querySelector('.nav-button.active')?.textContent.includes(arguments[0]);`, page),
+    );
+  }
   const before = memoryOf(app.display);
 
   const r = await driver.executeAsyncScript<{ first: number; all: number; maxGap: number; frames: number; over50: number; maxPoll: number; worst: string[]; steps: string }>(
@@ -139,7 +149,7 @@ it(`imports a folder of ${COUNT} 24-megapixel JPEGs`, async () => {
   );
   console.log(
     [
-      `images: ${COUNT} distinct 6000×4000 JPEGs in ${folder} (first tooltip: ${sizes[0]}); ${cpus().length} cores, load ${readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ')}`,
+      `images: ${COUNT} distinct 6000×4000 JPEGs in ${folder} (first tooltip: ${sizes[0]}) on the page ${page ?? 'shown first'}; ${cpus().length} cores, load ${readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ')}`,
       `first thumbnail shown: ${Math.round(r.first)} ms`,
       `every thumbnail shown: ${Math.round(r.all)} ms (${(r.all / COUNT).toFixed(1)} ms per photo; djpeg -scale 1/8 on ${cpus().length} cores: ${djpegMsPerPhoto.toFixed(1)} ms per photo, ratio ${(r.all / COUNT / djpegMsPerPhoto).toFixed(2)})`,
       `longest gap between animation frames while loading: ${Math.round(r.maxGap)} ms (${r.over50} gaps over 50 ms, ${r.frames} frames); longest busy stretch of the page's thread: ${Math.round(r.maxPoll)} ms`,
