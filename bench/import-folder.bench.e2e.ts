@@ -149,7 +149,7 @@ it(`imports a folder of ${COUNT} 24-megapixel JPEGs`, async () => {
   );
   console.log(
     [
-      `images: ${COUNT} distinct 6000×4000 JPEGs in ${folder} (first tooltip: ${sizes[0]}) on the page ${page ?? 'shown first'}; ${cpus().length} cores, load ${readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ')}`,
+      `images: ${COUNT} distinct 6000×4000 JPEGs in ${folder} (first tooltip: ${sizes[0]}) on the page ${page || 'shown first'}; ${cpus().length} cores, load ${readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ')}`,
       `first thumbnail shown: ${Math.round(r.first)} ms`,
       `every thumbnail shown: ${Math.round(r.all)} ms (${(r.all / COUNT).toFixed(1)} ms per photo; djpeg -scale 1/8 on ${cpus().length} cores: ${djpegMsPerPhoto.toFixed(1)} ms per photo, ratio ${(r.all / COUNT / djpegMsPerPhoto).toFixed(2)})`,
       `longest gap between animation frames while loading: ${Math.round(r.maxGap)} ms (${r.over50} gaps over 50 ms, ${r.frames} frames); longest busy stretch of the page's thread: ${Math.round(r.maxPoll)} ms`,
