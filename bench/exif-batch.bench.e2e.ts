@@ -56,7 +56,8 @@ it(`writes one edit into ${COUNT} 24-megapixel JPEGs`, async () => {
 
   scriptDialogs(script, [{ open: [folder] }]);
   expect(await click('.shared-library', '选择文件夹')).toBe(true);
-  await waitFor('every image imported', () => driver.executeScript<boolean>(`return document.querySelectorAll('.shared-image-thumb').length === ${COUNT};`), 1_200_000);
+  // The strip draws only the cells near view: the library itself counts the photos.
+  await waitFor('every image imported', () => driver.executeScript<boolean>(`return window.__VELMORA_TEST__.library.images().length === ${COUNT};`), 1_200_000);
   await driver.executeScript(`[...document.querySelectorAll('.nav-button')].find((b) => b.textContent.trim() === '图片调整').click();`);
   expect(await waitFor('the EXIF tab', () => click('.modify-tabs', 'EXIF 编辑'))).toBe(true);
   scriptDialogs(script, [{ open: [out] }]);
