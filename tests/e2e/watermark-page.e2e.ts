@@ -275,7 +275,13 @@ describe('the watermark page', () => {
         `const cs = [...document.querySelectorAll('.compare-half .preview-picture')];
          if (cs.length !== 2 || cs.some((c) => !(c.width > 0))) return false;
          return cs.map((c) => {
-           const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+           // The shown canvas holds a bitmap, not a drawing context: its pixels are read through a copy.
+           const t = document.createElement('canvas');
+           t.width = c.width;
+           t.height = c.height;
+           const x = t.getContext('2d');
+           x.drawImage(c, 0, 0);
+           const d = x.getImageData(0, 0, c.width, c.height).data;
            let marked = 0;
            for (let i = 0; i < d.length; i += 4) if (d[i] < 200 || d[i + 1] < 200 || d[i + 2] < 200) marked++;
            return { w: c.width, h: c.height, marked };

@@ -1,18 +1,36 @@
-// Paints a preview-sized picture into a canvas of its own. The preview is
-// shown as pixels, never encoded to an image address first: a PNG of even a
-// reduced photo takes seconds on the page's thread.
+// Shows a preview picture at the pixels its box takes on the screen. The
+// picture comes as a bitmap already at that size (made off the page's
+// thread) and is handed to the canvas as it is: no draw on the page, and
+// no paint rescales a large canvas. A zoom that needs other pixels asks for
+// a new bitmap; the last one stays shown until it comes.
 import { useEffect, useRef, type CSSProperties } from 'react';
+import { shownPixels } from './previewMath';
 import type { PreviewPicture } from './usePreviewImage';
 
-export function PreviewCanvas({ picture, style }: { picture: PreviewPicture; style: CSSProperties }) {
+export function PreviewCanvas({ picture, style, box, zoom }: { picture: PreviewPicture; style: CSSProperties; box: { width: number; height: number }; zoom: number }) {
   const ref = useRef<HTMLCanvasElement>(null);
+  const { width, height } = shownPixels(picture, box, zoom, window.devicePixelRatio);
   useEffect(() => {
-    const canvas = ref.current;
-    // A copy that left the cache has no pixels; the last painted stay.
-    if (!canvas || picture.width === 0 || picture.height === 0) return;
-    canvas.width = picture.width;
-    canvas.height = picture.height;
-    canvas.getContext('2d')?.drawImage(picture, 0, 0);
-  }, [picture]);
-  return <canvas ref={ref} className="preview-picture" style={style} />;
+    let alive = true;
+    picture.scaled(width, height).then(
+      (bitmap) => {
+        const canvas = ref.current;
+        const ctx = alive && canvas ? canvas.getContext('bitmaprenderer') : null;
+        if (!canvas || !ctx) {
+          bitmap.close();
+          return;
+        }
+        canvas.width = bitmap.width;
+        canvas.height = bitmap.height;
+        ctx.transferFromImageBitmap(bitmap);
+      },
+      // A picture let go meanwhile (a newer one is on its way) leaves the last shown.
+      (err: unknown) => alive && console.warn('预览图显示失败:', err),
+    );
+    return () => {
+      alive = false;
+    };
+  }, [picture, width, height]);
+  // No pixels until the first bitmap comes (a new canvas would count as 300 × 150).
+  return <canvas ref={ref} className="preview-picture" width={0} height={0} style={style} />;
 }

@@ -215,7 +215,7 @@ export function PreviewPanel(props: PreviewPanelProps) {
           <div key={label} className="compare-half">
             <span className="compare-label">{mode === 'modify' && label === '水印图' ? '效果图' : label}</span>
             <div className="preview-wrapper" style={{ ...zoomStyle, width: shown.width, height: shown.height }}>
-              {picture && <PreviewCanvas picture={picture} style={{ width: shown.width, height: shown.height }} />}
+              {picture && <PreviewCanvas picture={picture} box={shown} zoom={view.zoom} style={{ width: shown.width, height: shown.height }} />}
             </div>
           </div>
         ))}
@@ -226,6 +226,8 @@ export function PreviewPanel(props: PreviewPanelProps) {
       <div ref={wrapperRef} className="preview-wrapper" style={{ ...zoomStyle, width: totalBox.width, height: totalBox.height }}>
         <PreviewCanvas
           picture={effect}
+          box={shown}
+          zoom={view.zoom}
           style={geometry ? { position: 'absolute', left: geometry.offset.x, top: geometry.offset.y, width: shown.width, height: shown.height } : { width: shown.width, height: shown.height }}
         />
         {mode === 'watermark' && preview && layers && activeLayerId && !panMode && (

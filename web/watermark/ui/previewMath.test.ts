@@ -11,6 +11,7 @@ import {
   previewLongSide,
   scaleLayerBy,
   scaleLayerForPreview,
+  shownPixels,
   stepZoom,
   turnRotation,
   wheelZoom,
@@ -27,6 +28,25 @@ describe('preview long side', () => {
     [400, 900, true, 400],
   ])('image %i, area %s, perspective %s -> %i', (img, area, persp, want) => {
     expect(previewLongSide(img, area, persp)).toBe(want);
+  });
+});
+
+describe('shown pixels', () => {
+  it.each([
+    // a 1920 × 1280 preview of a 6000 × 4000 photo, shown at its natural size in the box
+    { zoom: 14, dpr: 1, want: [840, 560] },
+    { zoom: 14, dpr: 2, want: [1680, 1120] },
+    // beyond the preview's own pixels the canvas keeps them all and the screen enlarges it
+    { zoom: 100, dpr: 1, want: [1920, 1280] },
+    { zoom: 33, dpr: 1, want: [1920, 1280] },
+    { zoom: 10, dpr: 0, want: [600, 400] },
+  ])('at $zoom % and ratio $dpr: $want', ({ zoom, dpr, want }) => {
+    const p = shownPixels({ width: 1920, height: 1280 }, { width: 6000, height: 4000 }, zoom, dpr);
+    expect([p.width, p.height]).toEqual(want);
+  });
+
+  it('keeps the picture whole for a box without a size', () => {
+    expect(shownPixels({ width: 800, height: 500 }, { width: 0, height: Number.NaN }, 50, 1)).toEqual({ width: 800, height: 500 });
   });
 });
 

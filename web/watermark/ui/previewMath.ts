@@ -208,3 +208,14 @@ export function layerCentre(layer: WatermarkLayer, box: { centerX: number; cente
   if (!box) return null;
   return { x: box.centerX / width, y: box.centerY / height };
 }
+
+/**
+ * The pixels a picture needs where it is shown: its box (CSS pixels before
+ * the zoom) on the screen, never more than the picture has. A canvas with
+ * just these pixels is painted without being rescaled.
+ */
+export function shownPixels(picture: { width: number; height: number }, box: { width: number; height: number }, zoom: number, devicePixelRatio: number): { width: number; height: number } {
+  const k = (zoom / 100) * (devicePixelRatio > 0 ? devicePixelRatio : 1);
+  const side = (have: number, css: number) => Math.max(1, Math.min(have, Number.isFinite(css * k) && css > 0 ? Math.ceil(css * k - 1e-6) : have));
+  return { width: side(picture.width, box.width), height: side(picture.height, box.height) };
+}

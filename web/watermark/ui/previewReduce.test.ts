@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from 'vitest';
-import { reducePicture, type BitmapMaker } from './previewReduce';
+import { MissingPictureError, PictureStore, reducePicture, type BitmapMaker } from './previewReduce';
 
 class FakeBitmap {
   closed = false;
@@ -52,5 +52,45 @@ describe('reducePicture', () => {
     const make = vi.fn<BitmapMaker>().mockResolvedValueOnce(full as unknown as ImageBitmap).mockRejectedValueOnce(new Error('out of memory'));
     await expect(reducePicture(new Blob([]), 1024, null, make)).rejects.toThrow('out of memory');
     expect(full.closed).toBe(true);
+  });
+});
+
+describe('PictureStore', () => {
+  const blob = new Blob([new Uint8Array(4)], { type: 'image/jpeg' });
+  const make = vi.fn<BitmapMaker>(async (source, options) => {
+    const s = source as unknown as FakeBitmap;
+    return new FakeBitmap(options?.resizeWidth ?? s.width ?? 6000, options?.resizeHeight ?? s.height ?? 4000) as unknown as ImageBitmap;
+  });
+  const render = vi.fn(async (base: ImageBitmap) => new FakeBitmap(base.width, base.height) as unknown as ImageBitmap);
+  const store = () => new PictureStore({ make, render });
+
+  it.each([
+    // shown at, bitmap handed to the page
+    { asked: [960, 640], got: [960, 640] },
+    { asked: [4000, 3000], got: [1920, 1280] },
+    { asked: [0, 0], got: [1, 1] },
+  ])('shows a 1920 × 1280 preview asked at $asked as $got', async ({ asked, got }) => {
+    const s = store();
+    await s.reduce('copy', blob, 1920, { width: 6000, height: 4000 });
+    const info = await s.render('preview', 'copy', [], false);
+    expect(info).toEqual({ width: 1920, height: 1280 });
+    const b = await s.show('preview', asked[0], asked[1]);
+    expect([b.width, b.height]).toEqual(got);
+  });
+
+  it('closes what it lets go and refuses a picture it no longer holds', async () => {
+    const s = store();
+    const first = await s.reduce('copy', blob, 1920, { width: 6000, height: 4000 });
+    expect(first).toEqual({ width: 1920, height: 1280, photoWidth: 6000, photoHeight: 4000 });
+    const made = (await make.mock.results.at(-1)?.value) as FakeBitmap;
+    // A key made again replaces its picture and closes the old one.
+    await s.reduce('copy', blob, 1280, { width: 6000, height: 4000 });
+    expect(made.closed).toBe(true);
+    const again = (await make.mock.results.at(-1)?.value) as FakeBitmap;
+    s.drop(['copy']);
+    expect(again.closed).toBe(true);
+    expect(s.size).toBe(0);
+    await expect(s.render('preview', 'copy', [], false)).rejects.toBeInstanceOf(MissingPictureError);
+    await expect(s.show('copy', 10, 10)).rejects.toBeInstanceOf(MissingPictureError);
   });
 });

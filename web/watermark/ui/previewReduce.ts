@@ -1,19 +1,12 @@
-// The preview's reduced copy of a photo, made off the page's thread. Drawing
-// a 24 MP picture into a small canvas on the page blocks it for over half a
-// second; the worker decodes the photo's bytes straight to the small size and
-// hands the bitmap back without a copy.
+// The preview's pictures, made and kept off the page's thread. Drawing a
+// 24 MP picture into a small canvas on the page blocks it for over half a
+// second, and every draw on a page canvas is replayed when the page paints:
+// a preview-sized picture scaled down at paint time held frames for over
+// 100 ms. So the worker decodes the photo's bytes straight to the preview
+// size, keeps that reduced copy, draws the layers on it, and hands the page
+// only bitmaps already at the size they are shown at.
+import type { WatermarkLayer } from '../layers';
 import { reducedSize } from './previewMath';
-
-export interface ReduceRequest {
-  id: number;
-  blob: Blob;
-  /** The longest side the copy may have (never larger than the photo). */
-  longSide: number;
-  /** The photo's size when already known: spares the worker a full decode. */
-  size: { width: number; height: number } | null;
-}
-
-export type ReduceReply = { id: number; ok: true; bitmap: ImageBitmap; width: number; height: number } | { id: number; ok: false; error: string };
 
 export interface ReducedPicture {
   bitmap: ImageBitmap;
@@ -26,8 +19,8 @@ export type BitmapMaker = (source: ImageBitmapSource, options?: ImageBitmapOptio
 
 const ORIENTED: ImageBitmapOptions = { imageOrientation: 'from-image' };
 
-/** The worker's work, apart from the messages. */
-export async function reducePicture(blob: Blob, longSide: number, size: ReduceRequest['size'], make: BitmapMaker): Promise<ReducedPicture> {
+/** Decodes a photo to a reduced copy of at most `longSide`; `size` (when known) spares a full decode. */
+export async function reducePicture(blob: Blob, longSide: number, size: { width: number; height: number } | null, make: BitmapMaker): Promise<ReducedPicture> {
   if (size) {
     const r = reducedSize(size.width, size.height, longSide);
     const bitmap = await make(blob, { ...ORIENTED, resizeWidth: r.width, resizeHeight: r.height, resizeQuality: 'high' });
@@ -43,57 +36,221 @@ export async function reducePicture(blob: Blob, longSide: number, size: ReduceRe
   }
 }
 
-/** Idle time after which the worker is ended: its heap keeps the memory of the decodes. */
+/** A picture the worker holds: a reduced copy or a rendered preview. */
+export type PictureKey = string;
+
+export type PreviewRequest =
+  | { id: number; kind: 'reduce'; key: PictureKey; blob: Blob; longSide: number; size: { width: number; height: number } | null }
+  | { id: number; kind: 'render'; key: PictureKey; from: PictureKey; layers: WatermarkLayer[]; single: boolean }
+  | { id: number; kind: 'show'; key: PictureKey; width: number; height: number }
+  | { id: number; kind: 'take'; key: PictureKey }
+  | { id: number; kind: 'drop'; keys: PictureKey[] };
+
+export interface PictureInfo {
+  /** The picture's size; for a reduced copy also the photo's own. */
+  width: number;
+  height: number;
+  photoWidth?: number;
+  photoHeight?: number;
+}
+
+export type PreviewReply =
+  | { id: number; ok: true; info?: PictureInfo; bitmap?: ImageBitmap }
+  | { id: number; ok: false; error: string; missing?: boolean };
+
+/** Thrown when the worker no longer holds a picture (it was restarted after a failure). */
+export class MissingPictureError extends Error {}
+
+export interface PictureSurface {
+  width: number;
+  height: number;
+}
+
+/** What the worker needs from the platform, so the store runs in Node tests. */
+export interface StorePlatform {
+  make: BitmapMaker;
+  /** Draws the layers over `base` onto a new surface of its size and returns it as a bitmap. */
+  render: (base: ImageBitmap, layers: WatermarkLayer[], single: boolean) => Promise<ImageBitmap>;
+}
+
+const HIGH: ImageBitmapOptions = { resizeQuality: 'high' };
+
+/** The worker's pictures by key; the page decides what is kept and drops the rest. */
+export class PictureStore {
+  private readonly pictures = new Map<PictureKey, ImageBitmap>();
+
+  constructor(private readonly platform: StorePlatform) {}
+
+  get size(): number {
+    return this.pictures.size;
+  }
+
+  private put(key: PictureKey, bitmap: ImageBitmap): void {
+    this.pictures.get(key)?.close();
+    this.pictures.set(key, bitmap);
+  }
+
+  private held(key: PictureKey): ImageBitmap {
+    const b = this.pictures.get(key);
+    if (!b) throw new MissingPictureError(`预览图已不在：${key}`);
+    return b;
+  }
+
+  async reduce(key: PictureKey, blob: Blob, longSide: number, size: { width: number; height: number } | null): Promise<PictureInfo> {
+    const r = await reducePicture(blob, longSide, size, this.platform.make);
+    this.put(key, r.bitmap);
+    return { width: r.bitmap.width, height: r.bitmap.height, photoWidth: r.width, photoHeight: r.height };
+  }
+
+  async render(key: PictureKey, from: PictureKey, layers: WatermarkLayer[], single: boolean): Promise<PictureInfo> {
+    const out = await this.platform.render(this.held(from), layers, single);
+    this.put(key, out);
+    return { width: out.width, height: out.height };
+  }
+
+  /** A copy of a held picture at the size it is shown at (never larger than the picture). */
+  async show(key: PictureKey, width: number, height: number): Promise<ImageBitmap> {
+    const b = this.held(key);
+    const w = Math.max(1, Math.min(b.width, Math.round(width)));
+    const h = Math.max(1, Math.min(b.height, Math.round(height)));
+    return w === b.width && h === b.height ? this.platform.make(b) : this.platform.make(b, { ...HIGH, resizeWidth: w, resizeHeight: h });
+  }
+
+  /** A full-size copy of a held picture for the page's own drawing. */
+  async take(key: PictureKey): Promise<ImageBitmap> {
+    return this.platform.make(this.held(key));
+  }
+
+  drop(keys: readonly PictureKey[]): void {
+    for (const k of keys) {
+      this.pictures.get(k)?.close();
+      this.pictures.delete(k);
+    }
+  }
+
+  async handle(req: PreviewRequest): Promise<{ info?: PictureInfo; bitmap?: ImageBitmap }> {
+    switch (req.kind) {
+      case 'reduce':
+        return { info: await this.reduce(req.key, req.blob, req.longSide, req.size) };
+      case 'render':
+        return { info: await this.render(req.key, req.from, req.layers, req.single) };
+      case 'show':
+        return { bitmap: await this.show(req.key, req.width, req.height) };
+      case 'take':
+        return { bitmap: await this.take(req.key) };
+      case 'drop':
+        this.drop(req.keys);
+        return {};
+    }
+  }
+}
+
+/** Idle time after which a worker that holds nothing is ended: its heap keeps the memory of the decodes. */
 export const REDUCER_IDLE_MS = 4000;
 
-/** The page's side: one worker for every preview, started on first use and ended when idle. */
+type Pending = { resolve: (r: { info?: PictureInfo; bitmap?: ImageBitmap }) => void; reject: (e: Error) => void };
+
+/** The page's side: one worker for every preview, started on first use, ended when idle and empty. */
 export class PreviewReducer {
   private worker: Worker | null = null;
   private idle: ReturnType<typeof setTimeout> | null = null;
-  private readonly pending = new Map<number, { resolve: (r: ReducedPicture) => void; reject: (e: Error) => void }>();
+  private readonly pending = new Map<number, Pending>();
+  private readonly keys = new Set<PictureKey>();
   private next = 0;
 
-  reduce(blob: Blob, longSide: number, size: ReduceRequest['size']): Promise<ReducedPicture> {
+  /** Decodes a photo into a reduced copy held under `key`. */
+  async reduce(key: PictureKey, blob: Blob, longSide: number, size: { width: number; height: number } | null): Promise<Required<PictureInfo>> {
+    const { info } = await this.holding(key, { id: 0, kind: 'reduce', key, blob, longSide, size });
+    if (!info || !(info.width > 0) || !(info.height > 0) || !(info.photoWidth! > 0) || !(info.photoHeight! > 0)) throw new Error('预览线程返回了无效的尺寸');
+    return info as Required<PictureInfo>;
+  }
+
+  /** Draws the layers over the held copy `from` into a picture held under `key`. */
+  async render(key: PictureKey, from: PictureKey, layers: WatermarkLayer[], single: boolean): Promise<PictureInfo> {
+    const { info } = await this.holding(key, { id: 0, kind: 'render', key, from, layers, single });
+    if (!info || !(info.width > 0) || !(info.height > 0)) throw new Error('预览线程返回了无效的尺寸');
+    return info;
+  }
+
+  async show(key: PictureKey, width: number, height: number): Promise<ImageBitmap> {
+    return this.bitmapOf(await this.send({ id: 0, kind: 'show', key, width, height }));
+  }
+
+  async take(key: PictureKey): Promise<ImageBitmap> {
+    return this.bitmapOf(await this.send({ id: 0, kind: 'take', key }));
+  }
+
+  drop(keys: readonly PictureKey[]): void {
+    const held = keys.filter((k) => this.keys.delete(k));
+    if (held.length > 0 && this.worker) void this.send({ id: 0, kind: 'drop', keys: held }).catch(() => undefined);
+  }
+
+  /** A request that leaves a picture under `key` in the worker: held until dropped, unless it fails. */
+  private async holding(key: PictureKey, req: PreviewRequest): Promise<{ info?: PictureInfo; bitmap?: ImageBitmap }> {
+    this.keys.add(key);
+    try {
+      return await this.send(req);
+    } catch (err) {
+      this.drop([key]);
+      throw err;
+    }
+  }
+
+  private bitmapOf(r: { bitmap?: ImageBitmap }): ImageBitmap {
+    if (!r.bitmap || !(r.bitmap.width > 0)) throw new Error('预览线程没有返回图片');
+    return r.bitmap;
+  }
+
+  private send(req: PreviewRequest): Promise<{ info?: PictureInfo; bitmap?: ImageBitmap }> {
     const worker = this.start();
     if (this.idle !== null) clearTimeout(this.idle);
     this.idle = null;
     const id = ++this.next;
     return new Promise((resolve, reject) => {
       this.pending.set(id, { resolve, reject });
-      worker.postMessage({ id, blob, longSide, size } satisfies ReduceRequest);
+      try {
+        worker.postMessage({ ...req, id } satisfies PreviewRequest);
+      } catch (err) {
+        this.pending.delete(id);
+        reject(err instanceof Error ? err : new Error(String(err)));
+      }
     });
   }
 
   private start(): Worker {
     if (this.worker) return this.worker;
     const worker = new Worker(new URL('./previewReduce.worker.ts', import.meta.url), { type: 'module', name: 'velmora-preview' });
-    worker.onmessage = (e: MessageEvent<ReduceReply>) => {
+    worker.onmessage = (e: MessageEvent<PreviewReply>) => {
       const p = this.pending.get(e.data.id);
       if (!p) {
-        if (e.data.ok) e.data.bitmap.close();
+        if (e.data.ok) e.data.bitmap?.close();
         return;
       }
       this.pending.delete(e.data.id);
-      if (this.pending.size === 0) {
-        if (this.idle !== null) clearTimeout(this.idle);
-        this.idle = setTimeout(() => this.stop(worker), REDUCER_IDLE_MS);
-      }
-      if (e.data.ok) p.resolve({ bitmap: e.data.bitmap, width: e.data.width, height: e.data.height });
-      else p.reject(new Error(e.data.error));
+      this.idleCheck(worker);
+      if (e.data.ok) p.resolve({ info: e.data.info, bitmap: e.data.bitmap });
+      else p.reject(e.data.missing ? new MissingPictureError(e.data.error) : new Error(e.data.error));
     };
     worker.onerror = (e) => {
       const err = new Error(e.message || '预览线程出错');
       for (const p of this.pending.values()) p.reject(err);
       this.pending.clear();
-      // A worker that failed is started afresh next time.
+      // A worker that failed is started afresh next time; what it held is gone.
+      this.keys.clear();
       this.stop(worker);
     };
     this.worker = worker;
     return worker;
   }
 
+  private idleCheck(worker: Worker): void {
+    if (this.pending.size > 0 || this.keys.size > 0) return;
+    if (this.idle !== null) clearTimeout(this.idle);
+    this.idle = setTimeout(() => this.stop(worker), REDUCER_IDLE_MS);
+  }
+
   private stop(worker: Worker): void {
-    if (this.worker !== worker || this.pending.size > 0) return;
+    if (this.worker !== worker || this.pending.size > 0 || this.keys.size > 0) return;
     worker.terminate();
     this.worker = null;
     if (this.idle !== null) clearTimeout(this.idle);

@@ -1,21 +1,24 @@
-// Loads the selected photo and makes its preview: a reduced copy (made off
-// the page's thread) with the page's effect drawn on it. The last request
-// always wins.
+// Loads the selected photo and makes its preview: a reduced copy with the
+// page's effect drawn on it. The watermark page's pictures are made and kept
+// by the preview worker; the adjustment page's pipeline takes the copy onto
+// this page. The last request always wins.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { ImageModifier, type ImageModifierConfig } from '../../adjust/engine';
 import { loadImageBlob } from '../../library';
-import { addWatermarkToCanvas } from '../renderer';
-import { renderWatermarkLayers } from '../render';
 import type { WatermarkLayer } from '../layers';
 import { BoundedCache } from './boundedCache';
 import type { PanelImage } from './panelImage';
 import { previewLongSide, scaleLayerForPreview } from './previewMath';
-import { previewReducer } from './previewReduce';
+import { MissingPictureError, previewReducer, type PictureKey } from './previewReduce';
 
 export type PreviewMode = 'watermark' | 'modify';
 
-/** Reduced copies and rendered previews are small canvases the panel paints as they are. */
-export type PreviewPicture = HTMLCanvasElement | OffscreenCanvas;
+/** A picture the panel shows: it hands out copies at the size they are shown at. */
+export interface PreviewPicture {
+  readonly width: number;
+  readonly height: number;
+  scaled(width: number, height: number): Promise<ImageBitmap>;
+}
 
 export interface SourceEntry {
   /** The photo's bytes: reduced copies at other sizes are made from them. */
@@ -35,12 +38,16 @@ export interface Preview {
   scale: number;
 }
 
+/** A reduced copy held by the preview worker. */
 interface ReducedCopy {
-  canvas: HTMLCanvasElement;
+  key: PictureKey;
   longSide: number;
+  width: number;
+  height: number;
+  /** The copy on this page, taken only for the adjustment pipeline. */
+  page?: Promise<ImageBitmap>;
 }
 
-/** Photos' bytes and reduced copies kept per image. */
 export const SOURCE_CACHE_LIMIT = 6;
 export const REDUCED_CACHE_LIMIT = 6;
 
@@ -73,14 +80,27 @@ function modifyConfigForPreview(config: ImageModifierConfig, w: number, h: numbe
   return c;
 }
 
-/** A reduced copy on a canvas the renderers can draw from; the bitmap is let go. */
-function copyOf(bitmap: ImageBitmap): HTMLCanvasElement {
-  const canvas = document.createElement('canvas');
-  canvas.width = bitmap.width;
-  canvas.height = bitmap.height;
-  canvas.getContext('2d')?.drawImage(bitmap, 0, 0);
-  bitmap.close();
-  return canvas;
+let lastKey = 0;
+const nextKey = (kind: string): PictureKey => `${kind}:${++lastKey}`;
+
+/** A picture the worker holds. */
+function heldPicture(key: PictureKey, width: number, height: number): PreviewPicture {
+  return { width, height, scaled: (w, h) => previewReducer().show(key, w, h) };
+}
+
+/** A picture drawn on this page (the adjustment pipeline's result). */
+function pagePicture(canvas: HTMLCanvasElement | OffscreenCanvas): PreviewPicture {
+  return {
+    width: canvas.width,
+    height: canvas.height,
+    scaled: (w, h) =>
+      w >= canvas.width && h >= canvas.height ? createImageBitmap(canvas) : createImageBitmap(canvas, { resizeWidth: w, resizeHeight: h, resizeQuality: 'high' }),
+  };
+}
+
+function releaseCopy(c: ReducedCopy): void {
+  previewReducer().drop([c.key]);
+  void c.page?.then((b) => b.close()).catch(() => undefined);
 }
 
 // The page's record of the photo keeps an element of the full picture for
@@ -104,21 +124,28 @@ function redrawDelay(mode: PreviewMode, prev: unknown, next: unknown): number {
 
 export function usePreviewImage(inputs: PreviewInputs) {
   const { images, selectedImageId, mode, config, layers, areaLongSide, perspectiveMode = false, gestureRef } = inputs;
-  const [preview, setPreview] = useState<Preview | null>(null);
+  const [preview, setPreviewState] = useState<Preview | null>(null);
   const [loading, setLoading] = useState(false);
   const [source, setSource] = useState<SourceEntry | null>(null);
   // The reduced copy of the selected photo: the picture shown as the original.
-  const [copy, setCopy] = useState<HTMLCanvasElement | null>(null);
+  const [copy, setCopy] = useState<PreviewPicture | null>(null);
   const sources = useRef(new BoundedCache<string, SourceEntry>(SOURCE_CACHE_LIMIT, (_k, e) => e.release()));
-  const reduced = useRef(new BoundedCache<string, ReducedCopy>(REDUCED_CACHE_LIMIT, (_k, c) => {
-    // Releases the pixels at once instead of waiting for the collector.
-    c.canvas.width = 0;
-    c.canvas.height = 0;
-  }));
+  const reduced = useRef(new BoundedCache<string, ReducedCopy>(REDUCED_CACHE_LIMIT, (_k, c) => releaseCopy(c)));
+  // The rendered preview the worker holds for the panel; let go when another replaces it.
+  const shownKey = useRef<PictureKey | null>(null);
   const generation = useRef(0);
   const latest = useRef(inputs);
   latest.current = inputs;
   const selected = images.find((i) => i.id === selectedImageId) ?? null;
+
+  const setPreview = useCallback((p: Preview | null, key: PictureKey | null = null) => {
+    const old = shownKey.current;
+    shownKey.current = key;
+    setPreviewState(p);
+    if (old && old !== key) previewReducer().drop([old]);
+  }, []);
+
+  const copyPicture = (c: ReducedCopy): PreviewPicture => heldPicture(c.key, c.width, c.height);
 
   // Images that left the library take their cache entries with them.
   const idsKey = images.map((i) => i.id).join('\n');
@@ -139,7 +166,8 @@ export function usePreviewImage(inputs: PreviewInputs) {
     }
     const cached = sources.current.get(selectedImageId);
     if (cached && cached.url === selectedUrl) {
-      setCopy(reduced.current.get(selectedImageId)?.canvas ?? null);
+      const c = reduced.current.get(selectedImageId);
+      setCopy(c ? copyPicture(c) : null);
       setSource(cached);
       return undefined;
     }
@@ -157,19 +185,20 @@ export function usePreviewImage(inputs: PreviewInputs) {
         const blob = await loadImageBlob(image);
         if (!alive) return;
         const { areaLongSide: area, perspectiveMode: persp = false } = latest.current;
-        const r = await previewReducer().reduce(blob, previewLongSide(Infinity, area, persp), null);
+        const key = nextKey('copy');
+        const r = await previewReducer().reduce(key, blob, previewLongSide(Infinity, area, persp), null);
         if (!alive) {
-          r.bitmap.close();
+          previewReducer().drop([key]);
           return;
         }
-        const canvas = copyOf(r.bitmap);
-        reduced.current.set(selectedImageId, { canvas, longSide: previewLongSide(Math.max(r.width, r.height), area, persp) });
+        const entryCopy: ReducedCopy = { key, width: r.width, height: r.height, longSide: previewLongSide(Math.max(r.photoWidth, r.photoHeight), area, persp) };
+        reduced.current.set(selectedImageId, entryCopy);
         // The library owns the address of an image that holds its bytes.
         const own = !(image.sourceBlob && image.objectUrl);
         const address = own ? URL.createObjectURL(blob) : image.objectUrl;
-        const entry: SourceEntry = { blob, width: r.width, height: r.height, url: selectedUrl, release: () => own && URL.revokeObjectURL(address) };
+        const entry: SourceEntry = { blob, width: r.photoWidth, height: r.photoHeight, url: selectedUrl, release: () => own && URL.revokeObjectURL(address) };
         sources.current.set(selectedImageId, entry);
-        setCopy(canvas);
+        setCopy(copyPicture(entryCopy));
         setSource(entry);
         if (!image.originalImage) {
           const element = await loadedElement(address);
@@ -186,7 +215,7 @@ export function usePreviewImage(inputs: PreviewInputs) {
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [selectedImageId, selectedUrl]);
 
-  const makePreview = useCallback(async () => {
+  const makePreview = useCallback(async (retried = false): Promise<void> => {
     const gen = ++generation.current;
     const { selectedImageId: id, mode: m, config: cfg, layers: ls, areaLongSide: area, perspectiveMode: persp = false } = latest.current;
     if (!id) {
@@ -196,43 +225,53 @@ export function usePreviewImage(inputs: PreviewInputs) {
     const src = sources.current.get(id);
     if (!src) return;
     setLoading(true);
+    const reducer = previewReducer();
     try {
       const L = previewLongSide(Math.max(src.width, src.height), area, persp);
       let entry = reduced.current.get(id);
       if (!entry || entry.longSide !== L) {
-        const r = await previewReducer().reduce(src.blob, L, { width: src.width, height: src.height });
+        const key = nextKey('copy');
+        const r = await reducer.reduce(key, src.blob, L, { width: src.width, height: src.height });
         if (gen !== generation.current) {
-          r.bitmap.close();
+          reducer.drop([key]);
           return;
         }
-        entry = { canvas: copyOf(r.bitmap), longSide: L };
+        entry = { key, width: r.width, height: r.height, longSide: L };
         reduced.current.set(id, entry);
-        setCopy(entry.canvas);
+        setCopy(copyPicture(entry));
       }
-      const base = entry.canvas;
-      const s = base.width / src.width;
-      let out: PreviewPicture;
+      const s = entry.width / src.width;
       if (m === 'watermark') {
-        if (ls && ls.length > 0) {
-          const target = document.createElement('canvas');
-          await renderWatermarkLayers(target, base, ls.map((l) => scaleLayerForPreview(l, s)));
-          out = target;
-        } else {
-          // The single-layer renderer draws on a canvas of its own and returns it.
-          out = await addWatermarkToCanvas(base, scaleLayerForPreview(cfg as WatermarkLayer, s));
+        const single = !ls || ls.length === 0;
+        const scaled = single ? [scaleLayerForPreview(cfg as WatermarkLayer, s)] : ls.map((l) => scaleLayerForPreview(l, s));
+        const key = nextKey('preview');
+        const out = await reducer.render(key, entry.key, scaled, single);
+        if (gen !== generation.current) {
+          reducer.drop([key]);
+          return;
         }
+        setPreview({ picture: heldPicture(key, out.width, out.height), width: out.width, height: out.height, scale: s }, key);
       } else {
-        out = await ImageModifier.modifyImageFromCanvas(base, modifyConfigForPreview(cfg as ImageModifierConfig, base.width, base.height, persp));
+        const held = entry;
+        held.page ??= reducer.take(held.key);
+        const base = await held.page;
+        const out = await ImageModifier.modifyImage(base, modifyConfigForPreview(cfg as ImageModifierConfig, base.width, base.height, persp));
+        if (gen !== generation.current) return;
+        setPreview({ picture: pagePicture(out), width: out.width, height: out.height, scale: s });
       }
-      if (gen !== generation.current) return;
-      setPreview({ picture: out, width: out.width, height: out.height, scale: s });
     } catch (err) {
       if (gen !== generation.current) return;
+      // The worker was started afresh after a failure: its copies are made again once.
+      if (err instanceof MissingPictureError && !retried) {
+        reduced.current.delete(id);
+        return makePreview(true);
+      }
       console.error('Error generating preview:', err);
       setPreview(null);
     } finally {
       if (gen === generation.current) setLoading(false);
     }
+    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, []);
 
   // At once when the photo, mode, area or perspective mode change.
@@ -262,10 +301,16 @@ export function usePreviewImage(inputs: PreviewInputs) {
     [],
   );
 
-  // Photos read for the preview are let go with the page.
+  // Photos read for the preview, and the pictures the worker holds for it, are let go with the page.
   useEffect(() => {
     const cache = sources.current;
-    return () => cache.clear();
+    const copies = reduced.current;
+    return () => {
+      cache.clear();
+      copies.clear();
+      if (shownKey.current) previewReducer().drop([shownKey.current]);
+      shownKey.current = null;
+    };
   }, []);
 
   return { preview, loading, source, copy, selected, redraw: makePreview };
