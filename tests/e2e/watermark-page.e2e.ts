@@ -1,9 +1,9 @@
 // The watermark page in the real app: designing layers, the preview, and
 // exports of one photo and of a batch, with photos the test makes.
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { basename, join } from 'node:path';
 import { By, Key, type WebDriver } from 'selenium-webdriver';
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { launchApp, scriptDialogs, waitFor, type AppSession } from './harness';
@@ -295,6 +295,57 @@ describe('the watermark page', () => {
     expect(original.marked).toBe(0);
     expect(effect.marked).toBeGreaterThan(0);
     await clickButton('原图对比');
+  });
+
+  it('the shown picture has the photo\'s colours where they are and as many pixels as the screen shows, at two zooms', async () => {
+    // Four quadrants: red, green / blue, black; the centred text layer stays clear of the points looked at.
+    const quadrants = (p: string) =>
+      execFileSync('convert', ['(', '-size', '600x400', 'xc:#ff0000', 'xc:#00ff00', '+append', ')', '(', '-size', '600x400', 'xc:#0000ff', 'xc:#000000', '+append', ')', '-append', p]);
+    await importFolder({ 'quadrants.png': quadrants });
+    await selectPhoto();
+    const points = [
+      { fx: 0.3, fy: 0.3, rgb: [255, 0, 0] },
+      { fx: 0.7, fy: 0.3, rgb: [0, 255, 0] },
+      { fx: 0.3, fy: 0.7, rgb: [0, 0, 255] },
+      { fx: 0.7, fy: 0.7, rgb: [0, 0, 0] },
+    ];
+    const look = async (zoom: string) => {
+      // Once the canvas holds the pixels of its place on the screen (the photo's own 1200 at most).
+      const at = await waitFor(`the picture shown at ${zoom}`, () =>
+        app.driver.executeScript<{ x: number; y: number; w: number; h: number; cw: number; ch: number; dpr: number; visible: (boolean | string)[] } | false>(
+          `const [zoom, points] = arguments;
+           if (document.querySelector('.zoom-value')?.textContent.trim() !== zoom) return false;
+           const c = document.querySelector('.preview-picture');
+           if (!c) return false;
+           const r = c.getBoundingClientRect(), dpr = devicePixelRatio;
+           if (c.width !== Math.min(1200, Math.ceil(r.width * dpr - 1e-6)) || c.height !== Math.min(800, Math.ceil(r.height * dpr - 1e-6))) return false;
+           // The frames' layer lies over the picture, transparent but for the frames.
+           const visible = points.map((p) => { const e = document.elementsFromPoint(r.x + p.fx * r.width, r.y + p.fy * r.height).find((el) => !el.closest('.layer-frames')); return e === c || (e?.className ?? String(e)); });
+           return { x: r.x, y: r.y, w: r.width, h: r.height, cw: c.width, ch: c.height, dpr, visible };`,
+          zoom,
+          points,
+        ),
+      );
+      if (!at) throw new Error('no picture');
+      // What is on the screen, not what the page believes it drew.
+      const shot = join(dir, `quadrants-${zoom.replace('%', '')}.png`);
+      writeFileSync(shot, Buffer.from(await app.driver.takeScreenshot(), 'base64'));
+      if (process.env.VELMORA_SCREENSHOT_DIR) copyFileSync(shot, join(process.env.VELMORA_SCREENSHOT_DIR, `watermark-${basename(shot)}`));
+      points.forEach((p, i) => {
+        expect(at.visible[i]).toBe(true);
+        const x = Math.round((at.x + p.fx * at.w) * at.dpr);
+        const y = Math.round((at.y + p.fy * at.h) * at.dpr);
+        const px = execFileSync('convert', [shot, '-format', `%[fx:round(255*p{${x},${y}}.r)],%[fx:round(255*p{${x},${y}}.g)],%[fx:round(255*p{${x},${y}}.b)]`, 'info:']).toString().split(',').map(Number);
+        px.forEach((v, k) => expect(Math.abs(v - p.rgb[k]), `${zoom} point ${i} channel ${k}: ${px}`).toBeLessThan(40));
+      });
+      return at;
+    };
+    const fitted = await look(await app.driver.executeScript<string>("return document.querySelector('.zoom-value').textContent.trim()"));
+    // Fitted, the photo is shown smaller than it is: the canvas holds only the pixels shown.
+    expect(fitted.cw).toBeLessThan(1200);
+    for (let i = 0; i < 3; i++) await clickButton('放大');
+    const zoomed = await look(`${Number.parseInt((await app.driver.findElement(By.css('.zoom-value')).getText()).trim(), 10)}%`);
+    expect(zoomed.cw).toBeGreaterThan(fitted.cw);
   });
 
   it('dragging the frame moves the layer and the export follows', async () => {

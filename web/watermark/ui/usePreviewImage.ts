@@ -253,7 +253,11 @@ export function usePreviewImage(inputs: PreviewInputs) {
         setPreview({ picture: heldPicture(key, out.width, out.height), width: out.width, height: out.height, scale: s }, key);
       } else {
         const held = entry;
-        held.page ??= reducer.take(held.key);
+        // A copy that could not be taken is asked for again next time.
+        held.page ??= reducer.take(held.key).catch((err: unknown) => {
+          held.page = undefined;
+          throw err;
+        });
         const base = await held.page;
         const out = await ImageModifier.modifyImage(base, modifyConfigForPreview(cfg as ImageModifierConfig, base.width, base.height, persp));
         if (gen !== generation.current) return;
