@@ -3,13 +3,19 @@
 // thread) and is handed to the canvas as it is: no draw on the page, and
 // no paint rescales a large canvas. A zoom that needs other pixels asks for
 // a new bitmap; the last one stays shown until it comes.
+//
+// The canvas is laid out at its own pixel size and scaled to its box by a
+// transform. Laid out at the photo's size (6000 CSS pixels wide, zoomed
+// out by the wrapper), the web view spent about 150 ms of the page's
+// thread each time the canvas appeared or changed size, whatever its pixels.
 import { useEffect, useRef, type CSSProperties } from 'react';
 import { shownPixels } from './previewMath';
 import type { PreviewPicture } from './usePreviewImage';
 
 export function PreviewCanvas({ picture, style, box, zoom }: { picture: PreviewPicture; style: CSSProperties; box: { width: number; height: number }; zoom: number }) {
   const ref = useRef<HTMLCanvasElement>(null);
-  const { width, height } = shownPixels(picture, box, zoom, window.devicePixelRatio);
+  const dpr = window.devicePixelRatio > 0 ? window.devicePixelRatio : 1;
+  const { width, height } = shownPixels(picture, box, zoom, dpr);
   useEffect(() => {
     let alive = true;
     picture.scaled(width, height).then(
@@ -32,5 +38,16 @@ export function PreviewCanvas({ picture, style, box, zoom }: { picture: PreviewP
     };
   }, [picture, width, height]);
   // No pixels until the first bitmap comes (a new canvas would count as 300 × 150).
-  return <canvas ref={ref} className="preview-picture" width={0} height={0} style={style} />;
+  const sx = (box.width * dpr) / width;
+  const sy = (box.height * dpr) / height;
+  const laidOut: CSSProperties = {
+    ...style,
+    width: width / dpr,
+    height: height / dpr,
+    transformOrigin: '0 0',
+    transform: `scale(${sx}, ${sy})`,
+    // The stylesheet's shadow, scaled back so it looks as it did on the box.
+    boxShadow: `0 ${1 / sy}px ${8 / Math.max(sx, sy)}px rgba(0, 0, 0, 0.18)`,
+  };
+  return <canvas ref={ref} className="preview-picture" width={0} height={0} style={laidOut} />;
 }
