@@ -5,9 +5,10 @@
 // a new bitmap; the last one stays shown until it comes.
 //
 // The canvas is laid out at its own pixel size and scaled to its box by a
-// transform. Laid out at the photo's size (6000 CSS pixels wide, zoomed
-// out by the wrapper), the web view spent about 150 ms of the page's
-// thread each time the canvas appeared or changed size, whatever its pixels.
+// transform, and its edge shadow has no blur: a blurred shadow on a box
+// inside the zoomed-out wrapper is blurred at the box's unzoomed size (a
+// 6000-pixel photo: about 150 ms of the page's thread each time the canvas
+// appeared or changed, whatever its pixels).
 import { useEffect, useRef, type CSSProperties } from 'react';
 import { shownPixels } from './previewMath';
 import type { PreviewPicture } from './usePreviewImage';
@@ -40,14 +41,15 @@ export function PreviewCanvas({ picture, style, box, zoom }: { picture: PreviewP
   // No pixels until the first bitmap comes (a new canvas would count as 300 × 150).
   const sx = (box.width * dpr) / width;
   const sy = (box.height * dpr) / height;
+  const k = (Math.max(sx, sy) * zoom) / 100;
   const laidOut: CSSProperties = {
     ...style,
     width: width / dpr,
     height: height / dpr,
     transformOrigin: '0 0',
     transform: `scale(${sx}, ${sy})`,
-    // The stylesheet's shadow, scaled back so it looks as it did on the box.
-    boxShadow: `0 ${1 / sy}px ${8 / Math.max(sx, sy)}px rgba(0, 0, 0, 0.18)`,
+    // One screen pixel of edge below and around, whatever the zoom.
+    boxShadow: `0 ${1 / k}px 0 ${1 / k}px rgba(0, 0, 0, 0.12)`,
   };
   return <canvas ref={ref} className="preview-picture" width={0} height={0} style={laidOut} />;
 }
