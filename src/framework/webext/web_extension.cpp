@@ -2,7 +2,8 @@
 // in the main frame of the app's own origin only, copies request bodies from
 // the page's typed arrays into the shared area (or a sealed memfd of their
 // own) while the page's call is still on the stack, and copies replies
-// straight out of the area into the page's buffers.
+// straight out of the area into the page's buffers: a buffer the page lends
+// for the reply when it fits, else a new one.
 #include <fcntl.h>
 #include <gio/gunixfdlist.h>
 #include <sys/mman.h>
@@ -193,6 +194,8 @@ struct Pending {
     JSCValue* prepared = nullptr;  // owned
     std::uint64_t prepared_size = 0;
     std::vector<std::thread> warmers;
+    /// The page's Uint8Array lent for a byte reply (owned), or null.
+    JSCValue* into = nullptr;
 
     void settle_warmers() {
         for (auto& t : warmers) t.join();
@@ -201,6 +204,7 @@ struct Pending {
     ~Pending() {
         settle_warmers();
         if (prepared) g_object_unref(prepared);
+        if (into) g_object_unref(into);
         if (done) g_object_unref(done);
     }
 };
@@ -256,9 +260,32 @@ JSCValue* new_array_buffer(JSCContext* ctx, std::size_t size, std::uint8_t** dat
     return buffer;
 }
 
+/// Where the lent buffer's bytes are, when it can take `size` of them. Read
+/// at reply time, not when the call was made: the page may have let the
+/// buffer go to a worker meanwhile (it then has no bytes, and a new buffer
+/// takes the reply).
+std::uint8_t* lent_bytes(JSCValue* into, std::size_t size) {
+    if (!into || !jsc_value_is_typed_array(into) || jsc_value_typed_array_get_type(into) != JSC_TYPED_ARRAY_UINT8)
+        return nullptr;
+    gsize length = 0;
+    auto* data = static_cast<std::uint8_t*>(jsc_value_typed_array_get_data(into, &length));
+    return data && length >= size ? data : nullptr;
+}
+
+/// The first `size` bytes of the page's lent Uint8Array, as a view of its buffer.
+JSCValue* lent_view(JSCValue* into, std::size_t size) {
+    gobj<JSCValue> buffer(jsc_value_typed_array_get_buffer(into));
+    if (!buffer) return nullptr;
+    return jsc_value_new_typed_array_with_buffer(buffer.get(), JSC_TYPED_ARRAY_UINT8,
+                                                 jsc_value_typed_array_get_offset(into), static_cast<gssize>(size));
+}
+
 /// Turns reply bytes into the page's value: text for JSON and text replies
-/// (the bridge parses them), an ArrayBuffer for anything else (the prepared
-/// one when it has the right size).
+/// (the bridge parses them), a Uint8Array view of the buffer the page lent
+/// when the bytes fit there, else an ArrayBuffer (the prepared one when it
+/// has the right size). Reusing the page's buffer spares the page a fresh
+/// zero-filled buffer per reply: faulting in its pages on the page's thread
+/// was most of what held up frames while a batch read decoded photos.
 JSCValue* body_value(JSCContext* ctx, const std::string& content_type, const std::uint8_t* src, std::size_t size,
                      Pending* pending = nullptr) {
     // The same split as the bridge's ipc:// decoding: only these two are text.
@@ -269,6 +296,14 @@ JSCValue* body_value(JSCContext* ctx, const std::string& content_type, const std
         JSCValue* v = jsc_value_new_string_from_bytes(ctx, bytes);
         g_bytes_unref(bytes);
         return v;
+    }
+    if (pending && size > 0) {
+        if (std::uint8_t* lent = lent_bytes(pending->into, size)) {
+            if (JSCValue* view = lent_view(pending->into, size)) {
+                copy_bytes(lent, src, size);
+                return view;
+            }
+        }
     }
     std::uint8_t* dst = nullptr;
     JSCValue* buffer = nullptr;
@@ -389,6 +424,7 @@ void prepare_reply(guint64 id, std::uint64_t size) {
     auto it = g_calls.find(id);
     if (it == g_calls.end() || it->second->prepared || size < kExpectMin || size > kMaxTransfer) return;
     Pending* p = it->second;
+    if (lent_bytes(p->into, size)) return;  // the page's own buffer takes it
     std::uint8_t* data = nullptr;
     p->prepared = new_array_buffer(jsc_value_get_context(p->done), size, &data);
     if (!p->prepared) return;
@@ -473,20 +509,25 @@ std::string percent_encode_all(const std::string& s) {
 
 void throw_error(JSCContext* ctx, const char* message) { jsc_context_throw_with_name(ctx, "Error", message); }
 
-// __VELMORA_CHANNEL__.invoke(command, headers, body, done): sends one call.
-// Throws when the call could not be sent at all (nothing reached the host,
-// so the page may use ipc:// instead); otherwise `done(error, headers, body)`
-// runs exactly once: `error` set means the call reached no command.
+// __VELMORA_CHANNEL__.invoke(command, headers, body, done[, into]): sends one
+// call. Throws when the call could not be sent at all (nothing reached the
+// host, so the page may use ipc:// instead); otherwise `done(error, headers,
+// body)` runs exactly once: `error` set means the call reached no command. A
+// byte reply that fits in the Uint8Array `into` is written there and `body`
+// is a view of its first bytes.
 void js_invoke(GPtrArray* args, gpointer user_data) {
     JSCContext* ctx = jsc_context_get_current();
     const auto* ref = static_cast<PageRef*>(user_data);
-    if (args->len != 4) return throw_error(ctx, "invoke(command, headers, body, done)");
+    if (args->len != 4 && args->len != 5) return throw_error(ctx, "invoke(command, headers, body, done[, into])");
     auto* command = static_cast<JSCValue*>(args->pdata[0]);
     auto* headers = static_cast<JSCValue*>(args->pdata[1]);
     auto* body = static_cast<JSCValue*>(args->pdata[2]);
     auto* done = static_cast<JSCValue*>(args->pdata[3]);
-    if (!jsc_value_is_string(command) || !jsc_value_is_object(headers) || !jsc_value_is_function(done))
-        return throw_error(ctx, "invoke(command, headers, body, done)");
+    auto* into = args->len == 5 ? static_cast<JSCValue*>(args->pdata[4]) : nullptr;
+    if (into && (jsc_value_is_null(into) || jsc_value_is_undefined(into))) into = nullptr;
+    if (!jsc_value_is_string(command) || !jsc_value_is_object(headers) || !jsc_value_is_function(done) ||
+        (into && !(jsc_value_is_typed_array(into) && jsc_value_typed_array_get_type(into) == JSC_TYPED_ARRAY_UINT8)))
+        return throw_error(ctx, "invoke(command, headers, body, done[, into])");
     WebKitWebPage* page = webkit_web_extension_get_page(g_state->extension, ref->page_id);
     if (!page) return throw_error(ctx, "bytes channel: page gone");
 
@@ -587,6 +628,7 @@ void js_invoke(GPtrArray* args, gpointer user_data) {
                       static_cast<guint64>(offset), static_cast<guint64>(size), inline_body);
 
     pending->done = JSC_VALUE(g_object_ref(done));
+    if (into) pending->into = JSC_VALUE(g_object_ref(into));
     WebKitUserMessage* msg = fds ? webkit_user_message_new_with_fd_list(kMsgInvoke, tuple, fds.get())
                                  : webkit_user_message_new(kMsgInvoke, tuple);
     g_calls[pending->id] = pending.get();
