@@ -22,6 +22,13 @@ export interface InvokeOptions {
    * a new ArrayBuffer as usual.
    */
   into?: Uint8Array;
+  /**
+   * The caller leaves the bytes it sends untouched until the call settles,
+   * so the channel may copy them later and off the page's thread (a photo's
+   * pixels copied at once hold up the page's frames). Without it the bytes
+   * are taken when the call is made, as fetch takes its body.
+   */
+  lend?: boolean;
 }
 
 /** What a transport must do: one request, exactly one settled promise. */
@@ -46,8 +53,8 @@ interface NativeIpcGlobal {
  * `invoke` throws when it could not send the call at all; otherwise `done`
  * runs once, with `error` set when the call reached no command (the host
  * refused it) or with the reply's headers and body (text for JSON and plain
- * text replies, a view of `into` for a byte reply that fits there, an
- * ArrayBuffer for anything else).
+ * text replies, a view of `options.into` for a byte reply that fits there,
+ * an ArrayBuffer for anything else).
  */
 interface BytesChannelGlobal {
   invoke(
@@ -55,7 +62,7 @@ interface BytesChannelGlobal {
     headers: Record<string, string>,
     body: string | Uint8Array | null,
     done: (error: string | null, headers: Record<string, string> | null, body: string | ArrayBuffer | Uint8Array | null) => void,
-    into?: Uint8Array,
+    options?: InvokeOptions,
   ): void;
 }
 
@@ -191,7 +198,7 @@ function viaChannel(
   command: string,
   request: SplitArgs,
   key: string,
-  into: Uint8Array | undefined,
+  options: InvokeOptions | undefined,
 ): Promise<unknown> {
   return new Promise((resolve, reject) => {
     const headers = { ...request.headers, [HEADER_KEY]: key, [HEADER_ACCEPT_BYTES]: '1' };
@@ -209,7 +216,7 @@ function viaChannel(
           reject(err);
         }
       };
-      channel.invoke(command, headers, request.bytes ?? request.json, done, into);
+      channel.invoke(command, headers, request.bytes ?? request.json, done, options);
     } catch (err) {
       console.warn(`[bridge] byte channel could not send ${command} (${String(err)}); using ipc://`);
       resolve(NOT_SENT);
@@ -226,7 +233,7 @@ class NativeTransport implements Transport {
     const args = await withoutBlobs(rawArgs);
     const channel = typeof window !== 'undefined' ? window.__VELMORA_CHANNEL__ : undefined;
     if (channel) {
-      const value = await viaChannel(channel, command, splitArgs(args), this.ipc.invokeKey, options?.into);
+      const value = await viaChannel(channel, command, splitArgs(args), this.ipc.invokeKey, options);
       if (value !== NOT_SENT) return value;
     } else if (!this.warned) {
       this.warned = true;

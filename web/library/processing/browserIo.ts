@@ -338,13 +338,19 @@ export function createBrowserIo(options: BrowserIoOptions): PanelIo<BrowserRende
   const sourceOf = (r: BrowserRendered) => r.source ?? released();
   const staging = new PixelBuffers();
 
-  /** A host call on the drawing's pixels (a staged copy of a transit buffer's). */
-  async function withHostPixels<T>(r: BrowserRendered, call: (source: RgbaPixels | PageCanvas) => Promise<T>): Promise<T> {
+  /**
+   * A host call on the drawing's pixels (a staged copy of a transit
+   * buffer's); `lent` says nothing touches them until the call settles.
+   */
+  async function withHostPixels<T>(
+    r: BrowserRendered,
+    call: (source: RgbaPixels | PageCanvas, lent: boolean) => Promise<T>,
+  ): Promise<T> {
     const source = sourceOf(r);
-    if (!r.transit || 'getContext' in source) return call(source);
+    if (!r.transit || 'getContext' in source) return call(source, false);
     const data = await staging.copyOf(source.data);
     try {
-      return await call({ width: source.width, height: source.height, data });
+      return await call({ width: source.width, height: source.height, data }, true);
     } finally {
       staging.give(data.buffer as ArrayBuffer);
     }
@@ -359,7 +365,9 @@ export function createBrowserIo(options: BrowserIoOptions): PanelIo<BrowserRende
     },
     async write(r, path, type, quality) {
       if (isNativeShell()) {
-        await host.run(() => withHostPixels(r, (source) => encodeImageToFile(source, type, quality, path)));
+        await host.run(() =>
+          withHostPixels(r, (source, lent) => encodeImageToFile(source, type, quality, path, { lendPixels: lent })),
+        );
         return true;
       }
       const bytes = await encodeImage(sourceOf(r), type, quality);
@@ -376,7 +384,8 @@ export function createBrowserIo(options: BrowserIoOptions): PanelIo<BrowserRende
         return !String(err instanceof Error ? err.message : err).includes('File not found');
       }
     },
-    encode: (r, type, quality) => host.run(() => withHostPixels(r, (source) => encodeImage(source, type, quality))),
+    encode: (r, type, quality) =>
+      host.run(() => withHostPixels(r, (source, lent) => encodeImage(source, type, quality, { lendPixels: lent }))),
     async askSavePath(fileName: string, type: EncodeType) {
       const ext = type === 'image/jpeg' ? 'jpg' : type.slice('image/'.length);
       return dialog.save({ defaultPath: fileName, filters: [{ name: ext.toUpperCase(), extensions: [ext] }] });
