@@ -3,24 +3,11 @@
 import type { WebDriver } from 'selenium-webdriver';
 import { expect } from 'vitest';
 import { waitFor } from './harness';
+import { dropOnStrip } from './stripDrop';
 
 /** Drops photo files onto the library strip the way the file manager would; resolves once their thumbnails show. */
 export async function importPhotos(driver: WebDriver, paths: string[]): Promise<string[]> {
-  await driver.executeAsyncScript(
-    `const [paths, done] = arguments;
-     Promise.all(paths.map((p) => window.__velmoraTest.invoke('read_file_binary', { filePath: p })
-         .then((buf) => new File([buf], p.split('/').pop(), { type: p.endsWith('.png') ? 'image/png' : 'image/jpeg' }))))
-       .then((list) => {
-         const dt = new DataTransfer();
-         list.forEach((f) => dt.items.add(f));
-         const target = document.querySelector('.library-drop-zone') || document.querySelector('.library-row');
-         const r = target.getBoundingClientRect();
-         const init = { bubbles: true, cancelable: true, dataTransfer: dt, clientX: r.left + 10, clientY: r.top + 10 };
-         for (const type of ['dragenter', 'dragover', 'drop']) target.dispatchEvent(new DragEvent(type, init));
-         done(true);
-       });`,
-    paths,
-  );
+  await dropOnStrip(driver, paths);
   return waitFor('imported photos', async () => {
     const ids = await driver.executeScript<string[] | null>(
       `const t = [...document.querySelectorAll('.shared-image-thumb')];

@@ -1,50 +1,17 @@
 // The shared image library strip in the real app: imports, thumbnails,
 // duplicates and clearing. Fixtures are made here with ImageMagick and exiftool.
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, utimesSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, utimesSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { Key, type WebDriver } from 'selenium-webdriver';
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { callHost, launchApp, scriptDialogs, scriptedDialogLog, sleep, waitFor, type AppSession, WAIT_MS } from './harness';
 import { hostRoundTrip, pageCommandCounts, waitForPageCommand, waitForShell } from './shellHelpers';
-
-interface Fixture {
-  path: string;
-  name: string;
-  type: string;
-}
+import { dropOnStrip } from './stripDrop';
 
 function makeImage(path: string, width: number, height: number, colour: string): void {
   execFileSync('convert', ['-size', `${width}x${height}`, `xc:${colour}`, path]);
-}
-
-const fixture = (path: string, type = 'image/jpeg'): Fixture => ({ path, name: path.split('/').pop()!, type });
-
-/**
- * Drops files onto the strip the way the file manager would: a drag carrying
- * File objects (built in the page from the fixture bytes) entering, moving
- * over and dropped on the strip's drop area.
- */
-async function dropFiles(driver: WebDriver, files: Fixture[]): Promise<void> {
-  const withTimes = files.map((f) => ({ ...f, mtime: Math.round(statSync(f.path).mtimeMs) }));
-  const result = await driver.executeAsyncScript<string | true>(
-    `const [files, done] = arguments;
-     Promise.all(files.map((f) => window.__velmoraTest.invoke('read_file_binary', { filePath: f.path })
-         .then((buf) => new File([buf], f.name, { type: f.type, lastModified: f.mtime }))))
-       .then((list) => {
-         const dt = new DataTransfer();
-         list.forEach((f) => dt.items.add(f));
-         const target = document.querySelector('.library-drop-zone') || document.querySelector('.library-row');
-         const r = target.getBoundingClientRect();
-         const init = { bubbles: true, cancelable: true, dataTransfer: dt, clientX: r.left + 10, clientY: r.top + 10 };
-         for (const type of ['dragenter', 'dragover', 'drop']) target.dispatchEvent(new DragEvent(type, init));
-         done(true);
-       })
-       .catch((e) => done(String(e)));`,
-    withTimes,
-  );
-  expect(result).toBe(true);
 }
 
 interface ThumbInfo {
@@ -163,7 +130,7 @@ describe('the library strip in the real app', () => {
   });
 
   it('imports the images of a drop with their sizes and small thumbnails', async () => {
-    await dropFiles(app.driver, [fixture(join(dir, 'pics/A.JPG')), fixture(join(dir, 'pics/b.txt'), 'text/plain'), fixture(join(dir, 'pics/d.jpeg'))]);
+    await dropOnStrip(app.driver, [join(dir, 'pics/A.JPG'), { path: join(dir, 'pics/b.txt'), type: 'text/plain' }, join(dir, 'pics/d.jpeg')]);
     const thumbs = await waitForThumbs(app.driver, 2);
     expect(thumbs.map((t) => t.title.slice(0, 2))).toEqual([
       ['A.JPG', '640×480'],
@@ -175,7 +142,7 @@ describe('the library strip in the real app', () => {
 
   it('gives a sideways phone photo the size the web view shows it at', async () => {
     const turned = join(dir, 'phone/turned.jpg');
-    await dropFiles(app.driver, [fixture(turned)]);
+    await dropOnStrip(app.driver, [turned]);
     const [thumb] = await waitForThumbs(app.driver, 1);
     expect(thumb.title[1]).toBe(await viewSize(app.driver, turned));
     // The thumbnail stands upright too (not a squashed landscape picture).
@@ -184,19 +151,19 @@ describe('the library strip in the real app', () => {
   });
 
   it('adds nothing for the same file again but keeps a different photo with the same name', async () => {
-    const first = fixture(join(dir, 'one/IMG_1.JPG'));
-    await dropFiles(app.driver, [first]);
+    const first = join(dir, 'one/IMG_1.JPG');
+    await dropOnStrip(app.driver, [first]);
     await waitForThumbs(app.driver, 1);
-    await dropFiles(app.driver, [first]);
+    await dropOnStrip(app.driver, [first]);
     // The strip takes drops in order: had the second drop of the same file
     // added an entry, the third drop would make three.
-    await dropFiles(app.driver, [fixture(join(dir, 'two/IMG_1.JPG'))]);
+    await dropOnStrip(app.driver, [join(dir, 'two/IMG_1.JPG')]);
     const thumbs = await waitForThumbs(app.driver, 2);
     expect(thumbs.map((t) => t.title[0])).toEqual(['IMG_1.JPG', 'IMG_1.JPG']);
   });
 
   it('Ctrl+C then Ctrl+V twice over the strip adds 副本 and 副本2 after the original', async () => {
-    await dropFiles(app.driver, [fixture(join(dir, 'pics/A.JPG')), fixture(join(dir, 'pics/d.jpeg'))]);
+    await dropOnStrip(app.driver, [join(dir, 'pics/A.JPG'), join(dir, 'pics/d.jpeg')]);
     await waitForThumbs(app.driver, 2);
     const driver = app.driver;
     const first = await driver.findElement({ css: '.shared-image-thumb' });
@@ -214,7 +181,7 @@ describe('the library strip in the real app', () => {
   });
 
   it('clearing asks its question and empties the library only on consent', async () => {
-    await dropFiles(app.driver, [fixture(join(dir, 'pics/A.JPG'))]);
+    await dropOnStrip(app.driver, [join(dir, 'pics/A.JPG')]);
     await waitForThumbs(app.driver, 1);
     for (const accept of [false, true]) {
       const asked = await answerQuestion(app, script, accept, () => clickButton(app.driver, '清空'));

@@ -230,7 +230,7 @@ function AppFrame() {
         onExternalLink={openExternalLink}
       />
       <PrivacyNoticeBanner />
-      {underAutomation() ? <AutomationPanelProbe handleRef={handles.watermark} onStatsUpdate={batch.report} /> : null}
+      {underAutomation() ? <AutomationPanelProbe onStatsUpdate={batch.report} /> : null}
     </div>
   );
 }

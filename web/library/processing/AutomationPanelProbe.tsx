@@ -1,9 +1,10 @@
 // Under WebDriver only: a processing panel the tests configure directly.
 // `configure` mounts a processing panel over the library on show with the
-// given layers and settings and puts its handle in place of the watermark
-// page's, so the sidebar's buttons drive it; `runBatch` runs a batch on a
-// fresh engine of a chosen width (the tests compare one at a time with several).
-import { useEffect, useRef, useState, type RefObject } from 'react';
+// given layers and settings and installs its handle as the sidebar's
+// stand-in for the watermark page's, so the sidebar's buttons drive it;
+// `runBatch` runs a batch on a fresh engine of a chosen width (the tests
+// compare one at a time with several).
+import { useEffect, useRef, useState } from 'react';
 import type { BatchStats } from '../../common/pageTypes';
 import { exposeForAutomation } from '../../framework/automation';
 import type { WatermarkLayer } from '../../watermark/model';
@@ -11,6 +12,7 @@ import { useCurrentLibraryImages, useSharedImageSelection } from '../SharedImage
 import { toPanelImage } from './engine';
 import { ProcessingPanel } from './ProcessingPanel';
 import { createPanelEngine } from './panelRuns';
+import { installWatermarkStandIn } from './sidebar/standIn';
 import type { FileNameMode, PanelHandle, PanelSettings, ProcessingOptions } from './types';
 
 export interface ProbeSettings {
@@ -22,10 +24,10 @@ export interface ProbeSettings {
   renameBase?: string;
 }
 
-/** Whether the stand-in's handle is in place (a click before that would reach no page). */
+/** Whether the stand-in's handle is installed (a click before that would reach the page). */
 let handleInPlace = false;
 
-export function AutomationPanelProbe({ handleRef, onStatsUpdate }: { handleRef: RefObject<unknown>; onStatsUpdate: (s: BatchStats) => void }) {
+export function AutomationPanelProbe({ onStatsUpdate }: { onStatsUpdate: (s: BatchStats) => void }) {
   const [probe, setProbe] = useState<ProbeSettings | null>(null);
   const images = useCurrentLibraryImages();
   const { selectedImageId } = useSharedImageSelection();
@@ -60,29 +62,17 @@ export function AutomationPanelProbe({ handleRef, onStatsUpdate }: { handleRef: 
   }, []);
 
   useEffect(() => {
-    const ref = handleRef as { current: unknown };
     if (!probe) return undefined;
-    const handle = {
+    const uninstall = installWatermarkStandIn({
       exportCurrentImage: () => panelRef.current?.exportCurrentImage(),
       startBatchProcessing: () => panelRef.current?.startBatchProcessing(),
-    };
-    // The watermark page shares this ref and sets it again whenever its own
-    // handle changes (an import does that): hold the page's value aside while
-    // the stand-in is configured, or a click would reach the page instead.
-    let pageHandle = ref.current;
-    Object.defineProperty(ref, 'current', {
-      configurable: true,
-      get: () => handle,
-      set: (v: unknown) => {
-        pageHandle = v;
-      },
     });
     handleInPlace = true;
     return () => {
       handleInPlace = false;
-      Object.defineProperty(ref, 'current', { configurable: true, writable: true, enumerable: true, value: pageHandle });
+      uninstall();
     };
-  }, [probe, handleRef]);
+  }, [probe]);
 
   if (!probe) return null;
   return (

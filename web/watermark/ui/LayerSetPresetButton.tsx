@@ -1,5 +1,4 @@
 // Whole layer stacks as named presets ("整套预设").
-import { useCallback, useState } from 'react';
 import { deleteLayerSetPreset, loadLayerSetPresets, saveLayerSetPreset } from '../layerPresets';
 import type { LayerStack } from '../layers';
 import { PresetPopover } from './PresetPopover';
@@ -10,20 +9,14 @@ export interface LayerSetPresetButtonProps {
 }
 
 export function LayerSetPresetButton({ stack, onApply }: LayerSetPresetButtonProps) {
-  const [presets, setPresets] = useState<Array<{ name: string; value: unknown }>>([]);
-  const reload = useCallback(() => setPresets(loadLayerSetPresets()), []);
   return (
     <PresetPopover
       label="整套预设"
       buttonTitle="保存 / 载入整套图层搭配（几层、什么类型、放在哪、谁压谁）"
       title="整套预设"
       placeholder="输入名称，保存当前图层搭配"
-      names={presets.map((p) => p.name)}
-      reload={reload}
-      onApply={(name) => {
-        const entry = presets.find((p) => p.name === name);
-        if (entry) onApply(entry.value);
-      }}
+      load={loadLayerSetPresets}
+      onApply={(entry) => onApply(entry.value)}
       onDelete={deleteLayerSetPreset}
       onSave={(name) => saveLayerSetPreset(name, stack)}
       note={

@@ -1,26 +1,43 @@
 // The pop-over both preset buttons share: choose, apply, delete, and save under a name.
-import { useCallback, useRef, useState, type ReactNode } from 'react';
-import { PRESET_NAME_MAX } from '../../library';
+import { useCallback, useEffect, useRef, useState, type ReactNode } from 'react';
+import { PRESET_NAME_MAX, RESET_EVENT } from '../../library';
 import { usePressOutside } from './popover';
 
-export interface PresetPopoverProps {
+export interface PresetPopoverProps<T extends { name: string }> {
   label: string;
   buttonTitle: string;
   title: string;
   placeholder: string;
-  /** Names of the stored presets, read again by `reload`. */
-  names: readonly string[];
-  reload: () => void;
-  onApply: (name: string) => void;
+  /** Reads the stored presets; kept stable by the caller (a module function). */
+  load: () => T[];
+  onApply: (entry: T) => void;
   onDelete: (name: string) => void;
   /** Null on success, else the message to show. */
   onSave: (name: string) => string | null;
   note?: ReactNode;
 }
 
-export function PresetPopover({ label, buttonTitle, title, placeholder, names, reload, onApply, onDelete, onSave, note }: PresetPopoverProps) {
+/**
+ * The list is read when the button is created, each time the pop-over opens,
+ * after a save or a delete, and on "重置初始化", which removes the stored presets.
+ */
+function usePresetList<T>(load: () => T[]) {
+  const [presets, setPresets] = useState(load);
+  const reload = useCallback(() => setPresets(load()), [load]);
+  useEffect(() => {
+    window.addEventListener(RESET_EVENT, reload);
+    return () => window.removeEventListener(RESET_EVENT, reload);
+  }, [reload]);
+  return [presets, reload] as const;
+}
+
+export function PresetPopover<T extends { name: string }>({ label, buttonTitle, title, placeholder, load, onApply, onDelete, onSave, note }: PresetPopoverProps<T>) {
+  const [presets, reload] = usePresetList(load);
   const [open, setOpen] = useState(false);
-  const [choice, setChoice] = useState('');
+  const [picked, setChoice] = useState('');
+  // A name the list no longer holds (deleted elsewhere, or removed by the reset) counts as no choice.
+  const entry = presets.find((p) => p.name === picked);
+  const choice = entry ? picked : '';
   const [name, setName] = useState('');
   const [message, setMessage] = useState('');
   const hostRef = useRef<HTMLDivElement>(null);
@@ -63,7 +80,7 @@ export function PresetPopover({ label, buttonTitle, title, placeholder, names, r
           <div className="preset-row">
             <select value={choice} onChange={(e) => setChoice(e.target.value)}>
               <option value="">选择预设…</option>
-              {names.map((n) => (
+              {presets.map(({ name: n }) => (
                 <option key={n} value={n}>
                   {n}
                 </option>
@@ -73,7 +90,7 @@ export function PresetPopover({ label, buttonTitle, title, placeholder, names, r
               type="button"
               disabled={!choice}
               onClick={() => {
-                onApply(choice);
+                if (entry) onApply(entry);
                 setOpen(false);
               }}
             >

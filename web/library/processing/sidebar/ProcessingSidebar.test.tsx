@@ -9,8 +9,16 @@ import { LibraryStore } from '../../libraryStore';
 import { SharedImageProvider } from '../../SharedImageProvider';
 import type { SharedImage } from '../../types';
 import { ProcessingSidebar, type ProcessingSidebarProps, type SidebarPageHandle } from './ProcessingSidebar';
+import { installWatermarkStandIn } from './standIn';
 
 // No object URL: the EXIF context then reads no bytes (jsdom has no blob: fetch).
+// Whether the app runs under WebDriver, as the host would report it.
+const automation = vi.hoisted(() => ({ on: false }));
+vi.mock('../../../framework/automation', async (actual) => ({
+  ...(await actual<object>()),
+  underAutomation: () => automation.on,
+}));
+
 const photo = (id: string): SharedImage => ({ id, name: `${id}.jpg`, objectUrl: '', size: 1, width: 40, height: 30, mimeType: 'image/jpeg' });
 const NO_STATS: BatchStats = { total: 0, completed: 0, processing: 0, failed: 0 };
 
@@ -147,6 +155,31 @@ describe('the processing sidebar', { timeout: 20_000 }, () => {
         </SharedImageProvider>,
       );
       expect(screen.getByRole('status').textContent).toBe('正在处理 2/3');
+    });
+  });
+
+  describe('the automation stand-in for the watermark page', () => {
+    afterEach(() => {
+      automation.on = false;
+    });
+
+    // The page writes its handle after the stand-in is installed, as an import makes it do.
+    it.each([
+      ['under automation the stand-in answers until it is removed', true, ['stand-in export', 'stand-in batch', 'page export']],
+      ['in a normal run the page answers', false, ['page export', 'page batch', 'page export']],
+    ])('%s', (_label, on, expected) => {
+      automation.on = on;
+      const calls: string[] = [];
+      const view = mount({}, { activeTab: 'watermark' });
+      const uninstall = installWatermarkStandIn({ exportCurrentImage: () => calls.push('stand-in export'), startBatchProcessing: () => calls.push('stand-in batch') });
+      const page: SidebarPageHandle = { exportCurrentImage: () => calls.push('page export'), startBatchProcessing: () => calls.push('page batch') };
+      view.handles.watermarkContainerRef.current = page;
+      fireEvent.click(screen.getByRole('button', { name: '导出当前图片' }));
+      fireEvent.click(screen.getByRole('button', { name: '批量处理图片' }));
+      uninstall();
+      fireEvent.click(screen.getByRole('button', { name: '导出当前图片' }));
+      expect(calls).toEqual(expected);
+      expect(view.handles.watermarkContainerRef.current).toBe(page);
     });
   });
 

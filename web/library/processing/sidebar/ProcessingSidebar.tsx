@@ -8,6 +8,7 @@ import type { BatchResult, BatchStats } from '../../../common/pageTypes';
 import { useCurrentLibraryImages } from '../../SharedImageProvider';
 import { ProcessingReports } from '../ProcessingReports';
 import { badgeOf, batchNote, collageNote, singleNote, type CollageResult, type RunScope, type SidebarPage } from './sidebarModel';
+import { withWatermarkStandIn } from './standIn';
 import { useSidebarRun, type Progress } from './useSidebarRun';
 import './sidebar.css';
 
@@ -126,7 +127,7 @@ export function ProcessingSidebar(props: ProcessingSidebarProps) {
           },
         );
       } else {
-        main(activeTab === 'watermark' ? props.watermarkContainerRef : props.imageModifierContainerRef);
+        main(activeTab === 'watermark' ? withWatermarkStandIn(props.watermarkContainerRef) : props.imageModifierContainerRef);
       }
       break;
     case 'upscale':
