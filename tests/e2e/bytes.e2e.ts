@@ -101,6 +101,47 @@ describe.each([
     expect(readFileSync(out).equals(pattern(40 * MB, 11))).toBe(true);
   });
 
+  it('takes a lent body off the page thread and writes replies into a lent buffer', async () => {
+    const out = join(dir, 'lent.bin');
+    const photo = join(dir, 'lent-photo.bin');
+    const photoBytes = randomBytes(12 * MB);
+    writeFileSync(photo, photoBytes);
+    const r = await inPage<Record<string, unknown>>(
+      app,
+      `const [out, photo] = args;
+       const t = window.__velmoraTest, h = window.__bytesTest;
+       const before = h.ipcFetches();
+       const written = await t.invoke('write_file_content', { filePath: out, data: h.pattern(20e6, 21) }, { lend: true });
+       const read = (into) => t.invoke('read_file_binary', { filePath: photo }, { into });
+       const lent = new Uint8Array(16e6).fill(0xee);
+       const fits = await read(lent);
+       const small = await read(new Uint8Array(1e6));
+       const gone = new Uint8Array(16e6);
+       structuredClone(gone.buffer, { transfer: [gone.buffer] });
+       const detached = await read(gone);
+       return {
+         written,
+         fits: [fits instanceof Uint8Array && fits.buffer === lent.buffer, fits.byteLength, await h.sha256(fits.slice())],
+         rest: lent.subarray(12e6).every((b) => b === 0xee),
+         small: [small instanceof ArrayBuffer, await h.sha256(small)],
+         detached: [detached instanceof ArrayBuffer, await h.sha256(detached)],
+         fetches: h.ipcFetches() - before,
+       };`,
+      out,
+      photo,
+    );
+    const digest = sha256(photoBytes);
+    expect(r).toEqual({
+      written: true,
+      fits: [true, 12 * MB, digest],
+      rest: true,
+      small: [true, digest],
+      detached: [true, digest],
+      fetches: 0,
+    });
+    expect(readFileSync(out).equals(pattern(20 * MB, 21))).toBe(true);
+  });
+
   it('keeps concurrent transfers apart', async () => {
     // Sizes straddle the inline limit (64 KiB) and the small area, seeds differ.
     const writes = [70_000, 300_000, 3 * MB, 9 * MB, 1_000, 6 * MB].map((size, k) => ({

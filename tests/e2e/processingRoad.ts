@@ -44,9 +44,18 @@ export async function importPhotos(app: AppSession, script: string, paths: strin
      if (!b) return false; b.click(); return true;`,
   );
   if (!clicked) throw new Error('no 选择图片 button');
+  // The strip draws only the cells near view, so the library counts the
+  // photos; every cell it does draw has loaded its thumbnail.
   await waitFor(
-    `${paths.length} loaded thumbnails`,
-    async () => (await app.driver.executeScript<number>("return document.querySelectorAll('.shared-image-thumb.loaded').length")) === paths.length,
+    `${paths.length} imported photos`,
+    () =>
+      app.driver.executeScript<boolean>(
+        `const images = window.__VELMORA_TEST__.library.images();
+         const cells = document.querySelectorAll('.shared-image-thumb');
+         return images.length === arguments[0] && images.every((i) => i.objectUrl) &&
+           cells.length > 0 && document.querySelectorAll('.shared-image-thumb.loaded').length === cells.length;`,
+        paths.length,
+      ),
     60_000,
   );
 }

@@ -213,8 +213,13 @@ describe('the interface shell in the real app', () => {
     const button = await app.driver.findElement(By.css('.wc-btn--maximize'));
     expect(await button.getAttribute('aria-label')).toBe('最大化窗口');
     const before = await windowRect(app.driver);
+    const pageWidth = () => app.driver.executeScript<number>('return window.innerWidth');
+    const widthBefore = await pageWidth();
     await button.click();
     await waitFor('maximised label', async () => (await button.getAttribute('aria-label')) === '还原窗口', WAIT_MS);
+    // The label follows the window's state before the page is laid out at
+    // the new size; a click placed by the old layout could miss the button.
+    await waitFor('the page laid out maximised', async () => (await pageWidth()) !== widthBefore, WAIT_MS);
     await button.click();
     await waitFor('restored label', async () => (await button.getAttribute('aria-label')) === '最大化窗口', WAIT_MS);
     // The label follows the state change; the window manager puts the

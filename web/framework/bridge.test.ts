@@ -4,11 +4,12 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { invoke, setTransport } from './bridge';
 
-type Done = (error: string | null, headers: Record<string, string> | null, body: string | ArrayBuffer | null) => void;
+type Done = (error: string | null, headers: Record<string, string> | null, body: string | ArrayBuffer | Uint8Array | null) => void;
 interface Sent {
   command: string;
   headers: Record<string, string>;
   body: string | Uint8Array | null;
+  options?: { into?: Uint8Array; lend?: boolean };
 }
 
 const KEY = 'launch-key';
@@ -18,8 +19,8 @@ let fetchMock: ReturnType<typeof vi.fn>;
 let warn: ReturnType<typeof vi.spyOn>;
 
 const channel = {
-  invoke(command: string, headers: Record<string, string>, body: string | Uint8Array | null, done: Done) {
-    const call = { command, headers, body };
+  invoke(command: string, headers: Record<string, string>, body: string | Uint8Array | null, done: Done, options?: Sent['options']) {
+    const call = { command, headers, body, options };
     sent.push(call);
     answer(call, done);
   },
@@ -96,6 +97,25 @@ describe('with the byte channel', () => {
   ])('decodes %s like the ipc:// reply', async (_what, headers, body, value) => {
     answer = (_call, done) => done(null, { 'Velmora-Status': 'ok', ...headers }, body);
     await expect(invoke('some_command')).resolves.toEqual(value);
+  });
+
+  it('hands the channel the reply buffer and the lend, and gives back the view it wrote', async () => {
+    const into = new Uint8Array(16);
+    answer = (call, done) => {
+      const view = call.options!.into!.subarray(0, 3);
+      view.set([7, 8, 9]);
+      done(null, { 'Velmora-Status': 'ok', 'Content-Type': 'application/octet-stream' }, view);
+    };
+    const reply = await invoke('decode_read', {}, { into });
+    expect(reply).toBeInstanceOf(Uint8Array);
+    expect((reply as Uint8Array).buffer).toBe(into.buffer);
+    expect(Array.from(reply as Uint8Array)).toEqual([7, 8, 9]);
+
+    answer = (_call, done) => done(null, { 'Velmora-Status': 'ok', 'Content-Type': 'application/json' }, 'true');
+    const pixels = new Uint8Array(8);
+    await invoke('plugin:encoder|encode', { pixels }, { lend: true });
+    expect(sent[1].body).toBe(pixels);
+    expect(sent[1].options).toEqual({ lend: true });
   });
 
   it('rejects with the host text on an error marker, whatever the header case', async () => {

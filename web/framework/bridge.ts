@@ -12,9 +12,28 @@ import { exposeForAutomation, underAutomation } from './automation';
 
 export type InvokeArgs = Record<string, unknown>;
 
+/** How a call's reply may be received. */
+export interface InvokeOptions {
+  /**
+   * A buffer the caller reuses for byte replies: a reply that fits is
+   * written into it and comes back as a view of its first bytes (valid until
+   * the buffer is lent again), sparing the page a fresh buffer per reply.
+   * A reply that does not fit, or a transport that cannot write there, gives
+   * a new ArrayBuffer as usual.
+   */
+  into?: Uint8Array;
+  /**
+   * The caller leaves the bytes it sends untouched until the call settles,
+   * so the channel may copy them later and off the page's thread (a photo's
+   * pixels copied at once hold up the page's frames). Without it the bytes
+   * are taken when the call is made, as fetch takes its body.
+   */
+  lend?: boolean;
+}
+
 /** What a transport must do: one request, exactly one settled promise. */
 export interface Transport {
-  invoke(command: string, args: InvokeArgs): Promise<unknown>;
+  invoke(command: string, args: InvokeArgs, options?: InvokeOptions): Promise<unknown>;
 }
 
 /** Injected by the host before any page script runs (main frame only). */
@@ -34,14 +53,16 @@ interface NativeIpcGlobal {
  * `invoke` throws when it could not send the call at all; otherwise `done`
  * runs once, with `error` set when the call reached no command (the host
  * refused it) or with the reply's headers and body (text for JSON and plain
- * text replies, an ArrayBuffer for anything else).
+ * text replies, a view of `options.into` for a byte reply that fits there,
+ * an ArrayBuffer for anything else).
  */
 interface BytesChannelGlobal {
   invoke(
     command: string,
     headers: Record<string, string>,
     body: string | Uint8Array | null,
-    done: (error: string | null, headers: Record<string, string> | null, body: string | ArrayBuffer | null) => void,
+    done: (error: string | null, headers: Record<string, string> | null, body: string | ArrayBuffer | Uint8Array | null) => void,
+    options?: InvokeOptions,
   ): void;
 }
 
@@ -122,25 +143,26 @@ export function encodeRequest(args: InvokeArgs): { body: BodyInit; headers: Reco
 }
 
 /** The value of one reply, from its headers and its body as text or bytes. */
-function settleReply(header: (name: string) => string | null, body: string | ArrayBuffer): unknown {
+function settleReply(header: (name: string) => string | null, body: string | ArrayBuffer | Uint8Array): unknown {
   const ok = header(HEADER_STATUS) === 'ok';
   const type = (header('Content-Type') ?? '').split(';')[0].trim();
   const text = () => (typeof body === 'string' ? body : new TextDecoder().decode(body));
+  const bytes = () => (typeof body === 'string' ? new TextEncoder().encode(body) : body instanceof Uint8Array ? body : new Uint8Array(body));
   let value: unknown;
   if (type === 'application/json') {
     value = JSON.parse(text());
   } else if (type === 'text/plain') {
     value = text();
   } else {
-    const buffer = typeof body === 'string' ? new TextEncoder().encode(body).buffer : body;
     const meta = header(HEADER_META);
     const bytesKey = header(HEADER_BYTES_KEY);
     if (meta !== null && bytesKey !== null) {
       const obj = JSON.parse(decodeURIComponent(meta)) as Record<string, unknown>;
-      obj[bytesKey] = new Uint8Array(buffer);
+      obj[bytesKey] = bytes();
       value = obj;
     } else {
-      value = buffer;
+      // A view of the caller's own buffer stays a view; anything else is a whole ArrayBuffer.
+      value = body instanceof Uint8Array ? body : typeof body === 'string' ? bytes().buffer : body;
     }
   }
   if (!ok) throw typeof value === 'string' ? value : JSON.stringify(value);
@@ -171,11 +193,17 @@ async function withoutBlobs(args: InvokeArgs): Promise<InvokeArgs> {
 /** Marks a call the channel could not deliver: it reached no command. */
 const NOT_SENT = Symbol('not sent');
 
-function viaChannel(channel: BytesChannelGlobal, command: string, request: SplitArgs, key: string): Promise<unknown> {
+function viaChannel(
+  channel: BytesChannelGlobal,
+  command: string,
+  request: SplitArgs,
+  key: string,
+  options: InvokeOptions | undefined,
+): Promise<unknown> {
   return new Promise((resolve, reject) => {
     const headers = { ...request.headers, [HEADER_KEY]: key, [HEADER_ACCEPT_BYTES]: '1' };
     try {
-      channel.invoke(command, headers, request.bytes ?? request.json, (error, replyHeaders, body) => {
+      const done = (error: string | null, replyHeaders: Record<string, string> | null, body: string | ArrayBuffer | Uint8Array | null) => {
         if (error !== null || replyHeaders === null || body === null) {
           console.warn(`[bridge] byte channel refused ${command} (${error ?? 'no reply'}); retrying over ipc://`);
           resolve(NOT_SENT);
@@ -187,7 +215,8 @@ function viaChannel(channel: BytesChannelGlobal, command: string, request: Split
         } catch (err) {
           reject(err);
         }
-      });
+      };
+      channel.invoke(command, headers, request.bytes ?? request.json, done, options);
     } catch (err) {
       console.warn(`[bridge] byte channel could not send ${command} (${String(err)}); using ipc://`);
       resolve(NOT_SENT);
@@ -200,11 +229,11 @@ class NativeTransport implements Transport {
 
   constructor(private readonly ipc: NativeIpcGlobal) {}
 
-  async invoke(command: string, rawArgs: InvokeArgs): Promise<unknown> {
+  async invoke(command: string, rawArgs: InvokeArgs, options?: InvokeOptions): Promise<unknown> {
     const args = await withoutBlobs(rawArgs);
     const channel = typeof window !== 'undefined' ? window.__VELMORA_CHANNEL__ : undefined;
     if (channel) {
-      const value = await viaChannel(channel, command, splitArgs(args), this.ipc.invokeKey);
+      const value = await viaChannel(channel, command, splitArgs(args), this.ipc.invokeKey, options);
       if (value !== NOT_SENT) return value;
     } else if (!this.warned) {
       this.warned = true;
@@ -251,11 +280,12 @@ export function isNativeShell(): boolean {
 
 /**
  * Calls a host command. Resolves with the parsed JSON reply, an ArrayBuffer
- * for raw byte replies, or a Uint8Array where a reply field carries bytes;
+ * for raw byte replies (a Uint8Array view of `options.into` when the reply
+ * was written there), or a Uint8Array where a reply field carries bytes;
  * rejects with the host's error text.
  */
-export function invoke<T = unknown>(command: string, args: InvokeArgs = {}): Promise<T> {
-  const reply = currentTransport().invoke(command, args) as Promise<T>;
+export function invoke<T = unknown>(command: string, args: InvokeArgs = {}, options?: InvokeOptions): Promise<T> {
+  const reply = currentTransport().invoke(command, args, options) as Promise<T>;
   return commandCounts() ? counted(command, reply) : reply;
 }
 

@@ -12,6 +12,9 @@
 // `decodeImageInto` leaves the pixels with the host and pulls them in slices
 // into a buffer the caller reuses: a photo-sized reply buffer per photo
 // would cost the page its page faults and the collector a 96 MB buffer each.
+// Each slice lands in a reused buffer too: a fresh 8 MB reply buffer per
+// slice is zero-filled on the page's thread, and those page faults held up
+// frames by tens of milliseconds per slice while a batch ran.
 import { invoke } from './bridge';
 import type { RgbaPixels } from './encode';
 
@@ -39,6 +42,29 @@ export async function decodeImageFile(filePath: string): Promise<RgbaPixels & { 
 /** Bytes pulled per call: small enough that copying one never holds up a frame. */
 const READ_SLICE = 8 << 20;
 
+/**
+ * Slice-sized buffers the channel writes replies into, one per read in
+ * flight (several photos are read at once), kept while reads go on and let
+ * go after a few idle seconds.
+ */
+class SliceBuffers {
+  private readonly free: Uint8Array[] = [];
+  private idle: ReturnType<typeof setTimeout> | undefined;
+  private static readonly KEEP_MS = 5000;
+
+  take(): Uint8Array {
+    return this.free.pop() ?? new Uint8Array(READ_SLICE);
+  }
+
+  give(buffer: Uint8Array): void {
+    this.free.push(buffer);
+    clearTimeout(this.idle);
+    this.idle = setTimeout(() => this.free.splice(0), SliceBuffers.KEEP_MS);
+  }
+}
+
+const slices = new SliceBuffers();
+
 function sizeOf(reply: unknown): { width: number; height: number; handle: number } {
   const r = (reply ?? {}) as Record<string, unknown>;
   const { width, height, handle } = r;
@@ -54,7 +80,7 @@ function sizeOf(reply: unknown): { width: number; height: number; handle: number
  */
 export async function decodeImageInto(
   filePath: string,
-  bufferFor: (byteLength: number) => Uint8Array,
+  bufferFor: (byteLength: number) => Uint8Array | Promise<Uint8Array>,
   between: () => Promise<void> = () => Promise.resolve(),
 ): Promise<RgbaPixels & { data: Uint8Array }> {
   let reply: unknown;
@@ -67,15 +93,22 @@ export async function decodeImageInto(
   const total = width * height * 4;
   let read = 0;
   try {
-    const out = bufferFor(total);
+    const out = await bufferFor(total);
     if (out.byteLength !== total) throw new Error('解码缓冲区大小不符');
     while (read < total) {
       if (read > 0) await between();
-      const slice = await invoke('plugin:encoder|decode_read', { handle, offset: read, length: Math.min(READ_SLICE, total - read) });
-      const bytes = slice instanceof ArrayBuffer ? new Uint8Array(slice) : slice instanceof Uint8Array ? slice : null;
-      if (!bytes || bytes.byteLength === 0 || read + bytes.byteLength > total) throw new Error('解码结果无效');
-      out.set(bytes, read);
-      read += bytes.byteLength;
+      const landing = slices.take();
+      try {
+        const length = Math.min(READ_SLICE, total - read);
+        const slice = await invoke('plugin:encoder|decode_read', { handle, offset: read, length }, { into: landing });
+        const bytes = slice instanceof ArrayBuffer ? new Uint8Array(slice) : slice instanceof Uint8Array ? slice : null;
+        if (!bytes || bytes.byteLength === 0 || read + bytes.byteLength > total) throw new Error('解码结果无效');
+        out.set(bytes, read);
+        read += bytes.byteLength;
+      } finally {
+        // The reply may be a view of it: given back only once copied out.
+        slices.give(landing);
+      }
     }
     return { width, height, data: out };
   } finally {

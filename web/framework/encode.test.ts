@@ -36,6 +36,16 @@ function canvasAnswering(bytes: number[], seen: { type?: string; quality?: unkno
   return canvas;
 }
 
+/** A jsdom canvas whose 2D context reads back 3×2 pixels. */
+function canvasWithPixels(): HTMLCanvasElement {
+  const canvas = document.createElement('canvas');
+  canvas.width = 3;
+  canvas.height = 2;
+  const image = { width: 3, height: 2, data: pixels(3, 2).data };
+  canvas.getContext = (() => ({ getImageData: () => image })) as unknown as HTMLCanvasElement['getContext'];
+  return canvas;
+}
+
 afterEach(() => setTransport(null));
 
 describe('hasSignature', () => {
@@ -101,6 +111,17 @@ describe('in the desktop app (in-memory host)', () => {
     expect(readStandInImage(bytes)).toEqual({ type: 'image/webp', width: 3, height: 2, quality: 90 });
     const call = host.calls.find((c) => c.command === 'plugin:encoder|encode');
     expect(call?.args.pixels).toBe(px.data);
+  });
+
+  it.each<[string, () => Promise<unknown>, boolean]>([
+    ["the caller's pixels, by default", () => encodeImage(pixels(3, 2), 'image/png'), false],
+    ['pixels the caller lends', () => encodeImage(pixels(3, 2), 'image/png', 0.9, { lendPixels: true }), true],
+    ['pixels lent for a file', () => encodeImageToFile(pixels(3, 2), 'image/png', 0.9, '/out/b.png', { lendPixels: true }), true],
+    ['pixels read from a canvas here', () => encodeImage(canvasWithPixels(), 'image/png'), true],
+  ])('lends %s to the bridge only when nothing else can touch them: %s', async (_what, encode, lent) => {
+    const host = new MemoryHost().install();
+    await encode();
+    expect(host.calls.find((c) => c.command === 'plugin:encoder|encode')?.options).toEqual({ lend: lent });
   });
 
   it('turns a host refusal into an EncodeError with its text', async () => {

@@ -39,6 +39,15 @@ export interface RgbaPixels {
 
 export type EncodeSource = HTMLCanvasElement | OffscreenCanvas | ImageData | RgbaPixels;
 
+export interface EncodeOptions {
+  /**
+   * The caller leaves the pixels untouched until the call settles: the
+   * bridge may then copy them to the host off the page's thread, which for a
+   * photo spares the page's frames some 100 MB of copying.
+   */
+  lendPixels?: boolean;
+}
+
 export class EncodeError extends Error {
   override name = 'EncodeError';
 }
@@ -103,10 +112,11 @@ function canvasPixels(canvas: HTMLCanvasElement | OffscreenCanvas): RgbaPixels {
   return { width: image.width, height: image.height, data: image.data };
 }
 
-function pixelsOf(source: EncodeSource): RgbaPixels {
-  if (isCanvas(source)) return canvasPixels(source);
+/** The pixels to send, and whether they are ours alone (read from a canvas here) so they can be lent. */
+function pixelsOf(source: EncodeSource, options: EncodeOptions): { pixels: RgbaPixels; lend: boolean } {
+  if (isCanvas(source)) return { pixels: canvasPixels(source), lend: true };
   checkSize(source.width, source.height);
-  return { width: source.width, height: source.height, data: source.data };
+  return { pixels: { width: source.width, height: source.height, data: source.data }, lend: options.lendPixels === true };
 }
 
 function bytesOfReply(reply: unknown): Uint8Array {
@@ -116,7 +126,12 @@ function bytesOfReply(reply: unknown): Uint8Array {
   throw new EncodeError('编码结果无效');
 }
 
-async function callHost(pixels: RgbaPixels, type: EncodeType, quality: number, filePath?: string): Promise<unknown> {
+async function callHost(
+  { pixels, lend }: { pixels: RgbaPixels; lend: boolean },
+  type: EncodeType,
+  quality: number,
+  filePath?: string,
+): Promise<unknown> {
   const args: Record<string, unknown> = {
     type,
     width: pixels.width,
@@ -126,7 +141,7 @@ async function callHost(pixels: RgbaPixels, type: EncodeType, quality: number, f
   };
   if (filePath !== undefined) args.filePath = filePath;
   try {
-    return await invoke(ENCODE_COMMAND, args);
+    return await invoke(ENCODE_COMMAND, args, { lend });
   } catch (err) {
     throw new EncodeError(typeof err === 'string' ? err : err instanceof Error ? err.message : String(err));
   }
@@ -169,10 +184,15 @@ function checked(bytes: Uint8Array, type: EncodeType): Uint8Array {
  * Encodes pixels as a file of the given type. The result's signature is
  * checked: a call never returns bytes of another type than it was asked for.
  */
-export async function encodeImage(source: EncodeSource, type: EncodeType, quality = DEFAULT_QUALITY): Promise<Uint8Array> {
+export async function encodeImage(
+  source: EncodeSource,
+  type: EncodeType,
+  quality = DEFAULT_QUALITY,
+  options: EncodeOptions = {},
+): Promise<Uint8Array> {
   checkType(type);
   if (!isNativeShell()) return checked(await encodeWithCanvas(source, type, quality), type);
-  return checked(bytesOfReply(await callHost(pixelsOf(source), type, quality)), type);
+  return checked(bytesOfReply(await callHost(pixelsOf(source, options), type, quality)), type);
 }
 
 /**
@@ -187,10 +207,11 @@ export async function encodeImageToFile(
   type: EncodeType,
   quality: number,
   filePath: string,
+  options: EncodeOptions = {},
 ): Promise<{ size: number }> {
   checkType(type);
   if (!isNativeShell()) throw new EncodeError('网页版不能直接写入文件');
-  const reply = await callHost(pixelsOf(source), type, quality, filePath);
+  const reply = await callHost(pixelsOf(source, options), type, quality, filePath);
   const size = (reply as { size?: unknown } | null)?.size;
   if (typeof size !== 'number' || !Number.isInteger(size) || size <= 0) throw new EncodeError('写入结果无效');
   return { size };
@@ -234,7 +255,8 @@ export function openEncodePort(): MessagePort {
     const msg: unknown = event.data;
     if (!isEncodeRequest(msg)) return;
     const pixels: RgbaPixels = { width: msg.width, height: msg.height, data: msg.data };
-    encodeImage(pixels, msg.type, msg.quality).then(
+    // The worker transferred the pixels: nothing else here holds them.
+    encodeImage(pixels, msg.type, msg.quality, { lendPixels: true }).then(
       (bytes) => {
         const buffer = ownBuffer(bytes);
         const reply: EncodeReplyMessage = { id: msg.id, bytes: new Uint8Array(buffer) };

@@ -1,7 +1,7 @@
 // An in-memory host for interface tests: the same command names and reply
 // shapes as the desktop host, with files, dialogs and the window kept in
 // plain objects a test can inspect and script.
-import { setTransport, type InvokeArgs, type Transport } from './bridge';
+import { setTransport, type InvokeArgs, type InvokeOptions, type Transport } from './bridge';
 import { dispatchLocal } from './events';
 
 export type Handler = (args: InvokeArgs) => unknown;
@@ -114,7 +114,7 @@ export class MemoryHost implements Transport {
   readonly files = new Map<string, { bytes: Uint8Array; mtime: number }>();
   readonly dirs = new Set<string>(['/']);
   /** Every call in order, for assertions. */
-  readonly calls: { command: string; args: InvokeArgs }[] = [];
+  readonly calls: { command: string; args: InvokeArgs; options?: InvokeOptions }[] = [];
   /** Answers the next native dialogs take, first in first out. */
   readonly dialogAnswers: unknown[] = [];
   readonly window = { maximized: false, minimized: false, closed: false, focused: true, width: 1255, height: 1073, x: 0, y: 0, scale: 1 };
@@ -178,8 +178,8 @@ export class MemoryHost implements Transport {
     }
   }
 
-  async invoke(command: string, args: InvokeArgs): Promise<unknown> {
-    this.calls.push({ command, args });
+  async invoke(command: string, args: InvokeArgs, options?: InvokeOptions): Promise<unknown> {
+    this.calls.push({ command, args, ...(options ? { options } : {}) });
     const handler = this.handlers.get(command);
     if (!handler) throw `Command ${command} not found`;
     return handler(args);

@@ -2,7 +2,8 @@
 // in the main frame of the app's own origin only, copies request bodies from
 // the page's typed arrays into the shared area (or a sealed memfd of their
 // own) while the page's call is still on the stack, and copies replies
-// straight out of the area into the page's buffers.
+// straight out of the area into the page's buffers: a buffer the page lends
+// for the reply when it fits, else a new one.
 #include <fcntl.h>
 #include <gio/gunixfdlist.h>
 #include <sys/mman.h>
@@ -93,9 +94,14 @@ std::string lower(std::string s) {
 /// proceed in parallel, so four threads take a 20 MiB reply from ~26 ms to
 /// ~7 ms. The caller's thread copies too and waits for the others, so the
 /// page's memory is only touched while the page's own call is running.
+std::size_t machine_cores() {
+    static const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    return cores;
+}
+
 void copy_bytes(std::uint8_t* dst, const std::uint8_t* src, std::size_t size) {
     constexpr std::size_t kPerThread = 2u << 20;
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t cores = machine_cores();
     const std::size_t parts = std::min<std::size_t>({4, cores, size / kPerThread});
     if (parts <= 1) {
         if (size > 0) std::memcpy(dst, src, size);
@@ -193,6 +199,10 @@ struct Pending {
     JSCValue* prepared = nullptr;  // owned
     std::uint64_t prepared_size = 0;
     std::vector<std::thread> warmers;
+    /// The page's Uint8Array lent for a byte reply (owned), or null.
+    JSCValue* into = nullptr;
+    /// The page's body while a helper thread copies it (owned), or null.
+    JSCValue* lent_body = nullptr;
 
     void settle_warmers() {
         for (auto& t : warmers) t.join();
@@ -201,6 +211,8 @@ struct Pending {
     ~Pending() {
         settle_warmers();
         if (prepared) g_object_unref(prepared);
+        if (into) g_object_unref(into);
+        if (lent_body) g_object_unref(lent_body);
         if (done) g_object_unref(done);
     }
 };
@@ -256,9 +268,32 @@ JSCValue* new_array_buffer(JSCContext* ctx, std::size_t size, std::uint8_t** dat
     return buffer;
 }
 
+/// Where the lent buffer's bytes are, when it can take `size` of them. Read
+/// at reply time, not when the call was made: the page may have let the
+/// buffer go to a worker meanwhile (it then has no bytes, and a new buffer
+/// takes the reply).
+std::uint8_t* lent_bytes(JSCValue* into, std::size_t size) {
+    if (!into || !jsc_value_is_typed_array(into) || jsc_value_typed_array_get_type(into) != JSC_TYPED_ARRAY_UINT8)
+        return nullptr;
+    gsize length = 0;
+    auto* data = static_cast<std::uint8_t*>(jsc_value_typed_array_get_data(into, &length));
+    return data && length >= size ? data : nullptr;
+}
+
+/// The first `size` bytes of the page's lent Uint8Array, as a view of its buffer.
+JSCValue* lent_view(JSCValue* into, std::size_t size) {
+    gobj<JSCValue> buffer(jsc_value_typed_array_get_buffer(into));
+    if (!buffer) return nullptr;
+    return jsc_value_new_typed_array_with_buffer(buffer.get(), JSC_TYPED_ARRAY_UINT8,
+                                                 jsc_value_typed_array_get_offset(into), static_cast<gssize>(size));
+}
+
 /// Turns reply bytes into the page's value: text for JSON and text replies
-/// (the bridge parses them), an ArrayBuffer for anything else (the prepared
-/// one when it has the right size).
+/// (the bridge parses them), a Uint8Array view of the buffer the page lent
+/// when the bytes fit there, else an ArrayBuffer (the prepared one when it
+/// has the right size). Reusing the page's buffer spares the page a fresh
+/// zero-filled buffer per reply: faulting in its pages on the page's thread
+/// was most of what held up frames while a batch read decoded photos.
 JSCValue* body_value(JSCContext* ctx, const std::string& content_type, const std::uint8_t* src, std::size_t size,
                      Pending* pending = nullptr) {
     // The same split as the bridge's ipc:// decoding: only these two are text.
@@ -269,6 +304,16 @@ JSCValue* body_value(JSCContext* ctx, const std::string& content_type, const std
         JSCValue* v = jsc_value_new_string_from_bytes(ctx, bytes);
         g_bytes_unref(bytes);
         return v;
+    }
+    if (pending && size > 0) {
+        if (std::uint8_t* lent = lent_bytes(pending->into, size)) {
+            if (JSCValue* view = lent_view(pending->into, size)) {
+                // Warm memory the page reuses: one thread copies it faster
+                // than helpers can be started (and waited for on a busy machine).
+                std::memcpy(lent, src, size);
+                return view;
+            }
+        }
     }
     std::uint8_t* dst = nullptr;
     JSCValue* buffer = nullptr;
@@ -334,7 +379,7 @@ void on_invoke_reply(GObject* source, GAsyncResult* result, gpointer user_data) 
         case BodyKind::Inline: {
             gsize n = 0;
             const auto* p = static_cast<const std::uint8_t*>(g_variant_get_fixed_array(inline_body, &n, 1));
-            body.reset(body_value(ctx, content_type, p, n));
+            body.reset(body_value(ctx, content_type, p, n, pending.get()));
             break;
         }
         case BodyKind::Arena: {
@@ -389,6 +434,7 @@ void prepare_reply(guint64 id, std::uint64_t size) {
     auto it = g_calls.find(id);
     if (it == g_calls.end() || it->second->prepared || size < kExpectMin || size > kMaxTransfer) return;
     Pending* p = it->second;
+    if (lent_bytes(p->into, size)) return;  // the page's own buffer takes it
     std::uint8_t* data = nullptr;
     p->prepared = new_array_buffer(jsc_value_get_context(p->done), size, &data);
     if (!p->prepared) return;
@@ -397,7 +443,7 @@ void prepare_reply(guint64 id, std::uint64_t size) {
     const auto begin = (reinterpret_cast<std::uintptr_t>(data) + page - 1) & ~(page - 1);
     const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(page - 1);
     if (end <= begin) return;
-    const std::size_t parts = std::min<std::size_t>(4, std::max(1u, std::thread::hardware_concurrency()));
+    const std::size_t parts = std::min<std::size_t>(4, machine_cores());
     const std::uintptr_t chunk = ((end - begin) / parts + page - 1) & ~(page - 1);
     for (std::uintptr_t at = begin; at < end; at += chunk) {
         const std::size_t len = std::min<std::uintptr_t>(chunk, end - at);
@@ -473,20 +519,87 @@ std::string percent_encode_all(const std::string& s) {
 
 void throw_error(JSCContext* ctx, const char* message) { jsc_context_throw_with_name(ctx, "Error", message); }
 
-// __VELMORA_CHANNEL__.invoke(command, headers, body, done): sends one call.
-// Throws when the call could not be sent at all (nothing reached the host,
-// so the page may use ipc:// instead); otherwise `done(error, headers, body)`
-// runs exactly once: `error` set means the call reached no command.
+/// A call whose lent body a helper thread copies into the upload zone; the
+/// main thread sends it once the copy is done.
+struct LentUpload {
+    guint64 page_id = 0;
+    Pending* pending = nullptr;  // owned until sent
+    GVariant* params = nullptr;  // owned
+    std::uint8_t* dst = nullptr;
+    const std::uint8_t* src = nullptr;
+    std::size_t size = 0;
+};
+
+gboolean send_lent_upload(gpointer data) {
+    std::unique_ptr<LentUpload> job(static_cast<LentUpload*>(data));
+    Pending* pending = job->pending;
+    g_object_unref(std::exchange(pending->lent_body, nullptr));  // the page may have its bytes back
+    WebKitWebPage* page = webkit_web_extension_get_page(g_state->extension, job->page_id);
+    if (!page) {
+        std::unique_ptr<Pending> gone(pending);
+        g_calls.erase(gone->id);
+        if (g_state->area.uploads) g_state->area.uploads->release(gone->upload_offset);
+        g_variant_unref(job->params);
+        fail(gone->done, "bytes channel: page gone");
+        return G_SOURCE_REMOVE;
+    }
+    WebKitUserMessage* msg = webkit_user_message_new(kMsgInvoke, job->params);
+    g_variant_unref(job->params);
+    webkit_web_page_send_message_to_view(page, msg, nullptr, &on_invoke_reply, pending);
+    return G_SOURCE_REMOVE;
+}
+
+/// Copies a lent body off the page's thread: a photo's pixels are some
+/// 100 MB, and copied on the page's thread in one piece they held up its
+/// frames (longer still while the area's pages were first touched).
+void upload_lent(std::unique_ptr<LentUpload> job) {
+    LentUpload* raw = job.get();
+    try {
+        std::thread([raw] {
+            copy_bytes(raw->dst, raw->src, raw->size);
+            g_idle_add_full(G_PRIORITY_DEFAULT, &send_lent_upload, raw, nullptr);
+        }).detach();
+        job.release();
+    } catch (const std::system_error&) {
+        copy_bytes(raw->dst, raw->src, raw->size);  // no thread to spare: copy it here
+        send_lent_upload(job.release());
+    }
+}
+
+// __VELMORA_CHANNEL__.invoke(command, headers, body, done[, options]): sends one
+// call. Throws when the call could not be sent at all (nothing reached the
+// host, so the page may use ipc:// instead); otherwise `done(error, headers,
+// body)` runs exactly once: `error` set means the call reached no command.
+// `options.into`: a Uint8Array; a byte reply that fits is written there and
+// `body` is a view of its first bytes. `options.lend`: the page leaves the
+// body's bytes untouched until `done` runs, so they may be copied later and
+// off the page's thread (without it they are copied before invoke returns,
+// as fetch takes its body).
 void js_invoke(GPtrArray* args, gpointer user_data) {
     JSCContext* ctx = jsc_context_get_current();
     const auto* ref = static_cast<PageRef*>(user_data);
-    if (args->len != 4) return throw_error(ctx, "invoke(command, headers, body, done)");
+    constexpr const char* kUsage = "invoke(command, headers, body, done[, {into, lend}])";
+    if (args->len != 4 && args->len != 5) return throw_error(ctx, kUsage);
     auto* command = static_cast<JSCValue*>(args->pdata[0]);
     auto* headers = static_cast<JSCValue*>(args->pdata[1]);
     auto* body = static_cast<JSCValue*>(args->pdata[2]);
     auto* done = static_cast<JSCValue*>(args->pdata[3]);
     if (!jsc_value_is_string(command) || !jsc_value_is_object(headers) || !jsc_value_is_function(done))
-        return throw_error(ctx, "invoke(command, headers, body, done)");
+        return throw_error(ctx, kUsage);
+    gobj<JSCValue> into;
+    bool lend = false;
+    if (auto* options = args->len == 5 ? static_cast<JSCValue*>(args->pdata[4]) : nullptr;
+        options && !jsc_value_is_null(options) && !jsc_value_is_undefined(options)) {
+        if (!jsc_value_is_object(options)) return throw_error(ctx, kUsage);
+        into.reset(jsc_value_object_get_property(options, "into"));
+        if (into && (jsc_value_is_null(into.get()) || jsc_value_is_undefined(into.get()))) into.reset();
+        if (into && !(jsc_value_is_typed_array(into.get()) &&
+                      jsc_value_typed_array_get_type(into.get()) == JSC_TYPED_ARRAY_UINT8))
+            return throw_error(ctx, kUsage);
+        gobj<JSCValue> lent(jsc_value_object_get_property(options, "lend"));
+        lend = lent && jsc_value_to_boolean(lent.get());
+        if (jsc_context_get_exception(ctx)) return;  // a getter threw: it stays the page's exception
+    }
     WebKitWebPage* page = webkit_web_extension_get_page(g_state->extension, ref->page_id);
     if (!page) return throw_error(ctx, "bytes channel: page gone");
 
@@ -557,10 +670,15 @@ void js_invoke(GPtrArray* args, gpointer user_data) {
     BodyKind kind = BodyKind::Inline;
     std::uint64_t offset = 0;
     gobj<GUnixFDList> fds;
+    std::unique_ptr<LentUpload> lent_upload;
     if (size > kInlineLimit) {
         auto& a = g_state->area;
         if (auto at = a.uploads ? a.uploads->allocate(size) : std::nullopt) {
-            copy_bytes(a.base + *at, data, size);
+            // A lent body of a few MB or more is copied by a helper thread.
+            if (lend && !text && size >= kExpectMin)
+                lent_upload.reset(new LentUpload{ref->page_id, nullptr, nullptr, a.base + *at, data, size});
+            else
+                copy_bytes(a.base + *at, data, size);
             kind = BodyKind::Arena;
             offset = *at;
             pending->upload_offset = *at;
@@ -587,6 +705,16 @@ void js_invoke(GPtrArray* args, gpointer user_data) {
                       static_cast<guint64>(offset), static_cast<guint64>(size), inline_body);
 
     pending->done = JSC_VALUE(g_object_ref(done));
+    if (into) pending->into = JSC_VALUE(g_object_ref(into.get()));
+    if (lent_upload) {
+        // The page's reference keeps the bytes alive (and where they are) until copied.
+        pending->lent_body = JSC_VALUE(g_object_ref(body));
+        lent_upload->params = g_variant_ref_sink(tuple);
+        lent_upload->pending = pending.get();
+        g_calls[pending->id] = pending.get();
+        pending.release();  // now the upload's, until it is sent
+        return upload_lent(std::move(lent_upload));
+    }
     WebKitUserMessage* msg = fds ? webkit_user_message_new_with_fd_list(kMsgInvoke, tuple, fds.get())
                                  : webkit_user_message_new(kMsgInvoke, tuple);
     g_calls[pending->id] = pending.get();

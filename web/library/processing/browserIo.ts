@@ -16,6 +16,7 @@ import type { SharedImage } from '../types';
 import type { PanelIo } from './engine';
 import { drawableSizeError } from './limits';
 import type { Rendered, RenderRequest } from './road';
+import type { AllocJob, AllocReply } from './alloc.worker';
 import type { RenderJob, RenderReply } from './render.worker';
 import type { PanelImage } from './types';
 
@@ -101,6 +102,55 @@ export async function applyWatermarkLayers(
 const nextTask = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
 
 /**
+ * New photo-sized buffers, made by a worker and transferred here: made on
+ * the page, each would hold up its frames while its pages are zero-filled.
+ * Without the worker (it failed to start or to allocate) the page makes
+ * them itself.
+ */
+class BufferMaker {
+  private worker: Worker | null | undefined;
+  private next = 0;
+  private readonly waiting = new Map<number, (buffer: ArrayBuffer | null) => void>();
+
+  private workerOrNull(): Worker | null {
+    if (this.worker !== undefined) return this.worker;
+    try {
+      const w = new Worker(new URL('./alloc.worker.ts', import.meta.url), { type: 'module' });
+      w.onmessage = (e: MessageEvent<AllocReply>) => {
+        const settle = this.waiting.get(e.data.id);
+        this.waiting.delete(e.data.id);
+        settle?.(e.data.buffer);
+      };
+      w.onerror = () => {
+        this.worker = null;
+        for (const settle of this.waiting.values()) settle(null);
+        this.waiting.clear();
+      };
+      this.worker = w;
+    } catch {
+      this.worker = null;
+    }
+    return this.worker;
+  }
+
+  async make(byteLength: number): Promise<ArrayBuffer> {
+    const w = typeof Worker === 'undefined' ? null : this.workerOrNull();
+    if (w) {
+      const id = ++this.next;
+      const made = await new Promise<ArrayBuffer | null>((resolve) => {
+        this.waiting.set(id, resolve);
+        const job: AllocJob = { id, byteLength };
+        w.postMessage(job);
+      });
+      if (made && made.byteLength === byteLength) return made;
+    }
+    return new ArrayBuffer(byteLength);
+  }
+}
+
+const maker = new BufferMaker();
+
+/**
  * Photo-sized pixel buffers, reused across the batch. A fresh 96 MB buffer
  * costs the page ~300 ms of page faults and leaves the collector one more
  * to find, so the batch's memory stays flat only if the same few circulate.
@@ -119,7 +169,7 @@ class PixelBuffers {
   private static readonly SLICE = 8 << 20;
 
   async copyOf(bytes: Uint8Array | Uint8ClampedArray): Promise<Uint8Array> {
-    const out = this.take(bytes.byteLength);
+    const out = await this.take(bytes.byteLength);
     for (let off = 0; off < bytes.byteLength; off += PixelBuffers.SLICE) {
       if (off > 0) await nextTask();
       out.set(bytes.subarray(off, Math.min(bytes.byteLength, off + PixelBuffers.SLICE)), off);
@@ -134,9 +184,9 @@ class PixelBuffers {
     this.idle = setTimeout(() => this.free.splice(0), PixelBuffers.KEEP_MS);
   }
 
-  take(byteLength: number): Uint8Array {
+  async take(byteLength: number): Promise<Uint8Array> {
     const at = this.free.findIndex((b) => b.byteLength === byteLength);
-    return new Uint8Array(at >= 0 ? this.free.splice(at, 1)[0] : new ArrayBuffer(byteLength));
+    return new Uint8Array(at >= 0 ? this.free.splice(at, 1)[0] : await maker.make(byteLength));
   }
 }
 
@@ -288,13 +338,19 @@ export function createBrowserIo(options: BrowserIoOptions): PanelIo<BrowserRende
   const sourceOf = (r: BrowserRendered) => r.source ?? released();
   const staging = new PixelBuffers();
 
-  /** A host call on the drawing's pixels (a staged copy of a transit buffer's). */
-  async function withHostPixels<T>(r: BrowserRendered, call: (source: RgbaPixels | PageCanvas) => Promise<T>): Promise<T> {
+  /**
+   * A host call on the drawing's pixels (a staged copy of a transit
+   * buffer's); `lent` says nothing touches them until the call settles.
+   */
+  async function withHostPixels<T>(
+    r: BrowserRendered,
+    call: (source: RgbaPixels | PageCanvas, lent: boolean) => Promise<T>,
+  ): Promise<T> {
     const source = sourceOf(r);
-    if (!r.transit || 'getContext' in source) return call(source);
+    if (!r.transit || 'getContext' in source) return call(source, false);
     const data = await staging.copyOf(source.data);
     try {
-      return await call({ width: source.width, height: source.height, data });
+      return await call({ width: source.width, height: source.height, data }, true);
     } finally {
       staging.give(data.buffer as ArrayBuffer);
     }
@@ -309,7 +365,9 @@ export function createBrowserIo(options: BrowserIoOptions): PanelIo<BrowserRende
     },
     async write(r, path, type, quality) {
       if (isNativeShell()) {
-        await host.run(() => withHostPixels(r, (source) => encodeImageToFile(source, type, quality, path)));
+        await host.run(() =>
+          withHostPixels(r, (source, lent) => encodeImageToFile(source, type, quality, path, { lendPixels: lent })),
+        );
         return true;
       }
       const bytes = await encodeImage(sourceOf(r), type, quality);
@@ -326,7 +384,8 @@ export function createBrowserIo(options: BrowserIoOptions): PanelIo<BrowserRende
         return !String(err instanceof Error ? err.message : err).includes('File not found');
       }
     },
-    encode: (r, type, quality) => host.run(() => withHostPixels(r, (source) => encodeImage(source, type, quality))),
+    encode: (r, type, quality) =>
+      host.run(() => withHostPixels(r, (source, lent) => encodeImage(source, type, quality, { lendPixels: lent }))),
     async askSavePath(fileName: string, type: EncodeType) {
       const ext = type === 'image/jpeg' ? 'jpg' : type.slice('image/'.length);
       return dialog.save({ defaultPath: fileName, filters: [{ name: ext.toUpperCase(), extensions: [ext] }] });
