@@ -16,6 +16,7 @@
 // slice is zero-filled on the page's thread, and those page faults held up
 // frames by tens of milliseconds per slice while a batch ran.
 import { invoke } from './bridge';
+import { BufferPool } from './bufferPool';
 import type { RgbaPixels } from './encode';
 
 export class DecodeRefused extends Error {
@@ -44,26 +45,9 @@ const READ_SLICE = 8 << 20;
 
 /**
  * Slice-sized buffers the channel writes replies into, one per read in
- * flight (several photos are read at once), kept while reads go on and let
- * go after a few idle seconds.
+ * flight (several photos are read at once).
  */
-class SliceBuffers {
-  private readonly free: Uint8Array[] = [];
-  private idle: ReturnType<typeof setTimeout> | undefined;
-  private static readonly KEEP_MS = 5000;
-
-  take(): Uint8Array {
-    return this.free.pop() ?? new Uint8Array(READ_SLICE);
-  }
-
-  give(buffer: Uint8Array): void {
-    this.free.push(buffer);
-    clearTimeout(this.idle);
-    this.idle = setTimeout(() => this.free.splice(0), SliceBuffers.KEEP_MS);
-  }
-}
-
-const slices = new SliceBuffers();
+const slices = new BufferPool();
 
 function sizeOf(reply: unknown): { width: number; height: number; handle: number } {
   const r = (reply ?? {}) as Record<string, unknown>;
@@ -97,7 +81,7 @@ export async function decodeImageInto(
     if (out.byteLength !== total) throw new Error('解码缓冲区大小不符');
     while (read < total) {
       if (read > 0) await between();
-      const landing = slices.take();
+      const landing = new Uint8Array(slices.take(READ_SLICE) ?? new ArrayBuffer(READ_SLICE));
       try {
         const length = Math.min(READ_SLICE, total - read);
         const slice = await invoke('plugin:encoder|decode_read', { handle, offset: read, length }, { into: landing });
@@ -107,7 +91,7 @@ export async function decodeImageInto(
         read += bytes.byteLength;
       } finally {
         // The reply may be a view of it: given back only once copied out.
-        slices.give(landing);
+        slices.give(landing.buffer as ArrayBuffer);
       }
     }
     return { width, height, data: out };

@@ -5,6 +5,7 @@
 // atomically.
 import { ImageModifier } from '../../adjust/engine';
 import type { ImageModifierConfig } from '../../adjust/engine';
+import { BufferPool } from '../../framework/bufferPool';
 import { commands, decodeImageInto, DecodeRefused, dialog, isNativeShell, usableCores } from '../../framework';
 import { encodeImage, encodeImageToFile, type EncodeType, type RgbaPixels } from '../../framework/encode';
 import type { WatermarkConfig, WatermarkLayer } from '../../watermark/model';
@@ -163,9 +164,7 @@ const maker = new BufferMaker();
  * nothing.
  */
 class PixelBuffers {
-  private readonly free: ArrayBuffer[] = [];
-  private idle: ReturnType<typeof setTimeout> | undefined;
-  private static readonly KEEP_MS = 5000;
+  private readonly pool = new BufferPool();
   private static readonly SLICE = 8 << 20;
 
   async copyOf(bytes: Uint8Array | Uint8ClampedArray): Promise<Uint8Array> {
@@ -178,15 +177,11 @@ class PixelBuffers {
   }
 
   give(buffer: ArrayBuffer | undefined): void {
-    if (!buffer || buffer.byteLength === 0) return;
-    this.free.push(buffer);
-    clearTimeout(this.idle);
-    this.idle = setTimeout(() => this.free.splice(0), PixelBuffers.KEEP_MS);
+    this.pool.give(buffer);
   }
 
   async take(byteLength: number): Promise<Uint8Array> {
-    const at = this.free.findIndex((b) => b.byteLength === byteLength);
-    return new Uint8Array(at >= 0 ? this.free.splice(at, 1)[0] : await maker.make(byteLength));
+    return new Uint8Array(this.pool.take(byteLength) ?? (await maker.make(byteLength)));
   }
 }
 
