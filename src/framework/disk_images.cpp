@@ -31,7 +31,8 @@ const char* image_type_by_signature(std::span<const std::uint8_t> f) {
     if (starts_with(f, {0xFF, 0xD8, 0xFF})) return "image/jpeg";
     if (starts_with(f, {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'})) return "image/png";
     if (starts_with(f, {'R', 'I', 'F', 'F'}) && starts_with(f, {'W', 'E', 'B', 'P'}, 8)) return "image/webp";
-    if (starts_with(f, {'G', 'I', 'F', '8', '7', 'a'}) || starts_with(f, {'G', 'I', 'F', '8', '9', 'a'})) return "image/gif";
+    if (starts_with(f, {'G', 'I', 'F', '8', '7', 'a'}) || starts_with(f, {'G', 'I', 'F', '8', '9', 'a'}))
+        return "image/gif";
     if (starts_with(f, {'B', 'M'}) && f.size() >= 26) return "image/bmp";
     return nullptr;
 }
@@ -53,10 +54,14 @@ SchemeReply serve_disk_image(const std::string& path, const ResponseHeaders* con
     if (!disk_image_name_allowed(path)) return text_reply(404, origin, "not an image file", configured);
     auto r = read_regular_file(path, image::kMaxImageFileBytes);
     switch (r.failure) {
-        case FileRead::Failure::None: break;
-        case FileRead::Failure::Os: return text_reply(404, origin, "cannot read the file: " + os_error_text(r.os_error), configured);
-        case FileRead::Failure::NotRegular: return text_reply(404, origin, "not a regular file", configured);
-        case FileRead::Failure::TooLarge: return text_reply(404, origin, "file too large for an image", configured);
+        case FileRead::Failure::None:
+            break;
+        case FileRead::Failure::Os:
+            return text_reply(404, origin, "cannot read the file: " + os_error_text(r.os_error), configured);
+        case FileRead::Failure::NotRegular:
+            return text_reply(404, origin, "not a regular file", configured);
+        case FileRead::Failure::TooLarge:
+            return text_reply(404, origin, "file too large for an image", configured);
     }
     const char* type = image_type_by_signature(r.bytes.span());
     if (!type) return text_reply(404, origin, "not an image file", configured);

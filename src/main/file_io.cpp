@@ -203,11 +203,15 @@ bool path_is_folder(const std::string& path) {
 fw::Result<fw::Bytes> read_whole_file(const std::string& path, const fw::ByteAllocator& alloc) {
     auto r = fw::read_regular_file(path, kMaxReadBytes, alloc);
     switch (r.failure) {
-        case fw::FileRead::Failure::None: return std::move(r.bytes);
-        case fw::FileRead::Failure::Os: return error(os_error_text(r.os_error));
-        case fw::FileRead::Failure::NotRegular: return error("Not a regular file: " + path);
+        case fw::FileRead::Failure::None:
+            return std::move(r.bytes);
+        case fw::FileRead::Failure::Os:
+            return error(os_error_text(r.os_error));
+        case fw::FileRead::Failure::NotRegular:
+            return error("Not a regular file: " + path);
         case fw::FileRead::Failure::TooLarge:
-            return error("File too large to read: " + path + " (more than " + std::to_string(kMaxReadBytes) + " bytes)");
+            return error("File too large to read: " + path + " (more than " + std::to_string(kMaxReadBytes) +
+                         " bytes)");
     }
     return error(os_error_text(EIO));
 }

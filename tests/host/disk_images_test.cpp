@@ -16,11 +16,11 @@
 namespace velmora::test {
 namespace {
 
-void write(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+void write(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
-std::string text_of(const fw::SchemeReply& r) { return std::string(reinterpret_cast<const char*>(r.body.data()), r.body.size()); }
+std::string text_of(const fw::SchemeReply& r) {
+    return std::string(reinterpret_cast<const char*>(r.body.data()), r.body.size());
+}
 
 TEST(DiskImages, ServesOnlyRegularImageFilesByTheirOwnBytes) {
     TempDir tmp;

@@ -393,7 +393,7 @@ TEST(EncoderPlugin, AFailedWriteTakesBackTheFoldersItMade) {
     EncoderApp a;
     const auto p = scene(4, 4, true);
     const std::vector<std::string> targets = {
-        a.tmp / std::string("newdir\0x/a.png", 14),  // the system would stop at the NUL
+        a.tmp / std::string("newdir\0x/a.png", 14),              // the system would stop at the NUL
         a.tmp / ("deep/new/" + std::string(300, 'n') + ".png"),  // a name longer than the file system allows
     };
     for (const auto& target : targets) {

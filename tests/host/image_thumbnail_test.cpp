@@ -150,9 +150,11 @@ TEST(Thumbnail, OddOrMissingOrientationsCountAsUpright) {
 /// The JPEG with an APP1 "Exif" block right after SOI whose TIFF header
 /// points its first IFD at `ifd`, and nothing after the header.
 std::vector<std::uint8_t> with_ifd_offset(std::vector<std::uint8_t> jpeg, std::uint32_t ifd, bool little_endian) {
-    std::vector<std::uint8_t> tiff = little_endian ? std::vector<std::uint8_t>{'I', 'I', 42, 0} : std::vector<std::uint8_t>{'M', 'M', 0, 42};
+    std::vector<std::uint8_t> tiff =
+        little_endian ? std::vector<std::uint8_t>{'I', 'I', 42, 0} : std::vector<std::uint8_t>{'M', 'M', 0, 42};
     for (int i = 0; i < 4; ++i) tiff.push_back(static_cast<std::uint8_t>(ifd >> (little_endian ? 8 * i : 24 - 8 * i)));
-    std::vector<std::uint8_t> app1{0xFF, 0xE1, 0, static_cast<std::uint8_t>(2 + 6 + tiff.size()), 'E', 'x', 'i', 'f', 0, 0};
+    std::vector<std::uint8_t> app1{0xFF, 0xE1, 0, static_cast<std::uint8_t>(2 + 6 + tiff.size()), 'E', 'x', 'i',
+                                   'f',  0,    0};
     app1.insert(app1.end(), tiff.begin(), tiff.end());
     jpeg.insert(jpeg.begin() + 2, app1.begin(), app1.end());
     return jpeg;

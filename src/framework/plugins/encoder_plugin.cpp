@@ -150,9 +150,12 @@ Result<ThumbJob> read_thumb_job(const InvokeRequest& req) {
 Result<Bytes> read_image_file(const std::string& path) {
     auto r = read_regular_file(path, image::kMaxImageFileBytes);
     switch (r.failure) {
-        case FileRead::Failure::None: return std::move(r.bytes);
-        case FileRead::Failure::Os: return error("cannot open " + path + ": " + os_error_text(r.os_error));
-        case FileRead::Failure::NotRegular: return error("not a file: " + path);
+        case FileRead::Failure::None:
+            return std::move(r.bytes);
+        case FileRead::Failure::Os:
+            return error("cannot open " + path + ": " + os_error_text(r.os_error));
+        case FileRead::Failure::NotRegular:
+            return error("not a file: " + path);
         case FileRead::Failure::TooLarge:
             return error("file too large for an image: " + path + " (more than " +
                          std::to_string(image::kMaxImageFileBytes) + " bytes)");
