@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "image_jpeg.h"
 #include "image_thumbnail.h"
 
 namespace velmora::fw::image {
@@ -117,11 +118,13 @@ Status decode_jpeg_rgba(std::span<const std::uint8_t> file, std::span<std::uint8
         stored.resize(bytes);
         target = stored.data();
     }
-    // Default flags: accurate integer IDCT and smooth upsampling, which is
-    // how the web view's libjpeg decodes too.
-    if (tjDecompress2(tj.get(), file.data(), static_cast<unsigned long>(file.size()), target, h->width, 0, h->height,
-                      TJPF_RGBA, 0) != 0)
-        return error(std::string("JPEG decoding failed: ") + tjGetErrorStr2(tj.get()));
+    // Bounded like every decode here (image_jpeg.h); strict, since the web
+    // view may show a damaged file differently.
+    const std::size_t stride = static_cast<std::size_t>(h->width) * 4;
+    auto decoded = decode_jpeg_into(
+        file, true, [&](int w, int hh) { return w == h->width && hh == h->height; },
+        [&](int y) { return target + static_cast<std::size_t>(y) * stride; });
+    if (!decoded) return error(decoded.error_text());
     if (h->orientation != 1) {
         const bool swap = h->orientation >= 5;
         orient_into(stored.data(), h->width, h->height, h->orientation, out.data(), swap ? h->height : h->width,

@@ -35,6 +35,19 @@ function isReply(v: unknown): v is Reply {
   return whole(r.size) && whole(r.width) && whole(r.height) && whole(r.headLength) && typeof r.thumbType === 'string' && (r.data instanceof Uint8Array || Array.isArray(r.data));
 }
 
+/**
+ * The host's answer for a file in a format it does not make (GIF, BMP): the
+ * caller may decode that one itself. Every other refusal (a damaged file, a
+ * picture too large to decode, a pipe under a photo's name) is final: the
+ * web view must not be handed what the host refused to decode.
+ */
+export const UNSUPPORTED_THUMBNAIL = 'unsupported image format';
+
+export function isUnsupportedThumbnail(err: unknown): boolean {
+  const text = typeof err === 'string' ? err : err instanceof Error ? err.message : '';
+  return text.startsWith(UNSUPPORTED_THUMBNAIL);
+}
+
 /** The thumbnail (shorter side `edge`) and head of the photo at `filePath`. Rejects with the host's reason. */
 export async function readImageThumbnail(filePath: string, edge: number, headBytes: number): Promise<ImageThumbnail> {
   const reply: unknown = await invoke('plugin:encoder|thumbnail', { filePath, edge, headBytes });

@@ -5,7 +5,7 @@
 // come from the host, which decodes it at reduced size off the page's
 // thread; the page never holds the photo's bytes, so neither its memory nor
 // its frames suffer from a large import.
-import { commands, readImageThumbnail, type ImageThumbnail } from '../framework';
+import { commands, isUnsupportedThumbnail, readImageThumbnail, type ImageThumbnail } from '../framework';
 import { captureMetaReadLimit, captureMetaToImageFields, readCaptureMeta } from './captureMeta';
 import { decodeForLibrary, THUMB_EDGE, type DecodedImage } from './decode';
 import { diskImageUrl } from './imageBytes';
@@ -106,8 +106,11 @@ async function loadDiskFile(path: string, mimeType: string, deps: ImportDeps): P
   let made: ImageThumbnail;
   try {
     made = await deps.thumbnail(path);
-  } catch {
-    return loadInPage(path, mimeType, deps);
+  } catch (err) {
+    // Only a format the host does not make is the page's to decode; what
+    // the host refused (a decompression bomb, a pipe) fails with its reason.
+    if (isUnsupportedThumbnail(err)) return loadInPage(path, mimeType, deps);
+    throw err;
   }
   if (!(made.width > 0 && made.height > 0)) throw new Error('图片尺寸为 0');
   const capture = captureMetaToImageFields(readCaptureMeta(made.head));
