@@ -71,7 +71,7 @@ afterAll(async () => {
   if (dir) rmSync(dir, { recursive: true, force: true });
 });
 
-it('overwriting JPEG and WebP photos keeps their EXIF: upright, new size, no thumbnail, no stale profile', async () => {
+it('overwriting JPEG and WebP photos keeps their EXIF (upright, new size, no thumbnail) and a profile only where it still holds', async () => {
   const folder = join(dir, 'over');
   mkdirSync(folder);
   const photos = {
@@ -80,20 +80,24 @@ it('overwriting JPEG and WebP photos keeps their EXIF: upright, new size, no thu
     // A profile leaves the decode to the web view.
     'IMG_2.jpg': { w: 360, h: 240, orientation: 1, profile: 'a98.icc', upright: '360x240' },
     'IMG_3.webp': { w: 320, h: 200, orientation: 3, profile: undefined, upright: '320x200' },
+    // The web view decodes a WebP without applying its profile: the profile still describes the pixels.
+    'IMG_4.webp': { w: 280, h: 210, orientation: 1, profile: 'a98.icc', upright: '280x210' },
   };
   const paths = Object.entries(photos).map(([name, p], i) => {
     const path = join(folder, name);
     cameraPhoto(path, p.w, p.h, 20 + i, p.orientation, p.profile);
     return path;
   });
-  expect(exiftool(paths[1])['ICC_Profile:ProfileDescription']).toBeDefined();
+  const a98 = exiftool(paths[1])['ICC_Profile:ProfileDescription'];
+  expect(a98).toBeDefined();
+  expect(exiftool(paths[3])['ICC_Profile:ProfileDescription']).toBe(a98);
   const before = paths.map((p) => statSync(p).mtimeMs);
 
   await importPhotos(app, script, paths);
   await configurePanel(app.driver, { processingOptions: { format: 'jpeg', quality: 0.9, autoFormat: false }, fileNameMode: 'overwrite' });
   await clickSidebar(app.driver, '批量处理图片');
   await waitFor('every photo replaced', () => paths.every((p, i) => statSync(p).mtimeMs !== before[i]), 60_000);
-  await waitFor('the finished count', async () => (await badgeText(app.driver))?.includes('已处理 3 张'), 30_000);
+  await waitFor('the finished count', async () => (await badgeText(app.driver))?.includes('已处理 4 张'), 30_000);
   expect(listDir(folder)).toEqual(Object.keys(photos));
 
   Object.values(photos).forEach((p, i) => {
@@ -115,15 +119,16 @@ it('overwriting JPEG and WebP photos keeps their EXIF: upright, new size, no thu
     });
     expect(t['GPS:GPSLatitude']).toBeCloseTo(31.2304, 4);
     expect(t['IFD1:ThumbnailImage']).toBeUndefined();
-    expect(Object.keys(t).filter((k) => k.startsWith('ICC'))).toEqual([]);
+    if (p.profile && file.endsWith('.webp')) expect(t['ICC_Profile:ProfileDescription']).toBe(a98);
+    else expect(Object.keys(t).filter((k) => k.startsWith('ICC'))).toEqual([]);
     expect(t['ExifTool:Warning']).toBeUndefined();
     expect(validateProblems(file)).toEqual([]);
     const exiv2 = spawnSync('exiv2', ['-pv', file], { encoding: 'utf8' });
     expect(exiv2.stderr).toBe('');
-    expect(exiv2.stdout).toMatch(/Image\.Orientation\s+Short\s+1\s+1/);
+    expect(exiv2.stdout).toMatch(/ Image\s+Orientation\s+Short\s+1\s+1\n/);
   });
-  // The WebP stayed a WebP.
-  expect(readFileSync(paths[2]).subarray(8, 12).toString()).toBe('WEBP');
+  // The WebPs stayed WebPs.
+  for (const p of [paths[2], paths[3]]) expect(readFileSync(p).subarray(8, 12).toString()).toBe('WEBP');
 });
 
 it('copies written beside the originals carry no metadata', async () => {

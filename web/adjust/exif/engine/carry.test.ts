@@ -21,18 +21,25 @@ const u = (e: { data: Uint8Array } | undefined, le: boolean) => {
   return e!.data.length === 2 ? v.getUint16(0, le) : v.getUint32(0, le);
 };
 
-/** The source's TIFF block in a WebP EXIF chunk, with or without the "Exif\0\0" some writers put in front. */
-function webpSource(tiff: Uint8Array, prefixed: boolean): Uint8Array {
-  const payload = prefixed ? new Uint8Array([0x45, 0x78, 0x69, 0x66, 0, 0, ...tiff]) : tiff;
-  const chunk = new Uint8Array(8 + payload.length + (payload.length & 1));
-  chunk.set([0x45, 0x58, 0x49, 0x46]);
-  new DataView(chunk.buffer).setUint32(4, payload.length, true);
-  chunk.set(payload, 8);
-  const body = new Uint8Array([...WEBP_PLAIN.subarray(12), ...chunk]);
+function riffChunk(fourcc: string, payload: Uint8Array): number[] {
+  const head = [...fourcc].map((c) => c.charCodeAt(0));
+  const n = payload.length;
+  return [...head, n & 255, (n >> 8) & 255, (n >> 16) & 255, n >>> 24, ...payload, ...(n & 1 ? [0] : [])];
+}
+
+/**
+ * A WebP source: the TIFF block in an EXIF chunk (with or without the
+ * "Exif\0\0" some writers put in front) and optionally a colour profile.
+ */
+function webpSource(tiff: Uint8Array | null, prefixed: boolean, icc?: Uint8Array): Uint8Array {
+  const exif = tiff ? riffChunk('EXIF', prefixed ? new Uint8Array([0x45, 0x78, 0x69, 0x66, 0, 0, ...tiff]) : tiff) : [];
+  const body = [...(icc ? riffChunk('ICCP', icc) : []), ...WEBP_PLAIN.subarray(12), ...exif];
   const out = new Uint8Array([...WEBP_PLAIN.subarray(0, 12), ...body]);
   new DataView(out.buffer).setUint32(4, 4 + body.length, true);
   return out;
 }
+
+const PROFILE = new Uint8Array(Array.from({ length: 131 }, (_, i) => (i * 7) & 255));
 
 describe('carrying a replaced photo\'s EXIF into the new file', () => {
   it.each(['II', 'MM'] as const)('%s JPEG into a JPEG: upright, new size, no thumbnail, no profile, the rest kept', (order) => {
@@ -113,5 +120,16 @@ describe('carrying a replaced photo\'s EXIF into the new file', () => {
     const r = carryExif(source, output, 16, 8);
     expect(r.carried).toBe(false);
     expect(r.bytes).toBe(output);
+  });
+
+  it.each([
+    ['with EXIF', buildTiff(cameraSpec('II'))],
+    ['without EXIF', null],
+  ])('a WebP source\'s colour profile (%s) stays with its pixels, which the web view decodes unconverted', (_name, tiff) => {
+    const { bytes } = carryExif(webpSource(tiff, false, PROFILE), tinyWebp(true), 16, 8);
+    const chunks = webpChunks(bytes);
+    expect(chunks.map((c) => c.fourcc)).toEqual(['VP8X', 'ICCP', 'ALPH', 'VP8 ', ...(tiff ? ['EXIF'] : [])]);
+    expect(bytes.subarray(chunks[1].payload, chunks[1].payload + chunks[1].size)).toEqual(PROFILE);
+    expect(bytes[chunks[0].payload]).toBe(0x30 | (tiff ? 0x08 : 0));
   });
 });

@@ -3,14 +3,16 @@
 // pixels made untrue changes: they are upright (Orientation 1), their size
 // may differ, and the old thumbnail shows the old picture.
 //
-// The colour profile is not carried. The host's decoder leaves every file
-// with a profile to the web view, and the web view converts such a picture
-// into sRGB while decoding, so the written pixels are sRGB, which a file
-// without a profile already means.
+// The colour profile goes with the pixels only where they are still in its
+// space. The host's decoder leaves every file with a profile to the web
+// view, whose JPEG decoder converts the picture into sRGB (the written
+// pixels are then sRGB, which a file without a profile already means), while
+// its WebP decoder leaves the stored values as they are (the profile still
+// describes them and is kept).
 import { findTiffBlock, isJpegBytes, MAX_TIFF_BYTES, parseJpegLayout, rebuildJpeg } from './jpeg';
 import { TAG } from './tags';
 import { dumpExifReport, loadExif, shortEntry, TYPE_LONG, TYPE_SHORT, type ExifDirectories, type TiffEntry } from './tiff';
-import { isWebpBytes, webpTiffBlock, webpWithExif } from './webp';
+import { isWebpBytes, webpIccProfile, webpTiffBlock, webpWithExif } from './webp';
 
 export interface CarriedExif {
   bytes: Uint8Array;
@@ -72,21 +74,28 @@ export function exifForNewPixels(tiff: Uint8Array, width: number, height: number
 export function carryExif(source: Uint8Array, output: Uint8Array, width: number, height: number): CarriedExif {
   const unchanged = { bytes: output, carried: false, makerNoteMoved: false };
   const tiff = tiffBlockOf(source);
-  if (!tiff) return unchanged;
-  let dirs: ExifDirectories;
+  let dirs: ExifDirectories | null = null;
   try {
-    dirs = exifForNewPixels(tiff, width, height);
+    dirs = tiff && exifForNewPixels(tiff, width, height);
   } catch {
-    return unchanged;
+    // An unreadable block carries nothing.
   }
   if (isJpegBytes(output)) {
+    if (!dirs) return unchanged;
     const { tiff: block, makerNoteMoved } = dumpExifReport(dirs, MAX_TIFF_BYTES);
     if (block.length > MAX_TIFF_BYTES) return unchanged;
     return { bytes: rebuildJpeg(output, parseJpegLayout(output), { tiff: block }), carried: true, makerNoteMoved };
   }
   if (isWebpBytes(output)) {
-    const { tiff: block, makerNoteMoved } = dumpExifReport(dirs);
-    return { bytes: webpWithExif(output, block, width, height), carried: true, makerNoteMoved };
+    let icc: Uint8Array | null = null;
+    try {
+      icc = isWebpBytes(source) ? webpIccProfile(source) : null;
+    } catch {
+      // A broken container keeps no profile.
+    }
+    if (!dirs && !icc) return unchanged;
+    const dumped = dirs ? dumpExifReport(dirs) : null;
+    return { bytes: webpWithExif(output, dumped?.tiff ?? null, width, height, icc), carried: dirs !== null, makerNoteMoved: dumped?.makerNoteMoved ?? false };
   }
   return unchanged;
 }

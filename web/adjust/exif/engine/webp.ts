@@ -45,8 +45,15 @@ export function webpTiffBlock(b: Uint8Array): Uint8Array | null {
   return data;
 }
 
+/** The payload of a WebP file's ICCP chunk (its colour profile), or null. */
+export function webpIccProfile(b: Uint8Array): Uint8Array | null {
+  const chunk = webpChunks(b).find((c) => c.fourcc === 'ICCP');
+  return chunk ? b.subarray(chunk.payload, chunk.payload + chunk.size) : null;
+}
+
 const VP8X_EXIF = 0x08;
 const VP8X_ALPHA = 0x10;
+const VP8X_ICC = 0x20;
 
 function chunkBytes(fourcc: string, payload: Uint8Array): Uint8Array {
   const out = new Uint8Array(8 + payload.length + (payload.length & 1));
@@ -57,24 +64,25 @@ function chunkBytes(fourcc: string, payload: Uint8Array): Uint8Array {
 }
 
 /**
- * The encoded WebP with `tiff` as its EXIF chunk, after the picture as the
- * container's layout wants; a simple file gets the extended header that
- * announces it (its canvas size taken from `width` × `height`).
+ * The encoded WebP with `tiff` as its EXIF chunk after the picture and
+ * `icc` as its ICCP chunk right after the header, as the container's layout
+ * wants; a simple file gets the extended header that announces them (its
+ * canvas size taken from `width` × `height`).
  */
-export function webpWithExif(encoded: Uint8Array, tiff: Uint8Array, width: number, height: number): Uint8Array {
-  const chunks = webpChunks(encoded).filter((c) => c.fourcc !== 'EXIF');
+export function webpWithExif(encoded: Uint8Array, tiff: Uint8Array | null, width: number, height: number, icc: Uint8Array | null = null): Uint8Array {
+  const chunks = webpChunks(encoded).filter((c) => c.fourcc !== 'EXIF' && !(icc && c.fourcc === 'ICCP'));
   if (chunks.length === 0) throw new ExifFormatError('WebP 数据没有图像块');
   const parts: Uint8Array[] = [];
   const first = chunks[0];
   if (first.fourcc === 'VP8X') {
     const header = encoded.slice(first.payload, first.payload + first.size);
-    header[0] |= VP8X_EXIF;
+    header[0] |= (tiff ? VP8X_EXIF : 0) | (icc ? VP8X_ICC : 0);
     parts.push(chunkBytes('VP8X', header));
   } else {
     const header = new Uint8Array(10);
     // A lossless picture says in its own header whether it uses alpha.
     const lossless = first.fourcc === 'VP8L' && first.size >= 5 && (u32le(encoded, first.payload + 1) >>> 28) & 1;
-    header[0] = VP8X_EXIF | (chunks.some((c) => c.fourcc === 'ALPH') || lossless ? VP8X_ALPHA : 0);
+    header[0] = (tiff ? VP8X_EXIF : 0) | (icc ? VP8X_ICC : 0) | (chunks.some((c) => c.fourcc === 'ALPH') || lossless ? VP8X_ALPHA : 0);
     const v = new DataView(header.buffer);
     v.setUint16(4, (width - 1) & 0xffff, true);
     header[6] = ((width - 1) >>> 16) & 0xff;
@@ -82,10 +90,11 @@ export function webpWithExif(encoded: Uint8Array, tiff: Uint8Array, width: numbe
     header[9] = ((height - 1) >>> 16) & 0xff;
     parts.push(chunkBytes('VP8X', header));
   }
+  if (icc) parts.push(chunkBytes('ICCP', icc));
   for (const c of first.fourcc === 'VP8X' ? chunks.slice(1) : chunks) {
     parts.push(encoded.subarray(c.start, c.payload + c.size + (c.size & 1)));
   }
-  parts.push(chunkBytes('EXIF', tiff));
+  if (tiff) parts.push(chunkBytes('EXIF', tiff));
   const body = parts.reduce((n, p) => n + p.length, 0);
   const out = new Uint8Array(12 + body);
   out.set([0x52, 0x49, 0x46, 0x46], 0);
