@@ -42,7 +42,8 @@ int main(int argc, char** argv) {
             std::uint32_t seed = 2654435761u * static_cast<std::uint32_t>(n);
             // Value noise: a hash of the lattice point, blended between points.
             auto lattice = [n](int x, int y) {
-                std::uint32_t v = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u +
+                std::uint32_t v = static_cast<std::uint32_t>(x) * 374761393u +
+                                  static_cast<std::uint32_t>(y) * 668265263u +
                                   static_cast<std::uint32_t>(n) * 2246822519u;
                 v = (v ^ (v >> 13)) * 1274126177u;
                 return static_cast<double>((v ^ (v >> 16)) & 255) / 255.0 - 0.5;
@@ -64,8 +65,10 @@ int main(int argc, char** argv) {
                     const int grain = static_cast<int>((seed >> 28) + ((seed >> 24) & 15)) - 15;
                     const double detail = 70 * noise(x, y, 3) + 45 * noise(x, y, 17);
                     const double wx = wave[static_cast<std::size_t>(x)] + detail / 120;
-                    row[x * 3 + 0] = static_cast<unsigned char>(std::clamp(90 + 60 * wx + 40.0 * y / h + (n * 37) % 50 + detail + grain, 0.0, 255.0));
-                    row[x * 3 + 1] = static_cast<unsigned char>(std::clamp(110 + 50 * wy + 30.0 * x / w + 0.8 * detail + grain, 0.0, 255.0));
+                    row[x * 3 + 0] = static_cast<unsigned char>(
+                        std::clamp(90 + 60 * wx + 40.0 * y / h + (n * 37) % 50 + detail + grain, 0.0, 255.0));
+                    row[x * 3 + 1] = static_cast<unsigned char>(
+                        std::clamp(110 + 50 * wy + 30.0 * x / w + 0.8 * detail + grain, 0.0, 255.0));
                     row[x * 3 + 2] = static_cast<unsigned char>(std::clamp(120 + 45 * wx * wy + (n * 53) % 60 + grain, 0.0, 255.0));
                 }
             }
