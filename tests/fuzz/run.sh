@@ -12,11 +12,14 @@ build=$(cd "${1:-cmake-build/fuzz}" && pwd)
 seconds=${2:-20}
 mkdir -p "$build/artifacts"
 status=0
-for target in bridge asset_path channel_request; do
+for target in bridge asset_path channel_request image; do
   scratch=$(mktemp -d)
   opts=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -close_fd_mask=1 -print_final_stats=1
         -artifact_prefix="$build/artifacts/$target-")
   [ -f "$root/tests/fuzz/$target.dict" ] && opts+=(-dict="$root/tests/fuzz/$target.dict")
+  # The image readers' own bounds: no single allocation past the largest
+  # buffer a thumbnail or a decoder may take.
+  [ "$target" = image ] && opts+=(-malloc_limit_mb=600)
   if "$build/tests/fuzz/fuzz_$target" "${opts[@]}" "$scratch" "$root/tests/fuzz/corpus/$target" >"$scratch/log" 2>&1; then
     echo "fuzz_$target: $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$scratch/log" | grep -o '[0-9]*$') runs, no crash"
   else
