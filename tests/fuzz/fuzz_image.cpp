@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (orientation < 1 || orientation > 8) fail("orientation outside 1 to 8");
     (void)image::jpeg_has_icc_profile(file);
 
-    const auto size_of = image::jpeg_decode_size(file);
+    auto size_of = image::jpeg_decode_size(file);
     auto thumb = image::make_thumbnail(file, edge);
     if (thumb) {
         if (thumb->width <= 0 || thumb->height <= 0) fail("thumbnail of a picture of no size");
