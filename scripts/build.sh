@@ -16,7 +16,9 @@ kind=${1:-release}
 
 case "$kind" in
   release) flags=(-DCMAKE_BUILD_TYPE=Release -DVELMORA_ASSET_QUALITY=11 -DVELMORA_BUILD_TESTS=OFF) ;;
-  test) flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_TEST_HOOKS=ON -DVELMORA_WERROR=ON -DVELMORA_ASSET_QUALITY=5) ;;
+  # The test build embeds its own bundle, with the end-to-end tests' probes.
+  test) flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_TEST_HOOKS=ON -DVELMORA_WERROR=ON -DVELMORA_ASSET_QUALITY=5
+               "-DVELMORA_FRONTEND_DIST=$PWD/build-test") ;;
   asan) flags=(-DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON -DVELMORA_TEST_HOOKS=ON -DVELMORA_WERROR=ON -DVELMORA_ASSET_QUALITY=0) ;;
   tsan) flags=(-DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE_THREAD=ON -DVELMORA_TEST_HOOKS=ON -DVELMORA_WERROR=ON -DVELMORA_ASSET_QUALITY=0) ;;
   fuzz) flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVELMORA_FUZZ=ON -DVELMORA_BUILD_TESTS=OFF -DVELMORA_ASSET_QUALITY=0) ;;
@@ -27,7 +29,10 @@ dir=cmake-build/$kind
 open_log "build-$kind"
 
 embeds_interface=0
-case "$kind" in release|test) embeds_interface=1 ;; esac
+case "$kind" in
+  release) embeds_interface=1 interface_dir=build interface_args=() ;;
+  test) embeds_interface=1 interface_dir=build-test interface_args=(-- --mode automation --outDir "$PWD/build-test") ;;
+esac
 
 # The interface's inputs: everything the type check and the bundle read,
 # and the build settings passed through the environment.
@@ -37,16 +42,16 @@ interface_hash() {
     env | grep '^VITE_' | LC_ALL=C sort || true
   } | sha1sum | cut -d' ' -f1
 }
-interface_stamp=cmake-build/interface.inputs
+interface_stamp=cmake-build/interface-$kind.inputs
 interface_pid=""
 if [ "$embeds_interface" -eq 1 ]; then
   interface_now=$(interface_hash)
-  if [ ! -f build/index.html ] || [ "$(cat "$interface_stamp" 2>/dev/null)" != "$interface_now" ]; then
+  if [ ! -f "$interface_dir/index.html" ] || [ "$(cat "$interface_stamp" 2>/dev/null)" != "$interface_now" ]; then
     # Vite's output folder is emptied and rewritten, so an unchanged interface
     # is not rebuilt: new files would make the host re-embed and relink.
     (
-      open_log build-interface
-      step "build: interface (type check and bundle)" npm run --silent build
+      open_log "build-interface-$kind"
+      step "build: interface (type check and bundle)" npm run --silent build "${interface_args[@]}"
       echo "$interface_now" >"$interface_stamp"
     ) &
     interface_pid=$!
@@ -93,9 +98,10 @@ case "$kind" in
 esac
 
 if [ -n "$interface_pid" ]; then
-  # While the interface builds, compile every object that does not embed it.
+  # While the interface builds, compile every object that does not wait for
+  # it (the executable's own objects are ordered after the asset table).
   mapfile -t objects < <(ninja -C "$dir" -t targets all |
-    sed -n 's/^\([^:]*\.o\): .*/\1/p' | grep -v -e 'generated/assets' -e 'CMakeFiles/bench_')
+    sed -n 's/^\([^:]*\.o\): .*/\1/p' | grep -v -e 'generated/assets' -e 'CMakeFiles/velmora.dir/' -e 'CMakeFiles/bench_')
   object_status=0
   step "build: host objects ($kind)" ninja -C "$dir" -j "$jobs" "${objects[@]}" || object_status=$?
   finish_interface || exit 1

@@ -19,3 +19,4 @@ export { encodeImageToFile, openEncodePort, WorkerEncoder } from './encode';
 export { readImageThumbnail, type ImageThumbnail } from './thumbnail';
 export { decodeImageFile, decodeImageInto, DecodeRefused, usableCores } from './decode';
 export { exposeForAutomation, underAutomation, recordFirstPaint } from './automation';
+export { hostErrorCode, osErrorNumber, type HostErrorCode } from './hostErrors';
