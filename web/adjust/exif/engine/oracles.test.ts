@@ -233,13 +233,13 @@ describe('a maker note that finds its values by offsets from the block start', (
   };
   const GROWING: ExifEdits = { description: '港口的夜'.repeat(40), artist: '张三', gpsLatitude: -33.8568, iso: 3200 };
 
-  it.each(['II', 'MM'] as const)('%s: exiftool reads its values after an edit, with no offset warning', (order) => {
+  it.each(['II', 'MM'] as const)('%s: exiftool reads its values after an edit, with no offset warning', async (order) => {
     const file = written(noteSource(order), GROWING);
-    const t = exiftool(file);
+    const t = await exiftool(file);
     expect(t['Canon:CanonImageType']).toBe(NOTE_IMAGE_TYPE);
     expect(t['Canon:OwnerName']).toBe(NOTE_OWNER);
     expect(t['ExifTool:Warning']).toBeUndefined();
-    expect(validateProblems(file)).toEqual([]);
+    expect(await validateProblems(file)).toEqual([]);
   });
 
   it.each(['II', 'MM'] as const)('%s: exiv2 reads the same values without complaint', (order) => {
@@ -263,12 +263,12 @@ describe('EXIF carried into a replaced photo', () => {
     ['JPEG', tinyJpeg(), 'jpg'],
     ['WebP', tinyWebp(false), 'webp'],
     ['WebP with alpha', tinyWebp(true), 'webp'],
-  ] as const)('%s: both tools read it cleanly, upright, at the new size, the maker note intact', (_name, output, ext) => {
+  ] as const)('%s: both tools read it cleanly, upright, at the new size, the maker note intact', async (_name, output, ext) => {
     const carried = carryExif(source(), output, 16, 8);
     expect(carried.carried).toBe(true);
     const file = join(dir, `carried-${++counter}.${ext}`);
     writeFileSync(file, carried.bytes);
-    const t = exiftool(file);
+    const t = await exiftool(file);
     expect(t['ExifTool:Warning']).toBeUndefined();
     expect(t).toMatchObject({
       'IFD0:Make': 'Canon',
@@ -279,7 +279,7 @@ describe('EXIF carried into a replaced photo', () => {
       'Canon:OwnerName': NOTE_OWNER,
     });
     expect(t['IFD1:ThumbnailImage']).toBeUndefined();
-    expect(validateProblems(file)).toEqual([]);
+    expect(await validateProblems(file)).toEqual([]);
     const { values, stderr, status } = exiv2(file);
     expect(stderr).toBe('');
     expect(status).toBe(0);
