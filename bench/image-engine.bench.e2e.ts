@@ -77,8 +77,9 @@ it('24 MP: kernels on one thread and on all cores, and the whole pipeline', asyn
        const blurSingle = at(dst); dst.fill(0);
        out.blurAllCores = await time(() => pool.adjust(read, W, H, blur, sink));
        check('blur', blurSingle, at(dst));
-       // A blur of uniform noise lies near the noise's mean, 127.5.
-       for (const p of blurSingle) if (p.slice(0, 3).some((v) => Math.abs(v - 127.5) > 25)) problems.push('blur: ' + JSON.stringify(p) + ' is not near the mean of the noise');
+       // A blur of noise lies near the noise's mean, channel by channel.
+       const means = [0, 1, 2].map((c) => { let sum = 0, n = 0; for (let i = c; i < N; i += 4 * 97) { sum += src[i]; n++; } return sum / n; });
+       for (const p of blurSingle) if (p.slice(0, 3).some((v, c) => Math.abs(v - means[c]) > 25)) problems.push('blur: ' + JSON.stringify(p) + ' is not near the means of the noise ' + JSON.stringify(means.map(Math.round)));
        out.kernelChecks = problems.length ? problems.join('; ') : 'outputs checked at ' + PLACES.length + ' places: ok';
 
        // The whole pipeline from a 24 MP canvas with every step on.
