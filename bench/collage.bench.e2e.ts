@@ -97,7 +97,8 @@ it('a 9-photo 3600 × 3600 collage beside montage and vips, and a 3 × 3 split',
   };
   const runMontage = () => {
     const out = join(dir, `montage-${round}.jpg`);
-    const m = measureCommand(`montage ${photos.join(' ')} -resize ${cell}x${cell}^ -gravity center -extent ${cell}x${cell} -tile 3x3 -geometry +0+0 -quality 90 ${out}`);
+    // Decoded already reduced (as vips thumbnail does): whole 24 MP pictures exceed Debian's ImageMagick limits.
+    const m = measureCommand(`montage -define jpeg:size=${cell * 2}x${cell * 2} ${photos.join(' ')} -resize ${cell}x${cell}^ -gravity center -extent ${cell}x${cell} -tile 3x3 -geometry +0+0 -quality 90 ${out}`);
     peaks.montage.push(m.peak);
     return m.seconds;
   };
