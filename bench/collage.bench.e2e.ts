@@ -1,14 +1,14 @@
 // A 9-photo collage at 3600 × 3600 from 9 distinct 24-megapixel photos
 // (textured with grain, made by bench/make_photos.cpp) as JPEG in the real
-// app, beside ImageMagick's `montage` and libvips (`vips thumbnail` on every
-// usable core, then `vips arrayjoin`) making the same 3 × 3 grid of
-// centre-cropped cells from the same files, interleaved round by round; then
-// a 3 × 3 split of one photo. Prints medians and ranges with the load
-// average, ratios against the references of this run, and the peak memory of
-// every process of each program (the app's host and all its web
-// processes, sampled every 50 ms; a reference's largest process as the
-// kernel counts it). The app's and montage's collages are compared at every
-// cell's centre. Asserts nothing about speed.
+// app, beside ImageMagick (`convert`: each photo decoded reduced,
+// centre-cropped and appended into the 3 × 3 grid) and libvips (`vips
+// thumbnail` on every usable core, then `vips arrayjoin`) making the same grid
+// from the same files, interleaved round by round; then a 3 × 3 split of one
+// photo. Prints medians and ranges with the load average, ratios against the
+// references of this run, and the peak memory of every process of each
+// program (the app's host and all its web processes, sampled every 50 ms; a
+// reference's largest process as the kernel counts it). The three collages
+// are compared at every cell's centre. Asserts nothing about speed.
 //
 // Run by hand (bench/setup.sh installs vips):
 //   VELMORA_BINARY=cmake-build/test/velmora npx vitest run --config vitest.bench.config.ts bench/collage.bench.e2e.ts
@@ -64,7 +64,7 @@ function measureCommand(command: string): { seconds: number; peak: number } {
   return { seconds, peak: Math.round(Number(readFileSync(mem, 'utf8').trim().split('\n').pop()) / 1024) };
 }
 
-it('a 9-photo 3600 × 3600 collage beside montage and vips, and a 3 × 3 split', async () => {
+it('a 9-photo 3600 × 3600 collage beside ImageMagick and vips, and a 3 × 3 split', async () => {
   const d = app.driver;
   const cores = usableCores();
   await d.manage().setTimeouts({ script: 600_000 });
@@ -82,7 +82,7 @@ it('a 9-photo 3600 × 3600 collage beside montage and vips, and a 3 × 3 split',
   const placed = rssOfDisplay(app.display);
 
   const appSeries = new Series('app collage');
-  const montage = new Series('montage');
+  const montage = new Series('ImageMagick');
   const vips = new Series(`vips ${cores} cores`);
   const peaks: Record<string, number[]> = { app: [], montage: [], vips: [] };
   let round = 0;
@@ -97,8 +97,12 @@ it('a 9-photo 3600 × 3600 collage beside montage and vips, and a 3 × 3 split',
   };
   const runMontage = () => {
     const out = join(dir, `montage-${round}.jpg`);
-    // Decoded already reduced (as vips thumbnail does): whole 24 MP pictures exceed Debian's ImageMagick limits.
-    const m = measureCommand(`montage -define jpeg:size=${cell * 2}x${cell * 2} ${photos.join(' ')} -resize ${cell}x${cell}^ -gravity center -extent ${cell}x${cell} -tile 3x3 -geometry +0+0 -quality 90 ${out}`);
+    // ImageMagick's own grid: each photo decoded reduced (as vips thumbnail
+    // does), centre-cropped and appended; `montage` itself keeps all nine
+    // pictures whole and exceeds Debian's ImageMagick resource policy.
+    const fit = `-resize ${cell}x${cell}^ -gravity center -extent ${cell}x${cell}`;
+    const row = (r: number) => `\\( ${photos.slice(r * 3, r * 3 + 3).map((p) => `\\( ${p} ${fit} \\)`).join(' ')} +append \\)`;
+    const m = measureCommand(`convert -define jpeg:size=${cell * 2}x${cell * 2} ${row(0)} ${row(1)} ${row(2)} -append -quality 90 ${out}`);
     peaks.montage.push(m.peak);
     return m.seconds;
   };
@@ -123,7 +127,7 @@ it('a 9-photo 3600 × 3600 collage beside montage and vips, and a 3 × 3 split',
     loads.push(...(await interleave(1, steps.map((_, i) => steps[(i + round) % steps.length]))));
   }
 
-  // The app's collage and montage's agree at every cell's centre (8×8 means).
+  // The three collages agree at every cell's centre (8×8 means).
   const appOut = join(dir, 'app-0', readdirSync(join(dir, 'app-0'))[0]);
   const differences: string[] = [];
   for (let i = 0; i < 9; i++) {
@@ -132,7 +136,7 @@ it('a 9-photo 3600 × 3600 collage beside montage and vips, and a 3 × 3 split',
     const a = pixelAt(appOut, x, y);
     const b = pixelAt(join(dir, 'montage-0.jpg'), x, y);
     const c = pixelAt(join(dir, 'vips-0.jpg'), x, y);
-    if (a.some((v, k) => Math.abs(v - b[k]) > 16) || c.some((v, k) => Math.abs(v - b[k]) > 16)) differences.push(`cell ${i}: app ${a} vips ${c} montage ${b}`);
+    if (a.some((v, k) => Math.abs(v - b[k]) > 16) || c.some((v, k) => Math.abs(v - b[k]) > 16)) differences.push(`cell ${i}: app ${a} vips ${c} ImageMagick ${b}`);
   }
   expect(differences).toEqual([]);
 
@@ -153,12 +157,12 @@ it('a 9-photo 3600 × 3600 collage beside montage and vips, and a 3 × 3 split',
       appSeries.describe('s'),
       montage.describe('s'),
       vips.describe('s'),
-      ratio(appSeries, montage, 'app / montage'),
+      ratio(appSeries, montage, 'app / ImageMagick'),
       ratio(appSeries, vips, `app / vips ${cores} cores`),
-      `peak memory, median of rounds (MiB): app, every process ${median(peaks.app)} (with the 9 photos placed ${placed}); montage ${median(peaks.montage)}; vips largest process ${median(peaks.vips)}`,
+      `peak memory, median of rounds (MiB): app, every process ${median(peaks.app)} (with the 9 photos placed ${placed}); ImageMagick ${median(peaks.montage)}; vips largest process ${median(peaks.vips)}`,
       `split 3 × 3 of one photo as JPEG: ${split.seconds.toFixed(2)} s, every process of the app peak ${split.peak} MiB, ${tiles.length} tiles`,
       `load average after each round: ${loads.join(' | ')}; at the end ${loadAverage()}`,
-      'outputs checked: the app, montage and vips collages agree within 16 at the 9 cell centres',
+      'outputs checked: the app, ImageMagick and vips collages agree within 16 at the 9 cell centres',
     ].join('\n'),
   );
 }, 1_800_000);
