@@ -47,7 +47,7 @@ const READ_SLICE = 8 << 20;
  * Slice-sized buffers the channel writes replies into, one per read in
  * flight (several photos are read at once).
  */
-const slices = new BufferPool();
+const slices = new BufferPool({ capBytes: 8 * READ_SLICE });
 
 function sizeOf(reply: unknown): { width: number; height: number; handle: number } {
   const r = (reply ?? {}) as Record<string, unknown>;
@@ -81,7 +81,7 @@ export async function decodeImageInto(
     if (out.byteLength !== total) throw new Error('解码缓冲区大小不符');
     while (read < total) {
       if (read > 0) await between();
-      const landing = new Uint8Array(slices.take(READ_SLICE) ?? new ArrayBuffer(READ_SLICE));
+      const landing = new Uint8Array(slices.take(READ_SLICE, { larger: true }) ?? new ArrayBuffer(READ_SLICE));
       try {
         const length = Math.min(READ_SLICE, total - read);
         const slice = await invoke('plugin:encoder|decode_read', { handle, offset: read, length }, { into: landing });

@@ -160,12 +160,17 @@ const maker = new BufferMaker();
  * encodes. A buffer handed to the host is one JavaScriptCore no longer lets
  * go to a worker (its C API touched it), so transit buffers never reach
  * the host: the drawn pixels are copied into a staging buffer, in slices
- * between frames. Let go after a few idle seconds so a finished batch holds
- * nothing.
+ * between frames. Each set keeps a few photos' worth at most (a batch of
+ * many sizes takes a larger kept buffer through a view of its first bytes)
+ * and lets go after a few idle seconds, so a finished batch holds nothing.
  */
 class PixelBuffers {
-  private readonly pool = new BufferPool();
+  private readonly pool: BufferPool;
   private static readonly SLICE = 8 << 20;
+
+  constructor(capBytes: number) {
+    this.pool = new BufferPool({ capBytes });
+  }
 
   async copyOf(bytes: Uint8Array | Uint8ClampedArray): Promise<Uint8Array> {
     const out = await this.take(bytes.byteLength);
@@ -180,15 +185,20 @@ class PixelBuffers {
     this.pool.give(buffer);
   }
 
+  /** A view of exactly `byteLength` bytes at the start of a kept or new buffer. */
   async take(byteLength: number): Promise<Uint8Array> {
-    return new Uint8Array(this.pool.take(byteLength) ?? (await maker.make(byteLength)));
+    return new Uint8Array(this.pool.take(byteLength, { larger: true }) ?? (await maker.make(byteLength)), 0, byteLength);
   }
 }
+
+/** A few 24 MP photos' pixels: the transit set serves every photo in flight, the staging set one encode at a time. */
+const TRANSIT_CAP = 384 << 20;
+const STAGING_CAP = 192 << 20;
 
 type PhotoSource = { pixels: { width: number; height: number; data: Uint8Array } } | { photo: Blob };
 
 class RenderPool {
-  readonly buffers = new PixelBuffers();
+  readonly buffers = new PixelBuffers(TRANSIT_CAP);
   private readonly idle: Worker[] = [];
   private readonly waiting: ((w: Worker) => void)[] = [];
   private readonly all: Worker[] = [];
@@ -261,8 +271,8 @@ function renderedOf(source: RgbaPixels | PageCanvas, buffers?: PixelBuffers): Br
         r.source.height = 0;
       } else if (r.source && buffers) {
         // Written (or given up): the next photo of this size is drawn in it.
-        const { buffer, byteOffset, byteLength } = r.source.data;
-        if (byteOffset === 0 && byteLength === buffer.byteLength) buffers.give(buffer as ArrayBuffer);
+        const { buffer, byteOffset } = r.source.data;
+        if (byteOffset === 0) buffers.give(buffer as ArrayBuffer);
       }
       r.source = null;
     },
@@ -331,7 +341,7 @@ export function createBrowserIo(options: BrowserIoOptions): PanelIo<BrowserRende
   }
 
   const sourceOf = (r: BrowserRendered) => r.source ?? released();
-  const staging = new PixelBuffers();
+  const staging = new PixelBuffers(STAGING_CAP);
 
   /**
    * A host call on the drawing's pixels (a staged copy of a transit
