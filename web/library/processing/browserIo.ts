@@ -18,7 +18,7 @@ import type { PanelIo } from './engine';
 import { drawableSizeError } from './limits';
 import type { Rendered, RenderRequest } from './road';
 import type { AllocJob, AllocReply } from './alloc.worker';
-import type { RenderJob, RenderReply } from './render.worker';
+import { RenderPool, RenderPoolBroken } from './renderPool';
 import type { PanelImage } from './types';
 
 type PageCanvas = HTMLCanvasElement | OffscreenCanvas;
@@ -185,6 +185,10 @@ class PixelBuffers {
     this.pool.give(buffer);
   }
 
+  clear(): void {
+    this.pool.clear();
+  }
+
   /** A view of exactly `byteLength` bytes at the start of a kept or new buffer. */
   async take(byteLength: number): Promise<Uint8Array> {
     return new Uint8Array(this.pool.take(byteLength, { larger: true }) ?? (await maker.make(byteLength)), 0, byteLength);
@@ -197,50 +201,31 @@ const STAGING_CAP = 192 << 20;
 
 type PhotoSource = { pixels: { width: number; height: number; data: Uint8Array } } | { photo: Blob };
 
-class RenderPool {
+/** The render workers and the buffers photos travel in to them. */
+class RenderWorkers {
   readonly buffers = new PixelBuffers(TRANSIT_CAP);
-  private readonly idle: Worker[] = [];
-  private readonly waiting: ((w: Worker) => void)[] = [];
-  private readonly all: Worker[] = [];
-  private next = 0;
+  readonly pool: RenderPool;
 
   constructor(size: number) {
-    for (let i = 0; i < size; i++) {
-      const w = new Worker(new URL('./render.worker.ts', import.meta.url), { type: 'module' });
-      this.all.push(w);
-      this.idle.push(w);
-    }
-  }
-
-  private take(): Promise<Worker> {
-    const w = this.idle.pop();
-    return w ? Promise.resolve(w) : new Promise((resolve) => this.waiting.push(resolve));
-  }
-
-  private give(w: Worker): void {
-    const next = this.waiting.shift();
-    if (next) next(w);
-    else this.idle.push(w);
+    this.pool = new RenderPool({
+      size,
+      spawn: () => new Worker(new URL('./render.worker.ts', import.meta.url), { type: 'module' }),
+      onIdle: () => this.buffers.clear(),
+    });
   }
 
   async render(source: PhotoSource, layers: WatermarkLayer[]): Promise<RgbaPixels> {
-    const worker = await this.take();
-    const id = ++this.next;
-    try {
-      const reply = await new Promise<RenderReply>((resolve) => {
-        worker.onmessage = (e: MessageEvent<RenderReply>) => {
-          if (e.data.id === id) resolve(e.data);
-        };
-        worker.onerror = (e) => resolve({ id, ok: false, error: e.message || '水印渲染线程出错' });
-        // Decoded pixels move to the worker and come back drawn in the same buffer.
-        const job: RenderJob = 'pixels' in source ? { id, pixels: source.pixels, layers } : { id, photo: source.photo, layers };
-        worker.postMessage(job, 'pixels' in source ? [source.pixels.data.buffer as ArrayBuffer] : []);
-      });
-      if (!reply.ok) throw new Error(reply.error);
-      return { width: reply.width, height: reply.height, data: reply.data };
-    } finally {
-      this.give(worker);
-    }
+    // Decoded pixels move to the worker and come back drawn in the same buffer.
+    const reply =
+      'pixels' in source
+        ? await this.pool.render({ pixels: source.pixels, layers }, [source.pixels.data.buffer as ArrayBuffer])
+        : await this.pool.render({ photo: source.photo, layers }, []);
+    return { width: reply.width, height: reply.height, data: reply.data };
+  }
+
+  dispose(): void {
+    this.pool.dispose();
+    this.buffers.clear();
   }
 }
 
@@ -303,15 +288,12 @@ export function defaultRenderWorkers(): number {
 }
 
 export function createBrowserIo(options: BrowserIoOptions): PanelIo<BrowserRendered> {
-  let pool: RenderPool | null = null;
+  let pool: RenderWorkers | null = null;
   const poolOf = () => {
     if (options.workers <= 0 || typeof Worker === 'undefined') return null;
-    try {
-      pool ??= new RenderPool(options.workers);
-    } catch {
-      options.workers = 0;
-    }
-    return pool;
+    pool ??= new RenderWorkers(options.workers);
+    // Workers that keep dying leave the photos to the page's road.
+    return pool.pool.broken ? null : pool;
   };
   const host = new HostQueue();
 
@@ -366,7 +348,17 @@ export function createBrowserIo(options: BrowserIoOptions): PanelIo<BrowserRende
       const workers = req.mode === 'watermark' ? poolOf() : null;
       if (!workers) return renderOnPage(req);
       const source = await workerSourceOf(req.image, workers.buffers);
-      return renderedOf(await workers.render(source, stackOf(req.layers, req.watermarkConfig)), workers.buffers);
+      try {
+        return renderedOf(await workers.render(source, stackOf(req.layers, req.watermarkConfig)), workers.buffers);
+      } catch (err) {
+        if (err instanceof RenderPoolBroken) return renderOnPage(req);
+        throw err;
+      }
+    },
+    dispose() {
+      pool?.dispose();
+      pool = null;
+      staging.clear();
     },
     async write(r, path, type, quality) {
       if (isNativeShell()) {

@@ -191,12 +191,22 @@ describe('unwritten images are failures', () => {
     expect(t.stats.at(-1)).toEqual({ total: 2, completed: 0, processing: 0, failed: 2 });
   });
 
-  it('a single export whose folder picker and save dialog were cancelled is failed, not done', async () => {
+  it('a single export whose folder picker and save dialog were cancelled is a cancel: nothing written, failed or left running', async () => {
     const t = setup({ folderAnswers: [null], saveAnswers: [null] });
     await t.engine.exportCurrentImage(settingsFor([img('x.jpg')]));
     expect(t.files.size).toBe(0);
+    expect(t.renders).toHaveLength(0);
+    expect(t.stats.at(-1)).toEqual({ total: 0, completed: 0, processing: 0, failed: 0 });
+    expect(t.engine.getState().failures).toEqual([]);
+    expect(t.engine.getState().reportOpen).toBe(false);
+  });
+
+  it('a save dialog that could not open fails the export with its reason', async () => {
+    const t = setup({ folderAnswers: [null] });
+    t.host.io.askSavePath = () => Promise.reject(new Error('no portal'));
+    await t.engine.exportCurrentImage(settingsFor([img('x.jpg')]));
     expect(t.stats.at(-1)).toEqual({ total: 1, completed: 0, processing: 0, failed: 1 });
-    expect(t.engine.getState().failures).toEqual([{ name: 'x.jpg', error: '未写入文件：已取消保存' }]);
+    expect(t.engine.getState().failures).toEqual([{ name: 'x.jpg', error: '未写入文件：保存对话框打开失败（no portal）' }]);
   });
 
   it('a single export saved through the dialog writes the chosen path and is done', async () => {
