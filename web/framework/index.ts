@@ -17,5 +17,5 @@ export * as encode from './encode';
 export { encodeImage, hasSignature, EncodeError, type EncodeType, type EncodeSource, type RgbaPixels } from './encode';
 export { encodeImageToFile, openEncodePort, WorkerEncoder } from './encode';
 export { readImageThumbnail, type ImageThumbnail } from './thumbnail';
-export { decodeImageFile, decodeImageInto, DecodeRefused, usableCores } from './decode';
+export { decodeFailedText, decodeImageFile, decodeImageInto, DecodeDamaged, DecodeRefused, imageDamage, usableCores } from './decode';
 export { exposeForAutomation, underAutomation, recordFirstPaint } from './automation';

@@ -9,7 +9,7 @@
 // A disk image's `objectUrl` stays a working address of the full picture
 // for code that still reads it (app://localhost/@disk/<path>: the host reads
 // the file when the address is loaded); new code should use the accessors.
-import { commands } from '../framework';
+import { commands, imageDamage as hostImageDamage, isNativeShell } from '../framework';
 import type { SharedImage } from './types';
 
 /** What the accessors need of an image (pages' own records of library images carry these too). */
@@ -113,4 +113,20 @@ export async function withDecodedImage<T>(image: ImageByteSource, run: (img: HTM
     },
     deps,
   );
+}
+
+/**
+ * Why the image's data does not decode whole, or null when it does (or when
+ * it cannot be checked: outside the desktop app, a format the host has no
+ * decoder for, an image with no bytes). The web view's decoders draw what
+ * they could read of a cut-off or damaged file and report success, so every
+ * road that draws a file the host did not decode asks this first.
+ */
+export async function imageDamage(image: ImageByteSource, deps: { check?: typeof hostImageDamage } = {}): Promise<string | null> {
+  const check = deps.check ?? hostImageDamage;
+  if (!isNativeShell()) return null;
+  const path = diskSourceOf(image);
+  if (path) return check({ filePath: path });
+  if (image.sourceBlob) return check({ data: new Uint8Array(await image.sourceBlob.arrayBuffer()) });
+  return null;
 }

@@ -6,11 +6,11 @@
 import { ImageModifier } from '../../adjust/engine';
 import type { ImageModifierConfig } from '../../adjust/engine';
 import { BufferPool } from '../../framework/bufferPool';
-import { commands, decodeImageInto, DecodeRefused, dialog, isNativeShell, usableCores } from '../../framework';
+import { commands, decodeFailedText, decodeImageInto, DecodeDamaged, DecodeRefused, dialog, isNativeShell, usableCores } from '../../framework';
 import { encodeImage, encodeImageToFile, type EncodeType, type RgbaPixels } from '../../framework/encode';
 import type { WatermarkConfig, WatermarkLayer } from '../../watermark/model';
 import { renderWatermarkLayers } from '../../watermark/model';
-import { diskSourceOf, hasImageBytes, loadImageBlob } from '../imageBytes';
+import { diskSourceOf, hasImageBytes, imageDamage, loadImageBlob } from '../imageBytes';
 import { downloadBlob, writeOutputFile } from '../outputFile';
 import { imageFormatOf, pathBaseName } from '../paths';
 import type { SharedImage } from '../types';
@@ -47,6 +47,21 @@ function hostDecodablePath(image: PanelImage): string | null {
   return path && imageFormatOf(path) === 'jpg' ? path : null;
 }
 
+/**
+ * Fails a photo whose data is damaged before the web view's decoder draws
+ * what it could read of it. A file that cannot even be read for the check
+ * is left to the load that follows (which reports that).
+ */
+async function refuseDamaged(image: PanelImage): Promise<void> {
+  let damage: string | null = null;
+  try {
+    damage = await imageDamage(sharedOf(image));
+  } catch {
+    return;
+  }
+  if (damage) throw new DecodeDamaged(damage);
+}
+
 /** The photo as the worker takes it: pixels the host decoded, else its file. */
 async function workerSourceOf(image: PanelImage, buffers: PixelBuffers): Promise<PhotoSource> {
   const path = hostDecodablePath(image);
@@ -55,11 +70,13 @@ async function workerSourceOf(image: PanelImage, buffers: PixelBuffers): Promise
       const decoded = await decodeImageInto(path, (n) => buffers.take(n), nextTask);
       return { pixels: { width: decoded.width, height: decoded.height, data: decoded.data } };
     } catch (err) {
-      // A file the host leaves to the web view (a colour profile, damage, not
-      // really a JPEG) or cannot read: the web view's decoder answers for it.
+      // A file the host leaves to the web view (a colour profile, CMYK, not
+      // really a JPEG) or cannot read: the web view's decoder answers for
+      // it. Damaged data fails the photo (DecodeDamaged is no refusal).
       if (!(err instanceof DecodeRefused)) throw err;
     }
   }
+  await refuseDamaged(image);
   try {
     return { photo: await sourceBlobOf(image) };
   } catch {
@@ -73,8 +90,8 @@ export async function loadImageElement(url: string): Promise<HTMLImageElement> {
   img.src = url;
   try {
     await img.decode();
-  } catch {
-    throw new Error('图片加载失败');
+  } catch (err) {
+    throw new Error(decodeFailedText((err instanceof Error && err.message) || '无法识别的图片数据'));
   }
   return img;
 }
@@ -298,6 +315,7 @@ export function createBrowserIo(options: BrowserIoOptions): PanelIo<BrowserRende
   const host = new HostQueue();
 
   async function renderOnPage(req: RenderRequest): Promise<BrowserRendered> {
+    await refuseDamaged(req.image);
     const blob = await sourceBlobOf(req.image);
     const url = URL.createObjectURL(blob);
     try {
