@@ -18,11 +18,20 @@ function cutInHalf(from: string, to: string): void {
   writeFileSync(to, bytes.subarray(0, Math.floor(bytes.length / 2)));
 }
 
-/** The middle of the scan overwritten with other bytes (never 0xFF, so no marker appears). */
+/**
+ * A kilobyte in the middle of the scan overwritten with pseudo-random bytes
+ * (never 0xFF, so no marker appears). A short run can happen to decode
+ * without a warning, into wrong pixels no decoder can tell from right ones;
+ * this one makes libjpeg lose step and say so.
+ */
 function garbageInScan(from: string, to: string): void {
   const bytes = Buffer.from(readFileSync(from));
   const at = Math.floor(bytes.length / 2);
-  for (let i = 0; i < 64; i++) bytes[at + i] = (i * 37 + 11) & 0x7f;
+  let x = 7;
+  for (let i = 0; i < 1024; i++) {
+    x = (x * 1103515245 + 12345) & 0x7fffffff;
+    bytes[at + i] = (x >> 16) % 255;
+  }
   writeFileSync(to, bytes);
 }
 
@@ -101,7 +110,7 @@ describe('photos that cannot be drawn, and cancelled dialogs, in the real app', 
     expect(reasons['garbage.jpg']).toContain('Corrupt JPEG data');
     expect(reasons['empty.jpg']).toContain('empty file');
     expect(listDir(out)).toEqual(['good_水印.jpg']);
-    expect(await badgeText(app.driver)).toContain('1 张失败');
+    expect(await badgeText(app.driver)).toContain('5 张失败');
     await app.driver.executeScript("document.querySelector('.processing-report-close').click()");
   });
 

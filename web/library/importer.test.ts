@@ -30,6 +30,7 @@ beforeEach(() => {
       if (!/\.(jpe?g|webp)$/i.test(p)) throw 'unsupported image format';
       const bytes = host.files.get(p)?.bytes;
       if (!bytes) throw `cannot open ${p}: No such file or directory`;
+      if (bytes.length === 0) throw 'not a JPEG file';
       const [width, height] = sizes.get(bytes.length) ?? [10, 20];
       return { size: bytes.length, width, height, head: bytes.slice(0, 1000), thumb: new TextEncoder().encode('thumb'), thumbType: 'image/jpeg' };
     },
@@ -111,14 +112,17 @@ describe('importDiskPaths', () => {
     expect(store.images.map((i) => i.path)).toEqual(['/one/IMG_1.JPG', '/two/IMG_1.JPG']);
   });
 
-  it('leaves the placeholder of a file that cannot be read and goes on with the next', async () => {
+  it('leaves the placeholder of a file that cannot be read, gives one no decoder reads its address, and goes on with the next', async () => {
     const errors = vi.spyOn(console, 'error').mockImplementation(() => undefined);
     host.writeFile('/p/ok.jpg', photo(4, 3));
-    await importDiskPaths(['/p/missing.jpg', '/p/ok.jpg'], store, deps);
+    host.writeFile('/p/empty.jpg', new Uint8Array(0));
+    await importDiskPaths(['/p/missing.jpg', '/p/empty.jpg', '/p/ok.jpg'], store, deps);
     await settled(() =>
-      expect(store.images.map((i) => [i.name, i.objectUrl === ''])).toEqual([
-        ['missing.jpg', true],
-        ['ok.jpg', false],
+      expect(store.images.map((i) => [i.name, i.objectUrl, i.width])).toEqual([
+        ['missing.jpg', '', 0],
+        // Selectable, so the preview and an export can say it cannot be decoded.
+        ['empty.jpg', diskImageUrl('/p/empty.jpg'), 0],
+        ['ok.jpg', diskImageUrl('/p/ok.jpg'), 4],
       ]),
     );
     // The host could not open it, and neither could the page's own read.

@@ -98,7 +98,17 @@ interface LoadedFile {
 async function loadInPage(path: string, mimeType: string, deps: ImportDeps): Promise<LoadedFile> {
   const bytes = new Uint8Array(asArrayBuffer(await deps.readFile(path)));
   const capture = captureMetaToImageFields(readCaptureMeta(bytes.subarray(0, captureMetaReadLimit)));
-  const decoded = await deps.decode(new Blob([bytes], { type: mimeType }));
+  let decoded: Awaited<ReturnType<ImportDeps['decode']>>;
+  try {
+    decoded = await deps.decode(new Blob([bytes], { type: mimeType }));
+  } catch (err) {
+    // A file that is there but that no decoder reads (empty, text named
+    // .jpg) stays with its address and no size: selecting it shows that no
+    // preview can be made and an export fails it with the reason, instead of
+    // a placeholder that waits for ever.
+    console.error(`获取图片尺寸失败 ${pathBaseName(path)}:`, err);
+    return { size: bytes.length, width: 0, height: 0, thumb: null, capture };
+  }
   return { size: bytes.length, width: decoded.width, height: decoded.height, thumb: decoded.thumb, capture };
 }
 
