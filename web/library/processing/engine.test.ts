@@ -287,6 +287,20 @@ describe('pipelined run', () => {
     expect(one.files.map(([p]) => p)).toEqual(['/out/z_水印.jpg', '/out/z_水印_01.jpg', '/out/slow_水印.jpg', '/out/z_水印_02.jpg', '/out/q_水印.jpg']);
   });
 
+  it.each([1, 2, 3])('draws exactly %i ahead while the writer is slow, never more', async (depth) => {
+    const t = setup({ depth });
+    const write = t.host.io.write;
+    let most = 0;
+    t.host.io.write = async (...args) => {
+      for (let i = 0; i < 20; i++) await new Promise((r) => setTimeout(r, 0));
+      most = Math.max(most, t.renders.filter((r) => r.released === 0).length);
+      return write(...args);
+    };
+    await t.engine.startBatchProcessing(settingsFor(Array.from({ length: 10 }, (_, i) => disk('/in', `p${i}.jpg`)), { outputFolder: '/out' }));
+    expect(t.files.size).toBe(10);
+    expect(most).toBe(depth);
+  });
+
   it('keeps no more than depth drawings alive and releases each once', async () => {
     const four = await trace(3);
     expect(four.max).toBeLessThanOrEqual(3);
