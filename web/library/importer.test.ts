@@ -2,6 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { MemoryHost } from '../framework/memoryHost';
 import { diskImageUrl, loadImageBytes } from './imageBytes';
 import { importBrowserFiles, importDiskPaths, importLookahead, listFolderImages, type ImportDeps } from './importer';
+import { whenRead } from './importProgress';
 import { LibraryStore, type UrlOwner } from './libraryStore';
 import { ascii, buildJpeg, buildTiff } from './testing/jpegFixture';
 
@@ -116,7 +117,13 @@ describe('importDiskPaths', () => {
     const errors = vi.spyOn(console, 'error').mockImplementation(() => undefined);
     host.writeFile('/p/ok.jpg', photo(4, 3));
     host.writeFile('/p/empty.jpg', new Uint8Array(0));
-    await importDiskPaths(['/p/missing.jpg', '/p/empty.jpg', '/p/ok.jpg'], store, deps);
+    const paths = ['/p/missing.jpg', '/p/empty.jpg', '/p/ok.jpg'];
+    const importing = importDiskPaths(paths, store, deps);
+    // What waits for a photo of this import learns how its reading ended.
+    const outcomes = paths.map((p) => whenRead(p));
+    await importing;
+    expect((await Promise.all(outcomes)).map((o) => o?.objectUrl ?? null)).toEqual([null, diskImageUrl('/p/empty.jpg'), diskImageUrl('/p/ok.jpg')]);
+    expect(whenRead('/p/ok.jpg')).toBeNull();
     await settled(() =>
       expect(store.images.map((i) => [i.name, i.objectUrl, i.width])).toEqual([
         ['missing.jpg', '', 0],

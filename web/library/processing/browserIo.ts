@@ -11,6 +11,7 @@ import { encodeImage, encodeImageToFile, type EncodeType, type RgbaPixels } from
 import type { WatermarkConfig, WatermarkLayer } from '../../watermark/model';
 import { renderWatermarkLayers } from '../../watermark/model';
 import { diskSourceOf, hasImageBytes, imageDamage, loadImageBlob } from '../imageBytes';
+import { whenRead } from '../importProgress';
 import { downloadBlob, writeOutputFile } from '../outputFile';
 import { imageFormatOf, pathBaseName } from '../paths';
 import type { SharedImage } from '../types';
@@ -297,6 +298,15 @@ export function defaultRenderWorkers(): number {
   return workerBudget(usableCoresNow(), 4);
 }
 
+/** The panel's record of a photo once its import has read it (see `RoadIo.ready`). */
+async function readyImage(image: PanelImage): Promise<PanelImage> {
+  if (image.objectUrl || image.sourceBlob || !image.path) return image;
+  const filled = await whenRead(image.path);
+  if (!filled?.objectUrl) return image;
+  const { objectUrl, size, exifDateTime, exifAltitude, exifLatitude, exifLongitude } = filled;
+  return { ...image, objectUrl, size: size ?? image.size, exifDateTime, exifAltitude, exifLatitude, exifLongitude };
+}
+
 export function createBrowserIo(options: BrowserIoOptions): PanelIo<BrowserRendered> {
   let pool: RenderWorkers | null = null;
   const poolOf = () => {
@@ -355,7 +365,9 @@ export function createBrowserIo(options: BrowserIoOptions): PanelIo<BrowserRende
   }
 
   return {
-    async render(req) {
+    ready: readyImage,
+    async render(request) {
+      const req = { ...request, image: await readyImage(request.image) };
       const workers = req.mode === 'watermark' ? poolOf() : null;
       if (!workers) return renderOnPage(req);
       const source = await workerSourceOf(req.image, workers.buffers);

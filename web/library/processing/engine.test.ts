@@ -1,4 +1,4 @@
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import type { BatchStats } from '../../common/pageTypes';
 import { PanelEngine, statsOf } from './engine';
 import { disk, img, makeFakeHost, settingsFor, type FakeHostOptions } from './testing/fakeHost';
@@ -326,6 +326,33 @@ describe('info cards in a batch', () => {
     const t = await batch([a, b], { layers: [card('typed')], outputFolder: '/out' });
     expect(t.files.get('/out/a_水印.jpg')).toContain('[typed');
     expect(t.files.get('/out/b_水印.jpg')).toContain('2023-02-03 04:05');
+  });
+});
+
+describe('a batch started while the import is still reading', () => {
+  it('waits for each photo to be read and prints its own capture data; one the import could not read fails', async () => {
+    const card = { id: 'c', visible: true, type: 'infoCard' as const, infoCard: { lines: [{ id: 'time', label: '时间', text: 'typed', enabled: true }] } };
+    const a = disk('/in', 'a.jpg');
+    const late = disk('/in', 'late.jpg', { objectUrl: '' });
+    const gone = disk('/in', 'gone.jpg', { objectUrl: '' });
+    const t = setup({ renderFails: { 'gone.jpg': '图片加载失败' } });
+    let finishImport!: () => void;
+    const imported = new Promise<void>((resolve) => (finishImport = resolve));
+    const asked: string[] = [];
+    t.host.io.ready = async (image) => {
+      if (image.objectUrl) return image;
+      asked.push(image.name);
+      await imported;
+      return image.name === 'late.jpg' ? { ...image, objectUrl: 'app://late', exifDateTime: '2023-02-03 04:05:06' } : image;
+    };
+    const run = t.engine.startBatchProcessing(settingsFor([a, late, gone], { layers: [card], outputFolder: '/out' }));
+    await vi.waitFor(() => expect(asked).toEqual(['late.jpg']));
+    // Nothing of the late photo is written before it was read.
+    expect([...t.files.keys()]).toEqual(['/out/a_水印.jpg']);
+    finishImport();
+    await run;
+    expect(t.files.get('/out/late_水印.jpg')).toContain('2023-02-03 04:05');
+    expect(t.engine.getState().failures).toEqual([{ name: 'gone.jpg', error: '图片加载失败' }]);
   });
 });
 
