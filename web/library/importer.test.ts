@@ -123,7 +123,9 @@ describe('importDiskPaths', () => {
     const outcomes = paths.map((p) => whenRead(p));
     await importing;
     expect((await Promise.all(outcomes)).map((o) => o?.objectUrl ?? null)).toEqual([null, diskImageUrl('/p/empty.jpg'), diskImageUrl('/p/ok.jpg')]);
-    expect(whenRead('/p/ok.jpg')).toBeNull();
+    // A batch holding the placeholder learns it even after the import is over.
+    expect((await whenRead('/p/ok.jpg'))?.objectUrl).toBe(diskImageUrl('/p/ok.jpg'));
+    expect(whenRead('/p/never-imported.jpg')).toBeNull();
     await settled(() =>
       expect(store.images.map((i) => [i.name, i.objectUrl, i.width])).toEqual([
         ['missing.jpg', '', 0],
