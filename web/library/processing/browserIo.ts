@@ -3,7 +3,7 @@
 // else by the worker itself); the adjustment engine runs on the page (it
 // has its own kernel workers); the host encodes and writes each file
 // atomically.
-import { ImageModifier } from '../../adjust/engine';
+import { carryExif, ImageModifier, MAKER_NOTE_MOVED } from '../../adjust/engine';
 import type { ImageModifierConfig } from '../../adjust/engine';
 import { BufferPool } from '../../framework/bufferPool';
 import { commands, decodeFailedText, decodeImageInto, DecodeDamaged, DecodeRefused, dialog, isNativeShell, usableCores, usableCoresNow, workerBudget } from '../../framework';
@@ -383,7 +383,15 @@ export function createBrowserIo(options: BrowserIoOptions): PanelIo<BrowserRende
       pool = null;
       staging.clear();
     },
-    async write(r, path, type, quality) {
+    async write(r, path, type, quality, replaces) {
+      if (isNativeShell() && replaces && type !== 'image/png') {
+        // The encoded file comes back to the page to take the source's EXIF before it is written.
+        const source = new Uint8Array(await (await sourceBlobOf(replaces)).arrayBuffer());
+        const encoded = await host.run(() => withHostPixels(r, (pixels, lent) => encodeImage(pixels, type, quality, { lendPixels: lent })));
+        const carried = carryExif(source, encoded, r.width, r.height);
+        if (carried.makerNoteMoved) console.warn(`[ProcessingPanel] ${pathBaseName(path)}: ${MAKER_NOTE_MOVED}`);
+        return writeOutputFile(carried.bytes, pathBaseName(path), path);
+      }
       if (isNativeShell()) {
         await host.run(() =>
           withHostPixels(r, (source, lent) => encodeImageToFile(source, type, quality, path, { lendPixels: lent })),

@@ -8,7 +8,8 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, describe, expect, it, vi } from 'vitest';
 import { writeExifToBytes, type ExifEdits, type WriteExifOptions } from './exifService';
-import { buildJpeg, richTiff, tinyJpeg, type JpegSpec } from '../testing/fixtures';
+import { asc, buildJpeg, jpegWithTiff, NOTE_IMAGE_TYPE, NOTE_OWNER, richTiff, tiffWithAbsoluteNote, tinyJpeg, tinyWebp, type JpegSpec } from '../testing/fixtures';
+import { carryExif } from './carry';
 
 // Each case starts exiftool or exiv2 processes (about a second each on a
 // loaded machine), so a case may take longer than the default five seconds.
@@ -155,4 +156,69 @@ it('tiny base image is itself clean (the oracle sees no problem before we write)
   const file = join(dir, 'base.jpg');
   writeFileSync(file, tinyJpeg());
   expect(exiftool(file)['ExifTool:Warning']).toBeUndefined();
+});
+
+describe('a maker note that finds its values by offsets from the block start', () => {
+  // A maker whose notes are such a directory, so both tools decode the note and check its offsets.
+  const noteSource = (order: 'II' | 'MM') => {
+    const spec = richTiff(order);
+    const exif = { ...spec.exif };
+    delete exif[37500];
+    return jpegWithTiff(tiffWithAbsoluteNote({ ...spec, ifd0: { ...spec.ifd0, 271: asc('Canon') }, exif }).tiff);
+  };
+  const GROWING: ExifEdits = { description: '港口的夜'.repeat(40), artist: '张三', gpsLatitude: -33.8568, iso: 3200 };
+
+  it.each(['II', 'MM'] as const)('%s: exiftool reads its values after an edit, with no offset warning', (order) => {
+    const file = written(noteSource(order), GROWING);
+    const t = exiftool(file);
+    expect(t['Canon:CanonImageType']).toBe(NOTE_IMAGE_TYPE);
+    expect(t['Canon:OwnerName']).toBe(NOTE_OWNER);
+    expect(t['ExifTool:Warning']).toBeUndefined();
+    expect(validateProblems(file)).toEqual([]);
+  });
+
+  it.each(['II', 'MM'] as const)('%s: exiv2 reads the same values without complaint', (order) => {
+    const { values, stderr, status } = exiv2(written(noteSource(order), GROWING));
+    expect(stderr).toBe('');
+    expect(status).toBe(0);
+    expect(values.get('Canon.OwnerName')).toBe(NOTE_OWNER);
+    expect(values.get('Canon.ImageType')).toBe(NOTE_IMAGE_TYPE);
+  });
+});
+
+describe('EXIF carried into a replaced photo', () => {
+  const source = () => {
+    const spec = richTiff('II');
+    const exif = { ...spec.exif };
+    delete exif[37500];
+    return jpegWithTiff(tiffWithAbsoluteNote({ ...spec, ifd0: { ...spec.ifd0, 271: asc('Canon') }, exif }).tiff);
+  };
+
+  it.each([
+    ['JPEG', tinyJpeg(), 'jpg'],
+    ['WebP', tinyWebp(false), 'webp'],
+    ['WebP with alpha', tinyWebp(true), 'webp'],
+  ] as const)('%s: both tools read it cleanly, upright, at the new size, the maker note intact', (_name, output, ext) => {
+    const carried = carryExif(source(), output, 16, 8);
+    expect(carried.carried).toBe(true);
+    const file = join(dir, `carried-${++counter}.${ext}`);
+    writeFileSync(file, carried.bytes);
+    const t = exiftool(file);
+    expect(t['ExifTool:Warning']).toBeUndefined();
+    expect(t).toMatchObject({
+      'IFD0:Make': 'Canon',
+      'IFD0:Orientation': 1,
+      'IFD0:Copyright': '(c) 2023 Li Lei',
+      'ExifIFD:DateTimeOriginal': '2023:04:05 06:07:09',
+      'GPS:GPSLatitudeRef': 'N',
+      'Canon:OwnerName': NOTE_OWNER,
+    });
+    expect(t['IFD1:ThumbnailImage']).toBeUndefined();
+    expect(validateProblems(file)).toEqual([]);
+    const { values, stderr, status } = exiv2(file);
+    expect(stderr).toBe('');
+    expect(status).toBe(0);
+    expect(values.get('Image.Orientation')).toBe('1');
+    expect(values.get('Canon.OwnerName')).toBe(NOTE_OWNER);
+  });
 });
