@@ -368,9 +368,9 @@ Result<CheckJob> read_check_job(const InvokeRequest& req) {
 CommandResult run_check(const CheckJob& job) {
     Status st = ok_status();
     if (job.path) {
-        auto file = read_whole_file(*job.path);
+        auto file = read_image_file(*job.path);
         if (!file) return error(file.error_text());
-        st = image::check_image(*file);
+        st = image::check_image(file->span());
     } else {
         st = image::check_image(job.bytes.span());
     }
