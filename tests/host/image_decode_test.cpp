@@ -157,7 +157,10 @@ INSTANTIATE_TEST_SUITE_P(
     Files, DecodeRefuses,
     ::testing::Values(Refused{"png", Px{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0}, "not a JPEG"},
                       // The web view converts a profiled photo to its colour space; libjpeg-turbo does not.
-                      Refused{"iccProfile", with_segment(jpeg_of(64, 48), 0xE2, Px{'I', 'C', 'C', '_', 'P', 'R', 'O', 'F', 'I', 'L', 'E', 0, 1, 1, 0, 0}), "ICC profile"},
+                      Refused{"iccProfile",
+                              with_segment(jpeg_of(64, 48), 0xE2,
+                                           Px{'I', 'C', 'C', '_', 'P', 'R', 'O', 'F', 'I', 'L', 'E', 0, 1, 1, 0, 0}),
+                              "ICC profile"},
                       Refused{"cmyk", cmyk_jpeg(), "CMYK"},
                       // libjpeg only warns and fills the rest grey; the web view may draw such a file otherwise.
                       Refused{"truncated", truncated(jpeg_of(64, 48)), "damaged image: JPEG decoding failed"}),
@@ -349,7 +352,8 @@ Px encoded(img::Format format, int w, int h) {
 /// where it expects data, which libjpeg only warns about.
 Px garbage_in_scan(Px f) {
     const std::size_t from = f.size() / 2;
-    for (std::size_t i = 0; i < 48 && from + i + 2 < f.size(); ++i) f[from + i] = static_cast<std::uint8_t>((i * 37 + 11) & 0x7F);
+    for (std::size_t i = 0; i < 48 && from + i + 2 < f.size(); ++i)
+        f[from + i] = static_cast<std::uint8_t>((i * 37 + 11) & 0x7F);
     return f;
 }
 
@@ -381,9 +385,11 @@ TEST_P(CheckImage, TellsDamagedDataFromWholeFiles) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, CheckImage,
-    ::testing::Values(Checked{"jpeg", jpeg_of(64, 48), ""},
-                      Checked{"cmykJpeg", cmyk_jpeg(), ""},
-                      Checked{"profiledJpeg", with_segment(jpeg_of(64, 48), 0xE2, Px{'I', 'C', 'C', '_', 'P', 'R', 'O', 'F', 'I', 'L', 'E', 0, 1, 1}), ""},
+    ::testing::Values(Checked{"jpeg", jpeg_of(64, 48), ""}, Checked{"cmykJpeg", cmyk_jpeg(), ""},
+                      Checked{"profiledJpeg",
+                              with_segment(jpeg_of(64, 48), 0xE2,
+                                           Px{'I', 'C', 'C', '_', 'P', 'R', 'O', 'F', 'I', 'L', 'E', 0, 1, 1}),
+                              ""},
                       // libjpeg's warnings: it would fill the rest grey and go on.
                       Checked{"jpegCutInHalf", truncated(jpeg_of(64, 48)), "Premature end of JPEG file"},
                       Checked{"jpegGarbageInScan", garbage_in_scan(jpeg_of(64, 48)), "Corrupt JPEG data"},
