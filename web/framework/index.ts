@@ -21,3 +21,4 @@ export { decodeFailedText, decodeImageFile, decodeImageInto, DecodeDamaged, Deco
 export { usableCores, usableCoresNow, workerBudget } from './cores';
 export { WorkerClient, WorkerPool, WorkerCallError, serveRequests, transferring, type WorkerLike, type WorkerFailureReason } from './workers';
 export { exposeForAutomation, underAutomation, recordFirstPaint } from './automation';
+export { hostErrorCode, osErrorNumber, type HostErrorCode } from './hostErrors';

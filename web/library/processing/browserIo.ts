@@ -6,7 +6,7 @@
 import { carryExif, ImageModifier, MAKER_NOTE_MOVED } from '../../adjust/engine';
 import type { ImageModifierConfig } from '../../adjust/engine';
 import { BufferPool } from '../../framework/bufferPool';
-import { commands, decodeFailedText, decodeImageInto, DecodeDamaged, DecodeRefused, dialog, isNativeShell, usableCores, usableCoresNow, workerBudget } from '../../framework';
+import { commands, decodeFailedText, decodeImageInto, DecodeDamaged, DecodeRefused, dialog, hostErrorCode, isNativeShell, usableCores, usableCoresNow, workerBudget } from '../../framework';
 import { encodeImage, encodeImageToFile, type EncodeType, type RgbaPixels } from '../../framework/encode';
 import type { WatermarkConfig, WatermarkLayer } from '../../watermark/model';
 import { renderWatermarkLayers } from '../../watermark/model';
@@ -407,9 +407,9 @@ export function createBrowserIo(options: BrowserIoOptions): PanelIo<BrowserRende
         await commands.getFileStats(path);
         return true;
       } catch (err) {
-        // The host's answer for a missing path; any other refusal (a folder
-        // of that name) still means the name is taken.
-        return !String(err instanceof Error ? err.message : err).includes('File not found');
+        // Only a missing path frees the name; any other refusal (a folder of
+        // that name, a denied read) still means the name is taken.
+        return hostErrorCode(err) !== 'not-found';
       }
     },
     encode: (r, type, quality) =>
