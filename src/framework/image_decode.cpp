@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "image_check.h"
 #include "image_jpeg.h"
 #include "image_thumbnail.h"
 
@@ -29,7 +30,7 @@ Result<Header> read_header(tjhandle tj, std::span<const std::uint8_t> f) {
     if (!is_jpeg(f)) return error("not a JPEG file");
     int w = 0, h = 0, subsamp = 0, colorspace = 0;
     if (tjDecompressHeader3(tj, f.data(), static_cast<unsigned long>(f.size()), &w, &h, &subsamp, &colorspace) != 0)
-        return error(std::string("not a readable JPEG: ") + tjGetErrorStr2(tj));
+        return error(std::string(kDamaged) + "not a readable JPEG: " + tjGetErrorStr2(tj));
     // The web view inverts Adobe CMYK itself; no RGBA output of libjpeg-turbo matches it.
     if (colorspace == TJCS_CMYK || colorspace == TJCS_YCCK) return error("CMYK JPEG");
     // The web view converts a photo with a profile to its own colour space.
@@ -126,7 +127,7 @@ Status decode_jpeg_rgba(std::span<const std::uint8_t> file, std::span<std::uint8
     auto decoded = decode_jpeg_into(
         file, true, [&](int w, int hh) { return w == h->width && hh == h->height; },
         [&](int y) { return target + static_cast<std::size_t>(y) * stride; });
-    if (!decoded) return error(decoded.error_text());
+    if (!decoded) return error(std::string(kDamaged) + decoded.error_text());
     if (h->orientation != 1) {
         const bool swap = h->orientation >= 5;
         orient_into(stored.get(), h->width, h->height, h->orientation, out.data(), swap ? h->height : h->width,
