@@ -58,7 +58,7 @@ void on_progress(j_common_ptr cinfo) {
 // longjmp on any error.
 bool run(jpeg_decompress_struct* cinfo, ErrorState* errors, Progress* progress, std::span<const std::uint8_t> file,
          int eighths, const std::function<bool(int, int)>* start, const JpegRowSink* sink, const JpegRowTarget* target,
-         std::vector<std::uint8_t>* row, JpegOutput* out, bool* refused) {
+         std::vector<std::uint8_t>* row, bool cmyk_as_is, JpegOutput* out, bool* refused) {
     if (setjmp(errors->jump)) return false;
     jpeg_create_decompress(cinfo);
     cinfo->mem->max_memory_to_use = kJpegMaxMemory;
@@ -69,7 +69,8 @@ bool run(jpeg_decompress_struct* cinfo, ErrorState* errors, Progress* progress, 
     cinfo->scale_denom = 8;
     // Accurate integer IDCT and smooth upsampling (the defaults), as the web
     // view's libjpeg decodes.
-    cinfo->out_color_space = JCS_EXT_RGBA;
+    const bool cmyk = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
+    cinfo->out_color_space = cmyk && cmyk_as_is ? JCS_CMYK : JCS_EXT_RGBA;
     jpeg_calc_output_dimensions(cinfo);
     out->width = static_cast<int>(cinfo->output_width);
     out->height = static_cast<int>(cinfo->output_height);
@@ -94,7 +95,7 @@ bool run(jpeg_decompress_struct* cinfo, ErrorState* errors, Progress* progress, 
 namespace {
 Result<JpegOutput> decode(std::span<const std::uint8_t> file, int eighths, bool strict,
                           const std::function<bool(int, int)>& start, const JpegRowSink& sink,
-                          const JpegRowTarget& target) {
+                          const JpegRowTarget& target, bool cmyk_as_is) {
     if (eighths < 1 || eighths > 8) return error("JPEG scale must be 1/8 to 8/8");
     jpeg_decompress_struct cinfo{};
     ErrorState errors{};
@@ -110,7 +111,7 @@ Result<JpegOutput> decode(std::span<const std::uint8_t> file, int eighths, bool 
     bool refused = false;
     bool ok = false;
     try {
-        ok = run(&cinfo, &errors, &progress, file, eighths, &start, &sink, &target, &row, &out, &refused);
+        ok = run(&cinfo, &errors, &progress, file, eighths, &start, &sink, &target, &row, cmyk_as_is, &out, &refused);
     } catch (...) {
         jpeg_destroy_decompress(&cinfo);
         throw;
@@ -123,13 +124,14 @@ Result<JpegOutput> decode(std::span<const std::uint8_t> file, int eighths, bool 
 }  // namespace
 
 Result<JpegOutput> decode_jpeg_rows(std::span<const std::uint8_t> file, int eighths, bool strict,
-                                    const std::function<bool(int, int)>& start, const JpegRowSink& sink) {
-    return decode(file, eighths, strict, start, sink, {});
+                                    const std::function<bool(int, int)>& start, const JpegRowSink& sink,
+                                    bool cmyk_as_is) {
+    return decode(file, eighths, strict, start, sink, {}, cmyk_as_is);
 }
 
 Result<JpegOutput> decode_jpeg_into(std::span<const std::uint8_t> file, bool strict,
                                     const std::function<bool(int, int)>& start, const JpegRowTarget& target) {
-    return decode(file, 8, strict, start, {}, target);
+    return decode(file, 8, strict, start, {}, target, false);
 }
 
 }  // namespace velmora::fw::image

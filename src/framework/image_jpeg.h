@@ -38,8 +38,11 @@ struct JpegOutput {
 /// false). With `strict`, data libjpeg only warns about (a cut file, corrupt
 /// entropy data) fails the decode; otherwise the decoder's stand-in pixels
 /// are kept, as a web view shows such a file.
+/// With `cmyk_as_is`, a CMYK or YCCK file gives CMYK rows (4 bytes a pixel)
+/// instead of failing: libjpeg converts no CMYK to RGB.
 Result<JpegOutput> decode_jpeg_rows(std::span<const std::uint8_t> file, int eighths, bool strict,
-                                    const std::function<bool(int width, int height)>& start, const JpegRowSink& sink);
+                                    const std::function<bool(int width, int height)>& start, const JpegRowSink& sink,
+                                    bool cmyk_as_is = false);
 /// The same, each row decoded where `target` says.
 Result<JpegOutput> decode_jpeg_into(std::span<const std::uint8_t> file, bool strict,
                                     const std::function<bool(int width, int height)>& start,

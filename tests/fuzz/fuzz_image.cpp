@@ -1,5 +1,6 @@
 // The host's readers of photo files, as an imported folder from anywhere
-// feeds them: the EXIF orientation, the ICC check, thumbnails at several
+// feeds them: the EXIF orientation, the ICC check, the whole-file damage
+// check, thumbnails at several
 // edges, and the batch's decode size and decode into a buffer sized as the
 // encoder plug-in sizes it. Allocations are bounded by the run's
 // -malloc_limit_mb (tests/fuzz/run.sh) besides the decoders' own bounds.
@@ -12,6 +13,7 @@
 #include <memory>
 #include <span>
 
+#include "framework/image_check.h"
 #include "framework/image_decode.h"
 #include "framework/image_thumbnail.h"
 
@@ -56,6 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int orientation = image::jpeg_orientation(file);
     if (orientation < 1 || orientation > 8) fail("orientation outside 1 to 8");
     (void)image::jpeg_has_icc_profile(file);
+    (void)image::check_image(file);
 
     auto size_of = image::jpeg_decode_size(file);
     auto thumb = image::make_thumbnail(file, edge);

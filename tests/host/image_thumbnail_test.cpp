@@ -13,6 +13,7 @@
 #include "../../config/permissions.h"
 #include "framework/bridge.h"
 #include "framework/headless/headless_app.h"
+#include "framework/image_check.h"
 #include "framework/image_decode.h"
 #include "framework/image_encode.h"
 #include "framework/image_thumbnail.h"
@@ -309,6 +310,10 @@ TEST(ThumbnailBombs, AreRefusedWithoutTakingTheirMemory) {
         auto thumb = img::make_thumbnail(b.file, 160);
         ASSERT_FALSE(thumb) << b.name;
         EXPECT_NE(thumb.error_text().find(b.reason), std::string::npos) << b.name << ": " << thumb.error_text();
+        // The check that decodes a whole file before an export is bounded alike.
+        const auto checked = img::check_image(b.file);
+        ASSERT_FALSE(checked) << b.name;
+        EXPECT_EQ(checked.error_text().rfind(img::kDamaged, 0), 0u) << b.name << ": " << checked.error_text();
     }
     // The decoder's own bound (512 MiB) less what a refused decode may have touched.
     EXPECT_LT(peak_rss_kib() - before, 600L * 1024) << "KiB taken by refused pictures";
