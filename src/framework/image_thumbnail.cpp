@@ -332,6 +332,28 @@ int jpeg_orientation(std::span<const std::uint8_t> f) {
     return 1;
 }
 
+std::optional<std::int64_t> declared_pixels(std::span<const std::uint8_t> f) {
+    if (is_jpeg(f)) {
+        std::unique_ptr<void, int (*)(tjhandle)> tj(tjInitDecompress(), &tjDestroy);
+        int w = 0, h = 0, subsamp = 0, colorspace = 0;
+        if (!tj || tjDecompressHeader3(tj.get(), f.data(), static_cast<unsigned long>(f.size()), &w, &h, &subsamp,
+                                       &colorspace) != 0)
+            return std::nullopt;
+        return static_cast<std::int64_t>(w) * h;
+    }
+    if (is_png(f)) {
+        if (f.size() < 24) return std::nullopt;
+        const auto w = read_u(f.data() + 16, 4, false), h = read_u(f.data() + 20, 4, false);
+        return static_cast<std::int64_t>(w) * h;
+    }
+    if (is_webp(f)) {
+        int w = 0, h = 0;
+        if (!WebPGetInfo(f.data(), f.size(), &w, &h)) return std::nullopt;
+        return static_cast<std::int64_t>(w) * h;
+    }
+    return std::nullopt;
+}
+
 bool thumbnail_supported(std::span<const std::uint8_t> f) { return is_jpeg(f) || is_png(f) || is_webp(f); }
 
 Result<Thumbnail> make_thumbnail(std::span<const std::uint8_t> f, int edge) {

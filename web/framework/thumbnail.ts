@@ -36,16 +36,23 @@ function isReply(v: unknown): v is Reply {
 }
 
 /**
- * The host's answer for a file in a format it does not make (GIF, BMP): the
- * caller may decode that one itself. Every other refusal (a damaged file, a
- * picture too large to decode, a pipe under a photo's name) is final: the
- * web view must not be handed what the host refused to decode.
+ * What a refused thumbnail means, from the host's reason:
+ * - "unsupported": a format the host does not make (GIF, BMP); the caller
+ *   may decode that one itself;
+ * - "unreadable": the file could not be read (missing, no access, not a
+ *   regular file, larger than any image);
+ * - "undecodable": the host read it and refused to decode it (damaged, or a
+ *   picture declaring more than can be decoded). That refusal is final: the
+ *   web view must not be handed what the host refused to decode.
  */
-export const UNSUPPORTED_THUMBNAIL = 'unsupported image format';
+export type ThumbnailRefusal = 'unsupported' | 'unreadable' | 'undecodable';
 
-export function isUnsupportedThumbnail(err: unknown): boolean {
+const UNREADABLE = ['cannot open ', 'not a file: ', 'file too large for an image: '];
+
+export function thumbnailRefusal(err: unknown): ThumbnailRefusal {
   const text = typeof err === 'string' ? err : err instanceof Error ? err.message : '';
-  return text.startsWith(UNSUPPORTED_THUMBNAIL);
+  if (text.startsWith('unsupported image format')) return 'unsupported';
+  return UNREADABLE.some((p) => text.startsWith(p)) ? 'unreadable' : 'undecodable';
 }
 
 /** The thumbnail (shorter side `edge`) and head of the photo at `filePath`. Rejects with the host's reason. */

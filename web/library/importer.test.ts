@@ -144,8 +144,8 @@ describe('importDiskPaths', () => {
     host.writeFile('/p/ok.jpg', photo(4, 3));
     const refusing = { ...deps, thumbnail: async (p: string) => (p.endsWith('bomb.jpg') ? Promise.reject('image too large: 65000×65000') : deps.thumbnail(p)) };
     await importDiskPaths(['/p/bomb.jpg', '/p/ok.jpg'], store, refusing);
-    await settled(() => expect(store.images.map((i) => [i.name, i.objectUrl === ''])).toEqual([['bomb.jpg', true], ['ok.jpg', false]]));
-    expect(errors).toHaveBeenCalledWith('处理文件 bomb.jpg 失败:', 'image too large: 65000×65000');
+    await settled(() => expect(store.images.map((i) => [i.name, i.width])).toEqual([['bomb.jpg', 0], ['ok.jpg', 4]]));
+    expect(errors).toHaveBeenCalledWith('获取图片尺寸失败 bomb.jpg:', 'image too large: 65000×65000');
     expect(host.calls.filter((c) => c.command === 'read_file_binary')).toEqual([]);
     expect(decoded).toEqual([]);
   });
