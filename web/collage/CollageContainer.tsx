@@ -3,7 +3,7 @@
 import { forwardRef, useCallback, useEffect, useImperativeHandle, useLayoutEffect, useRef, useState } from 'react';
 import { CanvasEmptyState, confirmDialog, type PageHandle } from '../common';
 import { commands, exposeForAutomation } from '../framework';
-import { RESET_EVENT, useRelay, useSharedImageContext, useSharedImageStore, useSharedImageSelection, useStash, type StashRequest } from '../library';
+import { RESET_EVENT, useRelay, useRelayRegistration, useSharedImageContext, useSharedImageStore, useSharedImageSelection, useStash, type StashRequest } from '../library';
 import { useCollageContext } from './CollageProvider';
 import { defaultExportDeps, handleDownloadFor, relayCounts, relayImages, relayPngs, stashImage } from './exporter';
 import { applyAspectToSize, sizeFromTypedSide, type AspectRatio } from './model/canvasSize';
@@ -36,7 +36,7 @@ export const CollageContainer = forwardRef<PageHandle>(function CollageContainer
   const library = useSharedImageContext();
   const selection = useSharedImageSelection();
   const { registerStash } = useStash();
-  const { registerRelay, runRelay } = useRelay();
+  const { runRelay } = useRelay();
   const store = useSharedImageStore();
   const drag = useDragGhost();
   // Before any preview asks for its file (layout effects run ahead of the previews' own).
@@ -121,18 +121,16 @@ export const CollageContainer = forwardRef<PageHandle>(function CollageContainer
 
   // Registered again only when a count changes, not on every render.
   const { origin: originCount, relay: relayCount } = relayCounts(state);
-  useEffect(() => {
-    registerRelay(
-      async (_library, onProgress) => {
-        const pngs = await relayPngs(current(), defaultExportDeps(), onProgress);
-        const images = relayImages(pngs);
-        if (images.length > 0) library.replaceRelayGroupImages('collage', images);
-        return images.length;
-      },
-      { origin: originCount, relay: relayCount },
-    );
-  }, [registerRelay, current, library, originCount, relayCount]);
-  useEffect(() => () => registerRelay(null), [registerRelay]);
+  useRelayRegistration(
+    true,
+    async (_library, onProgress) => {
+      const pngs = await relayPngs(current(), defaultExportDeps(), onProgress);
+      const images = relayImages(pngs);
+      if (images.length > 0) library.replaceRelayGroupImages('collage', images);
+      return images.length;
+    },
+    { origin: originCount, relay: relayCount },
+  );
 
   const applySize = (size: Size) => update((s) => ({ ...s, canvasSize: size }));
   const sidebar = {
