@@ -70,8 +70,8 @@ export const CollageContainer = forwardRef<PageHandle>(function CollageContainer
 
   const handleDownload = useCallback(async () => {
     await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
-    return handleDownloadFor(current(), defaultExportDeps());
-  }, [current]);
+    return handleDownloadFor(current(), defaultExportDeps(store.getImageById));
+  }, [current, store]);
 
   useImperativeHandle(ref, () => ({ reset, handleDownload }));
   // End-to-end tests export the way the processing sidebar will.
