@@ -115,10 +115,10 @@ TEST(PermissionSet, HoldsTheResolvedTableForWindowMainOnly) {
     const std::map<std::string, int> expected = {{"app", 7},    {"dialog", 5},   {"event", 4},  {"fs", 24},  {"http", 5},
                                                  {"image", 5},  {"menu", 22},    {"path", 8},   {"resources", 1},
                                                  {"shell", 1},  {"tray", 11},    {"updater", 4}, {"webview", 4},
-                                                 {"window", 32}, {"fonts", 1}, {"encoder", 6}};
+                                                 {"window", 32}, {"fonts", 1}, {"encoder", 6}, {"clipboard", 1}};
     EXPECT_EQ(per_plugin, expected);
-    EXPECT_EQ(keys.size(), 140u);
-    ASSERT_EQ(config::platform_grants().size(), 7u);
+    EXPECT_EQ(keys.size(), 141u);
+    ASSERT_EQ(config::platform_grants().size(), 8u);
     EXPECT_EQ(config::platform_grants()[0].key, "plugin:fonts|list");
     EXPECT_EQ(config::platform_grants()[1].key, "plugin:encoder|encode");
     EXPECT_FALSE(keys.count("plugin:fs|size"));

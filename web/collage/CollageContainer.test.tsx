@@ -94,14 +94,16 @@ describe('the collage page', { timeout: 20_000 }, () => {
     expect(document.querySelector('.collage-drag-ghost')).toBeNull();
   });
 
-  it('the gradient type picked for the background shapes the canvas background', () => {
+  it('the shared fill picker sets the background: a gradient of its kind, then a solid colour', () => {
     const { container } = page();
     fireEvent.click(screen.getByRole('button', { name: '经典九宫格' }));
-    fireEvent.click(screen.getByRole('button', { name: '渐变' }));
     const stage = () => container.querySelector<HTMLElement>('.collage-stage')!;
-    expect(stage().style.background).toContain('linear-gradient(90deg');
-    fireEvent.change(screen.getByRole('combobox', { name: '渐变类型' }), { target: { value: 'radial' } });
+    const bgPicker = () => container.querySelector<HTMLElement>('.collage-bg-editor .fill-trigger')!;
+    fireEvent.click(bgPicker());
+    fireEvent.click(screen.getByTitle('渐变'));
+    fireEvent.click(screen.getByRole('button', { name: '径向' }));
     expect(stage().style.background).toContain('radial-gradient(circle at 50% 50%');
-    expect(screen.queryByRole('spinbutton', { name: '角度' })).toBeNull();
+    fireEvent.click(screen.getByTitle('纯色'));
+    expect(stage().style.background).not.toContain('gradient');
   });
 });
