@@ -121,8 +121,23 @@ struct TextRequest {
 
 void request_next_text(GtkClipboard* clipboard, std::unique_ptr<TextRequest> req);
 
+// Plain "text/plain" names no encoding, and GTK reads it in the locale's
+// (ASCII under C); the programs that offer it send UTF-8, so valid UTF-8 is
+// taken as it is.
+std::optional<std::string> plain_utf8(GtkSelectionData* data) {
+    gchar_ptr type(gdk_atom_name(gtk_selection_data_get_data_type(data)));
+    const gint length = gtk_selection_data_get_length(data);
+    if (!type || std::string(type.get()) != "text/plain" || length <= 0) return std::nullopt;
+    const auto* bytes = reinterpret_cast<const gchar*>(gtk_selection_data_get_data(data));
+    if (!g_utf8_validate(bytes, length, nullptr)) return std::nullopt;
+    return std::string(bytes, static_cast<std::size_t>(length));
+}
+
 void on_text_contents(GtkClipboard* clipboard, GtkSelectionData* data, gpointer p) {
     std::unique_ptr<TextRequest> req(static_cast<TextRequest*>(p));
+    if (data) {
+        if (auto utf8 = plain_utf8(data)) return req->done(std::move(utf8));
+    }
     gchar_ptr text(data ? reinterpret_cast<gchar*>(gtk_selection_data_get_text(data)) : nullptr);
     if (text) return req->done(std::optional<std::string>(text.get()));
     // The owner refused this target or sent bytes GTK cannot convert: the next one may do.

@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { backgroundFill, withBackgroundFill } from './background';
-import { initialCollageState } from './state';
+import { initialCollageState, type BgMode, type CollageBackground } from './state';
+import type { FillValue } from '../../watermark';
 
 const base = {
   ...initialCollageState(),
@@ -15,7 +16,7 @@ const base = {
 };
 
 describe('the background as a fill', () => {
-  it.each([
+  it.each<[BgMode, Partial<CollageBackground>, FillValue]>([
     ['none', {}, { type: 'none' }],
     ['solid', {}, { type: 'solid', color: '#112233' }],
     ['image', {}, { type: 'image', url: 'blob:bg', name: 'paper.png', opacity: 40 }],
@@ -31,7 +32,7 @@ describe('the background as a fill', () => {
     ],
     // One stop is no gradient: the two end colours stand in.
     ['gradient', { bgGradientStops: [{ offset: 30, color: '#010101' }] }, { type: 'gradient', gradType: 'radial', angle: 45, stops: [{ pos: 0, color: '#aa0000' }, { pos: 100, color: '#0000aa' }] }],
-  ] as const)('mode %s %j shows as %j', (bgMode, over, fill) => {
+  ])('mode %s %j shows as %j', (bgMode, over, fill) => {
     expect(backgroundFill({ ...base, ...over, bgMode })).toEqual(fill);
   });
 
@@ -52,12 +53,12 @@ describe('the background as a fill', () => {
     });
   });
 
-  it.each([
+  it.each<[FillValue, Partial<CollageBackground>]>([
     [{ type: 'none' }, { bgMode: 'none', bgColor: '#112233' }],
     [{ type: 'solid', color: '#abcdef' }, { bgMode: 'solid', bgColor: '#abcdef' }],
     [{ type: 'image', url: 'blob:new', name: 'n.png' }, { bgMode: 'image', bgImageUrl: 'blob:new', bgImageName: 'n.png', bgImageOpacity: 100 }],
     [{ type: 'image', url: '', name: '', opacity: 30 }, { bgMode: 'image', bgImageUrl: null, bgImageOpacity: 30 }],
-  ] as const)('choosing %j stores %j', (fill, expected) => {
+  ])('choosing %j stores %j', (fill, expected) => {
     expect(withBackgroundFill(base, fill)).toMatchObject(expected);
   });
 });

@@ -318,7 +318,7 @@ export function PreviewPanel(props: PreviewPanelProps) {
       </div>
       <div
         ref={areaRef}
-        className={`preview-area${panMode ? (panning ? ' grabbing' : ' grab') : ''}${wheelPanning ? ' wheel-panning' : ''}`}
+        className={`preview-area vq-preview-surface${panMode ? (panning ? ' grabbing' : ' grab') : ''}${wheelPanning ? ' wheel-panning' : ''}`}
         onPointerDown={onAreaPointerDown}
       >
         {body}
