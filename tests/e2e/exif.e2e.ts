@@ -166,7 +166,7 @@ describe('the EXIF editor in the real app', () => {
       // xclip owns the selection once xclip -o on the same display reads it back.
       await waitFor('xclip owning the clipboard', () => {
         try {
-          return execFileSync('xclip', ['-o', '-selection', 'clipboard', ...target], { env: { ...process.env, DISPLAY: app.display }, encoding: 'utf8' }) === text;
+          return execFileSync('xclip', ['-o', '-selection', 'clipboard', ...target], { env: { ...process.env, DISPLAY: app.display }, encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] }) === text;
         } catch {
           return false;
         }

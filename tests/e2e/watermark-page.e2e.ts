@@ -356,14 +356,19 @@ describe('the watermark page', () => {
         css,
         index,
       );
-    /** A real wheel notch (X button 4 up, 5 down) at a point of the page; resolves once the page has seen it. */
-    const wheelAt = async (x: number, y: number, up: boolean) => {
+    /**
+     * A real wheel notch (X button 4 up, 5 down) at a point of the page;
+     * resolves, once the page has seen it, with the zoom step that notch
+     * makes (its delta decides between 10 and 20).
+     */
+    const wheelAt = async (x: number, y: number, up: boolean): Promise<number> => {
       const seen = await app.driver.executeScript<number>(
-        "if (window.__wheels === undefined) { window.__wheels = 0; window.addEventListener('wheel', () => { window.__wheels += 1; }); } return window.__wheels;",
+        "if (window.__wheels === undefined) { window.__wheels = []; window.addEventListener('wheel', (e) => window.__wheels.push(e.deltaY)); } return window.__wheels.length;",
       );
       const win = await windowRect(app.driver);
       xtool(app, 'xdotool', ['mousemove', String(Math.round(win.x + x)), String(Math.round(win.y + y)), 'click', up ? '4' : '5']);
-      await waitFor('the wheel event', async () => (await app.driver.executeScript<number>('return window.__wheels')) > seen);
+      const delta = await waitFor('the wheel event', () => app.driver.executeScript<number | null>('return window.__wheels.length > arguments[0] ? window.__wheels[arguments[0]] : null', seen));
+      return (Math.abs(delta) > 60 ? 20 : 10) * (up ? 1 : -1);
     };
     const fitFor = (frameWidth: number, frameHeight: number) => Math.max(10, Math.floor(100 * Math.min((frameWidth - 24) / 4000, (frameHeight - 24) / 2250)));
 
@@ -385,10 +390,10 @@ describe('the watermark page', () => {
       const cx = (frame.left + frame.right) / 2;
       const cy = (frame.top + frame.bottom) / 2;
       expect(await app.driver.executeScript<boolean>('return !!document.elementFromPoint(arguments[0], arguments[1]).closest(".layer-frames")', cx, cy)).toBe(true);
-      await wheelAt(cx, cy, true);
-      await waitFor('zoomed in', async () => (await zoomValue()) === fitted + 10);
-      await wheelAt(cx, cy, false);
-      await waitFor('zoomed out', async () => (await zoomValue()) === fitted);
+      const step = await wheelAt(cx, cy, true);
+      await waitFor('zoomed in', async () => (await zoomValue()) === fitted + step);
+      const back = await wheelAt(cx, cy, false);
+      await waitFor('zoomed out', async () => (await zoomValue()) === fitted + step + back);
     });
 
     it('comparison fits one half, zooms over either half, keeps both labels readable and fits again when left', async () => {
@@ -419,12 +424,10 @@ describe('the watermark page', () => {
       );
       expect(labels).toEqual(['原图', '水印图']);
 
-      for (const [i, expected] of [
-        [1, fitted + 10],
-        [0, fitted + 20],
-      ]) {
+      let expected = fitted;
+      for (const i of [1, 0]) {
         const p = await rectOf('.compare-half .preview-picture', i);
-        await wheelAt((p.left + p.right) / 2, (p.top + p.bottom) / 2, true);
+        expected += await wheelAt((p.left + p.right) / 2, (p.top + p.bottom) / 2, true);
         await waitFor(`zoomed over half ${i}`, async () => (await zoomValue()) === expected);
       }
       await clickButton('原图对比');
