@@ -30,7 +30,8 @@ std::unique_ptr<Plugin> make_fonts_plugin();
 /// The clipboard's text in any text target, standing in for the web view's
 /// text read, which knows only text/plain.
 std::unique_ptr<Plugin> make_clipboard_plugin();
-/// Replaces a file so that a failure leaves the old one as it was.
+/// Replaces a file so that a failure leaves the old one as it was, making a
+/// missing folder and taking it back when the write fails.
 using FileWriter = std::function<Status(const std::string& path, const std::uint8_t* data, std::size_t size)>;
 /// Encodes RGBA pixels as PNG, JPEG or WebP on the worker pool; `write`
 /// stores files for calls that name a `filePath` (the product's atomic write).
