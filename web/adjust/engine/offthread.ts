@@ -10,7 +10,7 @@
 // the canvas then replays it all at once (0.3–0.8 s on a fresh 22 MP
 // canvas), while putImageData lands at once, a band's worth at a time.
 import type { ImageModifierConfig } from './config';
-import { CanvasUnavailableError, context2d, createCanvas, type DrawSource, type EngineCanvas, type EnginePixels } from './canvas';
+import { CanvasUnavailableError, context2d, createCanvas, type DrawSource, type EngineCanvas, type EnginePixels } from '../../imaging/canvas';
 import { nextTask } from './pipeline';
 import { fromWireError, type EdgeCacheEntry, type PipelineHello, type PipelineReply, type PipelineRequest } from './pipelineMessages';
 

@@ -2,7 +2,7 @@
 // Its canvases (the source, the turned source, the output) and the engine's
 // scratch buffers live from one picture to the next, so a batch of photos of
 // one size faults in its memory once instead of 96 MB per picture.
-import { CanvasUnavailableError, context2d, createCanvas, forgetBacking, type EngineCanvas } from './canvas';
+import { CanvasUnavailableError, context2d, createCanvas, forgetBacking, type EngineCanvas } from '../../imaging/canvas';
 import { normalizeRotation, type ImageModifierConfig } from './config';
 import { drawRotated, edgeRatioCache, rotatedSize, rotatedSourceCache, runPipeline } from './pipeline';
 import { kernelPool } from './pool';

@@ -1,7 +1,7 @@
 // What the page and the pipeline worker say to each other, apart from both
 // sides so the worker never imports the module that starts it.
 import type { ImageModifierConfig } from './config';
-import { CanvasTooLargeError, CanvasUnavailableError } from './canvas';
+import { CanvasTooLargeError, CanvasUnavailableError } from '../../imaging/canvas';
 import type { EdgeRatios } from './edgeTrim';
 
 export interface EdgeCacheEntry {

@@ -1,7 +1,7 @@
 import { SegToggle } from '../../common';
 import { dialog } from '../../framework';
 import { commands } from '../../framework';
-import { GRADIENT_TYPES, gradientTypeLabels } from '../../watermark';
+import { GRADIENT_TYPES, gradientTypeLabels } from '../../imaging/fills';
 import { useCollageContext } from '../CollageProvider';
 import { forgetPictureSource, registerPictureSource } from '../pictureSources';
 import { isSplit, type BgMode } from '../model/state';
