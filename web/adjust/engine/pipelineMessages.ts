@@ -27,6 +27,8 @@ export type PipelineRequest =
       spare: ArrayBuffer | null;
       /** 'pixels': the result always returns as rows, translucent or not (the caller encodes from them). */
       want: 'canvas' | 'pixels';
+      /** The app's core budget, which the worker cannot ask the host for itself. */
+      cores: number;
     };
 
 /** The result: RGBA rows, or (for a picture of foreign origin, which cannot be read) a bitmap. */
