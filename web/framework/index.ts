@@ -21,3 +21,4 @@ export { decodeImageFile, decodeImageInto, DecodeRefused } from './decode';
 export { usableCores, usableCoresNow, workerBudget } from './cores';
 export { WorkerClient, WorkerPool, WorkerCallError, serveRequests, transferring, type WorkerLike, type WorkerFailureReason } from './workers';
 export { exposeForAutomation, underAutomation, recordFirstPaint } from './automation';
+export { hostErrorCode, osErrorNumber, type HostErrorCode } from './hostErrors';

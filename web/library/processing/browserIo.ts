@@ -3,10 +3,10 @@
 // else by the worker itself); the adjustment engine runs on the page (it
 // has its own kernel workers); the host encodes and writes each file
 // atomically.
-import { ImageModifier } from '../../adjust/engine';
+import { carryExif, ImageModifier, MAKER_NOTE_MOVED } from '../../adjust/engine';
 import type { ImageModifierConfig } from '../../adjust/engine';
 import { BufferPool } from '../../framework/bufferPool';
-import { commands, decodeImageInto, DecodeRefused, dialog, isNativeShell, usableCores, usableCoresNow, workerBudget } from '../../framework';
+import { commands, decodeImageInto, DecodeRefused, dialog, hostErrorCode, isNativeShell, usableCores, usableCoresNow, workerBudget } from '../../framework';
 import { encodeImage, encodeImageToFile, type EncodeType, type RgbaPixels } from '../../framework/encode';
 import type { WatermarkConfig, WatermarkLayer } from '../../watermark/model';
 import { renderWatermarkLayers } from '../../watermark/model';
@@ -351,7 +351,15 @@ export function createBrowserIo(options: BrowserIoOptions): PanelIo<BrowserRende
       const source = await workerSourceOf(req.image, workers.buffers);
       return renderedOf(await workers.render(source, stackOf(req.layers, req.watermarkConfig)), workers.buffers);
     },
-    async write(r, path, type, quality) {
+    async write(r, path, type, quality, replaces) {
+      if (isNativeShell() && replaces && type !== 'image/png') {
+        // The encoded file comes back to the page to take the source's EXIF before it is written.
+        const source = new Uint8Array(await (await sourceBlobOf(replaces)).arrayBuffer());
+        const encoded = await host.run(() => withHostPixels(r, (pixels, lent) => encodeImage(pixels, type, quality, { lendPixels: lent })));
+        const carried = carryExif(source, encoded, r.width, r.height);
+        if (carried.makerNoteMoved) console.warn(`[ProcessingPanel] ${pathBaseName(path)}: ${MAKER_NOTE_MOVED}`);
+        return writeOutputFile(carried.bytes, pathBaseName(path), path);
+      }
       if (isNativeShell()) {
         await host.run(() =>
           withHostPixels(r, (source, lent) => encodeImageToFile(source, type, quality, path, { lendPixels: lent })),
@@ -367,9 +375,9 @@ export function createBrowserIo(options: BrowserIoOptions): PanelIo<BrowserRende
         await commands.getFileStats(path);
         return true;
       } catch (err) {
-        // The host's answer for a missing path; any other refusal (a folder
-        // of that name) still means the name is taken.
-        return !String(err instanceof Error ? err.message : err).includes('File not found');
+        // Only a missing path frees the name; any other refusal (a folder of
+        // that name, a denied read) still means the name is taken.
+        return hostErrorCode(err) !== 'not-found';
       }
     },
     encode: (r, type, quality) =>

@@ -33,8 +33,12 @@ export interface Rendered {
 export interface RoadIo<R extends Rendered = Rendered> {
   /** Loads and draws; rejects with the reason ("图片加载失败", "图片过大…"). */
   render(request: RenderRequest): Promise<R>;
-  /** Encodes and writes the file atomically; false when the host answered that it did not write. */
-  write(rendered: R, path: string, type: EncodeType, quality: number): Promise<boolean>;
+  /**
+   * Encodes and writes the file atomically; false when the host answered
+   * that it did not write. `replaces`: the file takes this image's place, so
+   * it keeps the image's EXIF.
+   */
+  write(rendered: R, path: string, type: EncodeType, quality: number, replaces?: PanelImage): Promise<boolean>;
   /** Whether a file is already at `path`. */
   exists(path: string): Promise<boolean>;
 }
@@ -287,7 +291,9 @@ export async function runRoad<R extends Rendered>(jobs: readonly RoadJob[], ctx:
           target = resolveTarget({ settings, image, format, override: job.override, index: job.index, total: job.total, counters: target.counters });
           path = target.path ?? path;
         }
-        written = await io.write(rendered, path, encodeTypeOf(format), quality);
+        // Copies beside the original keep no metadata (a watermarked copy must not leak where it was taken).
+        const replaces = settings.fileNameMode === 'overwrite' && target.fallback === null ? image : undefined;
+        written = await io.write(rendered, path, encodeTypeOf(format), quality, replaces);
       } catch (err) {
         return { outcome: fail(fileSystemError(messageOf(err))), counters: target.counters };
       }
