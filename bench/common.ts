@@ -89,9 +89,13 @@ export const seconds = (fn: () => void): number => {
   return (performance.now() - t) / 1000;
 };
 
-/** RGB of a decoded picture at (x, y), through ImageMagick. */
+/**
+ * Mean RGB of the 8×8 block at (x, y) of a decoded picture, through
+ * ImageMagick: the mean is steady under a JPEG re-encode, a single grainy
+ * pixel is not.
+ */
 export function pixelAt(file: string, x: number, y: number): [number, number, number] {
-  const out = execFileSync('convert', [file, '-crop', `1x1+${x}+${y}`, '-depth', '8', 'txt:-'], { encoding: 'utf8' });
+  const out = execFileSync('convert', [file, '-crop', `8x8+${x}+${y}`, '+repage', '-scale', '1x1!', '-depth', '8', 'txt:-'], { encoding: 'utf8' });
   const m = /\((\d+),(\d+),(\d+)/.exec(out.split('\n')[1] ?? '');
   if (!m) throw new Error(`no pixel read from ${file} at ${x},${y}`);
   return [Number(m[1]), Number(m[2]), Number(m[3])];
