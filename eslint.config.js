@@ -45,7 +45,11 @@ const reaches = {
     // The preview panel and the fill picker, until both live in the imaging kit.
     watermark: ['./ui/PreviewPanel.tsx', './ui/FillPicker.tsx'],
   },
-  collage: { library: libraryEntries },
+  collage: {
+    library: libraryEntries,
+    // The fill picker, until it moves into the imaging kit.
+    watermark: ['./index.ts'],
+  },
   annotation: { library: libraryEntries },
   ai: { library: libraryEntries },
   'ai-pages': { library: libraryEntries, ai: ['./index.ts'] },
