@@ -6,6 +6,8 @@ export { HelpTooltip, type HelpTooltipProps } from './HelpTooltip';
 export { SegToggle, type SegOption, type SegToggleProps } from './SegToggle';
 export { CanvasEmptyState, type CanvasEmptyStateProps } from './CanvasEmptyState';
 export { DuplicateIcon } from './DuplicateIcon';
+export { TypedField, type TypedFieldProps } from './TypedField';
+export { parseTypedDate, parseTypedDateTime, parseTypedTime } from './typedDate';
 export { BatchConfirmDialog, type BatchConfirmDialogProps } from './BatchConfirmDialog';
 export { useWheelSlider, WHEEL_IDLE_MS } from './useWheelSlider';
 export { useSpaceHeld, isTypingTarget } from './useSpaceHeld';
