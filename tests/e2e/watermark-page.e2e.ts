@@ -219,7 +219,11 @@ describe('the watermark page', () => {
     const weekday = await waitFor('the weekday', () => app.driver.executeScript<string>("const e = document.querySelector('.ic-weekday'); return e && e.textContent"));
     expect(weekday).toBe('星期一');
     const time = await app.driver.findElement(By.css('.ic-datetime')).getAttribute('value');
-    expect(time).toBe('2026-09-21T20:08');
+    expect(time).toBe('2026-09-21 20:08');
+    // Typed whole, without any calendar: the card follows the new day.
+    await typeInto('.ic-datetime', '2026/9/22 8:05');
+    await waitFor('the new weekday', () => app.driver.executeScript<boolean>("return document.querySelector('.ic-weekday')?.textContent === '星期二'"));
+    expect(await app.driver.findElement(By.css('.ic-datetime')).getAttribute('value')).toBe('2026-09-22 08:05');
   });
 
   it('an uploaded PNG with transparent margins is cut to 902 × 302 and starts at the photo width', async () => {
