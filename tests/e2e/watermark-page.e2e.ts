@@ -439,6 +439,30 @@ describe('the watermark page', () => {
     });
   });
 
+  it('the layer pop-overs show whole inside the window: the add menu with 打卡, the set presets with their warning', async () => {
+    await importFolder({ 'menus.png': (p) => makePhoto(p, 800, 500) });
+    await selectPhoto();
+    /** Which of the elements matching `css` are drawn whole inside the window and on top at their centre. */
+    const wholeAndOnTop = (css: string) =>
+      app.driver.executeScript<string[]>(
+        `return [...document.querySelectorAll(arguments[0])].map((e) => {
+           const r = e.getBoundingClientRect();
+           const inside = r.left >= 0 && r.top >= 0 && r.right <= innerWidth && r.bottom <= innerHeight && r.width > 0;
+           const top = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+           return (inside && (top === e || e.contains(top)) ? '' : 'hidden: ') + e.textContent.trim().slice(0, 12);
+         });`,
+        css,
+      );
+    await clickButton('图层列表：点一行切换编辑对象，可拖动排序 / 隐藏 / 删除', '.overlay-btn');
+    await clickButton('＋ 添加');
+    expect(await waitFor('the add menu', async () => ((await wholeAndOnTop('.add-choice')).length === 3 ? wholeAndOnTop('.add-choice') : null))).toEqual(['文字', '图片', '打卡']);
+    await clickButton('＋ 添加');
+    await clickButton('整套预设');
+    const parts = await waitFor('the set presets', async () => ((await wholeAndOnTop('.preset-popover > *')).length > 0 ? wholeAndOnTop('.preset-popover > *') : null));
+    expect(parts.filter((t) => t.startsWith('hidden'))).toEqual([]);
+    expect(parts.some((t) => t.startsWith('应用后会用预设里的'))).toBe(true);
+  });
+
   it('dragging the frame moves the layer and the export follows', async () => {
     const folder = await importFolder({ 'drag.png': (p) => makePhoto(p, 800, 500) });
     await selectPhoto();

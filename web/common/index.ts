@@ -6,6 +6,7 @@ export { HelpTooltip, type HelpTooltipProps } from './HelpTooltip';
 export { SegToggle, type SegOption, type SegToggleProps } from './SegToggle';
 export { CanvasEmptyState, type CanvasEmptyStateProps } from './CanvasEmptyState';
 export { DuplicateIcon } from './DuplicateIcon';
+export { placePopover, tooltipCentre, usePopoverPlacement, type Placement } from './placement';
 export { TypedField, type TypedFieldProps } from './TypedField';
 export { parseTypedDate, parseTypedDateTime, parseTypedTime } from './typedDate';
 export { BatchConfirmDialog, type BatchConfirmDialogProps } from './BatchConfirmDialog';

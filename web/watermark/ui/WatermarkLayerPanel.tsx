@@ -1,7 +1,7 @@
 // The layer list: one row per layer, top layer first, with hide, delete,
 // add, copy and drag reordering.
 import { useCallback, useRef, useState, type DragEvent } from 'react';
-import { HelpTooltip } from '../../common';
+import { HelpTooltip, usePopoverPlacement } from '../../common';
 import { layerDisplayLabel, MAX_WATERMARK_LAYERS, type WatermarkLayer, type WatermarkType } from '../layers';
 import { LayerSetPresetButton } from './LayerSetPresetButton';
 import { dropMark, dropSlot, dropTarget, type DropMark } from './layerRows';
@@ -48,6 +48,9 @@ export function WatermarkLayerPanel(props: WatermarkLayerPanelProps) {
   const addRef = useRef<HTMLDivElement>(null);
   const closeAdd = useCallback(() => setAddOpen(false), []);
   usePressOutside(addOpen, [addRef], closeAdd);
+  const addPopRef = useRef<HTMLDivElement>(null);
+  // The layer list sits in a scrolling pop-over: placed in the window, the menu shows whole.
+  const addPlaced = usePopoverPlacement(addOpen, addRef, addPopRef, 'right', 6);
   const draggable = layers.length >= 2;
 
   const endDrag = () => {
@@ -95,7 +98,7 @@ export function WatermarkLayerPanel(props: WatermarkLayerPanelProps) {
               ＋ 添加
             </button>
             {addOpen && (
-              <div className="wm-popover add-popover" style={{ top: 'calc(100% + 6px)', right: 0 }}>
+              <div ref={addPopRef} className="wm-popover add-popover" style={addPlaced}>
                 {ADD_CHOICES.map(([type, label]) => (
                   <button
                     key={type}
