@@ -20,6 +20,13 @@ export interface WatermarkLayerPanelProps {
 }
 
 const KIND_LABEL: Record<WatermarkType, string> = { text: '文字', image: '图片', infoCard: '打卡' };
+/** An image layer that names a picture it no longer holds (applied from a preset) draws nothing until it is chosen again. */
+export function needsPicture(layer: WatermarkLayer): boolean {
+  if (layer.type !== 'image') return false;
+  const missing = (image?: string, name?: string) => !image && !!name;
+  return missing(layer.whiteWatermarkImage, layer.whiteWatermarkFileName) || (!!layer.dualColorDetection && missing(layer.blackWatermarkImage, layer.blackWatermarkFileName));
+}
+
 const ADD_CHOICES: ReadonlyArray<[WatermarkType, string]> = [
   ['text', '文字'],
   ['image', '图片'],
@@ -159,6 +166,11 @@ export function WatermarkLayerPanel(props: WatermarkLayerPanelProps) {
                 <EyeIcon open={layer.visible} />
               </button>
               <span className="layer-label">{label}</span>
+              {needsPicture(layer) && (
+                <span className="layer-missing" title="预设不保存图片文件：请在右侧重新选择图片">
+                  需重选图片
+                </span>
+              )}
               <span className="layer-kind">{KIND_LABEL[layer.type]}</span>
               <button
                 type="button"
