@@ -453,7 +453,8 @@ describe('the watermark page', () => {
          });`,
         css,
       );
-    await clickButton('图层列表：点一行切换编辑对象，可拖动排序 / 隐藏 / 删除', '.overlay-btn');
+    // Opens the layer list unless an earlier test left it open.
+    await layerLabels(app.driver);
     await clickButton('＋ 添加');
     expect(await waitFor('the add menu', async () => ((await wholeAndOnTop('.add-choice')).length === 3 ? wholeAndOnTop('.add-choice') : null))).toEqual(['文字', '图片', '打卡']);
     await clickButton('＋ 添加');
