@@ -5,6 +5,7 @@
 #include <webp/decode.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -113,9 +114,14 @@ Rgba orient(const Rgba& src, int orientation) {
     return out;
 }
 
-// Shorter side `edge`, never enlarged.
+// Shorter side `edge`, never enlarged, and never more pixels than a square
+// of the largest edge: a panorama asked for at a large edge would otherwise
+// make a thumbnail nearly as large as the picture.
 void target_size(int w, int h, int edge, int* tw, int* th) {
-    const double scale = std::min(1.0, static_cast<double>(edge) / std::min(w, h));
+    double scale = std::min(1.0, static_cast<double>(edge) / std::min(w, h));
+    const double pixels = static_cast<double>(w) * h * scale * scale;
+    if (pixels > static_cast<double>(kMaxThumbnailPixels))
+        scale *= std::sqrt(static_cast<double>(kMaxThumbnailPixels) / pixels);
     *tw = std::max(1, static_cast<int>(w * scale + 0.5));
     *th = std::max(1, static_cast<int>(h * scale + 0.5));
 }

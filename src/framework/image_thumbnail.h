@@ -24,6 +24,10 @@ struct Thumbnail {
     const char* type = "image/jpeg";
 };
 
+/// No thumbnail has more pixels than this (4096 × 4096): past it the shorter
+/// side is made smaller than asked.
+inline constexpr std::int64_t kMaxThumbnailPixels = 4096ll * 4096;
+
 /// The formats made here; anything else (GIF, BMP) is left to the caller.
 bool thumbnail_supported(std::span<const std::uint8_t> file);
 

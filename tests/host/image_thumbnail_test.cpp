@@ -322,6 +322,17 @@ TEST(ThumbnailBombs, AreRefusedWithoutTakingTheirMemory) {
     EXPECT_TRUE(img::make_thumbnail(repeating_first_scan(prog, 20), 16));
 }
 
+// A wide picture asked for at a large edge would give a thumbnail nearly as
+// large as itself (and minutes of PNG compression for a hostile one).
+TEST(Thumbnail, NeverHasMoreThanItsPixelBound) {
+    auto thumb = img::make_thumbnail(encoded(8200, 4100, img::Format::Jpeg), 4096);
+    ASSERT_TRUE(thumb) << thumb.error_text();
+    const auto d = decode_jpeg(thumb->encoded);
+    EXPECT_LE(static_cast<std::int64_t>(d.w) * d.h, img::kMaxThumbnailPixels);
+    EXPECT_NEAR(static_cast<double>(d.w) / d.h, 2.0, 0.01);
+    EXPECT_EQ(thumb->width, 8200);
+}
+
 // ---- the plug-in behind the bridge ---------------------------------------------------
 
 struct ThumbApp {
