@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -139,6 +140,33 @@ fw::Status write_in_place(const std::string& path, const struct stat& existing, 
 }
 
 bool cannot_create_here(int err) { return err == EACCES || err == EPERM || err == EROFS; }
+
+// What a replaced photo keeps besides its mode: its owner and group where
+// this process may give them (as root, or the group when the owner is the
+// same and belongs to it), its extended attributes of the user namespace and
+// its ACL (stored as an attribute of the system namespace). Each is best
+// effort: a file system without them, or a right this process does not
+// have, leaves the new file as the system made it.
+void keep_owner_and_attributes(const std::string& original, const struct stat& existing, int fd) {
+    if (::fchown(fd, existing.st_uid, existing.st_gid) != 0)
+        (void)::fchown(fd, static_cast<uid_t>(-1), existing.st_gid);
+    const ssize_t names_size = ::listxattr(original.c_str(), nullptr, 0);
+    if (names_size <= 0) return;
+    std::vector<char> names(static_cast<std::size_t>(names_size));
+    const ssize_t got = ::listxattr(original.c_str(), names.data(), names.size());
+    if (got <= 0) return;
+    std::vector<char> value;
+    for (std::size_t at = 0; at < static_cast<std::size_t>(got);) {
+        const std::string name(names.data() + at);
+        at += name.size() + 1;
+        if (!name.starts_with("user.") && name != "system.posix_acl_access") continue;
+        const ssize_t size = ::getxattr(original.c_str(), name.c_str(), nullptr, 0);
+        if (size < 0) continue;
+        value.resize(static_cast<std::size_t>(size));
+        const ssize_t n = ::getxattr(original.c_str(), name.c_str(), value.data(), value.size());
+        if (n >= 0) (void)::fsetxattr(fd, name.c_str(), value.data(), static_cast<std::size_t>(n), 0);
+    }
+}
 }  // namespace
 
 namespace {
@@ -261,6 +289,7 @@ fw::Status write_file_atomically(const std::string& requested, const std::uint8_
     };
     // A replaced file keeps its permission bits; a new one has the bits the
     // system gave it on creation.
+    if (exists) keep_owner_and_attributes(target.string(), existing, fd.get());
     if (exists && ::fchmod(fd.get(), existing.st_mode & 07777) != 0) return fail(errno);
     if (auto st = write_all(fd.get(), data, size); !st) {
         if (temp) ::unlinkat(dir.get(), temp->c_str(), 0);

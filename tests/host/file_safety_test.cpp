@@ -7,7 +7,10 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <random>
 #include <set>
 #include <thread>
@@ -228,6 +231,53 @@ TEST(WriteInPlace, AWriteThatFitsReplacesTheFileInPlace) {
     });
     if (rc == 77) GTEST_SKIP() << "needs root to mount a small tmpfs";
     EXPECT_EQ(rc, 0) << "1: failed, 2: wrong content";
+}
+
+}  // namespace
+}  // namespace velmora::test
+
+namespace velmora::test {
+namespace {
+
+// A replaced photo is a new file under the old name: it keeps the old one's
+// owner and group (where the process may give them), its user attributes and
+// its ACL, not only its mode.
+TEST(WriteKeeps, OwnerGroupUserAttributesAndAcl) {
+    TempDir dir;
+    const auto path = dir / "photo.jpg";
+    write_text(path, "old");
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    if (::setxattr(path.c_str(), "user.xdg.origin.url", "https://example.org/p.jpg", 25, 0) != 0)
+        GTEST_SKIP() << "no user attributes on this file system";
+    // An ACL granting one more user read access (the access ACL's binary form:
+    // header, then user::rw-, user:4321:r--, group::r--, mask::r--, other::---).
+    const std::uint32_t acl[] = {2,           0x00060001u, 0xFFFFFFFFu, 0x00040002u, 4321u,      0x00040004u,
+                                 0xFFFFFFFFu, 0x00040010u, 0xFFFFFFFFu, 0x00000020u, 0xFFFFFFFFu};
+    const bool has_acl = ::setxattr(path.c_str(), "system.posix_acl_access", acl, sizeof acl, 0) == 0;
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(path.c_str(), 1234, 5678), 0);
+    }
+
+    const std::string fresh = "new bytes";
+    ASSERT_TRUE(host::write_file_atomically(path, reinterpret_cast<const std::uint8_t*>(fresh.data()), fresh.size()));
+    EXPECT_EQ(read_text(path), fresh);
+    char value[64] = {};
+    const auto n = ::getxattr(path.c_str(), "user.xdg.origin.url", value, sizeof value);
+    EXPECT_EQ(std::string(value, n > 0 ? static_cast<std::size_t>(n) : 0), "https://example.org/p.jpg");
+    if (has_acl) {
+        std::uint32_t got[16] = {};
+        const auto size = ::getxattr(path.c_str(), "system.posix_acl_access", got, sizeof got);
+        ASSERT_EQ(size, static_cast<ssize_t>(sizeof acl));
+        EXPECT_EQ(std::memcmp(got, acl, sizeof acl), 0);
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    if (root) {
+        EXPECT_EQ(st.st_uid, 1234u);
+        EXPECT_EQ(st.st_gid, 5678u);
+    }
 }
 
 }  // namespace
