@@ -182,7 +182,8 @@ CommandResult run_thumbnail(const ThumbJob& job, const InvokeRequest& request) {
     auto file = read_image_file(job.path);
     if (!file) return error(file.error_text());
     auto thumb = image::make_thumbnail(file->span(), job.edge);
-    if (!thumb) return error(thumb.error_text());
+    // The reason first (the page tells refusals apart by how it starts), then the file.
+    if (!thumb) return error(thumb.error_text() + " (" + job.path + ")");
     const std::size_t head = std::min(job.head, file->size());
     const std::size_t total = head + thumb->encoded.size();
     json fields = {{"size", file->size()},
@@ -219,11 +220,13 @@ template <class Place>
 Result<image::DecodedSize> decode_file(const std::string& path, Place&& place) {
     auto file = read_image_file(path);
     if (!file) return error(file.error_text());
+    // The reason first (the page tells refusals apart by how it starts), then the file.
+    const auto named = [&](const std::string& why) { return error(why + " (" + path + ")"); };
     auto size = image::jpeg_decode_size(file->span());
-    if (!size) return error(size.error_text());
+    if (!size) return named(size.error_text());
     const auto pixels = static_cast<std::int64_t>(size->width) * size->height;
     if (pixels > image::kMaxDecodePixels)
-        return error("image too large: " + std::to_string(size->width) + "×" + std::to_string(size->height));
+        return named("image too large: " + std::to_string(size->width) + "×" + std::to_string(size->height));
     const auto total = static_cast<std::size_t>(pixels) * 4;
     std::uint8_t* out = nullptr;
     try {
@@ -231,7 +234,7 @@ Result<image::DecodedSize> decode_file(const std::string& path, Place&& place) {
     } catch (const std::bad_alloc&) {
         return error("not enough memory to decode " + path);
     }
-    if (auto st = image::decode_jpeg_rgba(file->span(), {out, total}); !st) return error(st.error_text());
+    if (auto st = image::decode_jpeg_rgba(file->span(), {out, total}); !st) return named(st.error_text());
     return *size;
 }
 
