@@ -350,6 +350,9 @@ std::optional<std::int64_t> declared_pixels(std::span<const std::uint8_t> f) {
     if (is_png(f)) {
         if (f.size() < 24) return std::nullopt;
         const auto w = read_u(f.data() + 16, 4, false), h = read_u(f.data() + 20, 4, false);
+        // PNG sides stop at 2^31 - 1; past it the header is no PNG's (and
+        // the product would not fit).
+        if (w > 0x7FFFFFFFu || h > 0x7FFFFFFFu) return std::nullopt;
         return static_cast<std::int64_t>(w) * h;
     }
     if (is_webp(f)) {

@@ -58,6 +58,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int orientation = image::jpeg_orientation(file);
     if (orientation < 1 || orientation > 8) fail("orientation outside 1 to 8");
     (void)image::jpeg_has_icc_profile(file);
+    // Decodes only of pictures small enough to keep the run fast: a header
+    // declaring the largest size costs a decode of millions of stand-in
+    // pixels for every mutation of it (the unit tests hold the bounds of
+    // those); headers of any size still reach every reader above.
+    const auto declared = image::declared_pixels(file);
+    if (declared && *declared > kFuzzDecodePixels) {
+        (void)image::jpeg_decode_size(file);
+        return 0;
+    }
     (void)image::check_image(file);
 
     auto size_of = image::jpeg_decode_size(file);
