@@ -10,3 +10,5 @@ export * from './text';
 export * from './layout';
 export * from './marks';
 export * from './fields';
+export * from './render';
+export * from './exportFlow';
