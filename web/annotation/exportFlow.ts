@@ -13,7 +13,7 @@ import {
 } from '../library/model';
 import { annotatedImages, marksOf, type AnnotationState } from './marks';
 import { ANNOTATION_SUFFIX, type ImageAnnotation, type LeaderConfig, type ListPosition } from './records';
-import { canvasToBytes, downloadBytes, encodeToFolder, saveComposite, stripExtension, uniqueFileName, type SaveHost } from './save';
+import { canvasToBytes, encodeToFolder, saveComposite, stripExtension, uniqueFileName, type SaveHost } from './save';
 import type { EncodeSource } from '../framework';
 
 /** What one image is drawn with: its marks, the page's placement, its own legend width. */
@@ -287,4 +287,3 @@ export async function stashAnnotated(
   }
 }
 
-export { downloadBytes };
