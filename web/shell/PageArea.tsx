@@ -3,6 +3,7 @@
 // empty rather than pretending to work.
 import type { BatchStats } from '../common';
 import { ImageModifierContainer } from '../adjust';
+import { AnnotationContainer } from '../annotation';
 import { CollageContainer } from '../collage';
 import { WatermarkContainer } from '../watermark/ui';
 import { AboutPage, type AboutPageProps } from './dialogs';
@@ -49,6 +50,12 @@ export function PageArea({ page, tab, mainSubMode, onSubModeChange, adjustPanel,
     return (
       <div className={PAGE_WRAPPER_CLASS[page]}>
         <CollageContainer ref={handles.collage} />
+      </div>
+    );
+  if (page === 'annotation')
+    return (
+      <div className={PAGE_WRAPPER_CLASS[page]}>
+        <AnnotationContainer ref={handles.annotation} onImagesProcessed={onImagesProcessed} />
       </div>
     );
   return <div className={PAGE_WRAPPER_CLASS[page]} />;

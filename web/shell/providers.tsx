@@ -4,6 +4,7 @@
 import type { ComponentType, ReactNode } from 'react';
 import { ImageModifierProvider } from '../adjust';
 import { ExifProvider } from '../adjust/exif';
+import { AnnotationProvider } from '../annotation';
 import { CollageProvider } from '../collage';
 import { RelayProvider, SharedImageProvider, StashProvider } from '../library';
 import { WatermarkProvider } from '../watermark/ui';
@@ -19,6 +20,7 @@ export const APP_PROVIDERS: readonly ProviderComponent[] = [
   ExifProvider,
   ImageModifierProvider,
   CollageProvider,
+  AnnotationProvider,
 ];
 
 export function AppProviders({ children, providers = APP_PROVIDERS }: { children: ReactNode; providers?: readonly ProviderComponent[] }) {

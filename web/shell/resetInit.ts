@@ -6,6 +6,7 @@ import { RESET_EVENT, registerResetKey, resetKeys } from '../common/storage';
 // The library's model and the collage register their records on load.
 import '../collage';
 import '../library/model';
+import '../annotation/model';
 
 export { RESET_EVENT };
 
@@ -20,7 +21,6 @@ export const RESET_CONFIRM_TEXT =
 const KEYS_OF_PAGES_NOT_BUILT: readonly (readonly [string, number])[] = [
   ['export_settings_freecanvas_extra', 14],
   ['ocr_export_settings', 18],
-  ['annotation_leader_config_v2', 19],
 ];
 for (const [key, order] of KEYS_OF_PAGES_NOT_BUILT) registerResetKey(key, order);
 

@@ -7,7 +7,7 @@ import { relayCounts, useOptionalCollageContext } from '../../../collage';
 import type { BatchResult, BatchStats } from '../../../common/pageTypes';
 import { useCurrentLibraryImages } from '../../SharedImageProvider';
 import { ProcessingReports } from '../ProcessingReports';
-import { badgeOf, batchNote, collageNote, singleNote, type CollageResult, type RunScope, type SidebarPage } from './sidebarModel';
+import { annotationNote, badgeOf, batchNote, collageNote, singleNote, type CollageResult, type RunScope, type SidebarPage } from './sidebarModel';
 import { withWatermarkStandIn } from './standIn';
 import { useSidebarRun, type Progress } from './useSidebarRun';
 import './sidebar.css';
@@ -162,7 +162,7 @@ export function ProcessingSidebar(props: ProcessingSidebarProps) {
       break;
     case 'annotation':
       buttons.push(
-        { key: 'current', label: '导出当前图片', title: '导出当前这张图（含批注）', enabled: idle && hasImages, onClick: () => action('current', 1, async () => { const r = (await props.annotationContainerRef.current?.handleExport?.()) as { canceled?: boolean } | undefined; return r && !r.canceled ? singleNote(true) : { note: null }; }, '[ProcessingSidebar] 导出当前图片失败:', '导出失败') },
+        { key: 'current', label: '导出当前图片', title: '导出当前这张图（含批注）', enabled: idle && hasImages, onClick: () => action('current', 1, async () => annotationNote((await props.annotationContainerRef.current?.handleExport?.()) as Parameters<typeof annotationNote>[0]), '[ProcessingSidebar] 导出当前图片失败:', '导出失败') },
         { key: 'all', label: run.running && run.scope === 'all' ? `导出中 ${run.done}/${run.total}` : '导出带批注图', title: '把图片库里所有带批注的图一次性导出到文件夹', enabled: idle && hasImages, onClick: () => action('all', images.length, async (p) => batchNote((await callWithProgress(props.annotationContainerRef.current, 'handleExportAll', p)) as BatchResult | undefined, '已导出'), '[ProcessingSidebar] 批量导出失败:', '导出失败') },
       );
       break;
