@@ -103,81 +103,86 @@ export function AnnotationCanvas({ tool }: { tool: AnnotationTool }) {
     return { x: (clientX - r.left) / r.width, y: (clientY - r.top) / r.height };
   };
 
+  const panning = hand || spaceHeld;
+
+  // What the window listeners of a drag read: always the latest render's values.
+  const live = useRef({ tool, W, H, viewport, ctx });
+  live.current = { tool, W, H, viewport, ctx };
+
+  const finishDrag = (e: PointerEvent | null) => {
+    const d = dragRef.current;
+    dragRef.current = null;
+    setDrag(null);
+    if (!d || d.kind !== 'create' || !e) return;
+    const { tool: t, W: w0, H: h0, ctx: c } = live.current;
+    const a = d.start;
+    const b = d.end;
+    if (t === 'box' || t === 'ellipse') {
+      const w = Math.abs(b.x - a.x);
+      const h = Math.abs(b.y - a.y);
+      if (w > 0.01 && h > 0.01) c.addAnnotation({ type: t, text: NEW_MARK_TEXT, x: Math.min(a.x, b.x), y: Math.min(a.y, b.y), width: w, height: h, ...newMarkStyle(t, c.lastStyle) } as NewAnnotation);
+    } else if (t === 'arrow') {
+      const screen = Math.hypot((b.x - a.x) * w0, (b.y - a.y) * h0) * viewRef.current.zoom;
+      if (screen > 12) c.addAnnotation({ type: 'arrow', text: NEW_MARK_TEXT, x: a.x, y: a.y, width: b.x - a.x, height: b.y - a.y, ...newMarkStyle('arrow', c.lastStyle) } as NewAnnotation);
+    }
+  };
+
+  const moveDrag = (e: PointerEvent) => {
+    const d = dragRef.current;
+    if (!d) return;
+    const { W: w0, H: h0, viewport: vp, ctx: c } = live.current;
+    const z = viewRef.current.zoom;
+    if (d.kind === 'pan') {
+      setView((v) => clampPan({ ...v, panX: d.panX + e.clientX - d.x, panY: d.panY + e.clientY - d.y }, vp, contentRef.current));
+      return;
+    }
+    const f = fractionAt(e.clientX, e.clientY);
+    if (d.kind === 'create') {
+      const next = { ...d, end: { x: clamp(f.x, 0, 1), y: clamp(f.y, 0, 1) } };
+      dragRef.current = next;
+      setDrag(next);
+      return;
+    }
+    const dx = (e.clientX - d.x) / (w0 * z);
+    const dy = (e.clientY - d.y) / (h0 * z);
+    const m = d.mark;
+    if (d.kind === 'move') c.updateAnnotation(m.id, clampMarkStart(m, m.x + dx, m.y + dy));
+    else if (d.kind === 'resize') {
+      const minW = Math.max(0.01, 16 / (w0 * z));
+      const minH = Math.max(0.01, 16 / (h0 * z));
+      c.updateAnnotation(m.id, {
+        width: clamp((m.width ?? 0) + dx, minW, Math.max(minW, 1 - m.x)),
+        height: clamp((m.height ?? 0) + dy, minH, Math.max(minH, 1 - m.y)),
+      });
+    } else if (d.kind === 'arrowStart') {
+      const tipX = m.x + (m.width ?? 0);
+      const tipY = m.y + (m.height ?? 0);
+      const sx = clamp(f.x, 0, 1);
+      const sy = clamp(f.y, 0, 1);
+      c.updateAnnotation(m.id, { x: sx, y: sy, width: tipX - sx, height: tipY - sy });
+    } else if (d.kind === 'arrowEnd') {
+      c.updateAnnotation(m.id, { width: clamp(f.x, 0, 1) - m.x, height: clamp(f.y, 0, 1) - m.y });
+    }
+  };
+
+  /** Window-level listeners from the press on, so no release is missed; a move with no button ends the drag. */
   const startDrag = (d: Drag) => {
     dragRef.current = d;
     setDrag(d);
-  };
-
-  const panning = hand || spaceHeld;
-
-  // Window-level move and release while a drag is under way.
-  useEffect(() => {
-    if (!drag) return;
-    const end = (e?: PointerEvent) => {
-      const d = dragRef.current;
-      dragRef.current = null;
-      setDrag(null);
-      if (!d || d.kind !== 'create' || !e) return;
-      const a = d.start;
-      const b = d.end;
-      if (tool === 'box' || tool === 'ellipse') {
-        const w = Math.abs(b.x - a.x);
-        const h = Math.abs(b.y - a.y);
-        if (w > 0.01 && h > 0.01) ctx.addAnnotation({ type: tool, text: NEW_MARK_TEXT, x: Math.min(a.x, b.x), y: Math.min(a.y, b.y), width: w, height: h, ...newMarkStyle(tool, ctx.lastStyle) } as NewAnnotation);
-      } else if (tool === 'arrow') {
-        const screen = Math.hypot((b.x - a.x) * W, (b.y - a.y) * H) * viewRef.current.zoom;
-        if (screen > 12) ctx.addAnnotation({ type: 'arrow', text: NEW_MARK_TEXT, x: a.x, y: a.y, width: b.x - a.x, height: b.y - a.y, ...newMarkStyle('arrow', ctx.lastStyle) } as NewAnnotation);
-      }
-    };
     const move = (e: PointerEvent) => {
-      const d = dragRef.current;
-      if (!d) return;
-      if (e.buttons === 0) return end(e);
-      const z = viewRef.current.zoom;
-      if (d.kind === 'pan') {
-        setView((v) => clampPan({ ...v, panX: d.panX + e.clientX - d.x, panY: d.panY + e.clientY - d.y }, viewport, contentRef.current));
-        return;
-      }
-      const f = fractionAt(e.clientX, e.clientY);
-      if (d.kind === 'create') {
-        const next = { ...d, end: { x: clamp(f.x, 0, 1), y: clamp(f.y, 0, 1) } };
-        dragRef.current = next;
-        setDrag(next);
-        return;
-      }
-      const dx = (e.clientX - d.x) / (W * z);
-      const dy = (e.clientY - d.y) / (H * z);
-      const m = d.mark;
-      if (d.kind === 'move') ctx.updateAnnotation(m.id, clampMarkStart(m, m.x + dx, m.y + dy));
-      else if (d.kind === 'resize') {
-        const minW = Math.max(0.01, 16 / (W * z));
-        const minH = Math.max(0.01, 16 / (H * z));
-        ctx.updateAnnotation(m.id, {
-          width: clamp((m.width ?? 0) + dx, minW, Math.max(minW, 1 - m.x)),
-          height: clamp((m.height ?? 0) + dy, minH, Math.max(minH, 1 - m.y)),
-        });
-      } else if (d.kind === 'arrowStart') {
-        const tipX = m.x + (m.width ?? 0);
-        const tipY = m.y + (m.height ?? 0);
-        const sx = clamp(f.x, 0, 1);
-        const sy = clamp(f.y, 0, 1);
-        ctx.updateAnnotation(m.id, { x: sx, y: sy, width: tipX - sx, height: tipY - sy });
-      } else if (d.kind === 'arrowEnd') {
-        ctx.updateAnnotation(m.id, { width: clamp(f.x, 0, 1) - m.x, height: clamp(f.y, 0, 1) - m.y });
-      }
+      if (e.buttons === 0) return up(e);
+      moveDrag(e);
     };
-    const up = (e: PointerEvent) => end(e);
-    window.addEventListener('pointermove', move);
-    window.addEventListener('pointerup', up);
-    window.addEventListener('pointercancel', up);
-    return () => {
+    const up = (e: PointerEvent) => {
       window.removeEventListener('pointermove', move);
       window.removeEventListener('pointerup', up);
       window.removeEventListener('pointercancel', up);
+      finishDrag(e.type === 'pointercancel' ? null : e);
     };
-    // Re-bound when a drag starts or ends, not on each move.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [drag === null, tool, W, H, viewport]);
+    window.addEventListener('pointermove', move);
+    window.addEventListener('pointerup', up);
+    window.addEventListener('pointercancel', up);
+  };
 
   const onViewportDown = (e: ReactPointerEvent) => {
     if (panning && e.button === 0) {

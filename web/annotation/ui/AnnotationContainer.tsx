@@ -36,7 +36,7 @@ export const AnnotationContainer = forwardRef<AnnotationPageHandle, AnnotationCo
   const library = useSharedImageContext();
   const selection = useSharedImageSelection();
   const { registerStash } = useStash();
-  const { registerRelay } = useRelay();
+  const { registerRelay, runRelay } = useRelay();
   const origin = useLibraryImages('origin');
   const relayLib = useLibraryImages('relay');
   const report = useCallback((s: BatchStats) => onImagesProcessed?.(s), [onImagesProcessed]);
@@ -93,7 +93,11 @@ export const AnnotationContainer = forwardRef<AnnotationPageHandle, AnnotationCo
     handleExportAll,
   }));
 
-  useEffect(() => exposeForAutomation('annotation', { handleExport, handleExportAll, state: ctx.snapshot }), [handleExport, handleExportAll, ctx]);
+  // End-to-end tests read the marks and run the relay the way the library's relay button does.
+  useEffect(
+    () => exposeForAutomation('annotation', { handleExport, handleExportAll, state: ctx.snapshot, relay: () => runRelay('origin', () => undefined) }),
+    [handleExport, handleExportAll, ctx, runRelay],
+  );
 
   useEffect(() => {
     registerStash(async (request: StashRequest) =>

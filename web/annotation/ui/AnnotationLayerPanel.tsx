@@ -39,7 +39,7 @@ export function AnnotationLayerPanel() {
 
   useLayoutEffect(() => {
     const list = listRef.current;
-    const entry = selectedId ? list?.querySelector<HTMLElement>(`[data-layer-id="${CSS.escape(selectedId)}"]`) : null;
+    const entry = selectedId && list ? [...list.querySelectorAll<HTMLElement>('[data-layer-id]')].find((el) => el.dataset.layerId === selectedId) : null;
     if (list && entry) scrollIntoList(list, entry);
   }, [selectedId]);
 
