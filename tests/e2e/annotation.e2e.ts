@@ -6,8 +6,9 @@ import { existsSync, mkdirSync, mkdtempSync, readdirSync, rmSync, writeFileSync 
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { Key, Origin } from 'selenium-webdriver';
-import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
-import { launchApp, scriptDialogs, waitFor, type AppSession } from './harness';
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { launchApp, scriptDialogs, scriptedDialogLog, waitFor, type AppSession } from './harness';
+import { dropOnStrip } from './stripDrop';
 import { clickNav, waitForShell } from './shellHelpers';
 
 const SHOTS = process.env.VELMORA_SCREENSHOTS ?? join(tmpdir(), 'velmora-annotation-shots');
@@ -159,7 +160,17 @@ describe('the annotation page in the real app', () => {
     await waitForShell(app.driver);
     await clickNav(app.driver, '图片批注');
     await waitFor('the annotation page', () => d().executeScript<boolean>(`return !!document.querySelector('.anno-container')`));
+    // The page's failures and warnings, shown when a test fails.
+    await d().executeScript(
+      `window.__annoLog = [];
+       for (const k of ['error', 'warn']) { const o = console[k]; console[k] = (...a) => { window.__annoLog.push(k + ': ' + a.map((x) => (x instanceof Error ? x.message : String(x))).join(' ')); o(...a); }; }`,
+    );
   }, 90000);
+
+  afterEach(async (test) => {
+    if (test.task.result?.state !== 'fail') return;
+    console.log('page log:', await d().executeScript<string[]>(`return window.__annoLog.splice(0)`));
+  });
 
   afterAll(async () => {
     await app?.stop();
@@ -261,10 +272,11 @@ describe('the annotation page in the real app', () => {
     await sidebarClick('current');
     const file = join(out, 'scene_批注.png');
     await waitFor('the exported file', () => existsSync(file), 60000);
-    await waitFor('the note', async () => (await badgeText()).includes('已导出 1 张'));
+    await waitFor('the sidebar done', async () => /已(处理|导出) 1 张/.test(await badgeText()));
     expect(sizeOf(file)).toBe('5200x3000');
     const m = await marks();
-    for (const mark of m) expect(near(pixel(file, Math.round(mark.x * 4000), Math.round(mark.y * 3000)), RED)).toBe(true);
+    // Left of the number inside each point (radius 16.8 px at this size).
+    for (const mark of m) expect(near(pixel(file, Math.round(mark.x * 4000) - 11, Math.round(mark.y * 3000)), RED)).toBe(true);
     expect(pixel(file, 4100, 2900)).toEqual([255, 255, 255]);
     expect(pixel(file, 5150, 2950)).toEqual([255, 255, 255]);
   }, 180000);
@@ -295,9 +307,14 @@ describe('the annotation page in the real app', () => {
     const coloured = execFileSync('convert', [file, '-crop', '30x1000+1000+0', '-alpha', 'off', '-format', '%[fx:maxima.r+maxima.g+maxima.b]', 'info:']).toString();
     expect(Number(coloured)).toBeGreaterThan(0);
     expect(column.length).toBeGreaterThan(0);
+    // The fourth kind, for the screenshots of every kind.
+    await clickImage(0.85, 0.15);
+    await waitFor('four marks', async () => (await marks()).length === 4);
+    await screenshot('four-kinds-leaders-right');
     await clickToolbar('批注位置', '底');
     await screenshot('leaders-bottom');
     await clickToolbar('引导线', '关');
+    await clickToolbar('批注位置', '右');
   }, 180000);
 
   it('names a rename base with a dot scan.2024.png, and a cancelled save dialog writes nothing and shows no failure', async () => {
@@ -311,10 +328,17 @@ describe('the annotation page in the real app', () => {
     await sidebarClick('current');
     await waitFor('scan.2024.png', () => existsSync(join(out, 'scan.2024.png')), 60000);
 
+    // A dropped photo has no folder: the export asks where to save it.
+    await clearLibrary();
+    await dropOnStrip(d(), [join(dir, 'three/c.png')]);
+    await waitFor('the dropped photo', async () => (await thumbCount()) === 1);
+    await selectThumb(0);
+    await clickImage(0.5, 0.5);
     const picked = join(dir, 'out-dialog');
     await setSettings({});
     scriptDialogs(script, [{ save: null }]);
     await sidebarClick('current');
+    await waitFor('the save dialog', () => scriptedDialogLog(script).some((e) => e.kind === 'save'));
     await waitFor('an idle sidebar', () => d().executeScript<boolean>(`return !document.querySelector('.processing-button--current').disabled`));
     expect(existsSync(picked)).toBe(false);
     expect(await badgeText()).not.toContain('失败');
@@ -330,7 +354,9 @@ describe('the annotation page in the real app', () => {
     writeFileSync(blocker, 'not a folder');
     await setSettings({ outputFolder: blocker });
     await sidebarClick('current');
-    await waitFor('the failure', async () => (await badgeText()).includes('导出失败'), 60000);
+    await waitFor('the failure counted', async () => (await badgeText()).includes('1 张失败'), 60000);
+    const toast = await d().executeScript<string>(`return document.querySelector('.hint-toast-text')?.textContent ?? ''`);
+    expect(toast.startsWith('导出失败：')).toBe(true);
   }, 120000);
 
   it('a batch of two a.png from two folders into one folder writes a_批注.png and a_批注(1).png, each with its own legend width', async () => {

@@ -2,7 +2,7 @@
 // takes the file, else the web view's), drawing in a worker, encoding and
 // writing through the one encoder, the page's export settings and counters.
 import type { BatchStats } from '../common/pageTypes';
-import { commands, decodeImageFile, DecodeRefused, encodeImage, encodeImageToFile, isNativeShell } from '../framework';
+import { commands, decodeImageInto, DecodeRefused, encodeImage, encodeImageToFile, isNativeShell } from '../framework';
 import { loadExportSettings, loadImageBlob, saveExportSettings, type SharedImage } from '../library/model';
 import type { DrawJob, Drawn, FlowHost } from './exportFlow';
 import type { DrawReply, DrawRequest } from './render.worker';
@@ -22,7 +22,8 @@ let queue: Promise<unknown> = Promise.resolve();
 async function photoOf(image: SharedImage): Promise<DrawRequest['photo']> {
   if (image.path && isNativeShell()) {
     try {
-      return { pixels: await decodeImageFile(image.path) };
+      // Pulled in slices into a buffer of the page's own: a reply buffer of the byte channel cannot be transferred to the worker.
+      return { pixels: await decodeImageInto(image.path, (n) => new Uint8Array(n), () => new Promise((r) => setTimeout(r, 0))) };
     } catch (err) {
       if (!(err instanceof DecodeRefused)) throw err;
     }

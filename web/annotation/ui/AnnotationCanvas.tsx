@@ -83,9 +83,10 @@ export function AnnotationCanvas({ tool }: { tool: AnnotationTool }) {
       e.preventDefault();
       if (e.deltaY === 0) return;
       const r = el.getBoundingClientRect();
-      const v = viewRef.current;
-      const z = e.deltaY < 0 ? v.zoom * 1.1 : v.zoom / 1.1;
-      setView(zoomAbout(v, z, { x: e.clientX - r.left, y: e.clientY - r.top }, { width: el.clientWidth, height: el.clientHeight }, contentRef.current));
+      const at = { x: e.clientX - r.left, y: e.clientY - r.top };
+      const size = { width: el.clientWidth, height: el.clientHeight };
+      // Notches that come faster than frames each count: every one builds on the last.
+      setView((v) => zoomAbout(v, e.deltaY < 0 ? v.zoom * 1.1 : v.zoom / 1.1, at, size, contentRef.current));
     };
     el.addEventListener('wheel', onWheel, { passive: false });
     return () => el.removeEventListener('wheel', onWheel);

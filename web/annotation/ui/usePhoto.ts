@@ -34,7 +34,8 @@ async function loadPhoto(image: SharedImage): Promise<{ photo: Photo; close(): v
 
 export function usePhoto(image: SharedImage | null): { photo: Photo | null; failed: boolean } {
   const [state, setState] = useState<{ key: string | null; photo: Photo | null; failed: boolean }>({ key: null, photo: null, failed: false });
-  const key = image ? `${image.id}|${image.objectUrl}|${image.size}` : null;
+  // A disk import still loading has no address yet: nothing to show until it has.
+  const key = image && (image.objectUrl || image.sourceBlob) ? `${image.id}|${image.objectUrl}|${image.size}` : null;
   useEffect(() => {
     if (!image || !key) return;
     let alive = true;
