@@ -7,12 +7,18 @@
 #include <cstring>
 #include <fstream>
 
+#include <fcntl.h>
 #include <sched.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "../../config/app_config.h"
 #include "../../config/permissions.h"
 #include "framework/bridge.h"
 #include "framework/headless/headless_app.h"
+#include "framework/image_check.h"
 #include "framework/image_decode.h"
 #include "framework/image_encode.h"
 #include "framework/plugins/plugins.h"
@@ -151,10 +157,13 @@ INSTANTIATE_TEST_SUITE_P(
     Files, DecodeRefuses,
     ::testing::Values(Refused{"png", Px{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0}, "not a JPEG"},
                       // The web view converts a profiled photo to its colour space; libjpeg-turbo does not.
-                      Refused{"iccProfile", with_segment(jpeg_of(64, 48), 0xE2, Px{'I', 'C', 'C', '_', 'P', 'R', 'O', 'F', 'I', 'L', 'E', 0, 1, 1, 0, 0}), "ICC profile"},
+                      Refused{"iccProfile",
+                              with_segment(jpeg_of(64, 48), 0xE2,
+                                           Px{'I', 'C', 'C', '_', 'P', 'R', 'O', 'F', 'I', 'L', 'E', 0, 1, 1, 0, 0}),
+                              "ICC profile"},
                       Refused{"cmyk", cmyk_jpeg(), "CMYK"},
                       // libjpeg only warns and fills the rest grey; the web view may draw such a file otherwise.
-                      Refused{"truncated", truncated(jpeg_of(64, 48)), "JPEG decoding failed"}),
+                      Refused{"truncated", truncated(jpeg_of(64, 48)), "damaged image: JPEG decoding failed"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DecodeIcc, AnAppTwoSegmentOfAnotherKindIsNoProfile) {
@@ -170,7 +179,7 @@ struct DecodeApp {
 
     DecodeApp() {
         app.mutable_context().permissions = config::permission_set(config::url_scope_origins());
-        app.add_plugin(fw::plugins::make_encoder_plugin(&host::write_file_atomically));
+        app.add_plugin(fw::plugins::make_encoder_plugin(&host::write_file_making_folders));
     }
 
     fw::SchemeReply send(const json& args, bool accepts_bytes = true, const std::string& command = "decode") {
@@ -327,6 +336,149 @@ TEST(DecodePlugin, CoresAreThoseTheProcessMayRunOn) {
     auto r = a.send(json::object(), false, "cores");
     ASSERT_EQ(header_of(r, "Velmora-Status"), "ok") << text_of(r);
     EXPECT_EQ(json::parse(text_of(r)), (json{{"cores", CPU_COUNT(&set)}}));
+}
+
+// ---- whether a file decodes whole --------------------------------------------------
+
+Px encoded(img::Format format, int w, int h) {
+    const auto px = pattern(w, h);
+    auto r = img::encode({px, w, h}, format, 90);
+    EXPECT_TRUE(r.ok());
+    return r ? Px(r->data(), r->data() + r->size()) : Px{};
+}
+
+/// The scan's middle overwritten with other bytes (never 0xFF, so no marker
+/// appears): the entropy decoder loses step and meets the end of the scan
+/// where it expects data, which libjpeg only warns about.
+Px garbage_in_scan(Px f) {
+    const std::size_t from = f.size() / 2;
+    for (std::size_t i = 0; i < 48 && from + i + 2 < f.size(); ++i)
+        f[from + i] = static_cast<std::uint8_t>((i * 37 + 11) & 0x7F);
+    return f;
+}
+
+Px cut(Px f, std::size_t keep) {
+    f.resize(std::min(f.size(), keep));
+    return f;
+}
+
+struct Checked {
+    const char* name;
+    Px file;
+    /// Empty: the file counts as whole; otherwise a part of the damage's reason.
+    std::string damage;
+};
+
+class CheckImage : public ::testing::TestWithParam<Checked> {};
+
+TEST_P(CheckImage, TellsDamagedDataFromWholeFiles) {
+    const auto& c = GetParam();
+    auto st = img::check_image(c.file);
+    if (c.damage.empty()) {
+        EXPECT_TRUE(st.ok()) << st.error_text();
+        return;
+    }
+    ASSERT_FALSE(st.ok());
+    EXPECT_EQ(st.error_text().rfind(img::kDamaged, 0), 0u) << st.error_text();
+    EXPECT_NE(st.error_text().find(c.damage), std::string::npos) << st.error_text();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, CheckImage,
+    ::testing::Values(Checked{"jpeg", jpeg_of(64, 48), ""}, Checked{"cmykJpeg", cmyk_jpeg(), ""},
+                      Checked{"profiledJpeg",
+                              with_segment(jpeg_of(64, 48), 0xE2,
+                                           Px{'I', 'C', 'C', '_', 'P', 'R', 'O', 'F', 'I', 'L', 'E', 0, 1, 1}),
+                              ""},
+                      // libjpeg's warnings: it would fill the rest grey and go on.
+                      Checked{"jpegCutInHalf", truncated(jpeg_of(64, 48)), "Premature end of JPEG file"},
+                      Checked{"jpegGarbageInScan", garbage_in_scan(jpeg_of(64, 48)), "Corrupt JPEG data"},
+                      Checked{"jpegHeaderOnly", cut(jpeg_of(64, 48), 12), "damaged image"},
+                      Checked{"png", encoded(img::Format::Png, 64, 48), ""},
+                      Checked{"pngCut", truncated(encoded(img::Format::Png, 64, 48)), "damaged image"},
+                      Checked{"webp", encoded(img::Format::Webp, 64, 48), ""},
+                      Checked{"webpCut", truncated(encoded(img::Format::Webp, 64, 48)), "damaged image"},
+                      Checked{"empty", Px{}, "empty file"},
+                      // Formats the host has no decoder for, and text, are the web view's to judge.
+                      Checked{"gif", Px{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0}, ""},
+                      Checked{"text", Px{'h', 'e', 'l', 'l', 'o', '\n'}, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CheckPlugin, AnswersForAFileOnDiskAndForBytes) {
+    DecodeApp a;
+    const auto good = a.write("good.jpg", jpeg_of(40, 30));
+    const auto bad = a.write("bad.jpg", truncated(jpeg_of(40, 30)));
+    auto ok = a.send({{"filePath", good}}, true, "check");
+    ASSERT_EQ(header_of(ok, "Velmora-Status"), "ok") << text_of(ok);
+    EXPECT_EQ(json::parse(text_of(ok)), (json{{"damaged", nullptr}}));
+    auto broken = a.send({{"filePath", bad}}, true, "check");
+    ASSERT_EQ(header_of(broken, "Velmora-Status"), "ok") << text_of(broken);
+    EXPECT_NE(json::parse(text_of(broken))["damaged"].get<std::string>().find("Premature end"), std::string::npos);
+
+    // The same file as the request's raw body.
+    const auto file = truncated(jpeg_of(40, 30));
+    fw::RawIpcRequest r;
+    r.uri_path = "/" + fw::percent_encode("plugin:encoder|check");
+    r.headers = {{"velmora-invoke-key", "k3y"},
+                 {"content-type", "application/octet-stream"},
+                 {"velmora-bytes-key", "data"},
+                 {"velmora-args", fw::percent_encode("{}")}};
+    r.body = fw::Bytes::from_vector(file);
+    std::optional<fw::SchemeReply> out;
+    ASSERT_TRUE(a.bridge.handle(std::move(r), [&](fw::SchemeReply s) { out = std::move(s); }));
+    ASSERT_TRUE(out);
+    ASSERT_EQ(header_of(*out, "Velmora-Status"), "ok") << text_of(*out);
+    EXPECT_NE(json::parse(text_of(*out))["damaged"].get<std::string>().find("Premature end"), std::string::npos);
+
+    auto missing = a.send({{"filePath", "/nope/x.jpg"}}, true, "check");
+    EXPECT_EQ(header_of(missing, "Velmora-Status"), "error");
+}
+
+}  // namespace
+}  // namespace velmora::test
+
+namespace velmora::test {
+namespace {
+
+// What a folder from anywhere may hold under a photo's name. Each is refused
+// with a text naming the file, without blocking a worker or reading a byte
+// more than an image may have, by both commands that read photos.
+TEST(ImageFileReader, RefusesWhatIsNoPhotoFileUnreadAndNamesIt) {
+    DecodeApp a;
+    const auto fifo = a.tmp / "pipe.jpg";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto sparse = a.tmp / "huge.jpg";
+    {
+        const int fd = ::open(sparse.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(fd, 0);
+        const auto jpeg = jpeg_of(8, 8);
+        ASSERT_EQ(::write(fd, jpeg.data(), jpeg.size()), static_cast<ssize_t>(jpeg.size()));
+        ASSERT_EQ(::ftruncate(fd, 3ll << 30), 0);  // 3 GiB that takes no disk
+        ::close(fd);
+    }
+    const auto ok = a.write("ok.jpg", jpeg_of(8, 8));
+    const auto zero_link = a.tmp / "zero.jpg";
+    std::filesystem::create_symlink("/dev/zero", zero_link);
+    struct Case {
+        std::string path;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {fifo, "not a file: " + fifo},
+        {zero_link, "not a file: " + zero_link},
+        {sparse, "file too large for an image: " + sparse},
+        // The system would stop at the NUL and read ok.jpg.
+        {ok + std::string("\0.txt", 5), "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        for (const char* command : {"decode", "thumbnail"}) {
+            json args = {{"filePath", c.path}};
+            if (std::string(command) == "thumbnail") args.update({{"edge", 16}, {"headBytes", 0}});
+            auto r = a.send(args, true, command);
+            EXPECT_EQ(header_of(r, "Velmora-Status"), "error") << command << " " << c.path;
+            EXPECT_NE(text_of(r).find(c.error), std::string::npos) << command << ": " << text_of(r);
+        }
+    }
 }
 
 }  // namespace

@@ -329,7 +329,7 @@ struct EncoderApp {
 
     EncoderApp() {
         app.mutable_context().permissions = config::permission_set(config::url_scope_origins());
-        app.add_plugin(fw::plugins::make_encoder_plugin(&host::write_file_atomically));
+        app.add_plugin(fw::plugins::make_encoder_plugin(&host::write_file_making_folders));
     }
 
     /// Sends pixels as the raw body, the other arguments in the header.
@@ -388,6 +388,21 @@ TEST(EncoderPlugin, WritesTheFileAtomicallyAndAnswersItsSize) {
     EXPECT_EQ(std::distance(fs::directory_iterator(a.tmp / "new folder"), fs::directory_iterator()), 1);
 }
 
+// A write that fails leaves no folder behind, whichever step refused it.
+TEST(EncoderPlugin, AFailedWriteTakesBackTheFoldersItMade) {
+    EncoderApp a;
+    const auto p = scene(4, 4, true);
+    const std::vector<std::string> targets = {
+        a.tmp / std::string("newdir\0x/a.png", 14),              // the system would stop at the NUL
+        a.tmp / ("deep/new/" + std::string(300, 'n') + ".png"),  // a name longer than the file system allows
+    };
+    for (const auto& target : targets) {
+        auto r = a.send({{"type", "image/png"}, {"width", 4}, {"height", 4}, {"filePath", target}}, p.rgba);
+        EXPECT_EQ(status_of(r), "error") << target;
+        EXPECT_EQ(std::distance(fs::directory_iterator(a.tmp.path()), fs::directory_iterator()), 0) << text_of(r);
+    }
+}
+
 struct PluginBadCase {
     const char* name;
     json args;
@@ -412,22 +427,45 @@ TEST_P(EncoderPluginRefuses, WithAClearTextAndNoFile) {
 INSTANTIATE_TEST_SUITE_P(
     Table, EncoderPluginRefuses,
     ::testing::Values(
-        PluginBadCase{"unknown_type", {{"type", "image/gif"}, {"width", 2}, {"height", 2}}, 16,
+        PluginBadCase{"unknown_type",
+                      {{"type", "image/gif"}, {"width", 2}, {"height", 2}},
+                      16,
                       "unknown image type: \"image/gif\" (expected image/png, image/jpeg or image/webp)"},
-        PluginBadCase{"fractional_width", {{"type", "image/png"}, {"width", 2.5}, {"height", 2}}, 16,
+        PluginBadCase{"fractional_width",
+                      {{"type", "image/png"}, {"width", 2.5}, {"height", 2}},
+                      16,
                       "invalid args `width` for command `encode`: invalid value: 2.5, expected a whole number"},
-        PluginBadCase{"text_height", {{"type", "image/png"}, {"width", 2}, {"height", "2"}}, 16,
+        PluginBadCase{"text_height",
+                      {{"type", "image/png"}, {"width", 2}, {"height", "2"}},
+                      16,
                       "invalid args `height` for command `encode`: invalid type: string, expected a number"},
-        PluginBadCase{"missing_quality", {{"type", "image/jpeg"}, {"width", 2}, {"height", 2}}, 16,
+        PluginBadCase{"missing_quality",
+                      {{"type", "image/jpeg"}, {"width", 2}, {"height", 2}},
+                      16,
                       "invalid args `quality` for command `encode`: command encode missing required key quality"},
-        PluginBadCase{"quality_past_100", {{"type", "image/webp"}, {"width", 2}, {"height", 2}, {"quality", 101}}, 16,
+        PluginBadCase{"quality_past_100",
+                      {{"type", "image/webp"}, {"width", 2}, {"height", 2}, {"quality", 101}},
+                      16,
                       "quality must be from 1 to 100, got 101"},
-        PluginBadCase{"buffer_mismatch", {{"type", "image/png"}, {"width", 2}, {"height", 2}}, 15,
+        PluginBadCase{"buffer_mismatch",
+                      {{"type", "image/png"}, {"width", 2}, {"height", 2}},
+                      15,
                       "pixel buffer holds 15 bytes, 2×2 RGBA needs 16"},
-        PluginBadCase{"wrong_extension", {{"type", "image/png"}, {"width", 2}, {"height", 2}, {"filePath", "@a.jpg"}}, 16,
+        PluginBadCase{"wrong_extension",
+                      {{"type", "image/png"}, {"width", 2}, {"height", 2}, {"filePath", "@a.jpg"}},
+                      16,
                       "file name a.jpg does not match image/png"},
+        PluginBadCase{"jpeg_under_png_name",
+                      {{"type", "image/jpeg"}, {"width", 2}, {"height", 2}, {"quality", 90}, {"filePath", "@a.png"}},
+                      16,
+                      "file name a.png does not match image/jpeg"},
+        PluginBadCase{"webp_under_jpeg_name",
+                      {{"type", "image/webp"}, {"width", 2}, {"height", 2}, {"quality", 90}, {"filePath", "@a.JPEG"}},
+                      16,
+                      "file name a.JPEG does not match image/webp"},
         PluginBadCase{"relative_path",
-                      {{"type", "image/jpeg"}, {"width", 2}, {"height", 2}, {"quality", 5}, {"filePath", "out/a.jpg"}}, 16,
+                      {{"type", "image/jpeg"}, {"width", 2}, {"height", 2}, {"quality", 5}, {"filePath", "out/a.jpg"}},
+                      16,
                       "file path must be absolute: out/a.jpg"}),
     [](const auto& info) { return std::string(info.param.name); });
 

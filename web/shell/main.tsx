@@ -5,7 +5,6 @@ import { App } from './App';
 import { AppErrorBoundary } from './AppErrorBoundary';
 import { AutomationCrashProbe } from './automationProbe';
 import { installGlobalErrorHandlers } from './errorLog';
-import '../adjust/engine/testProbe';
 import '../watermark';
 
 // Errors thrown while the interface is still being built must reach the log too.
@@ -17,6 +16,13 @@ const automation = framework.underAutomation();
 // module the interface uses. Only exposed when the host runs under automation.
 if (automation) {
   (window as unknown as { __velmoraTest: typeof framework }).__velmoraTest = framework;
+}
+// The engines' probes (and the worker only they use) exist in the test
+// build's bundle alone: a production build drops this branch and, with it,
+// the modules.
+if (import.meta.env.MODE === 'automation' && automation) {
+  void import('../adjust/engine/testProbe');
+  void import('../watermark/testProbe');
 }
 
 // Marks the first frame after the interface's first commit. Counted from the

@@ -7,10 +7,12 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "../disk_images.h"
 #include "../plugins/plugins.h"
 #include "../text.h"
 #include "gobject_ptr.h"
 #include "gtk_bytes_channel.h"
+#include "window_edges.h"
 
 namespace velmora::fw {
 
@@ -65,6 +67,26 @@ void finish_scheme_request(WebKitURISchemeRequest* request, const SchemeReply& r
     for (const auto& [name, value] : reply.headers) soup_message_headers_append(headers, name.c_str(), value.c_str());
     webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes ownership
     webkit_uri_scheme_request_finish_with_response(request, response.get());
+}
+
+// A frameless window without client-side margins (no compositor) has no
+// border of its own to resize it by: the page's outermost pixels serve.
+bool begin_edge_resize(GtkWidget* view, const GdkEventButton* ev) {
+    if (ev->type != GDK_BUTTON_PRESS || ev->button != GDK_BUTTON_PRIMARY) return false;
+    GtkWidget* top = gtk_widget_get_toplevel(view);
+    if (!GTK_IS_WINDOW(top)) return false;
+    auto* win = GTK_WINDOW(top);
+    if (gtk_window_get_decorated(win) || !gtk_window_get_resizable(win) || gtk_window_is_maximized(win)) return false;
+    GdkWindow* gdk = gtk_widget_get_window(top);
+    if (!gdk || (gdk_window_get_state(gdk) & (GDK_WINDOW_STATE_FULLSCREEN | GDK_WINDOW_STATE_TILED))) return false;
+    int ox = 0, oy = 0;
+    gdk_window_get_origin(gdk, &ox, &oy);
+    const auto edge = resize_edge(ev->x_root - ox, ev->y_root - oy, gtk_widget_get_allocated_width(top),
+                                  gtk_widget_get_allocated_height(top));
+    if (!edge) return false;
+    gtk_window_begin_resize_drag(win, *edge, static_cast<int>(ev->button), static_cast<int>(ev->x_root),
+                                 static_cast<int>(ev->y_root), ev->time);
+    return true;
 }
 
 BytesChannelZones bytes_channel_zones() {
@@ -240,54 +262,16 @@ void GtkApp::on_ipc_scheme(WebKitURISchemeRequest* request, gpointer self) {
     static_cast<GtkApp*>(self)->handle_ipc_scheme(request);
 }
 
-namespace {
-constexpr std::string_view kDiskPrefix = "/@disk/";
-
-// The library keeps a photo from disk as its path, not its bytes; its URL
-// is app://localhost/@disk/<percent-encoded path>, so an <img> or a fetch
-// of it reads the file when it is shown and WebKit may drop it after.
-// Only image files, only absolute paths, read off the main thread.
-std::optional<std::string> disk_image_path(const std::string& uri_path) {
-    if (uri_path.rfind(kDiskPrefix, 0) != 0) return std::nullopt;
-    auto encoded = uri_path.substr(kDiskPrefix.size());
-    if (const auto q = encoded.find_first_of("?#"); q != std::string::npos) encoded.resize(q);
-    return percent_decode(encoded);
-}
-
-const char* image_type_of(const std::string& path) {
-    const auto dot = path.rfind('.');
-    const auto ext = dot == std::string::npos ? std::string() : to_lower_ascii(path.substr(dot + 1));
-    if (ext == "jpg" || ext == "jpeg") return "image/jpeg";
-    if (ext == "png") return "image/png";
-    if (ext == "webp") return "image/webp";
-    if (ext == "gif") return "image/gif";
-    if (ext == "bmp") return "image/bmp";
-    return nullptr;
-}
-}  // namespace
-
 void GtkApp::handle_app_scheme(WebKitURISchemeRequest* request) {
     const auto uri_path = uri_path_of(webkit_uri_scheme_request_get_uri(request));
     if (auto path = disk_image_path(uri_path)) {
         const auto* configured = &ctx_.settings.security.headers;
-        const char* type = image_type_of(*path);
-        if (!type || path->empty() || path->front() != '/' || path->find('\0') != std::string::npos)
+        if (!disk_image_name_allowed(*path))
             return finish_scheme_request(request, text_reply(404, kAppOrigin, "not an image file", configured));
         auto held = std::shared_ptr<WebKitURISchemeRequest>(retain(request).release(),
                                                            [](WebKitURISchemeRequest* r) { g_object_unref(r); });
-        runtime_.spawn([this, held, path = *path, type, configured] {
-            GError* err = nullptr;
-            gchar* data = nullptr;
-            gsize size = 0;
-            SchemeReply reply;
-            if (g_file_get_contents(path.c_str(), &data, &size, &err)) {
-                auto owner = std::shared_ptr<gchar>(data, &g_free);
-                reply = make_scheme_reply(200, type, Bytes(owner, reinterpret_cast<const std::uint8_t*>(data), size),
-                                          configured, kAppOrigin);
-            } else {
-                reply = text_reply(404, kAppOrigin, err ? err->message : "cannot read the file", configured);
-                if (err) g_error_free(err);
-            }
+        runtime_.spawn([this, held, path = *path, configured] {
+            auto reply = serve_disk_image(path, configured, kAppOrigin);
             runtime_.run_on_main([held, reply = std::move(reply)] { finish_scheme_request(held.get(), reply); });
         });
         return;
@@ -457,8 +441,8 @@ Status GtkApp::create_window(const WindowSettings& s) {
     };
     auto* pctx = new PressCtx{this, s.label};
     g_signal_connect_data(
-        view, "button-press-event",
-        G_CALLBACK((+[](GtkWidget*, GdkEventButton* ev, gpointer p) -> gboolean {
+        view, "button-press-event", G_CALLBACK((+[](GtkWidget* w, GdkEventButton* ev, gpointer p) -> gboolean {
+            if (begin_edge_resize(w, ev)) return TRUE;
             auto* c = static_cast<PressCtx*>(p);
             c->app->presses_[c->label] = Press{ev->button, ev->x_root, ev->y_root, ev->time};
             return FALSE;

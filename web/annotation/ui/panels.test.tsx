@@ -2,7 +2,7 @@ import { act, cleanup, fireEvent, render, renderHook } from '@testing-library/re
 import type { ReactNode } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { setStorageArea } from '../../common/storage';
-import { LibraryStore } from '../../library/libraryStore';
+import { LibraryStore } from '../../library/model';
 import { SharedImageProvider, useSharedImageContext, useSharedImageSelection } from '../../library';
 import type { SharedImage } from '../../library/model';
 import { AnnotationLayerPanel } from './AnnotationLayerPanel';
