@@ -10,6 +10,7 @@ import { exportBatch, exportSingle, relayAnnotated, stashAnnotated, type SingleR
 import { annotatedImages, pastedMark } from '../marks';
 import type { ImageAnnotation } from '../records';
 import { appFlowHost } from '../host';
+import { legendLayoutTimes } from '../layoutBench';
 import { AnnotationCanvas } from './AnnotationCanvas';
 import { AnnotationLayerPanel } from './AnnotationLayerPanel';
 import { useAnnotationContext } from './AnnotationProvider';
@@ -95,7 +96,7 @@ export const AnnotationContainer = forwardRef<AnnotationPageHandle, AnnotationCo
 
   // End-to-end tests read the marks and run the relay the way the library's relay button does.
   useEffect(
-    () => exposeForAutomation('annotation', { handleExport, handleExportAll, state: ctx.snapshot, relay: () => runRelay('origin', () => undefined) }),
+    () => exposeForAutomation('annotation', { handleExport, handleExportAll, state: ctx.snapshot, relay: () => runRelay('origin', () => undefined), legendLayoutTimes }),
     [handleExport, handleExportAll, ctx, runRelay],
   );
 
