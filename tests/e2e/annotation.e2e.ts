@@ -11,7 +11,9 @@ import { launchApp, scriptDialogs, scriptedDialogLog, waitFor, type AppSession }
 import { dropOnStrip } from './stripDrop';
 import { clickNav, waitForShell } from './shellHelpers';
 
-const SHOTS = process.env.VELMORA_SCREENSHOTS ?? join(tmpdir(), 'velmora-annotation-shots');
+// Screenshots only when asked for (a folder in VELMORA_SCREENSHOTS): the web
+// driver's screenshot call has been seen to hang with the leader overlay shown.
+const SHOTS = process.env.VELMORA_SCREENSHOTS;
 
 function makeImage(path: string, width: number, height: number, colour: string, extra: string[] = []): void {
   mkdirSync(join(path, '..'), { recursive: true });
@@ -50,6 +52,7 @@ describe('the annotation page in the real app', () => {
   const d = () => app.driver;
 
   const screenshot = async (name: string) => {
+    if (!SHOTS) return;
     await d().executeAsyncScript(`const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done()))`);
     mkdirSync(SHOTS, { recursive: true });
     writeFileSync(join(SHOTS, `${String(++shot).padStart(2, '0')}-${name}.png`), Buffer.from(await d().takeScreenshot(), 'base64'));
