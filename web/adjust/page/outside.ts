@@ -1,6 +1,6 @@
-// The pieces of other features this page builds on (the processing panel of
-// the library, the preview panel and fill picker of the watermark page),
-// gathered in one place.
+// The pieces of other features this page builds on: the processing panel of
+// the library, the preview panel and fill picker of the watermark page (the
+// pair is listed in eslint.config.js until both move to the imaging kit).
 export {
   ProcessingPanel,
   toPanelImage,
@@ -11,4 +11,5 @@ export {
   type PanelImage,
   type ProcessingOptions,
 } from '../../library/processing';
-export { PreviewPanel, FillPicker } from '../../watermark/ui';
+export { PreviewPanel } from '../../watermark/ui/PreviewPanel';
+export { FillPicker } from '../../watermark/ui/FillPicker';
