@@ -107,7 +107,10 @@ export function AnnotationLayerPanel() {
                 ctx.addAnnotation(pastedMark(m, copySlot(marks, m)));
               }}
             >
-              ⧉
+              <svg width="12" height="12" viewBox="0 0 12 12" aria-hidden="true" fill="none" stroke="currentColor" strokeWidth="1.2">
+                <rect x="1" y="3.5" width="7" height="7" rx="1" />
+                <path d="M4 3.5V2a1 1 0 0 1 1-1h5a1 1 0 0 1 1 1v5a1 1 0 0 1-1 1H8" />
+              </svg>
             </button>
             <button
               type="button"
