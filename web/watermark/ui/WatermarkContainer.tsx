@@ -1,11 +1,11 @@
 // The watermark page: preview with the layer list on the left, settings on
 // the right, a hidden processing panel that exports, and the page handle.
 import { useCallback, useEffect, useImperativeHandle, useMemo, useRef, useState, type Ref } from 'react';
-import { BatchConfirmDialog, HintToast, useWheelSlider, type BatchStats, type Hint, type PageHandle } from '../../common';
+import { BatchConfirmDialog, DuplicateIcon, HintToast, useWheelSlider, type BatchStats, type Hint, type PageHandle } from '../../common';
 import { removeRaw, storageArea } from '../../common/storage';
 import { commands } from '../../framework';
 import { useRelayRegistration, useLibraryImages, useStash } from '../../library';
-import { ProcessingPanel, type FileNameMode, type PanelHandle, type PanelImage, type ProcessingOptions as PanelOptions } from '../../library/processing';
+import { ProcessingPanel, type FileNameMode, type PanelHandle, type PanelImage } from '../../library/processing';
 import { GLOBAL_SEGS_KEY, GLOBAL_TEXTS_KEY } from '../infoCard/memory';
 import { defaultWatermarkConfig, MAX_WATERMARK_LAYERS, type WatermarkConfig } from '../layers';
 import { sourceFormatOf } from './fieldMaps';
@@ -231,7 +231,7 @@ export function WatermarkContainer({ onImagesProcessed, ref }: WatermarkContaine
           config={watermarkConfig}
           layers={layers}
           selectedImageId={selectedImageId}
-          processingOptions={panelRun.processingOptions as PanelOptions}
+          processingOptions={panelRun.processingOptions}
           outputFolder={settings.outputFolder}
           onOutputFolderChange={(folder) => update({ outputFolder: folder })}
           fileNameMode={panelRun.fileNameMode as FileNameMode}
@@ -246,7 +246,7 @@ export function WatermarkContainer({ onImagesProcessed, ref }: WatermarkContaine
       {confirmOpen && (
         <BatchConfirmDialog
           title="批量添加水印"
-          icon="⧉"
+          icon={<DuplicateIcon size={28} />}
           {...batchConfirmText(images.length, layers, settings)}
           onCancel={() => setConfirmOpen(false)}
           onStart={() => {
