@@ -251,8 +251,21 @@ export async function importBrowserFiles(files: readonly File[], target: ImportT
   return added.size;
 }
 
-/** Full paths of the image files directly inside a folder, in listing order. */
+// Linux lists a folder in no useful order (hash order on ext4), where a
+// file manager shows names in natural order; a folder arrives the way the
+// user sees it there ("IMG_2" before "IMG_10", letter case aside).
+const naturalOrder = new Intl.Collator('en', { numeric: true, sensitivity: 'base' });
+
+function compareFileNames(a: string, b: string): number {
+  return naturalOrder.compare(a, b) || (a < b ? -1 : a > b ? 1 : 0);
+}
+
+/** Full paths of the image files directly inside a folder, in natural name order. */
 export async function listFolderImages(folder: string): Promise<string[]> {
   const entries = await commands.readDirectory(folder);
-  return entries.filter((e) => !e.isDirectory && isAcceptedImageName(e.name)).map((e) => joinPath(folder, e.name));
+  return entries
+    .filter((e) => !e.isDirectory && isAcceptedImageName(e.name))
+    .map((e) => e.name)
+    .sort(compareFileNames)
+    .map((name) => joinPath(folder, name));
 }
