@@ -108,6 +108,10 @@ describe('collage and split in the real app', () => {
     await app.driver.executeScript(
       `localStorage.setItem('vq_colorpicker_user_gradients_v2', JSON.stringify([{ gradType: 'linear', angle: 90, stops: [{ pos: 0, color: '#ff0000' }, { pos: 50, color: '#00ff00' }, { pos: 100, color: '#0000ff' }] }]))`,
     );
+    // The picker reads its saved list when it is made: the page is made again by leaving it and coming back.
+    for (const page of ['添加水印', '拼图拆分'])
+      await app.driver.executeScript(`[...document.querySelectorAll('.nav-button')].find((b) => b.textContent.includes(arguments[0])).click()`, page);
+    await waitFor('the collage page again', () => app.driver.executeScript<boolean>(`return !!document.querySelector('.collage-container')`));
     await importPhotos(app.driver, [join(dir, 'p0.png')]);
     await chooseTemplate(app.driver, 'puzzle-2-1');
     await dropThumb(app.driver, 0, '[data-cell-id="layout-cell-0"]');
