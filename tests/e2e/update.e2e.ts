@@ -222,7 +222,7 @@ describe('update check, launch report and about dialogs in the real app', () => 
     ['关于', '捐赠', '.donation-modal', 'donation'],
     ['工具', '使用教程', '.tutorial-modal', 'tutorial'],
     ['工具', '更新日志', '.changelog-modal', 'changelog'],
-    ['工具', '模型管理', '.model-later-modal', 'model-management'],
+    ['工具', '模型管理', '.mm-modal', 'model-management'],
   ])('%s > %s opens its surface', async (menu, item, css, name) => {
     await clickMenuItem(app.driver, menu, item);
     const el = await waitForCss(app.driver, css);
@@ -233,6 +233,8 @@ describe('update check, launch report and about dialogs in the real app', () => 
     }
     if (name === 'about-page') {
       await clickMenuItem(app.driver, '关于', '关于应用');
+    } else if (name === 'model-management') {
+      await app.driver.findElement(By.css('.mm-close')).click();
     } else {
       await app.driver.findElement(By.css('.about-modal .close-button')).click();
     }

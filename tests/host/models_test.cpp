@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 
 #include "framework/plugins/fs_scope.h"
+#include "main/model_settings.h"
 #include "main/models_dir.h"
 #include "main/setup.h"
 #include "native_test_support.h"
@@ -329,3 +330,69 @@ TEST(SetupMigration, WithoutADataFolderTheCandidatesStillRun) {
 
 }  // namespace
 }  // namespace velmora::test
+
+#ifdef VELMORA_TEST_HOOKS
+namespace velmora::test {
+namespace {
+
+json settings_reply() {
+    fw::headless::HeadlessApp app;
+    Call call{app};
+    call.run("get_model_settings", json::object());
+    EXPECT_TRUE(call.ok()) << call.error();
+    return call.ok() ? call.value() : json();
+}
+
+const json& entry_of(const json& reply, const std::string& id) {
+    for (const auto& e : reply.at("models"))
+        if (e.at("id") == id) return e;
+    static const json none;
+    ADD_FAILURE() << "no entry " << id;
+    return none;
+}
+
+TEST(ModelSettings, AddressesFollowTheBuildSettings) {
+    ScopedEnv origin{"VELMORA_TEST_URL_ORIGIN", "http://127.0.0.1:9"};
+    ScopedEnv no_file{"VELMORA_TEST_MODELS", ""};
+    const auto reply = settings_reply();
+    EXPECT_EQ(reply.at("mirrorBase"), "http://127.0.0.1:9/models/");
+    ASSERT_EQ(reply.at("models").size(), 8u);
+    EXPECT_EQ(entry_of(reply, "lama_remove").at("url"),
+              "http://127.0.0.1:9/velmora/velmora-update/releases/download/models/inpainting_lama_2025jan.onnx");
+    EXPECT_EQ(entry_of(reply, "docalign_lcnet100").at("url"),
+              "http://127.0.0.1:9/docaligner/DocAligner/releases/download/1.1.1/lcnet100_h_e_bifpn_256_fp32.onnx");
+    for (const auto& e : reply.at("models")) {
+        const auto digest = e.at("sha256").get<std::string>();
+        EXPECT_TRUE(digest.empty() || host::is_sha256_hex(digest)) << e.dump();
+    }
+}
+
+TEST(ModelSettings, ATestFileReplacesWholeEntriesAndDropsAMalformedDigest) {
+    TempDir dir;
+    const std::string good(64, 'a');
+    write_text(dir / "models.json", json{{"mirrorBase", "http://127.0.0.1:7/m/"},
+                                         {"models",
+                                          {{{"id", "lama_remove"}, {"url", "http://127.0.0.1:7/x"}, {"sha256", good}, {"sizeBytes", 12}},
+                                           {{"id", "ppocrv5_dict"}, {"url", "http://127.0.0.1:7/d"}, {"sha256", good.substr(1) + "A"}}}}}
+                                        .dump());
+    ScopedEnv file{"VELMORA_TEST_MODELS", dir / "models.json"};
+    const auto reply = settings_reply();
+    EXPECT_EQ(reply.at("mirrorBase"), "http://127.0.0.1:7/m/");
+    EXPECT_EQ(entry_of(reply, "lama_remove"),
+              (json{{"id", "lama_remove"}, {"url", "http://127.0.0.1:7/x"}, {"sha256", good}, {"sizeBytes", 12}}));
+    EXPECT_EQ(entry_of(reply, "ppocrv5_dict").at("sha256"), "");
+    EXPECT_EQ(reply.at("models").size(), 8u);
+}
+
+TEST(ModelSettings, DigestShape) {
+    const std::string hex(64, 'f');
+    EXPECT_TRUE(host::is_sha256_hex(hex));
+    EXPECT_FALSE(host::is_sha256_hex(hex.substr(1)));
+    EXPECT_FALSE(host::is_sha256_hex(hex + "0"));
+    EXPECT_FALSE(host::is_sha256_hex(std::string(63, 'f') + "F"));
+    EXPECT_FALSE(host::is_sha256_hex(std::string(63, 'f') + "g"));
+}
+
+}  // namespace
+}  // namespace velmora::test
+#endif
