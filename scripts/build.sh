@@ -22,6 +22,6 @@ cmake -S . -B "cmake-build/$kind" -G Ninja "${flags[@]}" >/dev/null
 case "$kind" in
   asan) cmake --build "cmake-build/$kind" --target velmora_unit_tests velmora_plugin_tests velmora_runtime_tests ;;
   tsan) cmake --build "cmake-build/$kind" --target velmora_unit_tests velmora_runtime_tests ;;
-  fuzz) cmake --build "cmake-build/$kind" --target fuzz_bridge fuzz_asset_path fuzz_channel_request ;;
+  fuzz) cmake --build "cmake-build/$kind" --target fuzz_bridge fuzz_asset_path fuzz_channel_request fuzz_tensor_args ;;
   *) cmake --build "cmake-build/$kind" ;;
 esac

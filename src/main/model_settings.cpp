@@ -8,6 +8,7 @@
 
 #include "build_settings.h"
 #include "commands.h"
+#include "models_dir.h"
 
 namespace velmora::host {
 
@@ -92,13 +93,26 @@ json model_settings(const config::UrlScopeOrigins& o) {
                 : o.code + "/" + o.account + "/velmora-update/releases/download/models/" + file;
         std::string digest = digest_of(f.id);
         if (!is_sha256_hex(digest)) digest.clear();
-        models.push_back({{"id", std::string(f.id)}, {"url", url}, {"sha256", digest}});
+        models.push_back({{"id", std::string(f.id)}, {"file", file}, {"url", url}, {"sha256", digest}});
     }
     json out = {{"mirrorBase", o.site + "/models/"}, {"models", std::move(models)}};
 #ifdef VELMORA_TEST_HOOKS
     apply_test_models(out);
 #endif
     return out;
+}
+
+fw::Result<fw::plugins::ModelFile> locate_model(fw::AppHandle& app, const std::string& model_id) {
+    const auto settings = model_settings(config::url_scope_origins());
+    for (const auto& e : settings.at("models")) {
+        if (e.value("id", "") != model_id) continue;
+        const auto file = e.value("file", "");
+        // One component of a path: the models folder's own file, never one outside it.
+        if (file.empty() || file == "." || file == ".." || file.find('/') != std::string::npos || file.find('\0') != std::string::npos)
+            return fw::error("模型文件名无效：" + model_id);
+        return fw::plugins::ModelFile{(current_models_dir(app.paths()) / file).string(), e.value("sha256", "")};
+    }
+    return fw::error("模型未注册：" + model_id);
 }
 
 fw::CommandResult cmd_get_model_settings(fw::AppHandle&, const fw::InvokeRequest&) {

@@ -12,7 +12,7 @@ build=$(cd "${1:-cmake-build/fuzz}" && pwd)
 seconds=${2:-20}
 mkdir -p "$build/artifacts"
 status=0
-for target in bridge asset_path channel_request; do
+for target in bridge asset_path channel_request tensor_args; do
   scratch=$(mktemp -d)
   opts=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -close_fd_mask=1 -print_final_stats=1
         -artifact_prefix="$build/artifacts/$target-")
