@@ -29,16 +29,35 @@ std::string model_dir_reply(HeadlessApp& app) {
     return call.ok() ? call.value().get<std::string>() : "error: " + call.error();
 }
 
-TEST(ModelsDir, WritableExecutableFolderHoldsTheModelsAndNoProbeStays) {
+struct BesideCase {
+    const char* name;
+    bool folder;
+    bool file;
+    bool beside;
+};
+
+class BesideExecutable : public testing::TestWithParam<BesideCase> {};
+
+// The data folder holds the models unless a package put a folder with files
+// beside the executable; nothing is created there, and no probe stays.
+TEST_P(BesideExecutable, OnlyAFolderWithFilesIsUsed) {
     TempDir dir;
     fs::create_directories(dir.path() / "app");
+    if (GetParam().folder) fs::create_directories(dir.path() / "app" / "models");
+    if (GetParam().file) write_text(dir.path() / "app" / "models" / "lama.onnx", "weights");
     HeadlessApp app;
     place(app, dir.path() / "app", dir.path() / "data");
-    EXPECT_EQ(model_dir_reply(app), (dir.path() / "app" / "models").string());
-    EXPECT_TRUE(fs::is_directory(dir.path() / "app" / "models"));
-    EXPECT_TRUE(fs::is_empty(dir.path() / "app" / "models"));
-    EXPECT_FALSE(fs::exists(dir.path() / "data"));  // the fallback is never created here
+    const auto expected = GetParam().beside ? dir.path() / "app" / "models" : dir.path() / "data" / "models";
+    EXPECT_EQ(model_dir_reply(app), expected.string());
+    EXPECT_EQ(fs::exists(dir.path() / "app" / "models"), GetParam().folder);
+    EXPECT_FALSE(fs::exists(dir.path() / "app" / "models" / ".writable_probe"));
+    EXPECT_FALSE(fs::exists(dir.path() / "data"));  // asked, not created
 }
+
+INSTANTIATE_TEST_SUITE_P(Models, BesideExecutable,
+                         testing::Values(BesideCase{"NoFolder", false, false, false}, BesideCase{"EmptyFolder", true, false, false},
+                                         BesideCase{"FolderWithAFile", true, true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ModelsDir, ReadOnlyExecutableFolderFallsBackAndCreatesNothingThere) {
     TempDir dir;
@@ -63,7 +82,7 @@ struct UnwritableModelsCase {
 
 class UnwritableModels : public testing::TestWithParam<UnwritableModelsCase> {};
 
-TEST_P(UnwritableModels, FallsBackAndRemovesTheFolderOnlyWhenEmpty) {
+TEST_P(UnwritableModels, FallsBackAndLeavesTheFolderAlone) {
     TempDir dir;
     open_to_everyone(dir.path());
     const auto exe_dir = dir.path() / "app";
@@ -78,7 +97,7 @@ TEST_P(UnwritableModels, FallsBackAndRemovesTheFolderOnlyWhenEmpty) {
         return model_dir_reply(app);
     });
     EXPECT_EQ(reply, (dir.path() / "data" / "models").string());
-    EXPECT_EQ(fs::exists(exe_dir / "models"), GetParam().holds_file);
+    EXPECT_TRUE(fs::exists(exe_dir / "models"));  // never removed: it is not ours
     if (GetParam().holds_file) {
         EXPECT_EQ(read_text(exe_dir / "models" / "lama.onnx"), "weights");
     }
@@ -98,12 +117,11 @@ class TargetComponent : public testing::TestWithParam<TargetCase> {};
 TEST_P(TargetComponent, OnlyAWholeComponentNamedTargetRedirects) {
     TempDir dir;
     const auto exe_dir = dir.path() / GetParam().exe_dir;
-    fs::create_directories(exe_dir);
+    write_text(exe_dir / "models" / "lama.onnx", "weights");
     HeadlessApp app;
     place(app, exe_dir, dir.path() / "data");
     const auto expected = GetParam().beside_executable ? exe_dir / "models" : dir.path() / "data" / "models";
     EXPECT_EQ(model_dir_reply(app), expected.string());
-    EXPECT_EQ(fs::exists(exe_dir / "models"), GetParam().beside_executable);
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, TargetComponent,
@@ -201,8 +219,8 @@ TEST(OpenModelFolder, CreatesTheChosenFolderAndOpensIt) {
     call.run("open_model_folder", json::object());
     ASSERT_TRUE(call.ok()) << call.error();
     EXPECT_EQ(call.value(), true);
-    EXPECT_TRUE(fs::is_directory(dir.path() / "app" / "models"));
-    EXPECT_EQ(app.fake_desktop().calls, std::vector<std::string>{"open_folder " + (dir.path() / "app" / "models").string()});
+    EXPECT_TRUE(fs::is_directory(dir.path() / "data" / "models"));
+    EXPECT_EQ(app.fake_desktop().calls, std::vector<std::string>{"open_folder " + (dir.path() / "data" / "models").string()});
 }
 
 TEST(OpenModelFolder, AFileManagerThatCannotStartIsReported) {
@@ -320,7 +338,8 @@ TEST(SetupMigration, WithoutADataFolderTheCandidatesStillRun) {
     const auto exe_dir = dir.path() / "bin";
     const auto resources = dir.path() / "share";
     write_text(resources / "models" / "bundled.onnx", "bundled");
-    fs::create_directories(exe_dir);
+    // The package's folder beside the executable: without a data folder it is the only place.
+    write_text(exe_dir / "models" / "packaged.onnx", "packaged");
     HeadlessApp app;
     place(app, exe_dir, std::nullopt);
     app.mutable_paths().resource_dir = resources.string();

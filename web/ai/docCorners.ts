@@ -2,6 +2,7 @@
 // bl) turned into the paper's corners. The heat-map arithmetic is a pure
 // function so it is tested on synthetic maps without a model.
 import { modelRegistry, type ModelEntry } from './registry';
+import { downloadModel, isModelDownloaded } from './modelFiles';
 import { getSession, type InferenceSession } from './runtime';
 
 export interface Point {
@@ -162,3 +163,13 @@ export async function detectDocumentCorners(image: CanvasImageSource, width: num
   if (!heat || heat.length < 4 * MAP * MAP) throw new Error(DOC_TEXTS.noHeatMap);
   return cornersFromHeatMaps(heat, width, height);
 }
+
+/** What the adjustment page's "自动校正" calls: the model file, its download, the detection. */
+export const aiDocCornerDetector = {
+  hasModelFile: async (): Promise<boolean> => isModelDownloaded(getDocAlignModel()),
+  downloadModel: async (): Promise<void> => {
+    const result = await downloadModel(getDocAlignModel());
+    if (!result.ok) throw new Error(result.error);
+  },
+  detect: (picture: CanvasImageSource, width: number, height: number) => detectDocumentCorners(picture, width, height),
+};

@@ -20,3 +20,6 @@ export {
   type ProgressCallback,
 } from './modelFiles';
 export * from './ocrModels';
+export * from './runtime';
+export { hostBackend, runtimeMemory } from './hostBackend';
+export { aiDocCornerDetector, detectDocumentCorners, getDocAlignModel, getDocAlignSession, cornersFromHeatMaps, type DocCorners } from './docCorners';
