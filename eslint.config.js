@@ -5,8 +5,9 @@ import reactHooks from 'eslint-plugin-react-hooks';
 const features = ['shell', 'library', 'watermark', 'adjust', 'collage', 'ai', 'ai-pages', 'annotation', 'canvas'];
 
 // What a feature offers the others on purpose: its index and, where it has
-// them, a React-free model or engine entry, a components entry, and the
-// automation probe the shell loads for end-to-end tests.
+// them, a React-free model or engine entry, a components entry, its entry in
+// the shell's page table, and the automation probe the shell loads for
+// end-to-end tests.
 const featureEntries = [
   './index.ts',
   './index.tsx',
@@ -16,6 +17,7 @@ const featureEntries = [
   './engine/index.ts',
   './exif/index.ts',
   './processing/index.ts',
+  './pageEntry.tsx',
   './testProbe.ts',
   './engine/testProbe.ts',
 ];

@@ -88,7 +88,7 @@ bool jpeg_has_icc_profile(std::span<const std::uint8_t> f) {
             continue;
         }
         const std::size_t len = (static_cast<std::size_t>(f[at + 2]) << 8) | f[at + 3];
-        if (marker == 0xDA || marker == 0xD9 || len < 2 || at + 2 + len > f.size()) break;
+        if (marker == 0xDA || marker == 0xD9 || len < 2 || len > f.size() - at - 2) break;
         if (marker == 0xE2 && len - 2 >= 12 && std::memcmp(f.data() + at + 4, "ICC_PROFILE\0", 12) == 0) return true;
         at += 2 + len;
     }

@@ -13,6 +13,15 @@
 
 namespace velmora::fw::image {
 
+/// No image file larger than this is read: past every photo a camera or an
+/// editor writes (a 150 MP JPEG at top quality is about 100 MB), and small
+/// enough that one per core still fits in memory.
+inline constexpr std::uint64_t kMaxImageFileBytes = 512ull << 20;
+
+/// The web view leaves a canvas past this many pixels blank: nothing larger
+/// is decoded here, not even for a thumbnail.
+inline constexpr std::int64_t kMaxDecodePixels = 268435456;
+
 struct DecodedSize {
     /// Upright size (EXIF orientation applied).
     int width = 0;

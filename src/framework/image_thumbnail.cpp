@@ -187,7 +187,7 @@ int jpeg_orientation(std::span<const std::uint8_t> f) {
     while (at + 4 <= f.size() && f[at] == 0xFF) {
         const std::uint8_t marker = f[at + 1];
         const std::size_t len = (static_cast<std::size_t>(f[at + 2]) << 8) | f[at + 3];
-        if (marker == 0xDA || marker == 0xD9 || len < 2 || at + 2 + len > f.size()) break;
+        if (marker == 0xDA || marker == 0xD9 || len < 2 || len > f.size() - at - 2) break;
         const std::uint8_t* seg = f.data() + at + 4;
         const std::size_t n = len - 2;
         if (marker == 0xE1 && n >= 14 && std::memcmp(seg, "Exif\0\0", 6) == 0) {
@@ -195,12 +195,14 @@ int jpeg_orientation(std::span<const std::uint8_t> f) {
             const std::size_t tn = n - 6;
             const bool le = tiff[0] == 'I' && tiff[1] == 'I';
             if (!le && !(tiff[0] == 'M' && tiff[1] == 'M')) return 1;
-            const std::uint32_t ifd = read_u(tiff + 4, 4, le);
-            if (ifd + 2 > tn) return 1;
+            // The offset is the file's word: compared as a subtraction from
+            // the bound, so no value of it can wrap past the check.
+            const std::uint64_t ifd = read_u(tiff + 4, 4, le);
+            if (ifd > tn || tn - ifd < 2) return 1;
             const std::uint32_t count = read_u(tiff + ifd, 2, le);
             for (std::uint32_t i = 0; i < count; ++i) {
-                const std::size_t e = ifd + 2 + static_cast<std::size_t>(i) * 12;
-                if (e + 12 > tn) return 1;
+                const std::uint64_t e = ifd + 2 + static_cast<std::uint64_t>(i) * 12;
+                if (e > tn || tn - e < 12) return 1;
                 if (read_u(tiff + e, 2, le) != 0x0112) continue;
                 const auto v = read_u(tiff + e + 8, 2, le);
                 return v >= 1 && v <= 8 ? static_cast<int>(v) : 1;

@@ -36,22 +36,6 @@ std::optional<fw::Error> refuse_unreadable(const std::string& path, bool print) 
     return std::nullopt;
 }
 
-// The folders `create_directories` would make for `folder`, outermost first.
-std::vector<fs::path> missing_folders(const fs::path& folder) {
-    std::vector<fs::path> missing;
-    for (fs::path p = folder; !p.empty() && !path_exists(p.string()); p = p.parent_path()) {
-        missing.insert(missing.begin(), p);
-        if (p == p.parent_path()) break;
-    }
-    return missing;
-}
-
-// Takes back the folders a failed write created, innermost first; a folder
-// something else has put a file into meanwhile stays.
-void remove_folders(const std::vector<fs::path>& created) {
-    for (auto it = created.rbegin(); it != created.rend(); ++it)
-        if (::rmdir(it->c_str()) != 0) break;
-}
 }  // namespace
 
 fw::CommandResult cmd_get_file_stats(fw::AppHandle&, const fw::InvokeRequest& request) {
@@ -111,24 +95,7 @@ fw::CommandResult cmd_write_file_content(fw::AppHandle&, const fw::InvokeRequest
     auto data = args.bytes("data");
     if (!data) return fw::error(data.error_text());
 
-    const fs::path target = *path;
-    std::vector<fs::path> created;
-    if (target.has_parent_path() && !has_nul(*path)) {
-        std::error_code ec;
-        const auto parent = target.parent_path();
-        if (!path_exists(parent.string())) {
-            created = missing_folders(parent);
-            fs::create_directories(parent, ec);
-            if (ec) {
-                remove_folders(created);
-                return fw::error(os_error_text(ec));
-            }
-        }
-    }
-    if (auto st = write_file_atomically(*path, data->data(), data->size()); !st) {
-        remove_folders(created);
-        return fw::error(st.error_text());
-    }
+    if (auto st = write_file_making_folders(*path, data->data(), data->size()); !st) return fw::error(st.error_text());
     return fw::InvokeReply::success(true);
 }
 

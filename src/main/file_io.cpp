@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "../framework/file_read.h"
 #include "os_error.h"
 
 namespace velmora::host {
@@ -140,6 +141,50 @@ fw::Status write_in_place(const std::string& path, const struct stat& existing, 
 bool cannot_create_here(int err) { return err == EACCES || err == EPERM || err == EROFS; }
 }  // namespace
 
+namespace {
+// The folders `create_directories` would make for `folder`, outermost first.
+std::vector<fs::path> missing_folders(const fs::path& folder) {
+    std::vector<fs::path> missing;
+    for (fs::path p = folder; !p.empty() && !path_exists(p.string()); p = p.parent_path()) {
+        missing.insert(missing.begin(), p);
+        if (p == p.parent_path()) break;
+    }
+    return missing;
+}
+
+// Takes back the folders a failed write created, innermost first; a folder
+// something else has put a file into meanwhile stays.
+void remove_folders(const std::vector<fs::path>& created) {
+    for (auto it = created.rbegin(); it != created.rend(); ++it)
+        if (::rmdir(it->c_str()) != 0) break;
+}
+}  // namespace
+
+fw::Status write_file_making_folders(const std::string& path, const std::uint8_t* data, std::size_t size) {
+    // Checked before anything is made: a path with a NUL names no file, so
+    // no folder may appear for it.
+    if (has_nul(path)) return error(os_error_text(ENOENT));
+    const fs::path target = path;
+    std::vector<fs::path> created;
+    if (target.has_parent_path()) {
+        std::error_code ec;
+        const auto parent = target.parent_path();
+        if (!path_exists(parent.string())) {
+            created = missing_folders(parent);
+            fs::create_directories(parent, ec);
+            if (ec) {
+                remove_folders(created);
+                return error(os_error_text(ec.value()));
+            }
+        }
+    }
+    if (auto st = write_file_atomically(path, data, size); !st) {
+        remove_folders(created);
+        return st;
+    }
+    return fw::ok_status();
+}
+
 void set_before_commit_hook(BeforeCommitHook hook) { g_before_commit = hook; }
 
 bool path_exists(const std::string& path, struct stat* st) {
@@ -156,51 +201,19 @@ bool path_is_folder(const std::string& path) {
 }
 
 fw::Result<fw::Bytes> read_whole_file(const std::string& path, const fw::ByteAllocator& alloc) {
-    if (has_nul(path)) return error(os_error_text(ENOENT));
-    // Non-blocking: opening a pipe must not wait for a writer before the
-    // type check below refuses it.
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (fd.get() < 0) return error(os_error_text(errno));
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) return error(os_error_text(errno));
-    if (!S_ISREG(st.st_mode)) return error("Not a regular file: " + path);
-    const auto too_large = [&] {
-        return error("File too large to read: " + path + " (more than " + std::to_string(kMaxReadBytes) + " bytes)");
-    };
-    if (static_cast<std::uint64_t>(st.st_size) > kMaxReadBytes) return too_large();
-    auto buf = fw::allocate_bytes(alloc, st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0);
-    std::size_t got = 0;
-    for (;;) {
-        if (got == buf.size()) {
-            // Usually the end of the file. It may also have grown while it
-            // was read (or report size 0, like /proc files): then move to a
-            // larger buffer and go on.
-            std::uint8_t probe[4096];
-            const auto n = ::pread(fd.get(), probe, sizeof probe, static_cast<off_t>(got));
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                return error(os_error_text(errno));
-            }
-            if (n == 0) break;
-            if (got + static_cast<std::size_t>(n) > kMaxReadBytes) return too_large();
-            const auto grown = std::min<std::size_t>(buf.size() + std::max<std::size_t>(65536, buf.size() / 2),
-                                                     static_cast<std::size_t>(kMaxReadBytes));
-            auto bigger = fw::allocate_bytes(alloc, grown);
-            if (got > 0) std::memcpy(bigger.data(), buf.data(), got);
-            std::memcpy(bigger.data() + got, probe, static_cast<std::size_t>(n));
-            got += static_cast<std::size_t>(n);
-            buf = std::move(bigger);
-            continue;
-        }
-        const auto n = ::pread(fd.get(), buf.data() + got, buf.size() - got, static_cast<off_t>(got));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return error(os_error_text(errno));
-        }
-        if (n == 0) break;
-        got += static_cast<std::size_t>(n);
+    auto r = fw::read_regular_file(path, kMaxReadBytes, alloc);
+    switch (r.failure) {
+        case fw::FileRead::Failure::None:
+            return std::move(r.bytes);
+        case fw::FileRead::Failure::Os:
+            return error(os_error_text(r.os_error));
+        case fw::FileRead::Failure::NotRegular:
+            return error("Not a regular file: " + path);
+        case fw::FileRead::Failure::TooLarge:
+            return error("File too large to read: " + path + " (more than " + std::to_string(kMaxReadBytes) +
+                         " bytes)");
     }
-    return buf.view(got);
+    return error(os_error_text(EIO));
 }
 
 fw::Status write_file_atomically(const std::string& requested, const std::uint8_t* data, std::size_t size) {

@@ -47,6 +47,11 @@ fw::Result<fw::Bytes> read_whole_file(const std::string& path, const fw::ByteAll
 /// file.
 fw::Status write_file_atomically(const std::string& path, const std::uint8_t* data, std::size_t size);
 
+/// `write_file_atomically` after making the missing folders of `path`; the
+/// folders it made are removed again when the write fails. Every file the
+/// page has written goes through here.
+fw::Status write_file_making_folders(const std::string& path, const std::uint8_t* data, std::size_t size);
+
 /// Test seam: called after the new bytes are on disk and before they replace
 /// the target (with the path the unnamed file can be opened by); a failure
 /// here aborts the write.

@@ -63,7 +63,7 @@ int main() {
         .plugin(fw::plugins::make_shell_plugin())
         .plugin(fw::plugins::make_updater_plugin())
         // Registered by the product because encoded files go through its atomic write.
-        .plugin(fw::plugins::make_encoder_plugin(&host::write_file_atomically))
+        .plugin(fw::plugins::make_encoder_plugin(&host::write_file_making_folders))
         // The inference runtime the build copied beside the executable.
         .plugin(fw::plugins::make_inference_plugin(runtime_library_path(), &host::locate_model))
         .invoke_handler(&host::invoke_handler)

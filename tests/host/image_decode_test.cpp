@@ -7,7 +7,12 @@
 #include <cstring>
 #include <fstream>
 
+#include <fcntl.h>
 #include <sched.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "../../config/app_config.h"
 #include "../../config/permissions.h"
@@ -170,7 +175,7 @@ struct DecodeApp {
 
     DecodeApp() {
         app.mutable_context().permissions = config::permission_set(config::url_scope_origins());
-        app.add_plugin(fw::plugins::make_encoder_plugin(&host::write_file_atomically));
+        app.add_plugin(fw::plugins::make_encoder_plugin(&host::write_file_making_folders));
     }
 
     fw::SchemeReply send(const json& args, bool accepts_bytes = true, const std::string& command = "decode") {
@@ -327,6 +332,53 @@ TEST(DecodePlugin, CoresAreThoseTheProcessMayRunOn) {
     auto r = a.send(json::object(), false, "cores");
     ASSERT_EQ(header_of(r, "Velmora-Status"), "ok") << text_of(r);
     EXPECT_EQ(json::parse(text_of(r)), (json{{"cores", CPU_COUNT(&set)}}));
+}
+
+}  // namespace
+}  // namespace velmora::test
+
+namespace velmora::test {
+namespace {
+
+// What a folder from anywhere may hold under a photo's name. Each is refused
+// with a text naming the file, without blocking a worker or reading a byte
+// more than an image may have, by both commands that read photos.
+TEST(ImageFileReader, RefusesWhatIsNoPhotoFileUnreadAndNamesIt) {
+    DecodeApp a;
+    const auto fifo = a.tmp / "pipe.jpg";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto sparse = a.tmp / "huge.jpg";
+    {
+        const int fd = ::open(sparse.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(fd, 0);
+        const auto jpeg = jpeg_of(8, 8);
+        ASSERT_EQ(::write(fd, jpeg.data(), jpeg.size()), static_cast<ssize_t>(jpeg.size()));
+        ASSERT_EQ(::ftruncate(fd, 3ll << 30), 0);  // 3 GiB that takes no disk
+        ::close(fd);
+    }
+    const auto ok = a.write("ok.jpg", jpeg_of(8, 8));
+    const auto zero_link = a.tmp / "zero.jpg";
+    std::filesystem::create_symlink("/dev/zero", zero_link);
+    struct Case {
+        std::string path;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {fifo, "not a file: " + fifo},
+        {zero_link, "not a file: " + zero_link},
+        {sparse, "file too large for an image: " + sparse},
+        // The system would stop at the NUL and read ok.jpg.
+        {ok + std::string("\0.txt", 5), "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        for (const char* command : {"decode", "thumbnail"}) {
+            json args = {{"filePath", c.path}};
+            if (std::string(command) == "thumbnail") args.update({{"edge", 16}, {"headBytes", 0}});
+            auto r = a.send(args, true, command);
+            EXPECT_EQ(header_of(r, "Velmora-Status"), "error") << command << " " << c.path;
+            EXPECT_NE(text_of(r).find(c.error), std::string::npos) << command << ": " << text_of(r);
+        }
+    }
 }
 
 }  // namespace

@@ -329,7 +329,7 @@ struct EncoderApp {
 
     EncoderApp() {
         app.mutable_context().permissions = config::permission_set(config::url_scope_origins());
-        app.add_plugin(fw::plugins::make_encoder_plugin(&host::write_file_atomically));
+        app.add_plugin(fw::plugins::make_encoder_plugin(&host::write_file_making_folders));
     }
 
     /// Sends pixels as the raw body, the other arguments in the header.
@@ -386,6 +386,21 @@ TEST(EncoderPlugin, WritesTheFileAtomicallyAndAnswersItsSize) {
     EXPECT_EQ(written.substr(8, 4), "WEBP");
     // Nothing but the file itself is left in the folder.
     EXPECT_EQ(std::distance(fs::directory_iterator(a.tmp / "new folder"), fs::directory_iterator()), 1);
+}
+
+// A write that fails leaves no folder behind, whichever step refused it.
+TEST(EncoderPlugin, AFailedWriteTakesBackTheFoldersItMade) {
+    EncoderApp a;
+    const auto p = scene(4, 4, true);
+    const std::vector<std::string> targets = {
+        a.tmp / std::string("newdir\0x/a.png", 14),              // the system would stop at the NUL
+        a.tmp / ("deep/new/" + std::string(300, 'n') + ".png"),  // a name longer than the file system allows
+    };
+    for (const auto& target : targets) {
+        auto r = a.send({{"type", "image/png"}, {"width", 4}, {"height", 4}, {"filePath", target}}, p.rgba);
+        EXPECT_EQ(status_of(r), "error") << target;
+        EXPECT_EQ(std::distance(fs::directory_iterator(a.tmp.path()), fs::directory_iterator()), 0) << text_of(r);
+    }
 }
 
 struct PluginBadCase {

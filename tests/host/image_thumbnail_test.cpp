@@ -11,6 +11,7 @@
 #include "../../config/permissions.h"
 #include "framework/bridge.h"
 #include "framework/headless/headless_app.h"
+#include "framework/image_decode.h"
 #include "framework/image_encode.h"
 #include "framework/image_thumbnail.h"
 #include "framework/plugins/plugins.h"
@@ -146,6 +147,38 @@ TEST(Thumbnail, OddOrMissingOrientationsCountAsUpright) {
     EXPECT_EQ(img::jpeg_orientation(cut), 1);
 }
 
+/// The JPEG with an APP1 "Exif" block right after SOI whose TIFF header
+/// points its first IFD at `ifd`, and nothing after the header.
+std::vector<std::uint8_t> with_ifd_offset(std::vector<std::uint8_t> jpeg, std::uint32_t ifd, bool little_endian) {
+    std::vector<std::uint8_t> tiff =
+        little_endian ? std::vector<std::uint8_t>{'I', 'I', 42, 0} : std::vector<std::uint8_t>{'M', 'M', 0, 42};
+    for (int i = 0; i < 4; ++i) tiff.push_back(static_cast<std::uint8_t>(ifd >> (little_endian ? 8 * i : 24 - 8 * i)));
+    std::vector<std::uint8_t> app1{0xFF, 0xE1, 0, static_cast<std::uint8_t>(2 + 6 + tiff.size()), 'E', 'x', 'i',
+                                   'f',  0,    0};
+    app1.insert(app1.end(), tiff.begin(), tiff.end());
+    jpeg.insert(jpeg.begin() + 2, app1.begin(), app1.end());
+    return jpeg;
+}
+
+// An offset near 2^32 once wrapped the bound check and read 4 GiB past the
+// file: a photo from the internet crashed the import.
+TEST(Thumbnail, AnIfdOffsetPastTheBlockIsNoOrientation) {
+    const auto plain = encoded(64, 48, img::Format::Jpeg);
+    for (const std::uint32_t ifd : {0xFFFFFFFFu, 0xFFFFFFFEu, 0xFFFFFFF4u, 0x80000000u, 9u, 8u}) {
+        for (const bool le : {false, true}) {
+            const auto file = with_ifd_offset(plain, ifd, le);
+            EXPECT_EQ(img::jpeg_orientation(file), 1) << std::hex << ifd;
+            auto thumb = img::make_thumbnail(file, 16);
+            ASSERT_TRUE(thumb) << thumb.error_text();
+            EXPECT_EQ(thumb->width, 64);
+            EXPECT_EQ(thumb->height, 48);
+            auto size = img::jpeg_decode_size(file);  // the batch's decode reads the same block
+            ASSERT_TRUE(size) << size.error_text();
+            EXPECT_EQ(std::pair(size->width, size->height), std::pair(64, 48));
+        }
+    }
+}
+
 TEST(Thumbnail, PhotosSmallerThanTheEdgeKeepTheirSize) {
     auto thumb = img::make_thumbnail(encoded(90, 120, img::Format::Jpeg), 160);
     ASSERT_TRUE(thumb) << thumb.error_text();
@@ -188,7 +221,7 @@ struct ThumbApp {
 
     ThumbApp() {
         app.mutable_context().permissions = config::permission_set(config::url_scope_origins());
-        app.add_plugin(fw::plugins::make_encoder_plugin(&host::write_file_atomically));
+        app.add_plugin(fw::plugins::make_encoder_plugin(&host::write_file_making_folders));
     }
 
     fw::SchemeReply send(const json& args) {

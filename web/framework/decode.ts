@@ -100,14 +100,3 @@ export async function decodeImageInto(
     if (read < total) invoke('plugin:encoder|decode_release', { handle }).catch(() => undefined);
   }
 }
-
-/** The cores the app may run on (its CPU affinity), or null when the host cannot tell. */
-export async function usableCores(): Promise<number | null> {
-  try {
-    const reply = (await invoke('plugin:encoder|cores', {})) as { cores?: unknown } | null;
-    const cores = reply?.cores;
-    return typeof cores === 'number' && Number.isInteger(cores) && cores > 0 ? cores : null;
-  } catch {
-    return null;
-  }
-}

@@ -17,5 +17,7 @@ export * as encode from './encode';
 export { encodeImage, hasSignature, EncodeError, type EncodeType, type EncodeSource, type RgbaPixels } from './encode';
 export { encodeImageToFile, openEncodePort, WorkerEncoder } from './encode';
 export { readImageThumbnail, type ImageThumbnail } from './thumbnail';
-export { decodeImageFile, decodeImageInto, DecodeRefused, usableCores } from './decode';
+export { decodeImageFile, decodeImageInto, DecodeRefused } from './decode';
+export { usableCores, usableCoresNow, workerBudget } from './cores';
+export { WorkerClient, WorkerPool, WorkerCallError, serveRequests, transferring, type WorkerLike, type WorkerFailureReason } from './workers';
 export { exposeForAutomation, underAutomation, recordFirstPaint } from './automation';

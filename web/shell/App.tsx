@@ -18,6 +18,7 @@ import { useFocusRule } from './focusRule';
 import { trackLaunch } from './launchReport';
 import { NavBar } from './NavBar';
 import { HANDLE_ORDER, usePageHandles } from './pageHandles';
+import { entryOf } from './registry';
 import { PageArea } from './PageArea';
 import type { AdjustPanel, MainSubMode, MainTab, NavItem, PageKey } from './pages';
 import { AppProviders } from './providers';
@@ -200,17 +201,10 @@ function AppFrame() {
           />
           <ProcessingSidebar
             currentPage={page}
-            activeTab={tab}
             mainSubMode={mainSubMode}
             stats={batch.stats}
-            watermarkContainerRef={handles.watermark}
-            imageModifierContainerRef={handles.imageModifier}
-            collageContainerRef={handles.collage}
-            annotationContainerRef={handles.annotation}
-            freeCanvasContainerRef={handles.freeCanvas}
-            exifContainerRef={handles.exif}
-            upscaleContainerRef={handles.upscale}
-            aiRemoveContainerRef={handles.aiRemove}
+            handles={handles}
+            Buttons={entryOf(page, tab)?.Sidebar}
           />
         </div>
       ) : null}

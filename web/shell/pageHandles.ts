@@ -1,32 +1,11 @@
-import { useRef, type RefObject } from 'react';
-import type { PageHandleMap } from '../common';
+import { useState } from 'react';
+import type { PageHandles } from '../common/pageEntry';
+import { createPageHandles } from './registry';
 
-/** One reference per page, each typed with that page's own handle. */
-export type PageHandles = { [K in keyof PageHandleMap]: RefObject<PageHandleMap[K] | null> };
+export type { PageHandles };
+export { HANDLE_ORDER } from './registry';
 
-/** The order in which the reset visits the pages. */
-export const HANDLE_ORDER: readonly (keyof PageHandles)[] = [
-  'watermark',
-  'imageModifier',
-  'collage',
-  'annotation',
-  'freeCanvas',
-  'exif',
-  'upscale',
-  'aiRemove',
-  'ocr',
-];
-
+/** One reference per page, each typed with that page's own handle, for the life of the shell. */
 export function usePageHandles(): PageHandles {
-  return {
-    watermark: useRef(null),
-    imageModifier: useRef(null),
-    collage: useRef(null),
-    annotation: useRef(null),
-    freeCanvas: useRef(null),
-    exif: useRef(null),
-    upscale: useRef(null),
-    aiRemove: useRef(null),
-    ocr: useRef(null),
-  };
+  return useState(createPageHandles)[0];
 }

@@ -1,24 +1,19 @@
 // Every page's state provider, outermost first. They sit above the page
 // switch, so a page's images and settings survive while another page shows.
-// To add one: import it and list it here.
-import type { ComponentType, ReactNode } from 'react';
-import { ImageModifierProvider } from '../adjust';
-import { ExifProvider } from '../adjust/exif';
-import { CollageProvider } from '../collage';
+// A page brings its own in its entry of the page table.
+import type { ReactNode } from 'react';
+import type { ProviderComponent } from '../common/pageEntry';
 import { RelayProvider, SharedImageProvider, StashProvider } from '../library';
-import { WatermarkProvider } from '../watermark/ui';
+import { PAGES } from './registry';
 
-export type ProviderComponent = ComponentType<{ children: ReactNode }>;
+export type { ProviderComponent };
 
 export const APP_PROVIDERS: readonly ProviderComponent[] = [
-  // Shared library services first, then one provider per page.
+  // Shared library services first, then the pages' own, in the table's order.
   SharedImageProvider,
   StashProvider,
   RelayProvider,
-  WatermarkProvider,
-  ExifProvider,
-  ImageModifierProvider,
-  CollageProvider,
+  ...PAGES.flatMap((p) => p.providers ?? []),
 ];
 
 export function AppProviders({ children, providers = APP_PROVIDERS }: { children: ReactNode; providers?: readonly ProviderComponent[] }) {

@@ -2,27 +2,16 @@
 // pages back to their first-start state.
 import type { RefObject } from 'react';
 import type { PageHandle } from '../common';
-import { RESET_EVENT, registerResetKey, resetKeys } from '../common/storage';
-// The library's model and the collage register their records on load.
-import '../collage';
+import { RESET_EVENT, resetKeys } from '../common/storage';
+// The library's model and every page register their records on load; the
+// page table adds the keys of pages not built yet.
 import '../library/model';
+import './registry';
 
 export { RESET_EVENT };
 
 export const RESET_CONFIRM_TEXT =
   '重置初始化将清空所有功能页面的设置参数，并删除已保存的水印模板、滤镜预设、拼图模板等自定义配置，此操作不可恢复，是否继续？';
-
-/**
- * Keys of pages that are not built yet, with their place in the removal
- * order. A stored value from an earlier version must still go; each page
- * takes its keys over (as records of its own) when it lands.
- */
-const KEYS_OF_PAGES_NOT_BUILT: readonly (readonly [string, number])[] = [
-  ['export_settings_freecanvas_extra', 14],
-  ['ocr_export_settings', 18],
-  ['annotation_leader_config_v2', 19],
-];
-for (const [key, order] of KEYS_OF_PAGES_NOT_BUILT) registerResetKey(key, order);
 
 export interface ResetDeps {
   confirm: (message: string, options: { title: string; kind: 'warning' }) => Promise<boolean>;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "../disk_images.h"
 #include "../plugins/plugins.h"
 #include "../text.h"
 #include "gobject_ptr.h"
@@ -240,54 +241,16 @@ void GtkApp::on_ipc_scheme(WebKitURISchemeRequest* request, gpointer self) {
     static_cast<GtkApp*>(self)->handle_ipc_scheme(request);
 }
 
-namespace {
-constexpr std::string_view kDiskPrefix = "/@disk/";
-
-// The library keeps a photo from disk as its path, not its bytes; its URL
-// is app://localhost/@disk/<percent-encoded path>, so an <img> or a fetch
-// of it reads the file when it is shown and WebKit may drop it after.
-// Only image files, only absolute paths, read off the main thread.
-std::optional<std::string> disk_image_path(const std::string& uri_path) {
-    if (uri_path.rfind(kDiskPrefix, 0) != 0) return std::nullopt;
-    auto encoded = uri_path.substr(kDiskPrefix.size());
-    if (const auto q = encoded.find_first_of("?#"); q != std::string::npos) encoded.resize(q);
-    return percent_decode(encoded);
-}
-
-const char* image_type_of(const std::string& path) {
-    const auto dot = path.rfind('.');
-    const auto ext = dot == std::string::npos ? std::string() : to_lower_ascii(path.substr(dot + 1));
-    if (ext == "jpg" || ext == "jpeg") return "image/jpeg";
-    if (ext == "png") return "image/png";
-    if (ext == "webp") return "image/webp";
-    if (ext == "gif") return "image/gif";
-    if (ext == "bmp") return "image/bmp";
-    return nullptr;
-}
-}  // namespace
-
 void GtkApp::handle_app_scheme(WebKitURISchemeRequest* request) {
     const auto uri_path = uri_path_of(webkit_uri_scheme_request_get_uri(request));
     if (auto path = disk_image_path(uri_path)) {
         const auto* configured = &ctx_.settings.security.headers;
-        const char* type = image_type_of(*path);
-        if (!type || path->empty() || path->front() != '/' || path->find('\0') != std::string::npos)
+        if (!disk_image_name_allowed(*path))
             return finish_scheme_request(request, text_reply(404, kAppOrigin, "not an image file", configured));
         auto held = std::shared_ptr<WebKitURISchemeRequest>(retain(request).release(),
                                                            [](WebKitURISchemeRequest* r) { g_object_unref(r); });
-        runtime_.spawn([this, held, path = *path, type, configured] {
-            GError* err = nullptr;
-            gchar* data = nullptr;
-            gsize size = 0;
-            SchemeReply reply;
-            if (g_file_get_contents(path.c_str(), &data, &size, &err)) {
-                auto owner = std::shared_ptr<gchar>(data, &g_free);
-                reply = make_scheme_reply(200, type, Bytes(owner, reinterpret_cast<const std::uint8_t*>(data), size),
-                                          configured, kAppOrigin);
-            } else {
-                reply = text_reply(404, kAppOrigin, err ? err->message : "cannot read the file", configured);
-                if (err) g_error_free(err);
-            }
+        runtime_.spawn([this, held, path = *path, configured] {
+            auto reply = serve_disk_image(path, configured, kAppOrigin);
             runtime_.run_on_main([held, reply = std::move(reply)] { finish_scheme_request(held.get(), reply); });
         });
         return;

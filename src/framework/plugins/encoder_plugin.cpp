@@ -40,7 +40,9 @@
 
 #include "../image_decode.h"
 #include "../image_encode.h"
+#include "../file_read.h"
 #include "../image_thumbnail.h"
+#include "../text.h"
 #include "plugin_args.h"
 #include "plugins.h"
 
@@ -144,32 +146,27 @@ Result<ThumbJob> read_thumb_job(const InvokeRequest& req) {
     return ThumbJob{*path, static_cast<int>(*edge), static_cast<std::size_t>(*head)};
 }
 
-Result<std::vector<std::uint8_t>> read_whole_file(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return error("cannot open " + path + ": " + std::strerror(errno));
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return error("not a file: " + path);
-    std::vector<std::uint8_t> data(static_cast<std::size_t>(st.st_size));
-    std::size_t got = 0;
-    while (got < data.size()) {
-        const auto n = ::read(fd, data.data() + got, data.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
+/// Every image file the page names is read through here: see file_read.h.
+Result<Bytes> read_image_file(const std::string& path) {
+    auto r = read_regular_file(path, image::kMaxImageFileBytes);
+    switch (r.failure) {
+        case FileRead::Failure::None:
+            return std::move(r.bytes);
+        case FileRead::Failure::Os:
+            return error("cannot open " + path + ": " + os_error_text(r.os_error));
+        case FileRead::Failure::NotRegular:
+            return error("not a file: " + path);
+        case FileRead::Failure::TooLarge:
+            return error("file too large for an image: " + path + " (more than " +
+                         std::to_string(image::kMaxImageFileBytes) + " bytes)");
     }
-    // A file that shrank while it was read is taken as it is now.
-    data.resize(got);
-    return data;
+    return error("cannot read " + path);
 }
 
 CommandResult run_thumbnail(const ThumbJob& job, const InvokeRequest& request) {
-    auto file = read_whole_file(job.path);
+    auto file = read_image_file(job.path);
     if (!file) return error(file.error_text());
-    auto thumb = image::make_thumbnail(*file, job.edge);
+    auto thumb = image::make_thumbnail(file->span(), job.edge);
     if (!thumb) return error(thumb.error_text());
     const std::size_t head = std::min(job.head, file->size());
     const std::size_t total = head + thumb->encoded.size();
@@ -192,8 +189,6 @@ CommandResult run_thumbnail(const ThumbJob& job, const InvokeRequest& request) {
 }
 
 constexpr const char* kDecode = "decode";
-/// The web view leaves a canvas past this many pixels blank: nothing larger is drawn.
-constexpr std::int64_t kMaxDecodePixels = 268435456;
 
 Result<std::string> read_decode_path(const InvokeRequest& req) {
     auto path = string_arg(req.args, "filePath", kDecode);
@@ -207,12 +202,12 @@ Result<std::string> read_decode_path(const InvokeRequest& req) {
 /// its byte size (throwing std::bad_alloc when it has none).
 template <class Place>
 Result<image::DecodedSize> decode_file(const std::string& path, Place&& place) {
-    auto file = read_whole_file(path);
+    auto file = read_image_file(path);
     if (!file) return error(file.error_text());
-    auto size = image::jpeg_decode_size(*file);
+    auto size = image::jpeg_decode_size(file->span());
     if (!size) return error(size.error_text());
     const auto pixels = static_cast<std::int64_t>(size->width) * size->height;
-    if (pixels > kMaxDecodePixels)
+    if (pixels > image::kMaxDecodePixels)
         return error("image too large: " + std::to_string(size->width) + "×" + std::to_string(size->height));
     const auto total = static_cast<std::size_t>(pixels) * 4;
     std::uint8_t* out = nullptr;
@@ -221,7 +216,7 @@ Result<image::DecodedSize> decode_file(const std::string& path, Place&& place) {
     } catch (const std::bad_alloc&) {
         return error("not enough memory to decode " + path);
     }
-    if (auto st = image::decode_jpeg_rgba(*file, {out, total}); !st) return error(st.error_text());
+    if (auto st = image::decode_jpeg_rgba(file->span(), {out, total}); !st) return error(st.error_text());
     return *size;
 }
 
@@ -425,13 +420,8 @@ private:
     }
 
     CommandResult write_file(const std::string& path, const Bytes& bytes) const {
-        // Like write_file_content: an output folder that does not exist yet is made.
-        const auto parent = std::filesystem::path(path).parent_path();
-        std::error_code ec;
-        if (!parent.empty() && !std::filesystem::exists(parent, ec)) {
-            std::filesystem::create_directories(parent, ec);
-            if (ec) return error("could not create folder " + parent.string() + ": " + ec.message());
-        }
+        // The writer makes a missing output folder, and takes it back when
+        // the write fails (see main.cpp).
         if (auto st = write_(path, bytes.data(), bytes.size()); !st) return error(st.error_text());
         return InvokeReply::success({{"size", bytes.size()}});
     }

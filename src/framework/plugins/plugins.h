@@ -27,7 +27,8 @@ std::unique_ptr<Plugin> make_app_plugin();
 std::unique_ptr<Plugin> make_window_plugin();
 /// Installed font faces, standing in for the web view's local font access.
 std::unique_ptr<Plugin> make_fonts_plugin();
-/// Replaces a file so that a failure leaves the old one as it was.
+/// Replaces a file so that a failure leaves the old one as it was, making a
+/// missing folder and taking it back when the write fails.
 using FileWriter = std::function<Status(const std::string& path, const std::uint8_t* data, std::size_t size)>;
 /// Encodes RGBA pixels as PNG, JPEG or WebP on the worker pool; `write`
 /// stores files for calls that name a `filePath` (the product's atomic write).

@@ -6,7 +6,7 @@
 import { ImageModifier } from '../../adjust/engine';
 import type { ImageModifierConfig } from '../../adjust/engine';
 import { BufferPool } from '../../framework/bufferPool';
-import { commands, decodeImageInto, DecodeRefused, dialog, isNativeShell, usableCores } from '../../framework';
+import { commands, decodeImageInto, DecodeRefused, dialog, isNativeShell, usableCores, usableCoresNow, workerBudget } from '../../framework';
 import { encodeImage, encodeImageToFile, type EncodeType, type RgbaPixels } from '../../framework/encode';
 import type { WatermarkConfig, WatermarkLayer } from '../../watermark/model';
 import { renderWatermarkLayers } from '../../watermark/model';
@@ -275,21 +275,14 @@ export interface BrowserIoOptions {
   workers: number;
 }
 
-/**
- * The cores the app may run on, asked of the host once at start: the web
- * view's navigator.hardwareConcurrency counts the machine's cores even when
- * the app is confined to fewer, and workers past those starve the page.
- */
-let hostCores: number | null = null;
-if (isNativeShell()) void usableCores().then((n) => (hostCores = n));
+// Asked at load so the first batch is already sized by the app's own cores.
+if (isNativeShell()) void usableCores();
 
 export function defaultRenderWorkers(): number {
-  const machine = typeof navigator !== 'undefined' && navigator.hardwareConcurrency ? navigator.hardwareConcurrency : 2;
-  const cores = hostCores ?? machine;
   // A worker spends much of each photo waiting for the host's decoder and
   // encoder: on two cores two workers still leave the page its frames (and
   // draw faster than one); from three cores up one core is left to the page.
-  return Math.max(1, Math.min(4, cores <= 2 ? cores : cores - 1));
+  return workerBudget(usableCoresNow(), 4);
 }
 
 export function createBrowserIo(options: BrowserIoOptions): PanelIo<BrowserRendered> {

@@ -1,7 +1,7 @@
 // The sidebar's own run state: one action at a time, its progress, and the
 // note it leaves for four seconds.
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { IDLE_RUN, NOTE_VISIBLE_MS, type ActionEnd, type RunScope, type SidebarRunState } from './sidebarModel';
+import { IDLE_RUN, NOTE_VISIBLE_MS, type ActionEnd, type RunScope, type SidebarRunState } from '../../../common/sidebar';
 
 export type Progress = (done: number, total: number) => void;
 

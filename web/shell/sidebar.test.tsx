@@ -1,20 +1,21 @@
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
-import { createRef, useEffect, type RefObject } from 'react';
+import { useEffect } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { useExifContext, ExifProvider, type ExifEdits } from '../../../adjust/exif';
-import { CollageProvider, useCollageContext } from '../../../collage';
-import { applyTemplateState, type CollageImage, type CollageState } from '../../../collage';
-import type { BatchResult, BatchStats } from '../../../common/pageTypes';
-import { LibraryStore } from '../../libraryStore';
-import { SharedImageProvider } from '../../SharedImageProvider';
-import type { SharedImage } from '../../types';
-import { ProcessingSidebar, type ProcessingSidebarProps, type SidebarPageHandle } from './ProcessingSidebar';
-import { installWatermarkStandIn } from './standIn';
+import { useExifContext, ExifProvider, type ExifEdits } from '../adjust/exif';
+import { CollageProvider, useCollageContext } from '../collage';
+import { applyTemplateState, type CollageImage, type CollageState } from '../collage';
+import type { MainSubMode, MainTab, PageKey } from '../common/pageEntry';
+import type { BatchResult, BatchStats } from '../common/pageTypes';
+import type { SidebarPageHandle } from '../common/sidebar';
+import { installWatermarkStandIn } from '../common/sidebarStandIn';
+import { LibraryStore, SharedImageProvider, type SharedImage } from '../library';
+import { ProcessingSidebar } from '../library/processing';
+import { createPageHandles, entryOf } from './registry';
 
 // No object URL: the EXIF context then reads no bytes (jsdom has no blob: fetch).
 // Whether the app runs under WebDriver, as the host would report it.
 const automation = vi.hoisted(() => ({ on: false }));
-vi.mock('../../../framework/automation', async (actual) => ({
+vi.mock('../framework/automation', async (actual) => ({
   ...(await actual<object>()),
   underAutomation: () => automation.on,
 }));
@@ -45,29 +46,36 @@ function PageStateProbe({ state }: { state: PageState }) {
   return null;
 }
 
-function mount(state: PageState, props: Partial<ProcessingSidebarProps> = {}, options: { selected?: string; relay?: readonly string[] } = {}) {
+interface Shown {
+  page: PageKey;
+  tab: MainTab;
+  mainSubMode: MainSubMode;
+  stats: BatchStats;
+}
+
+/** The sidebar as the shell draws it for the page on show, with the buttons of that page's entry. */
+function Sidebar({ shown, handles }: { shown: Shown; handles: ReturnType<typeof createPageHandles> }) {
+  return <ProcessingSidebar currentPage={shown.page} mainSubMode={shown.mainSubMode} stats={shown.stats} handles={handles} Buttons={entryOf(shown.page, shown.tab)?.Sidebar} />;
+}
+
+/** A handle with only the calls a test gives it, where the page's own would be. */
+function fill(ref: { current: unknown }, handle: SidebarPageHandle): void {
+  ref.current = handle;
+}
+
+function mount(state: PageState, props: Partial<Shown> = {}, options: { selected?: string; relay?: readonly string[] } = {}) {
   const store = new LibraryStore();
   store.addImages([photo('a'), photo('b'), photo('c')]);
   if (options.relay) store.upsertRelayImages(options.relay.map((id) => ({ ...photo(id), library: 'relay' as const })));
   store.setSelectedImageId(options.selected ?? 'a');
-  const ref = (): RefObject<SidebarPageHandle | null> => createRef<SidebarPageHandle>();
-  const handles = {
-    watermarkContainerRef: ref(),
-    imageModifierContainerRef: ref(),
-    collageContainerRef: ref(),
-    annotationContainerRef: ref(),
-    freeCanvasContainerRef: ref(),
-    exifContainerRef: ref(),
-    upscaleContainerRef: ref(),
-    aiRemoveContainerRef: ref(),
-  };
-  const all: ProcessingSidebarProps = { currentPage: 'main', activeTab: 'modify', mainSubMode: 'exif', stats: NO_STATS, ...handles, ...props };
+  const handles = createPageHandles();
+  const all: Shown = { page: 'main', tab: 'modify', mainSubMode: 'exif', stats: NO_STATS, ...props };
   const view = render(
     <SharedImageProvider store={store}>
       <ExifProvider>
         <CollageProvider>
           <PageStateProbe state={state} />
-          <ProcessingSidebar {...all} />
+          <Sidebar shown={all} handles={handles} />
         </CollageProvider>
       </ExifProvider>
     </SharedImageProvider>,
@@ -107,7 +115,7 @@ describe('the processing sidebar', { timeout: 20_000 }, () => {
     });
 
     it('shows the main buttons when the remembered sub-mode is EXIF but the watermark tab shows', () => {
-      mount({ edits: { a: { artist: 'x' } } }, { activeTab: 'watermark' });
+      mount({ edits: { a: { artist: 'x' } } }, { tab: 'watermark' });
       expect(buttons().map((b) => b.label)).toEqual(['导出当前图片', '批量处理图片']);
     });
 
@@ -115,12 +123,12 @@ describe('the processing sidebar', { timeout: 20_000 }, () => {
       let finish!: (r: BatchResult) => void;
       let progress!: (done: number, total: number) => void;
       const view = mount({ edits: { a: { artist: 'x' }, b: { artist: 'y' } } });
-      view.handles.exifContainerRef.current = {
+      fill(view.handles.exif, {
         startBatchProcessing: ((p: (done: number, total: number) => void) => {
           progress = p;
           return new Promise<BatchResult>((resolve) => (finish = resolve));
         }) as SidebarPageHandle['startBatchProcessing'],
-      };
+      });
       const all = screen.getByRole('button', { name: '批量写入图片' });
       await vi.waitFor(() => expect((all as HTMLButtonElement).disabled).toBe(false));
       vi.useFakeTimers();
@@ -140,7 +148,7 @@ describe('the processing sidebar', { timeout: 20_000 }, () => {
 
     it('the shell counts take the badge over from a note', async () => {
       const view = mount({ edits: { a: { artist: 'x' } } });
-      view.handles.exifContainerRef.current = { exportCurrentImage: async () => true };
+      fill(view.handles.exif, { exportCurrentImage: async () => true });
       const current = screen.getByRole('button', { name: '写入当前图片' });
       await vi.waitFor(() => expect((current as HTMLButtonElement).disabled).toBe(false));
       fireEvent.click(current);
@@ -149,7 +157,7 @@ describe('the processing sidebar', { timeout: 20_000 }, () => {
         <SharedImageProvider store={new LibraryStore()}>
           <ExifProvider>
             <CollageProvider>
-              <ProcessingSidebar {...view.props} stats={{ total: 3, completed: 1, processing: 1, failed: 0 }} />
+              <Sidebar shown={{ ...view.props, stats: { total: 3, completed: 1, processing: 1, failed: 0 } }} handles={view.handles} />
             </CollageProvider>
           </ExifProvider>
         </SharedImageProvider>,
@@ -170,16 +178,16 @@ describe('the processing sidebar', { timeout: 20_000 }, () => {
     ])('%s', (_label, on, expected) => {
       automation.on = on;
       const calls: string[] = [];
-      const view = mount({}, { activeTab: 'watermark' });
+      const view = mount({}, { tab: 'watermark' });
       const uninstall = installWatermarkStandIn({ exportCurrentImage: () => calls.push('stand-in export'), startBatchProcessing: () => calls.push('stand-in batch') });
       const page: SidebarPageHandle = { exportCurrentImage: () => calls.push('page export'), startBatchProcessing: () => calls.push('page batch') };
-      view.handles.watermarkContainerRef.current = page;
+      fill(view.handles.watermark, page);
       fireEvent.click(screen.getByRole('button', { name: '导出当前图片' }));
       fireEvent.click(screen.getByRole('button', { name: '批量处理图片' }));
       uninstall();
       fireEvent.click(screen.getByRole('button', { name: '导出当前图片' }));
       expect(calls).toEqual(expected);
-      expect(view.handles.watermarkContainerRef.current).toBe(page);
+      expect(view.handles.watermark.current).toBe(page);
     });
   });
 
@@ -192,7 +200,7 @@ describe('the processing sidebar', { timeout: 20_000 }, () => {
       ['a 2 × 3 split of a picture', (s: CollageState) => ({ ...inCells(s), images: [collageImage('p')] }), '导出分图(6)', '按当前模板把这张图拆成 6 张分别导出'],
       ['a 2 × 2 split of a picture', (s: CollageState) => ({ ...applyTemplateState(s, 'split-2x2'), images: [collageImage('p')] }), '导出分图(4)', '按当前模板把这张图拆成 4 张分别导出'],
     ])('%s', async (_label, collage, label, title) => {
-      mount({ collage }, { currentPage: 'collage' });
+      mount({ collage }, { page: 'collage' });
       await vi.waitFor(() => expect(buttons()).toEqual([{ label, title, enabled: true }]));
     });
   });

@@ -1,0 +1,78 @@
+// The @disk route: only regular files of image size whose first bytes are an
+// image are served, whatever the name or a link behind it claims.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "framework/disk_images.h"
+#include "framework/text.h"
+#include "test_support.h"
+
+namespace velmora::test {
+namespace {
+
+void write(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+std::string text_of(const fw::SchemeReply& r) {
+    return std::string(reinterpret_cast<const char*>(r.body.data()), r.body.size());
+}
+
+TEST(DiskImages, ServesOnlyRegularImageFilesByTheirOwnBytes) {
+    TempDir tmp;
+    const std::string jpeg("\xFF\xD8\xFF\xE0\0\x10JFIF\0", 11);
+    const std::string png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    write(tmp / "photo.jpg", jpeg);
+    write(tmp / "really-a.png.jpg", png);
+    write(tmp / "secret.txt", "root:x:0:0:root:/root:/bin/bash\n");
+    std::filesystem::create_symlink(tmp / "secret.txt", tmp / "passwd.png");
+    std::filesystem::create_symlink("/dev/zero", tmp / "zero.jpg");
+    std::filesystem::create_symlink(tmp / "photo.jpg", tmp / "link.jpg");
+    ASSERT_EQ(::mkfifo((tmp / "pipe.jpg").c_str(), 0600), 0);
+    {
+        const int fd = ::open((tmp / "huge.jpg").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, jpeg.data(), jpeg.size()), static_cast<ssize_t>(jpeg.size()));
+        ASSERT_EQ(::ftruncate(fd, 3ll << 30), 0);
+        ::close(fd);
+    }
+    struct Case {
+        std::string name;
+        int status;
+        std::string type_or_reason;
+    };
+    const std::vector<Case> cases = {
+        {"photo.jpg", 200, "image/jpeg"},
+        {"link.jpg", 200, "image/jpeg"},  // a link to a photo is still the photo
+        {"really-a.png.jpg", 200, "image/png"},
+        {"passwd.png", 404, "not an image file"},
+        {"zero.jpg", 404, "not a regular file"},
+        {"pipe.jpg", 404, "not a regular file"},
+        {"huge.jpg", 404, "file too large"},
+        {"missing.jpg", 404, "No such file"},
+        {"secret.txt", 404, "not an image file"},
+        {std::string("photo.jpg\0.txt", 14), 404, "not an image file"},
+    };
+    for (const auto& c : cases) {
+        const auto uri = std::string(fw::kDiskPrefix) + fw::percent_encode(tmp / c.name);
+        const auto path = fw::disk_image_path(uri);
+        ASSERT_TRUE(path) << uri;
+        EXPECT_EQ(*path, tmp / c.name);
+        const auto r = fw::serve_disk_image(*path, nullptr, "app://localhost");
+        EXPECT_EQ(r.status, c.status) << c.name << ": " << text_of(r);
+        if (c.status == 200) {
+            EXPECT_EQ(r.content_type, c.type_or_reason) << c.name;
+        } else {
+            EXPECT_NE(text_of(r).find(c.type_or_reason), std::string::npos) << c.name << ": " << text_of(r);
+        }
+    }
+    EXPECT_FALSE(fw::disk_image_path("/index.html"));
+    EXPECT_FALSE(fw::disk_image_name_allowed("relative/photo.jpg"));
+}
+
+}  // namespace
+}  // namespace velmora::test

@@ -1,0 +1,63 @@
+// The adjustment page (with the EXIF editor as its other sub-mode) as the shell shows it.
+import type { PageEntry, PageSlotProps, SidebarSlotProps } from '../common/pageEntry';
+import { editorButtons, SidebarButtons, writingButtons } from '../common/sidebar';
+import { useCurrentLibraryImages } from '../library';
+import { ExifProvider, useOptionalExifContext } from './exif';
+import { ImageModifierContainer, ImageModifierProvider } from './index';
+
+function AdjustPage({ handles, onImagesProcessed, mainSubMode, onSubModeChange, adjustPanel, onAdjustPanelChange }: PageSlotProps) {
+  return (
+    <ImageModifierContainer
+      ref={handles.imageModifier}
+      subMode={mainSubMode}
+      onSubModeChange={onSubModeChange}
+      adjustPanel={adjustPanel}
+      onAdjustPanelChange={onAdjustPanelChange}
+      exifContainerRef={handles.exif}
+      onImagesProcessed={onImagesProcessed}
+    />
+  );
+}
+
+function ExifButtons(slot: SidebarSlotProps) {
+  const images = useCurrentLibraryImages();
+  const exif = useOptionalExifContext();
+  // Counts include the clear-all mark, so an image marked only for clearing counts as edited.
+  const counts = exif?.allModifiedCounts ?? {};
+  const selectedEdits = exif?.modifiedCount ?? 0;
+  const edited = images.filter((i) => (counts[i.id] ?? 0) > 0).length;
+  const buttons = writingButtons(
+    slot,
+    slot.handles.exif,
+    { current: '写入当前图片', all: '批量写入图片', running: '写入中', ok: '已写入', okSingle: '已写入 1 张', failed: '写入失败', batchFailed: '写入失败', log: '[ProcessingSidebar] EXIF' },
+    {
+      current: { enabled: selectedEdits > 0, title: selectedEdits > 0 ? '将当前图片的 EXIF 修改写入并另存为新文件' : '当前图片没有任何 EXIF 修改' },
+      all: { enabled: edited > 0, title: edited > 0 ? `把所有带 EXIF 修改的图（${edited} 张）一次性写入` : '还没有带 EXIF 修改的图', count: edited },
+    },
+  );
+  return <SidebarButtons buttons={buttons} idle={!slot.run.running} />;
+}
+
+function AdjustButtons({ handles, run }: SidebarSlotProps) {
+  const hasImages = useCurrentLibraryImages().length > 0;
+  return <SidebarButtons buttons={editorButtons(handles.imageModifier, hasImages)} idle={!run.running} />;
+}
+
+function AdjustSidebar(slot: SidebarSlotProps) {
+  return slot.mainSubMode === 'exif' ? <ExifButtons {...slot} /> : <AdjustButtons {...slot} />;
+}
+
+export const adjustPage: PageEntry = {
+  page: 'main',
+  tab: 'modify',
+  label: '图片调整',
+  icon: 'adjust',
+  wrapperClass: 'cards-grid',
+  providers: [ExifProvider, ImageModifierProvider],
+  Page: AdjustPage,
+  handles: [
+    { key: 'imageModifier', resetOrder: 1 },
+    { key: 'exif', resetOrder: 5 },
+  ],
+  Sidebar: AdjustSidebar,
+};

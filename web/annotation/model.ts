@@ -1,0 +1,5 @@
+// The annotation page without React: saving drawn pictures (also used by the
+// free canvas), the marks and their records, geometry, legend layout and
+// leader routing, the renderer and the export flows. Tests and other
+// features import this entry alone.
+export * from './save';

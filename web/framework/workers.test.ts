@@ -1,0 +1,208 @@
+// @vitest-environment node
+import { Worker as NodeWorker } from 'node:worker_threads';
+import { afterEach, describe, expect, it, vi } from 'vitest';
+import { serveRequests, transferring, WorkerCallError, WorkerPool, type WorkerLike, type WorkerScope } from './workers';
+
+// A real thread behind the client: what a worker module does when it
+// throws, exits or never answers is the thread's, not a stand-in's.
+const WORKER_SOURCE = `
+const { parentPort, threadId } = require('node:worker_threads');
+parentPort.on('message', ({ id, request }) => {
+  switch (request.op) {
+    case 'echo': parentPort.postMessage({ id, ok: true, value: { echo: request.value, thread: threadId } }); break;
+    case 'throw': setTimeout(() => { throw new Error('kaputt'); }); break;
+    case 'exit': process.exit(3); break;
+    case 'silent': break;
+  }
+});
+`;
+
+type Req = { op: 'echo'; value: number } | { op: 'throw' | 'exit' | 'silent' };
+type Rep = { echo: number; thread: number };
+
+/** Node's worker seen through the browser's handler properties; an exit we did not ask for is an error. */
+function nodeWorker(worker: NodeWorker): WorkerLike {
+  let ended = false;
+  const like: WorkerLike = {
+    onmessage: null,
+    onerror: null,
+    onmessageerror: null,
+    postMessage: (message, transfer) => worker.postMessage(message, transfer as never),
+    terminate: () => {
+      ended = true;
+      void worker.terminate();
+    },
+  };
+  worker.on('message', (data) => like.onmessage?.({ data }));
+  worker.on('messageerror', (e) => like.onmessageerror?.(e));
+  worker.on('error', (e) => like.onerror?.(e));
+  worker.on('exit', (code) => {
+    if (!ended) like.onerror?.({ message: `exited with code ${code}` });
+  });
+  return like;
+}
+
+const started: WorkerLike[] = [];
+afterEach(() => {
+  for (const w of started.splice(0)) w.terminate();
+});
+
+function spawner(firstBroken = false) {
+  let count = 0;
+  const spawn = () => {
+    count++;
+    const worker =
+      firstBroken && count === 1
+        ? new NodeWorker(new URL('./no-such-worker-module.mjs', import.meta.url))
+        : new NodeWorker(WORKER_SOURCE, { eval: true });
+    const like = nodeWorker(worker);
+    started.push(like);
+    return like;
+  };
+  return { spawn, spawned: () => count };
+}
+
+describe('a pool whose worker breaks mid-call', () => {
+  it.each([
+    { name: 'throws', op: 'throw' as const, reason: 'error', broken: false, timeoutMs: undefined },
+    { name: 'module fails to load', op: 'silent' as const, reason: 'error', broken: true, timeoutMs: undefined },
+    { name: 'never answers', op: 'silent' as const, reason: 'timeout', broken: false, timeoutMs: 300 },
+    { name: 'is ended', op: 'exit' as const, reason: 'error', broken: false, timeoutMs: undefined },
+  ])('fails only the call the worker that $name held, and goes on', async ({ op, reason, broken, timeoutMs }) => {
+    const { spawn, spawned } = spawner(broken);
+    const pool = new WorkerPool<Req, Rep>({ spawn, label: '测试线程', size: 2 });
+    // The first call lands on the first worker (the broken one when its module is missing).
+    const bad = pool.call({ op }, { timeoutMs });
+    const good = pool.call({ op: 'echo', value: 7 });
+
+    const failure = await bad.then(
+      () => null,
+      (e: unknown) => e,
+    );
+    expect(failure).toBeInstanceOf(WorkerCallError);
+    expect((failure as WorkerCallError).reason).toBe(reason);
+    await expect(good).resolves.toMatchObject({ echo: 7 });
+
+    // Both workers are free again: the one that failed comes back as a new thread.
+    const again = await Promise.all([pool.call({ op: 'echo', value: 1 }), pool.call({ op: 'echo', value: 2 })]);
+    expect(again.map((r) => r.echo)).toEqual([1, 2]);
+    expect(spawned()).toBe(3);
+    pool.terminate();
+  });
+});
+
+/** A stand-in worker that records what it was sent and answers when told. */
+class FakeWorker implements WorkerLike {
+  onmessage: WorkerLike['onmessage'] = null;
+  onerror: WorkerLike['onerror'] = null;
+  onmessageerror: WorkerLike['onmessageerror'] = null;
+  readonly sent: { id: number; request: unknown }[] = [];
+  terminated = false;
+  postMessage(message: unknown): void {
+    this.sent.push(message as { id: number; request: unknown });
+  }
+  terminate(): void {
+    this.terminated = true;
+  }
+  answer(index: number, value: unknown): void {
+    this.onmessage?.({ data: { id: this.sent[index].id, ok: true, value } });
+  }
+}
+
+describe('WorkerPool', () => {
+  it('fails the call in flight on an unreadable reply and replaces the worker', async () => {
+    const workers: FakeWorker[] = [];
+    const pool = new WorkerPool<string, string>({ spawn: () => (workers.push(new FakeWorker()), workers.at(-1)!), label: 'w', size: 1 });
+    const first = pool.call('a');
+    workers[0].onmessageerror?.({});
+    await expect(first).rejects.toMatchObject({ reason: 'messageerror' });
+    expect(workers[0].terminated).toBe(true);
+
+    const second = pool.call('b');
+    await vi.waitFor(() => expect(workers).toHaveLength(2));
+    // A late answer from the ended worker settles nothing.
+    workers[0].onmessage?.({ data: { id: 2, ok: true, value: 'stale' } });
+    workers[1].answer(0, 'B');
+    await expect(second).resolves.toBe('B');
+  });
+
+  it('checks the abort signal before handing a waiting job to a worker', async () => {
+    const worker = new FakeWorker();
+    const pool = new WorkerPool<string, string>({ spawn: () => worker, label: 'w', size: 1 });
+    const running = pool.call('first');
+    const controller = new AbortController();
+    const waiting = pool.call('second', { signal: controller.signal });
+    const after = pool.call('third');
+    controller.abort(new Error('stopped'));
+    await expect(waiting).rejects.toThrow('stopped');
+
+    worker.answer(0, 'one');
+    await expect(running).resolves.toBe('one');
+    await vi.waitFor(() => expect(worker.sent).toHaveLength(2));
+    expect(worker.sent.map((m) => m.request)).toEqual(['first', 'third']);
+    worker.answer(1, 'three');
+    await expect(after).resolves.toBe('three');
+  });
+
+  it('fails a request the worker refused without ending the worker', async () => {
+    const worker = new FakeWorker();
+    let spawned = 0;
+    const pool = new WorkerPool<string, string>({ spawn: () => (spawned++, worker), label: 'w', size: 1 });
+    const refused = pool.call('x');
+    worker.onmessage?.({ data: { id: worker.sent[0].id, ok: false, error: '参数无效' } });
+    await expect(refused).rejects.toMatchObject({ reason: 'reply', message: '参数无效' });
+    const next = pool.call('y');
+    await vi.waitFor(() => expect(worker.sent).toHaveLength(2));
+    worker.answer(1, 'Y');
+    await expect(next).resolves.toBe('Y');
+    expect(spawned).toBe(1);
+    expect(worker.terminated).toBe(false);
+  });
+
+  it('refuses waiting jobs and fails running ones when terminated', async () => {
+    const pool = new WorkerPool<string, string>({ spawn: () => new FakeWorker(), label: '线程', size: 1 });
+    const running = pool.call('a');
+    const waiting = pool.call('b');
+    pool.terminate();
+    await expect(running).rejects.toMatchObject({ reason: 'ended' });
+    await expect(waiting).rejects.toMatchObject({ reason: 'ended' });
+    await expect(pool.call('c')).rejects.toMatchObject({ reason: 'ended' });
+  });
+
+  it('fails a call whose worker cannot start, and starts one for the next call', async () => {
+    let attempts = 0;
+    const pool = new WorkerPool<string, string>({
+      spawn: () => {
+        if (++attempts === 1) throw new Error('no workers here');
+        return new FakeWorker();
+      },
+      label: '线程',
+      size: 1,
+    });
+    await expect(pool.call('a')).rejects.toMatchObject({ reason: 'spawn' });
+    const next = pool.call('b');
+    await vi.waitFor(() => expect(attempts).toBe(2));
+    pool.terminate();
+    await expect(next).rejects.toMatchObject({ reason: 'ended' });
+  });
+});
+
+describe('serveRequests', () => {
+  it('answers each request by id, moves marked buffers and fails only the request that threw', async () => {
+    const posted: { message: unknown; transfer: Transferable[] }[] = [];
+    const scope: WorkerScope = { onmessage: null, postMessage: (message, transfer) => posted.push({ message, transfer }) };
+    serveRequests<{ n: number }, object>(async ({ n }) => {
+      if (n < 0) throw new Error('negative');
+      const buffer = new ArrayBuffer(n);
+      return transferring({ buffer }, [buffer]);
+    }, scope);
+    scope.onmessage?.({ data: { id: 5, request: { n: 4 } } });
+    scope.onmessage?.({ data: { id: 6, request: { n: -1 } } });
+    scope.onmessage?.({ data: 'not an envelope' });
+    await vi.waitFor(() => expect(posted).toHaveLength(2));
+    const ok = posted.find((p) => (p.message as { id: number }).id === 5)!;
+    expect(ok.message).toMatchObject({ ok: true });
+    expect(ok.transfer).toEqual([(ok.message as { value: { buffer: ArrayBuffer } }).value.buffer]);
+    expect(posted.find((p) => (p.message as { id: number }).id === 6)!.message).toEqual({ id: 6, ok: false, error: 'negative' });
+  });
+});

@@ -1,0 +1,336 @@
+// The one way the interface talks to its workers. Every pool of workers
+// (kernels, renders, previews, inference …) goes through `WorkerClient` and
+// `WorkerPool`, so they share one failure policy:
+//
+// - a call fails with a reason, never hangs: a worker that reports an error
+//   (`error`), sends a reply that cannot be read (`messageerror`) or stays
+//   silent past the call's bound is ended, and the calls it held fail;
+// - a worker that failed is never used again: the next call starts a new one;
+// - an error the worker's own code reports for one request fails only that
+//   request, and the worker goes on;
+// - an abort signal is checked before a job is handed to a worker (a job
+//   already running finishes; its result is simply not waited for).
+//
+// Requests and replies travel in an envelope `{ id, request }` →
+// `{ id, ok, value | error }`; a worker module answers them with
+// `serveRequests`. Buffers listed as transferables move instead of being
+// copied, both ways.
+
+/** What the client needs of a worker: `Worker` has it, and so does a test's stand-in. */
+export interface WorkerLike {
+  postMessage(message: unknown, transfer: Transferable[]): void;
+  onmessage: ((event: { data: unknown }) => void) | null;
+  onerror: ((event: unknown) => void) | null;
+  onmessageerror: ((event: unknown) => void) | null;
+  terminate(): void;
+}
+
+export type WorkerFailureReason = 'spawn' | 'error' | 'messageerror' | 'timeout' | 'ended' | 'reply';
+
+export class WorkerCallError extends Error {
+  override name = 'WorkerCallError';
+  constructor(
+    message: string,
+    /** Why the call failed: the worker broke (all but `reply`) or the request itself failed (`reply`). */
+    readonly reason: WorkerFailureReason,
+  ) {
+    super(message);
+  }
+}
+
+export interface CallOptions {
+  transfer?: Transferable[];
+  /** Checked before the request is sent; an aborted call rejects with the signal's reason. */
+  signal?: AbortSignal;
+  /** Overrides the client's bound for this call (ms). */
+  timeoutMs?: number;
+}
+
+export interface WorkerClientOptions {
+  /** Starts a worker (may throw where workers cannot run). */
+  spawn: () => WorkerLike;
+  /** How the worker is named in failure messages, e.g. "图像处理线程". */
+  label: string;
+  /**
+   * How long a call may go without its answer before the worker is taken
+   * for hung and ended. Generous on purpose: it only ends a hang, never a
+   * slow photo on a loaded machine.
+   */
+  timeoutMs?: number;
+}
+
+/** Ten minutes: far beyond any one job, short of leaving a batch stuck for good. */
+export const DEFAULT_CALL_BOUND_MS = 10 * 60_000;
+
+interface Envelope {
+  id: number;
+  request: unknown;
+}
+
+type Answer = { id: number; ok: true; value: unknown } | { id: number; ok: false; error: string };
+
+interface InFlight {
+  resolve: (value: unknown) => void;
+  reject: (err: Error) => void;
+  timer: ReturnType<typeof setTimeout>;
+}
+
+function describe(event: unknown): string {
+  if (event && typeof event === 'object' && 'message' in event) {
+    const m = (event as { message?: unknown }).message;
+    if (typeof m === 'string' && m) return m;
+  }
+  return typeof event === 'string' && event ? event : '未知错误';
+}
+
+function isAnswer(data: unknown): data is Answer {
+  if (!data || typeof data !== 'object') return false;
+  const d = data as Record<string, unknown>;
+  return typeof d.id === 'number' && typeof d.ok === 'boolean';
+}
+
+function abortReason(signal: AbortSignal): unknown {
+  return signal.reason ?? new DOMException('The operation was aborted.', 'AbortError');
+}
+
+/** One worker, started on first use and started again after it failed. */
+export class WorkerClient<Req, Rep> {
+  private worker: WorkerLike | null = null;
+  private readonly inFlight = new Map<number, InFlight>();
+  private nextId = 1;
+  private closed = false;
+
+  constructor(private readonly options: WorkerClientOptions) {}
+
+  /** Calls sent and not yet answered. */
+  get busy(): number {
+    return this.inFlight.size;
+  }
+
+  /** Whether a worker is running now (false before the first call and after a failure). */
+  get running(): boolean {
+    return this.worker !== null;
+  }
+
+  call(request: Req, options: CallOptions = {}): Promise<Rep> {
+    if (options.signal?.aborted) return Promise.reject(abortReason(options.signal));
+    const label = this.options.label;
+    if (this.closed) return Promise.reject(new WorkerCallError(`${label}已关闭`, 'ended'));
+    let worker: WorkerLike;
+    try {
+      worker = this.worker ?? this.start();
+    } catch (err) {
+      return Promise.reject(new WorkerCallError(`${label}无法启动: ${describe(err)}`, 'spawn'));
+    }
+    const id = this.nextId++;
+    const bound = options.timeoutMs ?? this.options.timeoutMs ?? DEFAULT_CALL_BOUND_MS;
+    return new Promise<Rep>((resolve, reject) => {
+      const timer = setTimeout(() => {
+        this.fail(worker, new WorkerCallError(`${label}在 ${Math.ceil(bound / 1000)} 秒内没有回应，已结束`, 'timeout'));
+      }, bound);
+      this.inFlight.set(id, { resolve: resolve as (value: unknown) => void, reject, timer });
+      const envelope: Envelope = { id, request };
+      try {
+        worker.postMessage(envelope, options.transfer ?? []);
+      } catch (err) {
+        // Nothing was sent (a detached buffer, a value that cannot be cloned): the worker is fine.
+        clearTimeout(timer);
+        this.inFlight.delete(id);
+        reject(err instanceof Error ? err : new Error(describe(err)));
+      }
+    });
+  }
+
+  /** Ends the worker; calls in flight fail, and later calls are refused. */
+  terminate(): void {
+    this.closed = true;
+    if (this.worker) this.fail(this.worker, new WorkerCallError(`${this.options.label}已关闭`, 'ended'));
+  }
+
+  private start(): WorkerLike {
+    const worker = this.options.spawn();
+    const label = this.options.label;
+    worker.onmessage = (event) => {
+      if (worker !== this.worker) return;
+      const answer = event.data;
+      if (!isAnswer(answer)) return;
+      const call = this.inFlight.get(answer.id);
+      if (!call) return;
+      this.inFlight.delete(answer.id);
+      clearTimeout(call.timer);
+      if (answer.ok) call.resolve(answer.value);
+      else call.reject(new WorkerCallError(answer.error, 'reply'));
+    };
+    worker.onerror = (event) => {
+      // Keeps the browser from also reporting it as the page's own uncaught error.
+      (event as { preventDefault?: () => void } | null)?.preventDefault?.();
+      this.fail(worker, new WorkerCallError(`${label}出错: ${describe(event)}`, 'error'));
+    };
+    worker.onmessageerror = () => {
+      this.fail(worker, new WorkerCallError(`${label}的回复无法读取`, 'messageerror'));
+    };
+    this.worker = worker;
+    return worker;
+  }
+
+  /** Ends `worker` and fails every call it held; the next call starts a new one. */
+  private fail(worker: WorkerLike, err: WorkerCallError): void {
+    if (worker !== this.worker) return;
+    this.worker = null;
+    worker.onmessage = null;
+    worker.onerror = null;
+    worker.onmessageerror = null;
+    try {
+      worker.terminate();
+    } catch {
+      // Already gone.
+    }
+    const calls = [...this.inFlight.values()];
+    this.inFlight.clear();
+    for (const call of calls) {
+      clearTimeout(call.timer);
+      call.reject(err);
+    }
+  }
+}
+
+export interface WorkerPoolOptions extends WorkerClientOptions {
+  /** Workers at most (at least one). */
+  size: number;
+}
+
+interface Waiting {
+  start: (client: WorkerClient<unknown, unknown>, index: number) => void;
+  refuse: (err: unknown) => void;
+  signal?: AbortSignal;
+  onAbort?: () => void;
+}
+
+/**
+ * Up to `size` workers, each running one job at a time. Jobs wait for a
+ * free worker in the order they came; a worker that failed is replaced by
+ * a fresh one for the next job, never handed out again.
+ */
+export class WorkerPool<Req, Rep> {
+  private readonly clients: WorkerClient<Req, Rep>[];
+  private readonly free: number[];
+  private readonly waiting: Waiting[] = [];
+  private closed = false;
+
+  constructor(private readonly options: WorkerPoolOptions) {
+    const size = Math.max(1, Math.floor(options.size) || 1);
+    this.clients = Array.from({ length: size }, () => new WorkerClient<Req, Rep>(options));
+    this.free = this.clients.map((_, i) => i).reverse();
+  }
+
+  get size(): number {
+    return this.clients.length;
+  }
+
+  /** Sends one request to the next free worker. */
+  call(request: Req, options: CallOptions = {}): Promise<Rep> {
+    return this.lease((client) => client.call(request, { ...options, signal: undefined }), options.signal);
+  }
+
+  /**
+   * Runs `job` with a free worker to itself until the job settles (for a
+   * caller that keeps state per worker, such as buffers that travel with
+   * its requests; `index` says which worker it is).
+   */
+  lease<T>(job: (client: WorkerClient<Req, Rep>, index: number) => Promise<T>, signal?: AbortSignal): Promise<T> {
+    if (signal?.aborted) return Promise.reject(abortReason(signal));
+    if (this.closed) return Promise.reject(new WorkerCallError(`${this.options.label}已关闭`, 'ended'));
+    return new Promise<T>((resolve, reject) => {
+      const entry: Waiting = {
+        signal,
+        refuse: reject,
+        start: (client, index) => {
+          if (entry.onAbort) signal?.removeEventListener('abort', entry.onAbort);
+          let running: Promise<T>;
+          try {
+            running = job(client as WorkerClient<Req, Rep>, index);
+          } catch (err) {
+            running = Promise.reject(err);
+          }
+          running.then(resolve, reject).finally(() => this.release(index));
+        },
+      };
+      if (signal) {
+        entry.onAbort = () => {
+          const at = this.waiting.indexOf(entry);
+          if (at >= 0) this.waiting.splice(at, 1);
+          reject(abortReason(signal));
+        };
+        signal.addEventListener('abort', entry.onAbort, { once: true });
+      }
+      this.waiting.push(entry);
+      this.dispatch();
+    });
+  }
+
+  /** Ends every worker; jobs running fail, jobs waiting are refused. */
+  terminate(): void {
+    this.closed = true;
+    const err = new WorkerCallError(`${this.options.label}已关闭`, 'ended');
+    for (const entry of this.waiting.splice(0)) {
+      if (entry.onAbort) entry.signal?.removeEventListener('abort', entry.onAbort);
+      entry.refuse(err);
+    }
+    for (const c of this.clients) c.terminate();
+  }
+
+  private release(index: number): void {
+    this.free.push(index);
+    this.dispatch();
+  }
+
+  private dispatch(): void {
+    while (this.free.length > 0 && this.waiting.length > 0) {
+      const entry = this.waiting.shift()!;
+      if (entry.signal?.aborted) {
+        entry.onAbort?.();
+        continue;
+      }
+      const index = this.free.pop()!;
+      entry.start(this.clients[index] as WorkerClient<unknown, unknown>, index);
+    }
+  }
+}
+
+/** The scope a worker module answers in (`self` in a worker). */
+export interface WorkerScope {
+  onmessage: ((event: { data: unknown }) => void) | null;
+  postMessage(message: unknown, transfer: Transferable[]): void;
+}
+
+const transfers = new WeakMap<object, Transferable[]>();
+
+/** Marks a reply whose listed buffers move to the page instead of being copied. */
+export function transferring<T extends object>(value: T, transfer: Transferable[]): T {
+  transfers.set(value, transfer);
+  return value;
+}
+
+/**
+ * Answers the page's `WorkerClient` in a worker module. A request the
+ * handler throws on (or rejects) fails that request alone.
+ */
+export function serveRequests<Req, Rep>(handle: (request: Req) => Rep | Promise<Rep>, scope: WorkerScope = globalThis as unknown as WorkerScope): void {
+  scope.onmessage = (event) => {
+    const data = event.data as Partial<Envelope> | null;
+    if (!data || typeof data.id !== 'number') return;
+    const id = data.id;
+    void (async () => {
+      let answer: Answer;
+      let transfer: Transferable[] = [];
+      try {
+        const value = await handle(data.request as Req);
+        if (value && typeof value === 'object') transfer = transfers.get(value) ?? [];
+        answer = { id, ok: true, value };
+      } catch (err) {
+        answer = { id, ok: false, error: describe(err) };
+      }
+      scope.postMessage(answer, transfer);
+    })();
+  };
+}

@@ -1,0 +1,141 @@
+// Pages whose navigation buttons and sidebar buttons exist before the pages
+// themselves: their areas stay empty, and their stored keys are still
+// forgotten by "重置初始化". Each moves into its own folder when it lands.
+import type { PageEntry, SidebarSlotProps } from '../common/pageEntry';
+import type { BatchResult } from '../common/pageTypes';
+import { batchNote, callWithProgress, SidebarButtons, singleNote, writingButtons, type SidebarButton } from '../common/sidebar';
+import { useCurrentLibraryImages } from '../library';
+
+function AnnotationSidebar({ handles, run, start }: SidebarSlotProps) {
+  const images = useCurrentLibraryImages();
+  const hasImages = images.length > 0;
+  const idle = !run.running;
+  const ref = handles.annotation;
+  const buttons: SidebarButton[] = [
+    {
+      key: 'current',
+      label: '导出当前图片',
+      title: '导出当前这张图（含批注）',
+      enabled: idle && hasImages,
+      onClick: () =>
+        start(
+          'current',
+          1,
+          async () => {
+            const r = (await ref.current?.handleExport?.()) as { canceled?: boolean } | undefined;
+            return r && !r.canceled ? singleNote(true) : { note: null };
+          },
+          { log: '[ProcessingSidebar] 导出当前图片失败:', text: '导出失败' },
+        ),
+    },
+    {
+      key: 'all',
+      label: run.running && run.scope === 'all' ? `导出中 ${run.done}/${run.total}` : '导出带批注图',
+      title: '把图片库里所有带批注的图一次性导出到文件夹',
+      enabled: idle && hasImages,
+      onClick: () =>
+        start('all', images.length, async (p) => batchNote((await callWithProgress(ref.current, 'handleExportAll', p)) as BatchResult | undefined, '已导出'), {
+          log: '[ProcessingSidebar] 批量导出失败:',
+          text: '导出失败',
+        }),
+    },
+  ];
+  return <SidebarButtons buttons={buttons} idle={idle} />;
+}
+
+function FreeCanvasSidebar({ handles, run }: SidebarSlotProps) {
+  const idle = !run.running;
+  const button = { key: 'current', label: '导出画布', title: '导出整块自由画布（合成一张图）', enabled: idle, onClick: () => void handles.freeCanvas.current?.handleExport?.() };
+  return <SidebarButtons buttons={[button]} idle={idle} />;
+}
+
+function UpscaleSidebar(slot: SidebarSlotProps) {
+  const images = useCurrentLibraryImages();
+  const hasImages = images.length > 0;
+  const buttons = writingButtons(
+    slot,
+    slot.handles.upscale,
+    { current: '放大并导出图片', all: '批量放大并导出', running: '放大中', ok: '已放大', okSingle: '已导出 1 张', failed: '导出失败', batchFailed: '批量失败', log: '[ProcessingSidebar] 放大' },
+    { current: { enabled: hasImages, title: '放大并导出图片' }, all: { enabled: hasImages, title: '批量放大并导出', count: images.length } },
+  );
+  return <SidebarButtons buttons={buttons} idle={!slot.run.running} />;
+}
+
+function AiRemoveSidebar({ handles, run, start, stats }: SidebarSlotProps) {
+  const hasImages = useCurrentLibraryImages().length > 0;
+  const idle = !run.running;
+  const ref = handles.aiRemove;
+  const buttons: SidebarButton[] = [
+    {
+      key: 'current',
+      label: '消除并导出图片',
+      title: '消除并导出图片',
+      enabled: idle && hasImages,
+      onClick: () => start('current', 1, async () => singleNote(await ref.current?.exportCurrentImage?.()), { log: '[ProcessingSidebar] AI 消除导出失败:', text: '导出失败' }),
+    },
+    {
+      key: 'all',
+      label: stats.processing > 0 && stats.total > 1 ? `消除中 ${Math.min(stats.completed + 1, stats.total)}/${stats.total}` : '同位置批量处理',
+      title: '用当前蒙版对图库里所有图做同位置 AI 消除',
+      enabled: idle && hasImages,
+      onClick: () => void ref.current?.startBatchProcessing?.(),
+    },
+  ];
+  return <SidebarButtons buttons={buttons} idle={idle} />;
+}
+
+export const annotationPage: PageEntry = {
+  page: 'annotation',
+  label: '图片批注',
+  icon: 'annotation',
+  wrapperClass: 'annotation-page',
+  handles: [{ key: 'annotation', resetOrder: 3 }],
+  Sidebar: AnnotationSidebar,
+  resetKeys: [['annotation_leader_config_v2', 19]],
+};
+
+export const freeCanvasPage: PageEntry = {
+  page: 'freeCanvas',
+  label: '自由画布',
+  icon: 'canvas',
+  wrapperClass: 'freecanvas-page',
+  handles: [{ key: 'freeCanvas', resetOrder: 4 }],
+  Sidebar: FreeCanvasSidebar,
+  resetKeys: [['export_settings_freecanvas_extra', 14]],
+};
+
+export const upscalePage: PageEntry = {
+  page: 'upscale',
+  label: '无损放大',
+  icon: 'upscale',
+  wrapperClass: 'upscale-page',
+  handles: [{ key: 'upscale', resetOrder: 6 }],
+  Sidebar: UpscaleSidebar,
+};
+
+export const aiRemovePage: PageEntry = {
+  page: 'aiRemove',
+  label: 'AI 消除',
+  icon: 'erase',
+  wrapperClass: 'airemove-page',
+  handles: [{ key: 'aiRemove', resetOrder: 7 }],
+  Sidebar: AiRemoveSidebar,
+};
+
+// Background removal and OCR export from the sidebar itself; their buttons arrive with those pages.
+export const removeBgPage: PageEntry = {
+  page: 'removeBg',
+  label: '智能抠图',
+  icon: 'cutout',
+  wrapperClass: 'airemove-page',
+  handles: [],
+};
+
+export const ocrPage: PageEntry = {
+  page: 'ocr',
+  label: 'OCR识别',
+  icon: 'ocr',
+  wrapperClass: 'ocr-page',
+  handles: [{ key: 'ocr', resetOrder: 8 }],
+  resetKeys: [['ocr_export_settings', 18]],
+};

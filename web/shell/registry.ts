@@ -1,0 +1,30 @@
+// The table of pages. The navigation bar, the providers, the page area, the
+// page handles, the reset and the processing sidebar are derived from it: a
+// page is its folder (with its `pageEntry`) plus one line here, in the
+// order of the navigation bar.
+import { adjustPage } from '../adjust/pageEntry';
+import { collagePage } from '../collage/pageEntry';
+import type { MainTab, PageEntry, PageHandles, PageKey } from '../common/pageEntry';
+import type { PageHandleMap } from '../common/pageTypes';
+import { registerResetKey } from '../common/storage';
+import { watermarkPage } from '../watermark/pageEntry';
+import { aiRemovePage, annotationPage, freeCanvasPage, ocrPage, removeBgPage, upscalePage } from './pendingPages';
+
+export const PAGES: readonly PageEntry[] = [watermarkPage, adjustPage, collagePage, annotationPage, freeCanvasPage, upscalePage, aiRemovePage, removeBgPage, ocrPage];
+
+for (const entry of PAGES) for (const [key, order] of entry.resetKeys ?? []) registerResetKey(key, order);
+
+/** The entry of the page on show (the main page's by its tab); none for the about page. */
+export function entryOf(page: PageKey, tab: MainTab): PageEntry | null {
+  return PAGES.find((e) => e.page === page && (e.tab === undefined || e.tab === tab)) ?? null;
+}
+
+/** The order in which the reset visits the page handles. */
+export const HANDLE_ORDER: readonly (keyof PageHandleMap)[] = PAGES.flatMap((e) => e.handles)
+  .sort((a, b) => a.resetOrder - b.resetOrder)
+  .map((h) => h.key);
+
+/** An empty reference for every page handle. */
+export function createPageHandles(): PageHandles {
+  return Object.fromEntries(HANDLE_ORDER.map((key) => [key, { current: null }])) as unknown as PageHandles;
+}
