@@ -43,6 +43,12 @@ fi
 stamp=node_modules/.velmora-lock-hash
 want=$(sha256sum package-lock.json | cut -d' ' -f1)
 if [ ! -f "$stamp" ] || [ "$(cat "$stamp")" != "$want" ]; then
-  npm ci --no-audit --no-fund
+  # onnxruntime-node's install script would fetch GPU libraries from another
+  # registry; the CPU library it ships in the package is all the app loads.
+  ONNXRUNTIME_NODE_INSTALL=skip npm ci --no-audit --no-fund
   echo "$want" > "$stamp"
 fi
+
+# Stand-in AI models for the tests (Debian's python3-onnx; the real models
+# are not available to tests).
+/usr/bin/python3 tests/models/make_models.py tests/models/out

@@ -229,7 +229,7 @@ describe('update check, launch report and about dialogs in the real app', () => 
     await shot(app.driver, name);
     if (name === 'licences') {
       const text = await el.getText();
-      for (const pkg of ['react', 'marked', 'dompurify', 'libwebkit2gtk-4.1-0', 'libsodium23']) expect(text).toContain(pkg);
+      for (const pkg of ['react', 'marked', 'dompurify', 'onnxruntime-node', 'libwebkit2gtk-4.1-0', 'libsodium23']) expect(text).toContain(pkg);
     }
     if (name === 'about-page') {
       await clickMenuItem(app.driver, '关于', '关于应用');

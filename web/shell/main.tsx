@@ -7,6 +7,7 @@ import { AutomationCrashProbe } from './automationProbe';
 import { installGlobalErrorHandlers } from './errorLog';
 import '../adjust/engine/testProbe';
 import '../watermark';
+import '../ai/testProbe';
 import { setDocCornerDetector } from '../adjust';
 import { aiDocCornerDetector, hostBackend, setInferenceBackend } from '../ai';
 
