@@ -58,7 +58,8 @@ void apply_test_models(json& out) {
     if (entries == file.end() || !entries->is_array()) return;
     for (json entry : *entries) {
         if (!entry.is_object() || !entry.contains("id") || !entry["id"].is_string()) continue;
-        if (auto d = entry.find("sha256"); d != entry.end() && !(d->is_string() && is_sha256_hex(d->get<std::string>()))) {
+        if (auto d = entry.find("sha256");
+            d != entry.end() && !(d->is_string() && is_sha256_hex(d->get<std::string>()))) {
             std::cerr << "[models] malformed sha256 for " << entry["id"].get<std::string>() << "\n";
             entry["sha256"] = "";
         }
@@ -108,7 +109,8 @@ fw::Result<fw::plugins::ModelFile> locate_model(fw::AppHandle& app, const std::s
         if (e.value("id", "") != model_id) continue;
         const auto file = e.value("file", "");
         // One component of a path: the models folder's own file, never one outside it.
-        if (file.empty() || file == "." || file == ".." || file.find('/') != std::string::npos || file.find('\0') != std::string::npos)
+        if (file.empty() || file == "." || file == ".." || file.find('/') != std::string::npos ||
+            file.find('\0') != std::string::npos)
             return fw::error("模型文件名无效：" + model_id);
         return fw::plugins::ModelFile{(current_models_dir(app.paths()) / file).string(), e.value("sha256", "")};
     }

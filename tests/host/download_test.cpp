@@ -89,10 +89,11 @@ public:
         // 300 bytes, ten every 100 ms: slow, but never silent.
         srv.Get("/trickle", [this](const httplib::Request& req, httplib::Response& res) {
             record(req);
-            res.set_content_provider(300, "application/octet-stream", [](std::size_t off, std::size_t, httplib::DataSink& sink) {
-                if (off > 0) std::this_thread::sleep_for(100ms);
-                return sink.write(pattern(300).data() + off, 10);
-            });
+            res.set_content_provider(300, "application/octet-stream",
+                                     [](std::size_t off, std::size_t, httplib::DataSink& sink) {
+                                         if (off > 0) std::this_thread::sleep_for(100ms);
+                                         return sink.write(pattern(300).data() + off, 10);
+                                     });
         });
         // Nothing at all until the test ends.
         srv.Get("/stall-head", [this](const httplib::Request& req, httplib::Response& res) {

@@ -45,7 +45,8 @@ struct InferenceApp {
     }
 
     // Replies come from the plug-in's own pool: wait for the one reply.
-    fw::SchemeReply call(const std::string& command, const json& args, std::optional<std::vector<std::uint8_t>> body = {}) {
+    fw::SchemeReply call(const std::string& command, const json& args,
+                         std::optional<std::vector<std::uint8_t>> body = {}) {
         fw::RawIpcRequest r;
         r.uri_path = "/" + fw::percent_encode("plugin:inference|" + command);
         r.headers = {{"velmora-invoke-key", "k3y"}, {"velmora-accept-bytes", "1"}};
@@ -70,7 +71,9 @@ struct InferenceApp {
             if (k == "Velmora-Status") return v == "ok";
         return false;
     }
-    static std::string text(const fw::SchemeReply& r) { return {reinterpret_cast<const char*>(r.body.data()), r.body.size()}; }
+    static std::string text(const fw::SchemeReply& r) {
+        return {reinterpret_cast<const char*>(r.body.data()), r.body.size()};
+    }
     static json meta(const fw::SchemeReply& r) {
         for (const auto& [k, v] : r.headers)
             if (k == "Velmora-Meta") return json::parse(fw::percent_decode(v));
@@ -99,7 +102,10 @@ TEST(InferencePlugin, OpensAModelOnceAndRunsItWithTheInputsInAnyOrder) {
     auto body = floats({10, 20});
     const auto a_data = floats({1, 2, 3, 4, 5, 6});
     body.insert(body.end(), a_data.begin(), a_data.end());
-    auto run = a.call("run", {{"session", id}, {"inputs", {{{"name", "b"}, {"dims", {1, 2}}}, {{"name", "a"}, {"dims", {1, 3, 1, 2}}}}}}, body);
+    auto run = a.call(
+        "run",
+        {{"session", id}, {"inputs", {{{"name", "b"}, {"dims", {1, 2}}}, {{"name", "a"}, {"dims", {1, 3, 1, 2}}}}}},
+        body);
     ASSERT_TRUE(InferenceApp::ok(run)) << InferenceApp::text(run);
     EXPECT_EQ(InferenceApp::meta(run), json::parse(R"({"outputs":[{"name":"y","dims":[1,3,1,2]}]})"));
     EXPECT_EQ(as_floats(run.body), (std::vector<float>{32, 34, 36, 38, 40, 42}));
@@ -117,7 +123,8 @@ class InferenceRunRefuses : public ::testing::TestWithParam<BadRun> {};
 TEST_P(InferenceRunRefuses, BeforeTheRuntimeSeesIt) {
     InferenceApp a;
     const auto id = a.open();
-    auto r = a.call("run", {{"session", id}, {"inputs", GetParam().inputs}}, std::vector<std::uint8_t>(GetParam().floats * 4));
+    auto r = a.call("run", {{"session", id}, {"inputs", GetParam().inputs}},
+                    std::vector<std::uint8_t>(GetParam().floats * 4));
     EXPECT_FALSE(InferenceApp::ok(r));
     const auto error = json::parse(InferenceApp::text(r)).get<std::string>();
     EXPECT_EQ(error.rfind(GetParam().error_start, 0), 0u) << error;
@@ -132,13 +139,18 @@ INSTANTIATE_TEST_SUITE_P(
         BadRun{"unknown_name", json::array({kB, {{"name", "x"}, {"dims", {1, 3, 1, 1}}}}), 5, "模型没有名为 x 的输入"},
         BadRun{"repeated", json::array({kB, kB}), 4, "输入 b 重复"},
         BadRun{"wrong_rank", json::array({kB, {{"name", "a"}, {"dims", {3, 1, 1}}}}), 5, "张量形状不符"},
-        BadRun{"fixed_dimension_differs", json::array({{{"name", "b"}, {"dims", {1, 3}}}, {{"name", "a"}, {"dims", {1, 3, 1, 1}}}}), 6, "张量形状不符"},
+        BadRun{"fixed_dimension_differs",
+               json::array({{{"name", "b"}, {"dims", {1, 3}}}, {{"name", "a"}, {"dims", {1, 3, 1, 1}}}}), 6,
+               "张量形状不符"},
         BadRun{"zero_dimension", json::array({kB, {{"name", "a"}, {"dims", {1, 3, 0, 1}}}}), 2, "张量形状无效"},
         BadRun{"negative_dimension", json::array({kB, {{"name", "a"}, {"dims", {1, 3, -1, 1}}}}), 2, "张量形状无效"},
         BadRun{"fractional_dimension", json::array({kB, {{"name", "a"}, {"dims", {1, 3, 1.5, 1}}}}), 2, "张量形状无效"},
-        BadRun{"body_one_float_short", json::array({kB, {{"name", "a"}, {"dims", {1, 3, 1, 1}}}}), 4, "张量数据长度不符"},
-        BadRun{"body_one_float_long", json::array({kB, {{"name", "a"}, {"dims", {1, 3, 1, 1}}}}), 6, "张量数据长度不符"},
-        BadRun{"overflowing_sizes", json::array({kB, {{"name", "a"}, {"dims", {1, 3, 1000000000, 1000000000}}}}), 2, "张量过大"},
+        BadRun{"body_one_float_short", json::array({kB, {{"name", "a"}, {"dims", {1, 3, 1, 1}}}}), 4,
+               "张量数据长度不符"},
+        BadRun{"body_one_float_long", json::array({kB, {{"name", "a"}, {"dims", {1, 3, 1, 1}}}}), 6,
+               "张量数据长度不符"},
+        BadRun{"overflowing_sizes", json::array({kB, {{"name", "a"}, {"dims", {1, 3, 1000000000, 1000000000}}}}), 2,
+               "张量过大"},
         BadRun{"not_a_list", json::object(), 2, "张量参数无效"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -55,7 +55,8 @@ TEST_P(BesideExecutable, OnlyAFolderWithFilesIsUsed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, BesideExecutable,
-                         testing::Values(BesideCase{"NoFolder", false, false, false}, BesideCase{"EmptyFolder", true, false, false},
+                         testing::Values(BesideCase{"NoFolder", false, false, false},
+                                         BesideCase{"EmptyFolder", true, false, false},
                                          BesideCase{"FolderWithAFile", true, true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -220,7 +221,8 @@ TEST(OpenModelFolder, CreatesTheChosenFolderAndOpensIt) {
     ASSERT_TRUE(call.ok()) << call.error();
     EXPECT_EQ(call.value(), true);
     EXPECT_TRUE(fs::is_directory(dir.path() / "data" / "models"));
-    EXPECT_EQ(app.fake_desktop().calls, std::vector<std::string>{"open_folder " + (dir.path() / "data" / "models").string()});
+    EXPECT_EQ(app.fake_desktop().calls,
+              std::vector<std::string>{"open_folder " + (dir.path() / "data" / "models").string()});
 }
 
 TEST(OpenModelFolder, AFileManagerThatCannotStartIsReported) {
@@ -389,11 +391,12 @@ TEST(ModelSettings, AddressesFollowTheBuildSettings) {
 TEST(ModelSettings, ATestFileReplacesWholeEntriesAndDropsAMalformedDigest) {
     TempDir dir;
     const std::string good(64, 'a');
-    write_text(dir / "models.json", json{{"mirrorBase", "http://127.0.0.1:7/m/"},
-                                         {"models",
-                                          {{{"id", "lama_remove"}, {"url", "http://127.0.0.1:7/x"}, {"sha256", good}, {"sizeBytes", 12}},
-                                           {{"id", "ppocrv5_dict"}, {"url", "http://127.0.0.1:7/d"}, {"sha256", good.substr(1) + "A"}}}}}
-                                        .dump());
+    write_text(dir / "models.json",
+               json{{"mirrorBase", "http://127.0.0.1:7/m/"},
+                    {"models",
+                     {{{"id", "lama_remove"}, {"url", "http://127.0.0.1:7/x"}, {"sha256", good}, {"sizeBytes", 12}},
+                      {{"id", "ppocrv5_dict"}, {"url", "http://127.0.0.1:7/d"}, {"sha256", good.substr(1) + "A"}}}}}
+                   .dump());
     ScopedEnv file{"VELMORA_TEST_MODELS", dir / "models.json"};
     const auto reply = settings_reply();
     EXPECT_EQ(reply.at("mirrorBase"), "http://127.0.0.1:7/m/");

@@ -25,9 +25,9 @@ void release_quietly(const OrtApi& api, OrtStatus* st) {
     if (st) api.ReleaseStatus(st);
 }
 
-#define VELMORA_ORT_TRY(api, call, what)                                       \
-    do {                                                                       \
-        if (OrtStatus* st_ = (call)) return error(what + take_error(api, st_)); \
+#define VELMORA_ORT_TRY(api, call, what)                                          \
+    do {                                                                          \
+        if (OrtStatus* st_ = (call)) return error((what) + take_error(api, st_)); \
     } while (0)
 
 Result<std::vector<TensorDecl>> declared(const OrtApi& api, OrtSession* s, bool inputs) {
@@ -39,12 +39,14 @@ Result<std::vector<TensorDecl>> declared(const OrtApi& api, OrtSession* s, bool 
     std::vector<TensorDecl> out;
     for (std::size_t i = 0; i < count; ++i) {
         char* name = nullptr;
-        VELMORA_ORT_TRY(api, inputs ? api.SessionGetInputName(s, i, alloc, &name) : api.SessionGetOutputName(s, i, alloc, &name),
-                        std::string("读取模型接口失败："));
+        VELMORA_ORT_TRY(
+            api, inputs ? api.SessionGetInputName(s, i, alloc, &name) : api.SessionGetOutputName(s, i, alloc, &name),
+            std::string("读取模型接口失败："));
         TensorDecl decl{name, {}};
         release_quietly(api, api.AllocatorFree(alloc, name));
         OrtTypeInfo* info = nullptr;
-        VELMORA_ORT_TRY(api, inputs ? api.SessionGetInputTypeInfo(s, i, &info) : api.SessionGetOutputTypeInfo(s, i, &info),
+        VELMORA_ORT_TRY(api,
+                        inputs ? api.SessionGetInputTypeInfo(s, i, &info) : api.SessionGetOutputTypeInfo(s, i, &info),
                         std::string("读取模型接口失败："));
         const OrtTensorTypeAndShapeInfo* tensor = nullptr;
         OrtStatus* st = api.CastTypeInfoToTensorInfo(info, &tensor);
@@ -136,7 +138,9 @@ Session::~Session() {
 void Session::terminate() {
     terminated_ = true;
     std::lock_guard lock(options_mu_);
-    if (run_options_) release_quietly(api_of(lib_->api_), api_of(lib_->api_).RunOptionsSetTerminate(static_cast<OrtRunOptions*>(run_options_)));
+    if (run_options_)
+        release_quietly(api_of(lib_->api_),
+                        api_of(lib_->api_).RunOptionsSetTerminate(static_cast<OrtRunOptions*>(run_options_)));
 }
 
 Result<std::vector<TensorOut>> Session::run(const std::vector<TensorPlan>& plans, const std::uint8_t* body) {
@@ -145,7 +149,8 @@ Result<std::vector<TensorOut>> Session::run(const std::vector<TensorPlan>& plans
     terminated_ = false;
 
     OrtMemoryInfo* memory = nullptr;
-    VELMORA_ORT_TRY(api, api.CreateCpuMemoryInfo(OrtArenaAllocator, OrtMemTypeDefault, &memory), std::string("推理失败："));
+    VELMORA_ORT_TRY(api, api.CreateCpuMemoryInfo(OrtArenaAllocator, OrtMemTypeDefault, &memory),
+                    std::string("推理失败："));
     // Owners released on every way out.
     struct Held {
         const OrtApi& api;
@@ -173,10 +178,11 @@ Result<std::vector<TensorOut>> Session::run(const std::vector<TensorPlan>& plans
         }
         if (p.elements) std::memcpy(storage[i].data(), body + p.offset, p.elements * sizeof(float));
         OrtValue* value = nullptr;
-        VELMORA_ORT_TRY(api,
-                        api.CreateTensorWithDataAsOrtValue(memory, storage[i].data(), p.elements * sizeof(float), p.dims.data(),
-                                                           p.dims.size(), ONNX_TENSOR_ELEMENT_DATA_TYPE_FLOAT, &value),
-                        std::string("推理失败："));
+        VELMORA_ORT_TRY(
+            api,
+            api.CreateTensorWithDataAsOrtValue(memory, storage[i].data(), p.elements * sizeof(float), p.dims.data(),
+                                               p.dims.size(), ONNX_TENSOR_ELEMENT_DATA_TYPE_FLOAT, &value),
+            std::string("推理失败："));
         held.values.push_back(value);
         inputs[p.input] = value;
     }
@@ -191,8 +197,8 @@ Result<std::vector<TensorOut>> Session::run(const std::vector<TensorPlan>& plans
         run_options_ = held.options;
         if (terminated_) release_quietly(api, api.RunOptionsSetTerminate(held.options));
     }
-    OrtStatus* st = api.Run(static_cast<OrtSession*>(session_), held.options, in_names.data(), inputs.data(), inputs.size(),
-                            out_names.data(), out_names.size(), outputs.data());
+    OrtStatus* st = api.Run(static_cast<OrtSession*>(session_), held.options, in_names.data(), inputs.data(),
+                            inputs.size(), out_names.data(), out_names.size(), outputs.data());
     {
         std::lock_guard lock(options_mu_);
         run_options_ = nullptr;
@@ -224,7 +230,8 @@ Result<std::vector<TensorOut>> Session::run(const std::vector<TensorPlan>& plans
         if (s2) return error("读取推理结果失败：" + take_error(api, s2));
         if (type != ONNX_TENSOR_ELEMENT_DATA_TYPE_FLOAT) return error("推理结果 " + out.name + " 不是 float32 张量");
         float* data = nullptr;
-        VELMORA_ORT_TRY(api, api.GetTensorMutableData(outputs[i], reinterpret_cast<void**>(&data)), std::string("读取推理结果失败："));
+        VELMORA_ORT_TRY(api, api.GetTensorMutableData(outputs[i], reinterpret_cast<void**>(&data)),
+                        std::string("读取推理结果失败："));
         try {
             out.data.assign(data, data + count);
         } catch (const std::bad_alloc&) {

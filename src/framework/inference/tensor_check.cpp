@@ -20,7 +20,8 @@ Result<std::int64_t> dimension(const json& v, const std::string& input, std::siz
                               ? v.get<std::uint64_t>() >= 1 && v.get<std::uint64_t>() <= 1'000'000'000ULL
                               : v.get<std::int64_t>() >= 1 && v.get<std::int64_t>() <= 1'000'000'000LL;
     if (!in_range) return error("张量形状无效：" + where + " 不是正整数或超出范围");
-    return static_cast<std::int64_t>(v.is_number_unsigned() ? static_cast<std::int64_t>(v.get<std::uint64_t>()) : v.get<std::int64_t>());
+    return static_cast<std::int64_t>(v.is_number_unsigned() ? static_cast<std::int64_t>(v.get<std::uint64_t>())
+                                                            : v.get<std::int64_t>());
 }
 
 }  // namespace
@@ -72,8 +73,8 @@ Result<std::vector<TensorPlan>> plan_inputs(const std::vector<TensorDecl>& model
         plans.push_back(std::move(plan));
     }
     if (offset != body_bytes)
-        return error("张量数据长度不符：形状需要 " + std::to_string(offset) + " 字节，收到 " + std::to_string(body_bytes) +
-                     " 字节");
+        return error("张量数据长度不符：形状需要 " + std::to_string(offset) + " 字节，收到 " +
+                     std::to_string(body_bytes) + " 字节");
     return plans;
 }
 

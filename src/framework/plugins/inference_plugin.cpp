@@ -142,7 +142,8 @@ private:
         std::lock_guard open_lock(open_mu_);
         {
             std::lock_guard lock(mu_);
-            if (auto it = by_model_.find(model_id); it != by_model_.end()) return reply_for(it->second, sessions_.at(it->second));
+            if (auto it = by_model_.find(model_id); it != by_model_.end())
+                return reply_for(it->second, sessions_.at(it->second));
         }
         auto lib = library();
         if (!lib) return error(lib.error_text());
@@ -185,7 +186,8 @@ private:
         {
             std::lock_guard lock(mu_);
             auto it = sessions_.find(static_cast<std::uint64_t>(*id));
-            if (it == sessions_.end()) return r.reject("推理会话不存在：" + std::to_string(static_cast<std::uint64_t>(*id)));
+            if (it == sessions_.end())
+                return r.reject("推理会话不存在：" + std::to_string(static_cast<std::uint64_t>(*id)));
             session = it->second.session;
         }
         const json* inputs = find_key(request.args, "inputs");
