@@ -6,12 +6,16 @@
 // rows as an export takes them), each with the longest gap between two
 // animation frames while it runs (the longest main-thread stall), and once
 // wholly on this thread (`resizeImage`).
-// Prints median times; asserts nothing about speed.
+// Each kernel's output is checked at known pixels (it changed the picture,
+// the workers' result equals the one-thread result, a blur of noise is
+// near its mean), so a kernel that does nothing cannot print a time.
+// Prints median times with the load average; asserts nothing about speed.
 //
 // Run by hand:
 //   VELMORA_BINARY=cmake-build/test/velmora npx vitest run --config vitest.bench.config.ts bench/image-engine.bench.e2e.ts
 import { afterAll, beforeAll, it } from 'vitest';
 import { launchApp, waitFor, type AppSession } from '../tests/e2e/harness';
+import { header, loadAverage } from './common';
 
 let app: AppSession;
 
@@ -50,12 +54,33 @@ it('24 MP: kernels on one thread and on all cores, and the whole pipeline', asyn
        const read = (r0, r1) => src.subarray(r0 * W * 4, r1 * W * 4);
        const colour = { brightness: 108, contrast: 112, saturate: 120, grayscale: 0, sepia: 10, blur: 0, temperature: 20 };
        const blur = { brightness: 100, contrast: 100, saturate: 100, grayscale: 0, sepia: 0, blur: 10, temperature: 0 };
+       // Known places, away from the edges a warp leaves empty.
+       const PLACES = [[1500, 1000], [3000, 2000], [4500, 3000], [1234, 3210], [4800, 900]];
+       const at = (buf) => PLACES.map(([x, y]) => Array.from(buf.subarray((y * W + x) * 4, (y * W + x) * 4 + 4)));
+       const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
+       const problems = [];
+       /** The one-thread result changed the picture at most places, and the workers gave the same pixels. */
+       const check = (label, single, pooled) => {
+         const changed = single.filter((p, i) => !same(p, at(src)[i])).length;
+         if (changed < PLACES.length - 1) problems.push(label + ': the picture is unchanged at ' + (PLACES.length - changed) + ' of ' + PLACES.length + ' places');
+         if (!same(single, pooled)) problems.push(label + ': workers ' + JSON.stringify(pooled) + ' against one thread ' + JSON.stringify(single));
+       };
        out.warpOneThread = await time(() => warpPixels(src, W, H, k, dst));
+       const warpSingle = at(dst); dst.fill(0);
        out.warpAllCores = await time(() => pool.warp(src, W, H, k, sink));
+       check('warp', warpSingle, at(dst));
        out.adjustOneThread = await time(() => { dst.set(src); adjustPixels(dst, W, H, colour); });
+       const adjustSingle = at(dst); dst.fill(0);
        out.adjustAllCores = await time(() => pool.adjust(read, W, H, colour, sink));
+       check('adjust', adjustSingle, at(dst));
        out.blurOneThread = await time(() => { dst.set(src); boxBlurPixels(dst, W, H, 10, tmp); });
+       const blurSingle = at(dst); dst.fill(0);
        out.blurAllCores = await time(() => pool.adjust(read, W, H, blur, sink));
+       check('blur', blurSingle, at(dst));
+       // A blur of noise lies near the noise's mean, channel by channel.
+       const means = [0, 1, 2].map((c) => { let sum = 0, n = 0; for (let i = c; i < N; i += 4 * 97) { sum += src[i]; n++; } return sum / n; });
+       for (const p of blurSingle) if (p.slice(0, 3).some((v, c) => Math.abs(v - means[c]) > 25)) problems.push('blur: ' + JSON.stringify(p) + ' is not near the means of the noise ' + JSON.stringify(means.map(Math.round)));
+       out.kernelChecks = problems.length ? problems.join('; ') : 'outputs checked at ' + PLACES.length + ' places: ok';
 
        // The whole pipeline from a 24 MP canvas with every step on.
        const canvas = document.createElement('canvas'); canvas.width = W; canvas.height = H;
@@ -116,9 +141,12 @@ it('24 MP: kernels on one thread and on all cores, and the whole pipeline', asyn
        const t = performance.now();
        E.ImageModifier.resizeImage(document.createElement('canvas'), canvas, W, H, config);
        out.pipelineOneThread = Math.round(performance.now() - t);
+       if (!(out.pipelineWorkerRowsSquareCornersOutput || '').includes('x')) problems.push('the pipeline gave no picture');
+       out.problems = problems;
        return out;
      })().then(done, (e) => done({ error: String(e && e.stack || e) }));`,
   );
-  console.log('image engine, 24 MP (ms):', JSON.stringify(r, null, 2));
+  console.log(header('image engine, 24 MP (ms, median [fastest–slowest])'), JSON.stringify(r, null, 2), `\nload average at the end: ${loadAverage()}`);
   if (r.error) throw new Error(String(r.error));
+  if (Array.isArray(r.problems) && r.problems.length > 0) throw new Error(`kernel outputs wrong: ${r.problems.join('; ')}`);
 }, 900_000);

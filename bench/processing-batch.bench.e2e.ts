@@ -1,23 +1,32 @@
-// Batch export of 50 photos of 24 megapixels with one text layer as JPEG q90
-// in the real app, beside the one-core codec limit (djpeg | cjpeg -quality 90
-// of the same files) and ImageMagick's convert -annotate on one thread,
-// measured in the same run. Also the web process's memory when the first
-// and the last file are written and the longest gap between two animation
-// frames during the batch. Prints figures; asserts nothing about speed.
+// Batch export of distinct 24-megapixel photos (textured, with grain, 8–12 MB
+// each, made by bench/make_photos.cpp) with one text layer as JPEG q90 in the
+// real app, beside three references measured in the same rounds, their
+// order rotated from round to round: `djpeg | cjpeg -quality 90` on one core,
+// the same on every usable core at once (the codec floor), and libvips
+// (`vips copy … [Q=90]`) on every usable core. Every program writes real
+// files into a folder of the same file system. Prints medians and ranges in
+// photos per second with the load average of each round, ratios only
+// against references of this run, the web process's memory and the longest
+// gap between two animation frames; checks a sample of every program's
+// outputs against their sources at known places. Asserts nothing about speed.
 //
-// Run by hand (and again under `taskset -c 0,1` for two cores):
+// Run by hand (bench/setup.sh installs vips; again under `taskset -c 0,1` for two cores):
 //   VELMORA_BINARY=cmake-build/test/velmora npx vitest run --config vitest.bench.config.ts bench/processing-batch.bench.e2e.ts
+// BENCH_PHOTOS (20), BENCH_ROUNDS (5), BENCH_WORKERS and BENCH_DEPTH (the app's own choice) change the run.
 import { execSync } from 'node:child_process';
-import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { afterAll, beforeAll, it } from 'vitest';
+import { afterAll, beforeAll, expect, it } from 'vitest';
 import { launchApp, scriptDialogs, waitFor, type AppSession } from '../tests/e2e/harness';
-import { importPhotos, makePhoto, runBatch, TEXT_LAYER } from '../tests/e2e/processingRoad';
+import { importPhotos, runBatch, TEXT_LAYER } from '../tests/e2e/processingRoad';
 import { waitForShell } from '../tests/e2e/shellHelpers';
+import { comparePixels, header, interleave, loadAverage, megabytes, ratio, realisticPhotos, rssOfDisplay, seconds, Series, usableCores } from './common';
 
-const COUNT = Number(process.env.BENCH_PHOTOS ?? 50);
-const IM_COUNT = Math.min(COUNT, 10);
+const COUNT = Number(process.env.BENCH_PHOTOS ?? 20);
+const ROUNDS = Number(process.env.BENCH_ROUNDS ?? 5);
+const W = 6000;
+const H = 4000;
 let app: AppSession;
 let dir: string;
 let script: string;
@@ -27,62 +36,24 @@ beforeAll(async () => {
   dir = mkdtempSync(join(tmpdir(), 'velmora-batch-bench-'));
   script = join(dir, 'dialogs.json');
   scriptDialogs(script, []);
-  mkdirSync(join(dir, 'in'));
-  makePhoto(join(dir, 'master.jpg'), 6000, 4000, 7);
-  photos = Array.from({ length: COUNT }, (_, i) => {
-    const p = join(dir, 'in', `P${String(i).padStart(3, '0')}.jpg`);
-    copyFileSync(join(dir, 'master.jpg'), p);
-    return p;
-  });
+  photos = realisticPhotos(process.env.VELMORA_BENCH_PHOTOS ?? join(dir, 'in'), COUNT, W, H);
   app = await launchApp({ env: { VELMORA_TEST_DIALOGS: script } });
   await waitForShell(app.driver);
-}, 600_000);
+}, 1_800_000);
 
 afterAll(async () => {
   await app?.stop();
   if (dir) rmSync(dir, { recursive: true, force: true });
 });
 
-const seconds = (fn: () => void) => {
-  const t = performance.now();
-  fn();
-  return (performance.now() - t) / 1000;
-};
+const list = (paths: string[]) => paths.map((p) => `'${p}'`).join(' ');
 
-function webProcessRssMb(home: string): number {
-  for (const e of readdirSync('/proc')) {
-    if (!/^\d+$/.test(e)) continue;
-    try {
-      const program = readFileSync(`/proc/${e}/cmdline`).toString().split('\0')[0];
-      if (!program.endsWith('WebKitWebProcess')) continue;
-      if (!readFileSync(`/proc/${e}/environ`).toString().split('\0').includes(`HOME=${home}`)) continue;
-      const rss = /VmRSS:\s+(\d+)/.exec(readFileSync(`/proc/${e}/status`).toString());
-      return rss ? Math.round(Number(rss[1]) / 1024) : 0;
-    } catch {
-      // Not ours, or gone.
-    }
-  }
-  return 0;
-}
-
-it(`${COUNT} × 24 MP, one text layer, JPEG q90`, async () => {
-  const cores = execSync('nproc').toString().trim();
-  const codec = seconds(() => {
-    for (const p of photos) execSync(`taskset -c 0 sh -c 'djpeg "${p}" | cjpeg -quality 90 > /dev/null'`);
-  });
-  const imOut = join(dir, 'im');
-  mkdirSync(imOut);
-  const magick = seconds(() => {
-    for (const p of photos.slice(0, IM_COUNT))
-      execSync(`convert -limit thread 1 "${p}" -fill white -pointsize 200 -gravity southeast -annotate +100+100 'Velmora' -quality 90 "${join(imOut, 'x.jpg')}"`);
-  });
-
+it(`${COUNT} distinct 24 MP photos, one text layer, JPEG q90, ${ROUNDS} rounds`, async () => {
+  const cores = usableCores();
+  const firstCore = execSync('taskset -pc $$', { encoding: 'utf8', shell: '/bin/bash' }).split(':')[1].trim().split(/[,-]/)[0];
   await importPhotos(app, script, photos);
   await app.driver.manage().setTimeouts({ script: 1_800_000 });
-  const out = join(dir, 'out');
-  mkdirSync(out);
-  // The library lays out the imported photos first: wait until the page
-  // draws steadily, so that work is not counted as the batch's.
+  // The library lays out the imported photos first: wait until the page draws steadily.
   await waitFor('steady frames', () =>
     app.driver.executeAsyncScript<boolean>(
       `const done = arguments[0]; let last = performance.now(), n = 0, worst = 0;
@@ -90,51 +61,101 @@ it(`${COUNT} × 24 MP, one text layer, JPEG q90`, async () => {
        requestAnimationFrame(tick);`,
     ),
   );
-  // The longest gap between two frames while the batch runs.
-  await app.driver.executeScript(
-    `window.__gap = { max: 0, last: performance.now(), on: true, start: performance.now(), long: [] };
-     const tick = (t) => { const g = window.__gap; if (!g.on) return; const d = t - g.last; g.max = Math.max(g.max, d); if (d > 100) g.long.push([Math.round(g.last - g.start), Math.round(d)]); g.last = t; requestAnimationFrame(tick); };
-     requestAnimationFrame(tick);`,
-  );
-  const memory: { first?: number; last?: number } = {};
-  // The RSS at each tenth of the batch: a pool filling up early is no leak.
-  const curve: [number, number][] = [];
-  const sampler = setInterval(() => {
-    const n = readdirSync(out).filter((f) => f.endsWith('.jpg')).length;
-    if (n >= 1 && memory.first === undefined) memory.first = webProcessRssMb(app.home);
-    if (n >= COUNT - 1) memory.last = webProcessRssMb(app.home);
-    const step = Math.max(1, Math.round(COUNT / 10));
-    if (n % step === 0 && n > 0 && !curve.some(([at]) => at === n)) curve.push([n, webProcessRssMb(app.home)]);
-  }, 100);
-  const start = performance.now();
-  const state = await runBatch(app.driver, {
-    layers: [TEXT_LAYER],
-    processingOptions: { format: 'jpeg', quality: 0.9, autoFormat: false },
-    outputFolder: out,
-    workers: Number(process.env.BENCH_WORKERS ?? 0) || (undefined as unknown as number),
-    depth: Number(process.env.BENCH_DEPTH ?? 0) || (undefined as unknown as number),
-  });
-  const app_s = (performance.now() - start) / 1000;
-  clearInterval(sampler);
-  memory.last = memory.last ?? webProcessRssMb(app.home);
-  const webCores = await app.driver.executeScript<number>('return navigator.hardwareConcurrency;');
-  const gap = await app.driver.executeScript<number>('window.__gap.on = false; return Math.round(window.__gap.max);');
-  // Where in the batch the long gaps fell: [ms after the start, gap ms].
-  const longGaps = await app.driver.executeScript<[number, number][]>('return window.__gap.long;');
-  if (state.failures.length > 0) console.log('failures:', JSON.stringify(state.failures.slice(0, 3)));
-  await waitFor('all outputs', () => readdirSync(out).length === COUNT);
-  const rate = (n: number, s: number) => (n / s).toFixed(2);
+
+  const appSeries = new Series('app batch');
+  const one = new Series('djpeg|cjpeg one core');
+  const all = new Series(`djpeg|cjpeg ${cores} cores`);
+  const vips = new Series(`vips ${cores} cores`);
+  const failures: string[] = [];
+  const gaps: number[] = [];
+  const memory: number[] = [];
+  let round = 0;
+  const folder = (name: string) => {
+    const f = join(dir, 'out', `${name}-${round}`);
+    mkdirSync(f, { recursive: true });
+    return f;
+  };
+  const outputs: Record<string, string> = {};
+
+  const runApp = async () => {
+    const out = folder('app');
+    outputs.app = out;
+    await app.driver.executeScript(
+      `window.__gap = { max: 0, last: performance.now(), on: true };
+       const tick = (t) => { const g = window.__gap; if (!g.on) return; g.max = Math.max(g.max, t - g.last); g.last = t; requestAnimationFrame(tick); };
+       requestAnimationFrame(tick);`,
+    );
+    const start = performance.now();
+    const state = await runBatch(app.driver, {
+      layers: [TEXT_LAYER],
+      processingOptions: { format: 'jpeg', quality: 0.9, autoFormat: false },
+      outputFolder: out,
+      workers: Number(process.env.BENCH_WORKERS ?? 0) || (undefined as unknown as number),
+      depth: Number(process.env.BENCH_DEPTH ?? 0) || (undefined as unknown as number),
+    });
+    const s = (performance.now() - start) / 1000;
+    gaps.push(await app.driver.executeScript<number>('window.__gap.on = false; return Math.round(window.__gap.max);'));
+    memory.push(rssOfDisplay(app.display));
+    failures.push(...state.failures.map((f) => `${f.name}: ${f.error}`));
+    await waitFor('all outputs', () => readdirSync(out).filter((f) => f.endsWith('.jpg')).length === COUNT);
+    return s;
+  };
+  const runOne = () => {
+    const out = folder('one');
+    outputs.one = out;
+    return seconds(() => {
+      for (const p of photos) execSync(`taskset -c ${firstCore} sh -c 'djpeg "${p}" | cjpeg -quality 90 > "${join(out, p.split('/').pop()!)}"'`);
+    });
+  };
+  const runAll = () => {
+    const out = folder('all');
+    outputs.all = out;
+    return seconds(() =>
+      execSync(`printf '%s\\n' ${list(photos)} | xargs -P ${cores} -I{} sh -c 'djpeg "{}" | cjpeg -quality 90 > "${out}/$(basename "{}")"'`),
+    );
+  };
+  const runVips = () => {
+    const out = folder('vips');
+    outputs.vips = out;
+    return seconds(() => execSync(`printf '%s\\n' ${list(photos)} | xargs -P ${cores} -I{} sh -c 'vips copy "{}" "${out}/$(basename "{}")[Q=90]"'`));
+  };
+
+  const loads: string[] = [];
+  for (round = 0; round < ROUNDS; round++) {
+    loads.push(
+      ...(await interleave(1, [
+        { series: appSeries, run: runApp },
+        { series: one, run: runOne },
+        { series: all, run: runAll },
+        { series: vips, run: runVips },
+      ].map((s, i, a) => a[(i + round) % a.length]))),
+    );
+    // Every program did the work: three of its outputs match their sources at known places.
+    for (const [name, out] of Object.entries(outputs)) {
+      const files = readdirSync(out).filter((f) => /\.jpe?g$/i.test(f)).sort();
+      expect(files.length, name).toBe(COUNT);
+      const sample = [0, Math.floor(COUNT / 2), COUNT - 1].map((i) => [photos[i], join(out, files[i])] as [string, string]);
+      expect(comparePixels(sample, W, H, 6), name).toEqual([]);
+    }
+    rmSync(join(dir, 'out'), { recursive: true, force: true });
+  }
+
+  const rate = (s: number) => COUNT / s;
   console.log(
     [
-      `cores available: ${cores} (the web view's navigator.hardwareConcurrency: ${webCores})`,
-      `app batch:             ${rate(COUNT, app_s)} photos/s (${app_s.toFixed(1)} s, ${state.failures.length} failed)`,
-      `djpeg|cjpeg, one core: ${rate(COUNT, codec)} photos/s`,
-      `convert -annotate, 1 thread: ${rate(IM_COUNT, magick)} photos/s`,
-      `app / codec limit: ${((COUNT / app_s / (COUNT / codec)) * 100).toFixed(0)} %`,
-      `web process RSS: first ${memory.first} MB, last ${memory.last} MB`,
-      `web process RSS by files written (files, MB): ${JSON.stringify(curve)}`,
-      `longest frame gap: ${gap} ms`,
-      `gaps over 100 ms (at ms, length ms): ${JSON.stringify(longGaps)}`,
+      header(`batch export of ${COUNT} distinct 6000×4000 JPEGs (${megabytes(photos).toFixed(1)} MB on average), one text layer, JPEG q90`),
+      appSeries.describe('photos/s', rate),
+      one.describe('photos/s', rate),
+      all.describe('photos/s', rate),
+      vips.describe('photos/s', rate),
+      ratio(appSeries, one, 'app / djpeg|cjpeg one core'),
+      ratio(appSeries, all, `app / djpeg|cjpeg ${cores} cores (the codec floor)`),
+      ratio(appSeries, vips, `app / vips ${cores} cores`),
+      `app failures: ${failures.length}${failures.length ? ' ' + JSON.stringify(failures.slice(0, 3)) : ''}`,
+      `longest frame gap per round (ms): ${gaps.join(', ')}`,
+      `app processes RSS after each round (MiB): ${memory.join(', ')}`,
+      `load average after each round: ${loads.join(' | ')}; at the end ${loadAverage()}`,
+      'outputs checked: 3 per program per round, 8×8 means at 4 places within 6 of the source',
     ].join('\n'),
   );
-}, 1_800_000);
+}, 3_600_000);

@@ -1,22 +1,59 @@
 #!/usr/bin/env bash
-# Format and static checks of the host's C++ on the lines changed against a
-# base (default: main), with the build's compile commands:
-#   scripts/check-host.sh [base] [build-dir]
+# Format and static checks of the host's C++:
+#   scripts/check-host.sh [base] [build-dir]   the lines changed since the base
+#   scripts/check-host.sh --all                the format of every file
+# The static check (clang-tidy) uses the build's compile commands. Without a
+# base (nor VELMORA_CHECK_BASE): on a branch, the changes since it parted from
+# main; on main itself, what its last landing brought: the changes since the
+# merge base of the last merge's parents, or since the commit before when the
+# last commit is no merge.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-base=${1:-main}
+paths=('src/*.cpp' 'src/*.h' 'config/*.cpp' 'config/*.h' 'tests/host/*.cpp' 'tests/host/*.h'
+       'tests/fuzz/*.cpp' 'bench/*.cpp')
+
+if [ "${1:-}" = "--all" ]; then
+  mapfile -t all_files < <(git ls-files -- "${paths[@]}")
+  format_out=$(mktemp)
+  status=0
+  if ! clang-format --dry-run -Werror "${all_files[@]}" 2>"$format_out"; then
+    grep -E '^[^ ]+:[0-9]+:[0-9]+: (warning|error):' "$format_out" | cut -d: -f1 | sort -u | sed 's/$/: not formatted/'
+    echo "check-host: files are not formatted (clang-format -i fixes them)" >&2
+    status=1
+  fi
+  rm -f "$format_out"
+  exit $status
+fi
+
+base=${1:-${VELMORA_CHECK_BASE:-}}
 build=${2:-cmake-build/test}
-if ! git rev-parse -q --verify "$base^{commit}" >/dev/null; then
-  echo "check-host: no base $base, nothing to compare" >&2
-  exit 0
-fi
-files=$(git diff --name-only --diff-filter=AM "$(git merge-base "$base" HEAD)" -- 'src/*.cpp' 'src/*.h' 'config/*.cpp' 'config/*.h' 'tests/host/*.cpp' 'tests/host/*.h' 'bench/*.cpp' || true)
-if [ -z "$files" ]; then
-  echo "check-host: no changed host files"
-  exit 0
-fi
 status=0
-diff_of() { git diff -U0 --no-color "$(git merge-base "$base" HEAD)" -- $files; }
+main=main
+git rev-parse -q --verify 'main^{commit}' >/dev/null || main=origin/main
+if [ -z "$base" ]; then
+  if git rev-parse -q --verify "$main^{commit}" >/dev/null && ! git merge-base --is-ancestor HEAD "$main"; then
+    base=$(git merge-base "$main" HEAD)
+  elif [ "$(git rev-list --parents -n1 HEAD | wc -w)" -gt 2 ]; then
+    base=$(git merge-base --octopus $(git rev-list --parents -n1 HEAD | cut -d' ' -f2-))
+  elif git rev-parse -q --verify 'HEAD~1^{commit}' >/dev/null; then
+    base=HEAD~1
+  else
+    echo "check-host: a single commit, nothing to compare"
+    exit 0
+  fi
+elif ! git rev-parse -q --verify "$base^{commit}" >/dev/null; then
+  echo "check-host: no base $base" >&2
+  exit 1
+else
+  base=$(git merge-base "$base" HEAD)
+fi
+
+files=$(git diff --name-only --diff-filter=AM "$base" -- "${paths[@]}" || true)
+if [ -z "$files" ]; then
+  echo "check-host: no host files changed since $(git rev-parse --short "$base")"
+  exit 0
+fi
+diff_of() { git diff -U0 --no-color "$base" -- $files; }
 formatting=$(diff_of | clang-format-diff -p1 || true)
 if [ -n "$formatting" ]; then
   echo "$formatting"
@@ -29,4 +66,5 @@ if echo "$tidy_out" | grep -qE ': (warning|error):'; then
   echo "$tidy_out" | grep -E ': (warning|error):' -A3
   status=1
 fi
+[ "$status" -ne 0 ] || echo "check-host: the changes since $(git rev-parse --short "$base") are formatted and pass the static checks"
 exit $status

@@ -95,9 +95,16 @@ describe('the app starts and answers commands', () => {
 
   it('never leaves the app origin', async () => {
     // A link or a file dropped outside a drop zone would otherwise replace the interface.
-    await app.driver.executeScript(`location.href = 'file:///etc/hostname'`);
-    await app.driver.executeScript(`const a = document.createElement('a'); a.href = 'http://127.0.0.1:9/'; document.body.append(a); a.click();`);
-    await new Promise((r) => setTimeout(r, 500));
+    // Each navigation starts from a task of its own: once the page has run
+    // the tasks queued after them and painted a frame, they were made or
+    // refused. A page that left never answers, and the script fails.
+    const origin = await app.driver.executeAsyncScript<string>(
+      `const done = arguments[0];
+       location.href = 'file:///etc/hostname';
+       const a = document.createElement('a'); a.href = 'http://127.0.0.1:9/'; document.body.append(a); a.click();
+       setTimeout(() => requestAnimationFrame(() => setTimeout(() => done(location.origin), 0)), 0);`,
+    );
+    expect(origin).toBe('app://localhost');
     expect(await app.driver.executeScript('return location.origin')).toBe('app://localhost');
     expect(await app.driver.executeScript('return !!window.__velmoraTest')).toBe(true);
   });

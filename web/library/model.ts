@@ -18,6 +18,7 @@ export {
   withImageUrl,
   withDecodedImage,
   hasImageBytes,
+  imageDamage,
   diskImageUrl,
   type ImageUrlLease,
   type ImageByteSource,

@@ -5,7 +5,6 @@ import { App } from './App';
 import { AppErrorBoundary } from './AppErrorBoundary';
 import { AutomationCrashProbe } from './automationProbe';
 import { installGlobalErrorHandlers } from './errorLog';
-import '../adjust/engine/testProbe';
 import '../watermark';
 import '../ai/testProbe';
 import { setDocCornerDetector } from '../adjust';
@@ -24,6 +23,13 @@ setDocCornerDetector(aiDocCornerDetector);
 // module the interface uses. Only exposed when the host runs under automation.
 if (automation) {
   (window as unknown as { __velmoraTest: typeof framework }).__velmoraTest = framework;
+}
+// The engines' probes (and the worker only they use) exist in the test
+// build's bundle alone: a production build drops this branch and, with it,
+// the modules.
+if (import.meta.env.MODE === 'automation' && automation) {
+  void import('../adjust/engine/testProbe');
+  void import('../watermark/testProbe');
 }
 
 // Marks the first frame after the interface's first commit. Counted from the

@@ -18,7 +18,6 @@
 //
 //   refillInfoCardForPhoto(lines, captureMeta)
 //     The card lines of another photo of a batch, refilled from its own capture data.
-import './testProbe';
 
 export * from './fills';
 export * from './layers';

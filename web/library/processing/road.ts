@@ -33,10 +33,19 @@ export interface Rendered {
 export interface RoadIo<R extends Rendered = Rendered> {
   /** Loads and draws; rejects with the reason ("图片加载失败", "图片过大…"). */
   render(request: RenderRequest): Promise<R>;
-  /** Encodes and writes the file atomically; false when the host answered that it did not write. */
-  write(rendered: R, path: string, type: EncodeType, quality: number): Promise<boolean>;
+  /**
+   * Encodes and writes the file atomically; false when the host answered
+   * that it did not write. `replaces`: the file takes this image's place, so
+   * it keeps the image's EXIF.
+   */
+  write(rendered: R, path: string, type: EncodeType, quality: number, replaces?: PanelImage): Promise<boolean>;
   /** Whether a file is already at `path`. */
   exists(path: string): Promise<boolean>;
+  /**
+   * The image as it is once its import has read it (a batch may start while
+   * an import is still reading its files); the image itself when it is.
+   */
+  ready?(image: PanelImage): Promise<PanelImage>;
 }
 
 /** More numbers than any folder holds for one stem; past them something is wrong with `exists`. */
@@ -161,7 +170,9 @@ export async function runRoad<R extends Rendered>(jobs: readonly RoadJob[], ctx:
 
   const render = async (job: RoadJob): Promise<RenderResult<R>> => {
     try {
-      return { ok: true, rendered: await io.render(requestFor(settings, job)) };
+      // Its capture data too is known only once it was read (info cards print it).
+      const image = io.ready ? await io.ready(job.image) : job.image;
+      return { ok: true, rendered: await io.render(requestFor(settings, { ...job, image })) };
     } catch (err) {
       return { ok: false, error: messageOf(err) ?? TEXT.processFailed };
     }
@@ -287,7 +298,9 @@ export async function runRoad<R extends Rendered>(jobs: readonly RoadJob[], ctx:
           target = resolveTarget({ settings, image, format, override: job.override, index: job.index, total: job.total, counters: target.counters });
           path = target.path ?? path;
         }
-        written = await io.write(rendered, path, encodeTypeOf(format), quality);
+        // Copies beside the original keep no metadata (a watermarked copy must not leak where it was taken).
+        const replaces = settings.fileNameMode === 'overwrite' && target.fallback === null ? image : undefined;
+        written = await io.write(rendered, path, encodeTypeOf(format), quality, replaces);
       } catch (err) {
         return { outcome: fail(fileSystemError(messageOf(err))), counters: target.counters };
       }

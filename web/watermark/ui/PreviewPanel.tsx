@@ -70,7 +70,7 @@ export function PreviewPanel(props: PreviewPanelProps) {
   const modifyConfig = mode === 'modify' ? (config as ImageModifierConfig) : undefined;
   const cropAdjusting = isCropAdjusting(modifyConfig);
 
-  const { preview, loading, source, copy, selected, redraw } = usePreviewImage({
+  const { preview, loading, source, sourceFailed, copy, selected, redraw } = usePreviewImage({
     images,
     selectedImageId,
     mode,
@@ -195,7 +195,7 @@ export function PreviewPanel(props: PreviewPanelProps) {
   if (images.length === 0) body = <CanvasEmptyState title="暂无图片预览" subtitle="请先在下方「源图库」中选择图片" />;
   else if (!selected) body = <CanvasEmptyState title="未选择图片" subtitle="请在下方「源图库」中点击选择一张图片" />;
   else if (!effect || !shown || !totalBox) {
-    body = loading || !source ? (
+    body = loading || (!source && !sourceFailed) ? (
       <div className="preview-status">
         <span className="spinner" />
         生成预览中...

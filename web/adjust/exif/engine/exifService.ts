@@ -5,6 +5,7 @@
 import {
   ExifFormatError,
   findTiffBlock,
+  MAX_TIFF_BYTES,
   isIccSegment,
   isJpegBytes,
   isXmpSegment,
@@ -17,7 +18,7 @@ import { NEW_EXIF_VERSION, NEW_GPS_VERSION, TAG, TEXT_TAGS, type DirectoryName }
 import {
   asciiEntry,
   byteEntry,
-  dumpExif,
+  dumpExifReport,
   emptyDirectories,
   loadExif,
   numbersOf,
@@ -95,7 +96,17 @@ export interface WriteExifOptions {
   keepIcc?: boolean;
   /** Write into this reused buffer; the answer is then a view into it, valid until its next use. */
   reuse?: OutputBuffer;
+  /** Filled with what the write had to change beyond the edits. */
+  report?: WriteReport;
 }
+
+export interface WriteReport {
+  /** The maker note could not keep its offset and was moved (its internal offsets may now be off). */
+  makerNoteMoved?: boolean;
+}
+
+/** What a file's report line says when its maker note had to move. */
+export const MAKER_NOTE_MOVED = '厂商注释（MakerNote）无法留在原位置，已移动，其中按绝对偏移记录的数据可能无法读取';
 
 export const NOT_JPEG_MESSAGE = 'EXIF 编辑仅支持 JPEG 格式，当前图片不是 JPEG。PNG / WebP 暂不支持 EXIF 写入。';
 export const WRITE_FAILED_LOG = '[exifService] writeExifToBytes 失败:';
@@ -336,7 +347,7 @@ function sourceDirectories(tiff: Uint8Array | null): ExifDirectories {
  */
 export function writeExifToBytes(bytes: Uint8Array, edits: ExifEdits, options: WriteExifOptions = {}): Uint8Array {
   if (!bytes || bytes.length < 4 || bytes[0] !== 0xff || bytes[1] !== 0xd8) throw new Error(NOT_JPEG_MESSAGE);
-  const { removeAll = false, keepOrientation = false, keepXmp = true, keepIcc = true, reuse } = options;
+  const { removeAll = false, keepOrientation = false, keepXmp = true, keepIcc = true, reuse, report } = options;
   try {
     const layout = parseJpegLayout(bytes);
     const tiff = findTiffBlock(bytes, layout);
@@ -359,7 +370,9 @@ export function writeExifToBytes(bytes: Uint8Array, edits: ExifEdits, options: W
     const drop = removeAll
       ? (b: Uint8Array, s: JpegSegment) => (!keepXmp && isXmpSegment(b, s)) || (!keepIcc && isIccSegment(b, s))
       : undefined;
-    return rebuildJpeg(bytes, layout, { tiff: dumpExif(dirs), drop, reuse });
+    const dumped = dumpExifReport(dirs, MAX_TIFF_BYTES);
+    if (report) report.makerNoteMoved = dumped.makerNoteMoved;
+    return rebuildJpeg(bytes, layout, { tiff: dumped.tiff, drop, reuse });
   } catch (err) {
     console.error(WRITE_FAILED_LOG, err);
     throw err;

@@ -2,20 +2,86 @@
 // The written files as two independent EXIF implementations see them: the
 // command-line tools of the set-up (exiftool, exiv2) read every file without
 // a warning or error and find the edited values as written.
-import { execFileSync, spawnSync } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, describe, expect, it, vi } from 'vitest';
 import { writeExifToBytes, type ExifEdits, type WriteExifOptions } from './exifService';
-import { buildJpeg, richTiff, tinyJpeg, type JpegSpec } from '../testing/fixtures';
+import { asc, buildJpeg, jpegWithTiff, NOTE_IMAGE_TYPE, NOTE_OWNER, richTiff, tiffWithAbsoluteNote, tinyJpeg, tinyWebp, type JpegSpec } from '../testing/fixtures';
+import { carryExif } from './carry';
 
-// Each case starts exiftool or exiv2 processes (about a second each on a
-// loaded machine), so a case may take longer than the default five seconds.
+// exiftool's start costs about a second on a loaded machine, so one exiftool
+// process answers every question of this file (its -stay_open mode: argument
+// lines on standard input, each command ended by -execute<N>, its output by
+// {ready<N>}). A case may still take longer than the default five seconds.
 vi.setConfig({ testTimeout: 120_000 });
 
+class ExifToolProcess {
+  private readonly proc = spawn('exiftool', ['-stay_open', 'True', '-@', '-'], { stdio: ['pipe', 'pipe', 'pipe'] });
+  private out = '';
+  private err = '';
+  private next = 0;
+  private readonly pending: { id: number; resolve: (out: string) => void; reject: (e: Error) => void }[] = [];
+  private exited: Error | null = null;
+
+  constructor() {
+    this.proc.stdout.setEncoding('utf8');
+    this.proc.stderr.setEncoding('utf8');
+    this.proc.stdout.on('data', (chunk: string) => {
+      this.out += chunk;
+      this.settle();
+    });
+    this.proc.stderr.on('data', (chunk: string) => {
+      this.err += chunk;
+      this.settle();
+    });
+    const fail = (e: Error) => {
+      this.exited = e;
+      for (const p of this.pending.splice(0)) p.reject(e);
+    };
+    this.proc.on('error', fail);
+    this.proc.on('exit', (code) => fail(new Error(`exiftool ended (exit ${code})`)));
+  }
+
+  /** The command's standard output; fails as a separate exiftool would (an "Error:" line). */
+  run(args: string[]): Promise<string> {
+    if (this.exited) return Promise.reject(this.exited);
+    const id = ++this.next;
+    return new Promise((resolve, reject) => {
+      this.pending.push({ id, resolve, reject });
+      // -echo4 marks the end of the command's standard error as well.
+      this.proc.stdin.write([...args, '-echo4', `{ready${id}}`, `-execute${id}`, ''].join('\n'));
+    });
+  }
+
+  private settle(): void {
+    while (this.pending.length > 0) {
+      const { id, resolve, reject } = this.pending[0];
+      const outEnd = this.out.indexOf(`{ready${id}}\n`);
+      const errEnd = this.err.indexOf(`{ready${id}}\n`);
+      if (outEnd < 0 || errEnd < 0) return;
+      const out = this.out.slice(0, outEnd);
+      const err = this.err.slice(0, errEnd);
+      this.out = this.out.slice(outEnd + `{ready${id}}\n`.length);
+      this.err = this.err.slice(errEnd + `{ready${id}}\n`.length);
+      this.pending.shift();
+      if (/^Error/m.test(err)) reject(new Error(`exiftool ${err.trim()}`));
+      else resolve(out);
+    }
+  }
+
+  close(): void {
+    if (!this.exited) this.proc.stdin.end('-stay_open\nFalse\n');
+  }
+}
+
+const tool = new ExifToolProcess();
 const dir = mkdtempSync(join(tmpdir(), 'exif-oracle-'));
-afterAll(() => rmSync(dir, { recursive: true, force: true }));
+afterAll(() => {
+  tool.close();
+  rmSync(dir, { recursive: true, force: true });
+});
 
 let counter = 0;
 function written(src: Uint8Array, edits: ExifEdits, options?: WriteExifOptions): string {
@@ -27,8 +93,8 @@ function written(src: Uint8Array, edits: ExifEdits, options?: WriteExifOptions):
   return file;
 }
 
-function exiftool(file: string, ...args: string[]): Record<string, unknown> {
-  const json = execFileSync('exiftool', ['-j', '-n', '-a', '-G1', ...args, file], { encoding: 'utf8' });
+async function exiftool(file: string, ...args: string[]): Promise<Record<string, unknown>> {
+  const json = await tool.run(['-j', '-n', '-a', '-G1', ...args, file]);
   return (JSON.parse(json) as Record<string, unknown>[])[0];
 }
 
@@ -39,8 +105,8 @@ function exiftool(file: string, ...args: string[]): Record<string, unknown> {
  * content (its private tag, its bare XMP packet); the editor invents or
  * rewrites neither.
  */
-function validateProblems(file: string): string[] {
-  const out = execFileSync('exiftool', ['-validate', '-warning', '-error', '-a', '-s3', file], { encoding: 'utf8' });
+async function validateProblems(file: string): Promise<string[]> {
+  const out = await tool.run(['-validate', '-warning', '-error', '-a', '-s3', file]);
   return out
     .split('\n')
     .filter((line) => line !== '' && !/^\d+ Warnings?|^OK$/.test(line))
@@ -82,9 +148,9 @@ const EDITS: ExifEdits = {
 };
 
 describe.each(SOURCES)('%s', (_name, spec) => {
-  it('every edit reads back in exiftool with no warning or error', () => {
+  it('every edit reads back in exiftool with no warning or error', async () => {
     const file = written(buildJpeg(spec), EDITS);
-    const t = exiftool(file);
+    const t = await exiftool(file);
     expect(t['ExifTool:Warning']).toBeUndefined();
     expect(t['ExifTool:Error']).toBeUndefined();
     expect(t).toMatchObject({
@@ -108,7 +174,7 @@ describe.each(SOURCES)('%s', (_name, spec) => {
     });
     expect(t['GPS:GPSLatitude']).toBeCloseTo(31.2304, 6);
     expect(t['GPS:GPSLongitude']).toBeCloseTo(121.4737, 6);
-    expect(validateProblems(file)).toEqual([]);
+    expect(await validateProblems(file)).toEqual([]);
   });
 
   it('exiv2 reads the same values without complaint', () => {
@@ -128,20 +194,20 @@ describe.each(SOURCES)('%s', (_name, spec) => {
     [{}, true, true],
     [{ keepOrientation: true, keepXmp: false, keepIcc: true }, false, true],
     [{ keepOrientation: false, keepXmp: false, keepIcc: false }, false, false],
-  ] as [WriteExifOptions, boolean, boolean][])('a clear-all with %j is clean and removes what it says', (switches, xmp, icc) => {
+  ] as [WriteExifOptions, boolean, boolean][])('a clear-all with %j is clean and removes what it says', async (switches, xmp, icc) => {
     const file = written(buildJpeg(spec), {}, { removeAll: true, ...switches });
-    const t = exiftool(file);
+    const t = await exiftool(file);
     expect(t['ExifTool:Warning']).toBeUndefined();
     expect(Object.keys(t).filter((k) => k.startsWith('GPS:') || k.startsWith('ExifIFD:'))).toEqual([]);
     expect(t['IFD0:Make']).toBeUndefined();
     expect(Object.keys(t).some((k) => k.startsWith('XMP'))).toBe(xmp && !!spec.xmp);
     expect('ICC_Profile:ProfileCMMType' in t || Object.keys(t).some((k) => k.startsWith('ICC'))).toBe(icc && !!spec.icc);
-    expect(validateProblems(file)).toEqual([]);
+    expect(await validateProblems(file)).toEqual([]);
   });
 });
 
-it('the carried-through tags keep their values in exiftool', () => {
-  const t = exiftool(written(buildJpeg({ tiff: richTiff('II') }), { artist: 'x' }));
+it('the carried-through tags keep their values in exiftool', async () => {
+  const t = await exiftool(written(buildJpeg({ tiff: richTiff('II') }), { artist: 'x' }));
   expect(t).toMatchObject({
     'ExifIFD:OffsetTime': '+08:00',
     'ExifIFD:OffsetTimeOriginal': '+08:00',
@@ -151,8 +217,73 @@ it('the carried-through tags keep their values in exiftool', () => {
   expect(t['IFD1:ThumbnailImage']).toBeUndefined();
 });
 
-it('tiny base image is itself clean (the oracle sees no problem before we write)', () => {
+it('tiny base image is itself clean (the oracle sees no problem before we write)', async () => {
   const file = join(dir, 'base.jpg');
   writeFileSync(file, tinyJpeg());
-  expect(exiftool(file)['ExifTool:Warning']).toBeUndefined();
+  expect((await exiftool(file))['ExifTool:Warning']).toBeUndefined();
+});
+
+describe('a maker note that finds its values by offsets from the block start', () => {
+  // A maker whose notes are such a directory, so both tools decode the note and check its offsets.
+  const noteSource = (order: 'II' | 'MM') => {
+    const spec = richTiff(order);
+    const exif = { ...spec.exif };
+    delete exif[37500];
+    return jpegWithTiff(tiffWithAbsoluteNote({ ...spec, ifd0: { ...spec.ifd0, 271: asc('Canon') }, exif }).tiff);
+  };
+  const GROWING: ExifEdits = { description: '港口的夜'.repeat(40), artist: '张三', gpsLatitude: -33.8568, iso: 3200 };
+
+  it.each(['II', 'MM'] as const)('%s: exiftool reads its values after an edit, with no offset warning', async (order) => {
+    const file = written(noteSource(order), GROWING);
+    const t = await exiftool(file);
+    expect(t['Canon:CanonImageType']).toBe(NOTE_IMAGE_TYPE);
+    expect(t['Canon:OwnerName']).toBe(NOTE_OWNER);
+    expect(t['ExifTool:Warning']).toBeUndefined();
+    expect(await validateProblems(file)).toEqual([]);
+  });
+
+  it.each(['II', 'MM'] as const)('%s: exiv2 reads the same values without complaint', (order) => {
+    const { values, stderr, status } = exiv2(written(noteSource(order), GROWING));
+    expect(stderr).toBe('');
+    expect(status).toBe(0);
+    expect(values.get('Canon.OwnerName')).toBe(NOTE_OWNER);
+    expect(values.get('Canon.ImageType')).toBe(NOTE_IMAGE_TYPE);
+  });
+});
+
+describe('EXIF carried into a replaced photo', () => {
+  const source = () => {
+    const spec = richTiff('II');
+    const exif = { ...spec.exif };
+    delete exif[37500];
+    return jpegWithTiff(tiffWithAbsoluteNote({ ...spec, ifd0: { ...spec.ifd0, 271: asc('Canon') }, exif }).tiff);
+  };
+
+  it.each([
+    ['JPEG', tinyJpeg(), 'jpg'],
+    ['WebP', tinyWebp(false), 'webp'],
+    ['WebP with alpha', tinyWebp(true), 'webp'],
+  ] as const)('%s: both tools read it cleanly, upright, at the new size, the maker note intact', async (_name, output, ext) => {
+    const carried = carryExif(source(), output, 16, 8);
+    expect(carried.carried).toBe(true);
+    const file = join(dir, `carried-${++counter}.${ext}`);
+    writeFileSync(file, carried.bytes);
+    const t = await exiftool(file);
+    expect(t['ExifTool:Warning']).toBeUndefined();
+    expect(t).toMatchObject({
+      'IFD0:Make': 'Canon',
+      'IFD0:Orientation': 1,
+      'IFD0:Copyright': '(c) 2023 Li Lei',
+      'ExifIFD:DateTimeOriginal': '2023:04:05 06:07:09',
+      'GPS:GPSLatitudeRef': 'N',
+      'Canon:OwnerName': NOTE_OWNER,
+    });
+    expect(t['IFD1:ThumbnailImage']).toBeUndefined();
+    expect(await validateProblems(file)).toEqual([]);
+    const { values, stderr, status } = exiv2(file);
+    expect(stderr).toBe('');
+    expect(status).toBe(0);
+    expect(values.get('Image.Orientation')).toBe('1');
+    expect(values.get('Canon.OwnerName')).toBe(NOTE_OWNER);
+  });
 });

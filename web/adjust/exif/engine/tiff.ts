@@ -26,6 +26,8 @@ export interface TiffEntry {
   count: number;
   /** count × type size bytes, in the block's byte order. */
   data: Uint8Array;
+  /** Where an out-of-line value sat in the block it was read from. */
+  at?: number;
 }
 
 export type TiffDirectory = Map<number, TiffEntry>;
@@ -104,7 +106,9 @@ function readDirectory(r: Reader, offset: number): { dir: TiffDirectory; next: n
     const length = size * n;
     const dataAt = length <= 4 ? at + 8 : r.u32(at + 8);
     if (!r.fits(dataAt, length)) continue;
-    dir.set(tag, { type, count: n, data: r.bytes.slice(dataAt, dataAt + length) });
+    const entry: TiffEntry = { type, count: n, data: r.bytes.slice(dataAt, dataAt + length) };
+    if (length > 4) entry.at = dataAt;
+    dir.set(tag, entry);
   }
   const nextAt = offset + 2 + declared * 12;
   const next = count === declared && r.fits(nextAt, 4) ? r.u32(nextAt) : 0;
@@ -148,11 +152,22 @@ export function loadExif(tiff: Uint8Array): ExifDirectories {
   return dirs;
 }
 
+export const TAG_MAKER_NOTE = 37500;
+
+/** A byte range of the block that nothing but the maker note may occupy. */
+interface Hole {
+  start: number;
+  end: number;
+}
+
 class Writer {
   private buf: Uint8Array;
   private view: DataView;
   length = 0;
-  constructor(readonly little: boolean) {
+  constructor(
+    readonly little: boolean,
+    private readonly hole: Hole | null = null,
+  ) {
     this.buf = new Uint8Array(1024);
     this.view = new DataView(this.buf.buffer);
   }
@@ -178,8 +193,29 @@ class Writer {
     this.buf.set(b, this.length);
     this.length += b.length;
   }
+  /** Zeros up to `offset` (no-op when already past it). */
+  padTo(offset: number): void {
+    if (offset > this.length) this.bytes(new Uint8Array(offset - this.length));
+  }
   align(): void {
     if (this.length % 2 === 1) this.bytes(new Uint8Array(1));
+  }
+  /**
+   * Moves to where a block of `size` bytes can start: word-aligned, and
+   * entirely before or after the hole.
+   */
+  place(size: number): void {
+    this.align();
+    if (this.hole && this.length < this.hole.end && this.length + size > this.hole.start) {
+      this.padTo(this.hole.end);
+      this.align();
+    }
+  }
+  /** Fills the hole with the bytes it was kept for. */
+  fillHole(b: Uint8Array): void {
+    if (!this.hole) return;
+    this.padTo(this.hole.end);
+    this.buf.set(b, this.hole.start);
   }
   result(): Uint8Array {
     return this.buf.slice(0, this.length);
@@ -187,10 +223,15 @@ class Writer {
 }
 
 /** Writes one directory (entries in ascending tag order) followed by its out-of-line values; answers where it starts. */
-function writeDirectory(w: Writer, dir: TiffDirectory, pointers: Map<number, number>): { start: number; patch: Map<number, number> } {
-  w.align();
-  const start = w.length;
+function writeDirectory(
+  w: Writer,
+  dir: TiffDirectory,
+  pointers: Map<number, number>,
+  pinned?: { tag: number; at: number },
+): { start: number; patch: Map<number, number> } {
   const tags = [...new Set([...dir.keys(), ...pointers.keys()])].sort((a, b) => a - b);
+  w.place(2 + tags.length * 12 + 4);
+  const start = w.length;
   w.u16(tags.length);
   const patch = new Map<number, number>();
   const outOfLine: { at: number; data: Uint8Array }[] = [];
@@ -210,6 +251,8 @@ function writeDirectory(w: Writer, dir: TiffDirectory, pointers: Map<number, num
       const inline = new Uint8Array(4);
       inline.set(e.data);
       w.bytes(inline);
+    } else if (pinned?.tag === tag) {
+      w.u32(pinned.at);
     } else {
       outOfLine.push({ at: w.length, data: e.data });
       w.u32(0);
@@ -217,27 +260,62 @@ function writeDirectory(w: Writer, dir: TiffDirectory, pointers: Map<number, num
   }
   w.u32(0); // no next directory: the thumbnail directory is not written again
   for (const v of outOfLine) {
-    w.align();
+    w.place(v.data.length);
     w.u32(w.length, v.at);
     w.bytes(v.data);
   }
   return { start, patch };
 }
 
-/** A block holding "0th", "Exif" and "GPS"; Exif and GPS are left out when empty, the first directory never is. */
-export function dumpExif(dirs: Pick<ExifDirectories, 'order' | 'ifd0' | 'exif' | 'gps'>): Uint8Array {
-  const w = new Writer(dirs.order === 'II');
+type WritableDirectories = Pick<ExifDirectories, 'order' | 'ifd0' | 'exif' | 'gps'>;
+
+function layOut(dirs: WritableDirectories, makerNote: { entry: TiffEntry; hole: Hole } | null): Uint8Array {
+  const w = new Writer(dirs.order === 'II', makerNote?.hole ?? null);
   w.bytes(new Uint8Array(dirs.order === 'II' ? [0x49, 0x49] : [0x4d, 0x4d]));
   w.u16(42);
-  w.u32(8);
+  w.u32(0);
   const pointers = new Map<number, number>();
   if (dirs.exif.size > 0) pointers.set(TAG_EXIF_IFD, 0);
   if (dirs.gps.size > 0) pointers.set(TAG_GPS_IFD, 0);
   const ifd0 = new Map([...dirs.ifd0].filter(([tag]) => tag !== TAG_EXIF_IFD && tag !== TAG_GPS_IFD));
-  const { patch } = writeDirectory(w, ifd0, pointers);
-  if (dirs.exif.size > 0) w.u32(writeDirectory(w, dirs.exif, new Map()).start, patch.get(TAG_EXIF_IFD));
-  if (dirs.gps.size > 0) w.u32(writeDirectory(w, dirs.gps, new Map()).start, patch.get(TAG_GPS_IFD));
+  const first = writeDirectory(w, ifd0, pointers);
+  w.u32(first.start, 4);
+  const pinned = makerNote ? { tag: TAG_MAKER_NOTE, at: makerNote.hole.start } : undefined;
+  if (dirs.exif.size > 0) w.u32(writeDirectory(w, dirs.exif, new Map(), pinned).start, first.patch.get(TAG_EXIF_IFD));
+  if (dirs.gps.size > 0) w.u32(writeDirectory(w, dirs.gps, new Map()).start, first.patch.get(TAG_GPS_IFD));
+  if (makerNote) w.fillHole(makerNote.entry.data);
   return w.result();
+}
+
+export interface DumpedExif {
+  tiff: Uint8Array;
+  /** The maker note could not stay where the source block had it. */
+  makerNoteMoved: boolean;
+}
+
+/**
+ * A block holding "0th", "Exif" and "GPS"; Exif and GPS are left out when
+ * empty, the first directory never is. A maker note read from a block keeps
+ * its offset from the block's start, the other parts laid out around it:
+ * many cameras' notes point into themselves by such offsets, which a move
+ * would break. Only when that place cannot be kept (it overlaps the header,
+ * or the block would grow past what one segment carries) is it moved.
+ */
+export function dumpExifReport(dirs: WritableDirectories, limit = Number.POSITIVE_INFINITY): DumpedExif {
+  const note = dirs.exif.get(TAG_MAKER_NOTE);
+  if (note?.at !== undefined && note.data.length > 4) {
+    const hole = { start: note.at, end: note.at + note.data.length };
+    if (hole.start >= 8) {
+      const tiff = layOut(dirs, { entry: note, hole });
+      if (tiff.length <= limit) return { tiff, makerNoteMoved: false };
+    }
+    return { tiff: layOut(dirs, null), makerNoteMoved: true };
+  }
+  return { tiff: layOut(dirs, null), makerNoteMoved: false };
+}
+
+export function dumpExif(dirs: WritableDirectories): Uint8Array {
+  return dumpExifReport(dirs).tiff;
 }
 
 // Values ---------------------------------------------------------------------

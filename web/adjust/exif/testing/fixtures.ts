@@ -234,3 +234,62 @@ export function richTiff(order: Order): TiffSpec {
     thumbnail: tinyJpeg(),
   };
 }
+
+export const NOTE_IMAGE_TYPE = 'Velmora Fixture';
+export const NOTE_OWNER = 'Han Meimei';
+
+/**
+ * A maker note laid out as one directory whose two text values are found by
+ * offsets from the start of the TIFF block (as several camera makers write
+ * them), so it reads right only where it was written: at `base`.
+ */
+export function absoluteMakerNote(order: Order, base: number): number[] {
+  const le = order === 'II';
+  const u16 = (n: number) => (le ? [n & 255, n >> 8] : [n >> 8, n & 255]);
+  const u32 = (n: number) => {
+    const b = [(n >>> 24) & 255, (n >>> 16) & 255, (n >>> 8) & 255, n & 255];
+    return le ? b.reverse() : b;
+  };
+  const imageType = [...text(NOTE_IMAGE_TYPE), 0];
+  const owner = [...text(NOTE_OWNER), ...new Array(32 - NOTE_OWNER.length).fill(0)];
+  const valuesAt = 2 + 2 * 12 + 4;
+  return [
+    ...u16(2),
+    ...u16(0x0006), ...u16(2), ...u32(imageType.length), ...u32(base + valuesAt),
+    ...u16(0x0009), ...u16(2), ...u32(owner.length), ...u32(base + valuesAt + imageType.length),
+    ...u32(0),
+    ...imageType,
+    ...owner,
+  ];
+}
+
+/**
+ * A TIFF block whose Exif directory holds `absoluteMakerNote` at the place
+ * buildTiff gives it, plus the other directories of `spec`; answers the block
+ * and that place.
+ */
+export function tiffWithAbsoluteNote(spec: TiffSpec): { tiff: Uint8Array<ArrayBuffer>; noteAt: number } {
+  // Built twice: first with a marked stand-in of the same length to learn where the note lands.
+  const standIn = absoluteMakerNote(spec.order, 0).map((_, i) => (i < 8 ? 0xa5 : 0));
+  const probe = buildTiff({ ...spec, exif: { ...spec.exif, 37500: undef(standIn) } });
+  const noteAt = probe.findIndex((_, i) => standIn.slice(0, 8).every((b, k) => probe[i + k] === b));
+  const tiff = buildTiff({ ...spec, exif: { ...spec.exif, 37500: undef(absoluteMakerNote(spec.order, noteAt)) } });
+  return { tiff, noteAt };
+}
+
+/** The tiny JPEG with this TIFF block as its EXIF APP1. */
+export function jpegWithTiff(tiff: Uint8Array): Uint8Array<ArrayBuffer> {
+  const base = tinyJpeg();
+  const app0End = 2 + 2 + ((base[4] << 8) | base[5]);
+  return new Uint8Array([0xff, 0xd8, ...base.subarray(2, app0End), ...exifSegment(tiff), ...base.subarray(app0End)]);
+}
+
+/** 16×8 WebPs as libwebp writes them: a simple lossy file, or one with alpha (extended header, ALPH chunk). */
+export function tinyWebp(alpha: boolean): Uint8Array<ArrayBuffer> {
+  const bin = atob(
+    alpha
+      ? 'UklGRmQAAABXRUJQVlA4WAoAAAAQAAAADwAABwAAQUxQSBIAAAABDzCAERFCLJjMX7ozhYj+Rw5WUDggLAAAAHABAJ0BKhAACAABQCYloAJ0AUAAAP76Xf//c3sf+awP+oX/6WO//6UgAAAA'
+      : 'UklGRlIAAABXRUJQVlA4IEYAAADwAgCdASoQAAgAAUAmJagCdLcAlgH8A/AC7/wPQBXFAAD++dwH71bguc//ma7O/OlcZU/+cRf+cRf/ScXCY/xOLhMSAkAA',
+  );
+  return Uint8Array.from(bin, (c) => c.charCodeAt(0));
+}

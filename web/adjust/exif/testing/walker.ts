@@ -33,6 +33,8 @@ export interface RawEntry {
   type: number;
   count: number;
   data: Uint8Array;
+  /** Offset of the value in the block (of the entry's value field when inline). */
+  at: number;
 }
 
 export interface WalkedTiff {
@@ -60,7 +62,7 @@ export function walkTiff(tiff: Uint8Array): WalkedTiff {
       const size = (SIZES[type] ?? 1) * count;
       const off = size <= 4 ? e + 8 : v.getUint32(e + 8, le);
       if (size > 4 && off % 2 !== 0) throw new Error(`value of tag ${v.getUint16(e, le)} at odd offset ${off}`);
-      entries.push({ tag: v.getUint16(e, le), type, count, data: tiff.slice(off, off + size) });
+      entries.push({ tag: v.getUint16(e, le), type, count, data: tiff.slice(off, off + size), at: off });
     }
     return { entries, next: v.getUint32(at + 2 + n * 12, le) };
   };

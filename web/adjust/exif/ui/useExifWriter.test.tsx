@@ -3,9 +3,9 @@ import type { ReactNode } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { MemoryHost } from '../../../framework/memoryHost';
 import { defaultExportSettings, LibraryStore, SharedImageProvider, type ExportSettings, type SharedImage } from '../../../library';
-import { readExifFields } from '../engine/exifService';
+import { MAKER_NOTE_MOVED, readExifFields } from '../engine/exifService';
 import { ExifProvider, useExifContext } from '../ExifProvider';
-import { buildJpeg, richTiff } from '../testing/fixtures';
+import { asc, buildJpeg, jpegWithTiff, richTiff, tiffWithAbsoluteNote } from '../testing/fixtures';
 import { useExifWriter } from './useExifWriter';
 
 const image = (id: string, path: string): SharedImage => ({
@@ -110,5 +110,27 @@ describe('batch writes of the EXIF page', () => {
     const relayed = store.getSnapshot().images.filter((i) => i.library === 'relay');
     expect(relayed).toHaveLength(1);
     expect(relayed[0]).toMatchObject({ name: 'IMG_1_exif.jpg', relayFrom: 'b', mimeType: 'image/jpeg', exifDateTime: '2024-05-01 08:30:00' });
+  });
+
+  it('says in the written file\'s report when its maker note had to move, and only then', async () => {
+    // The note sits behind a long description; a longer artist in its place fits one segment only if the note moves.
+    const spec = richTiff('II');
+    const exif = { ...spec.exif };
+    delete exif[37500];
+    host.writeFile('/a/IMG_1.jpg', jpegWithTiff(tiffWithAbsoluteNote({ ...spec, ifd0: { 270: asc('d'.repeat(30_000)), 271: asc('M') }, exif, thumbnail: undefined }).tiff));
+    const { hook, select, toast } = setup({ outputFolder: '/out' });
+    await select('a');
+    act(() => {
+      hook.result.current.ctx.setEditField('description', '');
+      hook.result.current.ctx.setEditField('artist', 'a'.repeat(36_000));
+    });
+    await select('b');
+    act(() => hook.result.current.ctx.setEditField('artist', '李四'));
+    await act(() => hook.result.current.writer.startBatchProcessing());
+    expect(toast).toHaveBeenLastCalledWith(`已批量写入 2 张图片；其中 1 张的${MAKER_NOTE_MOVED}`, 'info');
+    expect(console.warn).toHaveBeenCalledWith(`[ExifContainer] IMG_1_exif.jpg: ${MAKER_NOTE_MOVED}`);
+    await select('b');
+    expect(await act(() => hook.result.current.writer.exportCurrentImage())).toBe(true);
+    expect(toast).toHaveBeenLastCalledWith(expect.not.stringContaining(MAKER_NOTE_MOVED), 'ok');
   });
 });

@@ -21,7 +21,7 @@ import {
   type StashRequest,
   type StashResult,
 } from '../../../library';
-import { writeExifToBytes, type OutputBuffer, type WriteExifOptions } from '../engine/exifService';
+import { MAKER_NOTE_MOVED, writeExifToBytes, type OutputBuffer, type WriteExifOptions, type WriteReport } from '../engine/exifService';
 import { useExifContext } from '../ExifProvider';
 import { changedBytesOf } from '../io';
 import { editKeyCount } from '../model/editModel';
@@ -74,11 +74,11 @@ export function useExifWriter(settings: ExportSettings, report: (stats: BatchSta
   });
 
   /** The changed bytes of one image, or null when it has no edit and no clear-all mark. */
-  const changedBytes = async (image: SharedImage, reuse?: OutputBuffer) => {
+  const changedBytes = async (image: SharedImage, reuse?: OutputBuffer, written?: WriteReport) => {
     const edits = ctx.allEdits[image.id] ?? {};
     const removeAll = !!ctx.allRemoveAll[image.id];
     if (editKeyCount(edits) === 0 && !removeAll) return null;
-    return changedBytesOf(image, edits, { ...switches(removeAll), reuse });
+    return changedBytesOf(image, edits, { ...switches(removeAll), reuse, report: written });
   };
 
   const begin = () => {
@@ -104,7 +104,8 @@ export function useExifWriter(settings: ExportSettings, report: (stats: BatchSta
         toast('没有修改任何字段', 'info');
         return false;
       }
-      const bytes = writeExifToBytes(ctx.originalBytes, ctx.edits, switches(ctx.removeAll));
+      const written: WriteReport = {};
+      const bytes = writeExifToBytes(ctx.originalBytes, ctx.edits, { ...switches(ctx.removeAll), report: written });
       const target = planExifTarget(settings, { name: image.name, path: image.path, isJpeg: ctx.originalIsJpeg });
       let path = target.path;
       if (!path && isNativeShell()) {
@@ -119,7 +120,12 @@ export function useExifWriter(settings: ExportSettings, report: (stats: BatchSta
         }
       }
       await writeOutputFile(bytes, target.fileName, path ?? target.fileName);
-      toast(`已写入 ${target.fileName}`, 'ok');
+      if (written.makerNoteMoved) {
+        console.warn(`[ExifContainer] ${target.fileName}: ${MAKER_NOTE_MOVED}`);
+        toast(`已写入 ${target.fileName}（${MAKER_NOTE_MOVED}）`, 'info');
+      } else {
+        toast(`已写入 ${target.fileName}`, 'ok');
+      }
       ok = true;
       return true;
     } catch (err) {
@@ -144,6 +150,7 @@ export function useExifWriter(settings: ExportSettings, report: (stats: BatchSta
     report({ completed: 0, processing: 1, failed: 0, total: n });
     let success = 0;
     let failed = 0;
+    let moved = 0;
     let counters: NameCounters = {};
     // Names are given in list order (so repeated names are numbered the same
     // way every run) while reading and writing overlap: the host writes on its
@@ -152,8 +159,9 @@ export function useExifWriter(settings: ExportSettings, report: (stats: BatchSta
     const writeOne = async (image: SharedImage, index: number, previousName: Promise<void>, nameGiven: () => void, reuse: OutputBuffer) => {
       let changed: Awaited<ReturnType<typeof changedBytes>> = null;
       let readError: unknown = null;
+      const written: WriteReport = {};
       try {
-        changed = await changedBytes(image, reuse);
+        changed = await changedBytes(image, reuse, written);
       } catch (err) {
         readError = err;
       }
@@ -169,6 +177,10 @@ export function useExifWriter(settings: ExportSettings, report: (stats: BatchSta
         if (!target.path) throw new Error('没有可写入的位置');
         await writeOutputFile(changed.bytes, target.fileName, target.path);
         success++;
+        if (written.makerNoteMoved) {
+          moved++;
+          console.warn(`[ExifContainer] ${target.fileName}: ${MAKER_NOTE_MOVED}`);
+        }
       } catch (err) {
         console.error('[ExifContainer] 批量单张失败:', image.id, err);
         failed++;
@@ -194,8 +206,9 @@ export function useExifWriter(settings: ExportSettings, report: (stats: BatchSta
       report({ completed: success, processing: 0, failed, total: n });
       end();
     }
-    if (failed > 0) toast(`批量写入完成：成功 ${success} 张，失败 ${failed} 张`, failed === n ? 'err' : 'info');
-    else toast(`已批量写入 ${success} 张图片`, 'ok');
+    const movedNote = moved > 0 ? `；其中 ${moved} 张的${MAKER_NOTE_MOVED}` : '';
+    if (failed > 0) toast(`批量写入完成：成功 ${success} 张，失败 ${failed} 张${movedNote}`, failed === n ? 'err' : 'info');
+    else toast(`已批量写入 ${success} 张图片${movedNote}`, moved > 0 ? 'info' : 'ok');
     return { success, failed, total: n, canceled: 0 };
   };
 

@@ -1,0 +1,102 @@
+// A photo replaced by its edited version keeps its EXIF: the camera, the
+// dates, the position and the rights stay with the file. Only what the new
+// pixels made untrue changes: they are upright (Orientation 1), their size
+// may differ, and the old thumbnail shows the old picture.
+//
+// The colour profile goes with the pixels only where they are still in its
+// space. The host's decoder leaves every file with a profile to the web
+// view, whose JPEG decoder converts the picture into sRGB (the written
+// pixels are then sRGB, which a file without a profile already means), while
+// its WebP decoder leaves the stored values as they are (the profile still
+// describes them and is kept).
+import { findTiffBlock, isJpegBytes, MAX_TIFF_BYTES, parseJpegLayout, rebuildJpeg } from './jpeg';
+import { TAG } from './tags';
+import { dumpExifReport, loadExif, shortEntry, TYPE_LONG, TYPE_SHORT, type ExifDirectories, type TiffEntry } from './tiff';
+import { isWebpBytes, webpIccProfile, webpTiffBlock, webpWithExif } from './webp';
+
+export interface CarriedExif {
+  bytes: Uint8Array;
+  /** The source had EXIF and the output now holds it. */
+  carried: boolean;
+  makerNoteMoved: boolean;
+}
+
+const PIXEL_X = 40962;
+const PIXEL_Y = 40963;
+const IMAGE_WIDTH = 256;
+const IMAGE_LENGTH = 257;
+
+/** The TIFF block of a JPEG or WebP file, or null (no EXIF, another format, or a broken container). */
+export function tiffBlockOf(file: Uint8Array): Uint8Array | null {
+  try {
+    if (isJpegBytes(file)) return findTiffBlock(file);
+    if (isWebpBytes(file)) return webpTiffBlock(file);
+  } catch {
+    // A container too broken to walk carries nothing.
+  }
+  return null;
+}
+
+function longEntry(value: number, order: ExifDirectories['order']): TiffEntry {
+  const data = new Uint8Array(4);
+  new DataView(data.buffer).setUint32(0, value, order === 'II');
+  return { type: TYPE_LONG, count: 1, data };
+}
+
+/** A size entry in the type the source used for it when the value fits, else LONG. */
+function sizeEntry(old: TiffEntry | undefined, value: number, order: ExifDirectories['order']): TiffEntry {
+  return old?.type === TYPE_SHORT && value <= 0xffff ? shortEntry([value], order) : longEntry(value, order);
+}
+
+/** The source's directories made true for upright pixels of the new size. */
+export function exifForNewPixels(tiff: Uint8Array, width: number, height: number): ExifDirectories {
+  const dirs = loadExif(tiff);
+  dirs.ifd0.set(TAG.orientation, shortEntry([1], dirs.order));
+  for (const [dir, tag, value] of [
+    [dirs.exif, PIXEL_X, width],
+    [dirs.exif, PIXEL_Y, height],
+    [dirs.ifd0, IMAGE_WIDTH, width],
+    [dirs.ifd0, IMAGE_LENGTH, height],
+  ] as const) {
+    // The first directory names a size only when the source did; the Exif directory always.
+    if (dir === dirs.ifd0 && !dir.has(tag)) continue;
+    if (dir === dirs.exif && dirs.exif.size === 0) continue;
+    dir.set(tag, sizeEntry(dir.get(tag), value, dirs.order));
+  }
+  return dirs;
+}
+
+/**
+ * The encoded output (JPEG or WebP) with the source file's EXIF carried
+ * over; any other output, or a source without readable EXIF, comes back as
+ * it was.
+ */
+export function carryExif(source: Uint8Array, output: Uint8Array, width: number, height: number): CarriedExif {
+  const unchanged = { bytes: output, carried: false, makerNoteMoved: false };
+  const tiff = tiffBlockOf(source);
+  let dirs: ExifDirectories | null = null;
+  try {
+    dirs = tiff && exifForNewPixels(tiff, width, height);
+  } catch {
+    // An unreadable block carries nothing.
+  }
+  if (isJpegBytes(output)) {
+    if (!dirs) return unchanged;
+    const { tiff: block, makerNoteMoved } = dumpExifReport(dirs, MAX_TIFF_BYTES);
+    if (block.length > MAX_TIFF_BYTES) return unchanged;
+    return { bytes: rebuildJpeg(output, parseJpegLayout(output), { tiff: block }), carried: true, makerNoteMoved };
+  }
+  if (isWebpBytes(output)) {
+    let icc: Uint8Array | null = null;
+    try {
+      icc = isWebpBytes(source) ? webpIccProfile(source) : null;
+    } catch {
+      // A broken container keeps no profile.
+    }
+    if (!dirs && !icc) return unchanged;
+    const dumped = dirs ? dumpExifReport(dirs) : null;
+    return { bytes: webpWithExif(output, dumped?.tiff ?? null, width, height, icc), carried: dirs !== null, makerNoteMoved: dumped?.makerNoteMoved ?? false };
+  }
+  return unchanged;
+}
+
