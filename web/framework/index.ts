@@ -13,6 +13,7 @@ export * as shell from './shell';
 export * as path from './path';
 export * as app from './app';
 export * as fonts from './fonts';
+export { readClipboardText } from './clipboard';
 export * as encode from './encode';
 export { encodeImage, hasSignature, EncodeError, type EncodeType, type EncodeSource, type RgbaPixels } from './encode';
 export { encodeImageToFile, openEncodePort, WorkerEncoder } from './encode';

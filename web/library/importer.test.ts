@@ -72,6 +72,21 @@ describe('listFolderImages', () => {
     host.mkdirs('/home/u/pics/e.png');
     expect(await listFolderImages('/home/u/pics')).toEqual(['/home/u/pics/A.JPG', '/home/u/pics/d.jpeg']);
   });
+
+  it('sorts in natural name order whatever order the folder lists', async () => {
+    for (const name of ['IMG_10.jpg', 'img_2.jpg', 'IMG_1.jpg', 'b.png', 'IMG_2.JPG', 'a10.webp', 'a9.webp', 'IMG_02.jpg'])
+      host.writeFile(`/p/${name}`, 'x');
+    expect((await listFolderImages('/p')).map((p) => p.slice(3))).toEqual([
+      'a9.webp',
+      'a10.webp',
+      'b.png',
+      'IMG_1.jpg',
+      'IMG_02.jpg',
+      'IMG_2.JPG',
+      'img_2.jpg',
+      'IMG_10.jpg',
+    ]);
+  });
 });
 
 describe('importDiskPaths', () => {

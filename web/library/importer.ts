@@ -5,7 +5,7 @@
 // come from the host, which decodes it at reduced size off the page's
 // thread; the page never holds the photo's bytes, so neither its memory nor
 // its frames suffer from a large import.
-import { commands, readImageThumbnail, type ImageThumbnail } from '../framework';
+import { commands, readImageThumbnail, usableCoresNow, type ImageThumbnail } from '../framework';
 import { captureMetaReadLimit, captureMetaToImageFields, readCaptureMeta } from './captureMeta';
 import { decodeForLibrary, THUMB_EDGE, type DecodedImage } from './decode';
 import { diskImageUrl } from './imageBytes';
@@ -82,8 +82,7 @@ function asArrayBuffer(value: unknown): ArrayBuffer {
  * are cores keep them all busy while the page only files the results.
  */
 export function importLookahead(): number {
-  const cores = typeof navigator !== 'undefined' ? navigator.hardwareConcurrency : 0;
-  return Math.max(2, Math.min(16, Number.isInteger(cores) && cores > 0 ? cores : 2));
+  return Math.max(2, Math.min(16, usableCoresNow()));
 }
 
 interface LoadedFile {
@@ -251,8 +250,21 @@ export async function importBrowserFiles(files: readonly File[], target: ImportT
   return added.size;
 }
 
-/** Full paths of the image files directly inside a folder, in listing order. */
+// Linux lists a folder in no useful order (hash order on ext4), where a
+// file manager shows names in natural order; a folder arrives the way the
+// user sees it there ("IMG_2" before "IMG_10", letter case aside).
+const naturalOrder = new Intl.Collator('en', { numeric: true, sensitivity: 'base' });
+
+function compareFileNames(a: string, b: string): number {
+  return naturalOrder.compare(a, b) || (a < b ? -1 : a > b ? 1 : 0);
+}
+
+/** Full paths of the image files directly inside a folder, in natural name order. */
 export async function listFolderImages(folder: string): Promise<string[]> {
   const entries = await commands.readDirectory(folder);
-  return entries.filter((e) => !e.isDirectory && isAcceptedImageName(e.name)).map((e) => joinPath(folder, e.name));
+  return entries
+    .filter((e) => !e.isDirectory && isAcceptedImageName(e.name))
+    .map((e) => e.name)
+    .sort(compareFileNames)
+    .map((name) => joinPath(folder, name));
 }

@@ -13,6 +13,9 @@ import { aiDocCornerDetector, hostBackend, setInferenceBackend } from '../ai';
 // Errors thrown while the interface is still being built must reach the log too.
 installGlobalErrorHandlers();
 
+// Every pool is sized from the app's cores; asked once, before the first import or batch needs them.
+void framework.usableCores();
+
 const automation = framework.underAutomation();
 
 // Models run in the host; "自动校正" finds the paper's corners with one.
