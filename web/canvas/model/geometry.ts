@@ -1,4 +1,4 @@
-import type { CanvasElement, DimensionElement, LineElement, SegmentElement } from './records';
+import type { CanvasElement, DimensionElement, LineElement, SegmentElement, Side } from './records';
 
 export interface Point {
   x: number;
@@ -205,4 +205,158 @@ export function measureVerticalText(
   if (columns.length === 0) columns.push('');
   const longest = Math.max(1, ...columns.map((c) => [...c].length));
   return { columns, width: columns.length * step, height: longest * step };
+}
+
+// Frames ---------------------------------------------------------------------
+
+export type Corner = 'tl' | 'tr' | 'bl' | 'br';
+
+export function sideNormal(el: { rotation: number }, side: Side): Point {
+  const base = { top: [0, -1], bottom: [0, 1], left: [-1, 0], right: [1, 0] }[side];
+  const r = rad(el.rotation);
+  return { x: base[0]! * Math.cos(r) - base[1]! * Math.sin(r), y: base[0]! * Math.sin(r) + base[1]! * Math.cos(r) };
+}
+
+export function cornerOf(el: { w: number; h: number }, lx: number, ly: number): Corner {
+  const right = lx >= el.w / 2;
+  const bottom = ly >= el.h / 2;
+  return bottom ? (right ? 'br' : 'bl') : right ? 'tr' : 'tl';
+}
+
+export const cornerSides: Record<Corner, [Side, Side]> = { tl: ['top', 'left'], tr: ['top', 'right'], bl: ['bottom', 'left'], br: ['bottom', 'right'] };
+
+export function effectiveStrokeColor(el: CanvasElement): string | null {
+  const sw = 'strokeWidth' in el ? el.strokeWidth : 0;
+  if (!(sw > 0)) return null;
+  const color = el.strokeColor ?? 'transparent';
+  const boxed = el.kind === 'image' || el.kind === 'text' || el.kind === 'shape';
+  return boxed && color === 'transparent' ? '#ff0000' : color;
+}
+
+// Dimension ticks ----------------------------------------------------------------
+
+export function tickSegment(p: Point, theta: number, tickAngleDeg: number, size: number): [Point, Point] {
+  const phi = theta + Math.PI / 2 + rad(tickAngleDeg);
+  const dx = (size / 2) * Math.cos(phi);
+  const dy = (size / 2) * Math.sin(phi);
+  return [
+    { x: p.x - dx, y: p.y - dy },
+    { x: p.x + dx, y: p.y + dy },
+  ];
+}
+
+export function dimensionTicks(el: DimensionElement): [[Point, Point], [Point, Point]] {
+  const { p0, p1 } = lineEndpoints(el);
+  const theta = Math.atan2(p1.y - p0.y, p1.x - p0.x);
+  const tau = el.tickAngle;
+  const [a0, a1] = el.tickMode === 'mirrorOut' ? [-tau, tau] : el.tickMode === 'mirrorIn' ? [tau, -tau] : [tau, tau];
+  return [tickSegment(p0, theta, a0, el.tickSize), tickSegment(p1, theta, a1, el.tickSize)];
+}
+
+// View -------------------------------------------------------------------------
+
+export interface View {
+  ox: number;
+  oy: number;
+  zoom: number;
+}
+
+export const clampZoom = (z: number): number => Math.max(0.05, Math.min(8, z));
+
+export const screenToBoard = (v: View, px: number, py: number): Point => ({ x: v.ox + px / v.zoom, y: v.oy + py / v.zoom });
+
+export const boardToScreen = (v: View, bx: number, by: number): Point => ({ x: (bx - v.ox) * v.zoom, y: (by - v.oy) * v.zoom });
+
+export function zoomAt(v: View, px: number, py: number, z: number): View {
+  const zoom = clampZoom(z);
+  const b = screenToBoard(v, px, py);
+  return { ox: b.x - px / zoom, oy: b.y - py / zoom, zoom };
+}
+
+export function fitView(rect: Rect, vw: number, vh: number): View {
+  const zoom = clampZoom(Math.min(vw / rect.w, vh / rect.h, 2));
+  return { ox: rect.x + rect.w / 2 - vw / (2 * zoom), oy: rect.y + rect.h / 2 - vh / (2 * zoom), zoom };
+}
+
+export interface ExportGeometry {
+  x: number;
+  y: number;
+  w: number;
+  h: number;
+  scale: number;
+}
+
+/**
+ * The exported area and its output size. A padded side counts as at least 1
+ * unit so that zero-size content (a lone 0-wide shape) still gives finite numbers.
+ */
+export function exportGeometry(bounds: Rect, marginPercent: number, width?: number | null, height?: number | null): ExportGeometry {
+  const m = Math.max(0, Number.isFinite(marginPercent) ? marginPercent : 0) / 100;
+  const a = bounds.w * m;
+  const b = bounds.h * m;
+  const W = Math.max(1, bounds.w + 2 * a);
+  const H = Math.max(1, bounds.h + 2 * b);
+  let w = W;
+  let h = H;
+  if (typeof width === 'number' && Number.isFinite(width) && width > 0) {
+    w = width;
+    h = (H * width) / W;
+  } else if (typeof height === 'number' && Number.isFinite(height) && height > 0) {
+    h = height;
+    w = (W * height) / H;
+  }
+  return { x: bounds.x - a, y: bounds.y - b, w, h, scale: w / W };
+}
+
+// Drag maths ---------------------------------------------------------------------
+
+export function rotationFromDrag(startRotation: number, startAngle: number, currentAngle: number, snap: boolean): number {
+  let d = currentAngle - startAngle;
+  while (d > Math.PI) d -= 2 * Math.PI;
+  while (d < -Math.PI) d += 2 * Math.PI;
+  const a = startRotation + (d * 180) / Math.PI;
+  if (snap) {
+    const s = 15 * Math.round(a / 15);
+    if (Math.abs(s - a) < 1.2) return s;
+  }
+  return a;
+}
+
+export function constrainAxis(start: Point, p: Point, on: boolean): Point {
+  if (!on) return p;
+  const dx = p.x - start.x;
+  const dy = p.y - start.y;
+  if (Math.abs(dx) < 0.000001 && Math.abs(dy) < 0.000001) return p;
+  return Math.abs(dx) >= Math.abs(dy) ? { x: p.x, y: start.y } : { x: start.x, y: p.y };
+}
+
+/** New size from the resize handle; the board top-left corner of the element stays put. */
+export function resizeFromHandle(el: CanvasElement, p: Point): Rect {
+  if (el.kind === 'line' || el.kind === 'dimension') return { x: el.x, y: el.y, w: el.w, h: el.h };
+  const l = boardToLocal(el, p.x, p.y);
+  let w: number;
+  let h: number;
+  if (el.kind === 'image') {
+    const rho = el.h / el.w;
+    if (!(rho > 0) || !Number.isFinite(rho)) {
+      w = Math.max(20, el.w);
+      h = Math.max(20, el.h);
+    } else {
+      w = Math.max(l.x, l.y / rho);
+      h = w * rho;
+      if (w < 20) {
+        w = 20;
+        h = 20 * rho;
+      }
+    }
+  } else {
+    w = Math.max(20, l.x);
+    h = Math.max(20, l.y);
+  }
+  if (el.rotation === 0) return { x: el.x, y: el.y, w, h };
+  const corner = localToBoard(el, 0, 0);
+  const r = rad(el.rotation);
+  const cx = corner.x + (w / 2) * Math.cos(r) - (h / 2) * Math.sin(r);
+  const cy = corner.y + (w / 2) * Math.sin(r) + (h / 2) * Math.cos(r);
+  return { x: cx - w / 2, y: cy - h / 2, w, h };
 }
