@@ -102,7 +102,11 @@ fw::PermissionSet permission_set(const UrlScopeOrigins& origins) {
     return set;
 }
 
-std::vector<fw::Grant> platform_grants() { return {grant("plugin:fonts|list"), grant("plugin:encoder|encode"), grant("plugin:encoder|thumbnail"), grant("plugin:encoder|decode"), grant("plugin:encoder|decode_read"), grant("plugin:encoder|decode_release"), grant("plugin:encoder|cores")}; }
+std::vector<fw::Grant> platform_grants() {
+    return {grant("plugin:fonts|list"),     grant("plugin:encoder|encode"),      grant("plugin:encoder|thumbnail"),
+            grant("plugin:encoder|decode"), grant("plugin:encoder|decode_read"), grant("plugin:encoder|decode_release"),
+            grant("plugin:encoder|check"),  grant("plugin:encoder|cores"),       grant("plugin:clipboard|read_text")};
+}
 
 fw::PermissionSet permission_set() { return permission_set(url_scope_origins()); }
 

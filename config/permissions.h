@@ -30,7 +30,8 @@ std::vector<json> path_access_scope();
 fw::PermissionSet permission_set(const UrlScopeOrigins& origins);
 
 /// Grants for commands that stand in for web-view features WebKitGTK lacks
-/// (the local font list, image encoders that write real WebP); kept apart from the product's resolved table.
+/// (the local font list, image encoders that write real WebP, the clipboard's
+/// text in every text target); kept apart from the product's resolved table.
 std::vector<fw::Grant> platform_grants();
 
 }  // namespace velmora::config

@@ -27,12 +27,14 @@ open_log setup
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
-# One query for every package (a query per package costs seconds).
-installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${PACKAGES[@]}" 2>/dev/null | awk '/ install ok installed$/ {print $1}' || true)
-missing=()
-for p in "${PACKAGES[@]}"; do
-  if ! grep -qxF "$p" <<<"$installed"; then missing+=("$p"); fi
-done
+# One query for every package, and no process per package: a second run
+# must take a blink.
+mapfile -t missing < <(
+  { dpkg-query -W -f='${Package} ${Status}\n' "${PACKAGES[@]}" 2>/dev/null || true; } |
+    awk -v want="${PACKAGES[*]}" '
+      / install ok installed$/ { have[$1] = 1 }
+      END { n = split(want, w, " "); for (i = 1; i <= n; i++) if (!(w[i] in have)) print w[i] }'
+)
 install_packages() {
   $SUDO apt-get update -q
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "image_check.h"
 #include "image_thumbnail.h"
 
 namespace velmora::fw::image {
@@ -28,7 +29,7 @@ Result<Header> read_header(tjhandle tj, std::span<const std::uint8_t> f) {
     if (!is_jpeg(f)) return error("not a JPEG file");
     int w = 0, h = 0, subsamp = 0, colorspace = 0;
     if (tjDecompressHeader3(tj, f.data(), static_cast<unsigned long>(f.size()), &w, &h, &subsamp, &colorspace) != 0)
-        return error(std::string("not a readable JPEG: ") + tjGetErrorStr2(tj));
+        return error(std::string(kDamaged) + "not a readable JPEG: " + tjGetErrorStr2(tj));
     // The web view inverts Adobe CMYK itself; no RGBA output of libjpeg-turbo matches it.
     if (colorspace == TJCS_CMYK || colorspace == TJCS_YCCK) return error("CMYK JPEG");
     // The web view converts a photo with a profile to its own colour space.
@@ -121,7 +122,7 @@ Status decode_jpeg_rgba(std::span<const std::uint8_t> file, std::span<std::uint8
     // how the web view's libjpeg decodes too.
     if (tjDecompress2(tj.get(), file.data(), static_cast<unsigned long>(file.size()), target, h->width, 0, h->height,
                       TJPF_RGBA, 0) != 0)
-        return error(std::string("JPEG decoding failed: ") + tjGetErrorStr2(tj.get()));
+        return error(std::string(kDamaged) + "JPEG decoding failed: " + tjGetErrorStr2(tj.get()));
     if (h->orientation != 1) {
         const bool swap = h->orientation >= 5;
         orient_into(stored.data(), h->width, h->height, h->orientation, out.data(), swap ? h->height : h->width,

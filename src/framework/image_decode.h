@@ -29,13 +29,14 @@ struct DecodedSize {
 };
 
 /// Reads the header: the upright size, or why the file is not decoded here
-/// (not a JPEG, CMYK, an embedded colour profile the web view would apply).
+/// (not a JPEG, CMYK, an embedded colour profile the web view would apply;
+/// a header that cannot be read is reported as damage, see `kDamaged`).
 Result<DecodedSize> jpeg_decode_size(std::span<const std::uint8_t> file);
 
 /// Decodes into `out`, exactly width × height × 4 bytes of the size
 /// `jpeg_decode_size` gave, rows top to bottom, alpha 255. Corrupt data,
-/// even what libjpeg only warns about, is an error: the web view may show
-/// such a file differently.
+/// even what libjpeg only warns about, is an error starting with
+/// `kDamaged` (image_check.h): such a photo is failed, never drawn.
 Status decode_jpeg_rgba(std::span<const std::uint8_t> file, std::span<std::uint8_t> out);
 
 /// Whether a JPEG carries an ICC profile (APP2 "ICC_PROFILE").

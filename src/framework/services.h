@@ -69,6 +69,9 @@ public:
     virtual ~Clipboard() = default;
     /// Reads an image from the clipboard (main thread); nullopt when it holds none.
     virtual void read_image(std::function<void(Result<std::optional<ClipboardPixels>>)> done) = 0;
+    /// Reads the clipboard's text as UTF-8 (main thread), whatever text
+    /// target its owner offers; nullopt when it holds no text.
+    virtual void read_text(std::function<void(Result<std::optional<std::string>>)> done) = 0;
 };
 
 /// The desktop's file manager and default handlers.

@@ -1,7 +1,7 @@
 // The EXIF editor in the real app: photos imported from disk, edited in the
 // "图片调整 › EXIF 编辑" tab, written through the processing sidebar's buttons
 // and the host, and the files checked with exiftool.
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -147,6 +147,41 @@ describe('the EXIF editor in the real app', () => {
     expect(tags['IFD0:Artist']).toBe('张三');
     expect(tags['GPS:GPSLatitude']).toBeCloseTo(31.2304, 6);
     expect(tags['ExifTool:Warning']).toBeUndefined();
+  });
+
+  // Terminals and xclip offer text only as UTF8_STRING / STRING, which the web
+  // view's own clipboard read does not see.
+  it.each([
+    ['xclip by default', [], '116.397428,39.90923', [116.397428, 39.90923]],
+    ['STRING only', ['-t', 'STRING'], '121.4737, 31.2304', [121.4737, 31.2304]],
+  ])('"一键粘贴坐标" reads coordinates copied by %s', async (_how, target, text, [lng, lat]) => {
+    await importFolder(join(dir, 'two/a'), 1);
+    await selectThumb(app.driver, 'IMG_1.jpg');
+    const owner = spawn('xclip', ['-quiet', '-selection', 'clipboard', ...target], {
+      env: { ...process.env, DISPLAY: app.display },
+      stdio: ['pipe', 'ignore', 'ignore'],
+    });
+    try {
+      owner.stdin.end(text);
+      // xclip owns the selection once xclip -o on the same display reads it back.
+      await waitFor('xclip owning the clipboard', () => {
+        try {
+          return execFileSync('xclip', ['-o', '-selection', 'clipboard', ...target], { env: { ...process.env, DISPLAY: app.display }, encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] }) === text;
+        } catch {
+          return false;
+        }
+      });
+      await clickText(app.driver, '[data-testid="exif-page"]', '一键粘贴坐标（lng,lat）');
+      const fields = await waitFor('the pasted coordinates', async () => {
+        const v = await app.driver.executeScript<[string, string]>(
+          `return ['gpsLongitude', 'gpsLatitude'].map((k) => document.querySelector('input[data-field="' + k + '"]').value);`,
+        );
+        return v[0] !== '' && v;
+      });
+      expect(fields.map(Number)).toEqual([lng, lat]);
+    } finally {
+      if (owner.pid) process.kill(owner.pid);
+    }
   });
 
   it('a batch renamed "trip" writes trip_01.jpg and trip_02.jpg into the chosen folder', async () => {

@@ -7,7 +7,7 @@ import { basename, join } from 'node:path';
 import { By, Key, type WebDriver } from 'selenium-webdriver';
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { launchApp, scriptDialogs, waitFor, type AppSession } from './harness';
-import { waitForShell } from './shellHelpers';
+import { waitForShell, windowRect, xtool } from './shellHelpers';
 
 let app: AppSession;
 let dir: string;
@@ -346,6 +346,93 @@ describe('the watermark page', () => {
     for (let i = 0; i < 3; i++) await clickButton('放大');
     const zoomed = await look(`${Number.parseInt((await app.driver.findElement(By.css('.zoom-value')).getText()).trim(), 10)}%`);
     expect(zoomed.cw).toBeGreaterThan(fitted.cw);
+  });
+
+  describe('zoom by wheel and comparison', () => {
+    const zoomValue = async () => Number.parseInt(await app.driver.executeScript<string>("return document.querySelector('.zoom-value').textContent"), 10);
+    const rectOf = (css: string, index = 0) =>
+      app.driver.executeScript<{ left: number; top: number; right: number; bottom: number; width: number; height: number }>(
+        'const r = document.querySelectorAll(arguments[0])[arguments[1]].getBoundingClientRect(); return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height };',
+        css,
+        index,
+      );
+    /**
+     * A real wheel notch (X button 4 up, 5 down) at a point of the page;
+     * resolves, once the page has seen it, with the zoom step that notch
+     * makes (its delta decides between 10 and 20).
+     */
+    const wheelAt = async (x: number, y: number, up: boolean): Promise<number> => {
+      const seen = await app.driver.executeScript<number>(
+        "if (window.__wheels === undefined) { window.__wheels = []; window.addEventListener('wheel', (e) => window.__wheels.push(e.deltaY)); } return window.__wheels.length;",
+      );
+      const win = await windowRect(app.driver);
+      xtool(app, 'xdotool', ['mousemove', String(Math.round(win.x + x)), String(Math.round(win.y + y)), 'click', up ? '4' : '5']);
+      const delta = await waitFor('the wheel event', () => app.driver.executeScript<number | null>('return window.__wheels.length > arguments[0] ? window.__wheels[arguments[0]] : null', seen));
+      return (Math.abs(delta) > 60 ? 20 : 10) * (up ? 1 : -1);
+    };
+    const fitFor = (frameWidth: number, frameHeight: number) => Math.max(10, Math.floor(100 * Math.min((frameWidth - 24) / 4000, (frameHeight - 24) / 2250)));
+
+    it('zooms over the picture, through the layer frame lying on it, and not beside it; handles keep a usable size', async () => {
+      await importFolder({ 'wide.png': (p) => makePhoto(p, 4000, 2250) });
+      await selectPhoto();
+      const area = await rectOf('.preview-area');
+      const fitted = fitFor(area.width, area.height);
+      await waitFor('the fitted zoom', async () => (await zoomValue()) === fitted);
+      // Fitted far below 50 %: the handles still measure their 14 px on screen.
+      for (const css of ['.handle-turn', '.handle-scale', '.handle-copy']) expect((await rectOf(css)).width, css).toBeGreaterThanOrEqual(13);
+
+      const picture = await rectOf('.preview-picture');
+      // Beside the picture (the margin above it) the wheel changes nothing.
+      await wheelAt((picture.left + picture.right) / 2, (area.top + picture.top) / 2, true);
+      expect(await zoomValue()).toBe(fitted);
+
+      const frame = await rectOf('.layer-frame-active');
+      const cx = (frame.left + frame.right) / 2;
+      const cy = (frame.top + frame.bottom) / 2;
+      expect(await app.driver.executeScript<boolean>('return !!document.elementFromPoint(arguments[0], arguments[1]).closest(".layer-frames")', cx, cy)).toBe(true);
+      const step = await wheelAt(cx, cy, true);
+      await waitFor('zoomed in', async () => (await zoomValue()) === fitted + step);
+      const back = await wheelAt(cx, cy, false);
+      await waitFor('zoomed out', async () => (await zoomValue()) === fitted + step + back);
+    });
+
+    it('comparison fits one half, zooms over either half, keeps both labels readable and fits again when left', async () => {
+      await importFolder({ 'wide.png': (p) => makePhoto(p, 4000, 2250) });
+      await selectPhoto();
+      const area = await rectOf('.preview-area');
+      const whole = fitFor(area.width, area.height);
+      await waitFor('the fitted zoom', async () => (await zoomValue()) === whole);
+      await clickButton('原图对比');
+      const half = await waitFor('two halves', async () =>
+        (await app.driver.findElements(By.css('.compare-half .preview-picture'))).length === 2 && rectOf('.compare-half', 0),
+      );
+      const fitted = fitFor(half.width, half.height);
+      expect(fitted).toBeLessThan(whole);
+      await waitFor('the half fitted', async () => (await zoomValue()) === fitted);
+      for (const i of [0, 1]) {
+        const [h, p] = [await rectOf('.compare-half', i), await rectOf('.compare-half .preview-picture', i)];
+        // The whole picture inside its half: nothing cropped.
+        expect(p.left).toBeGreaterThanOrEqual(h.left);
+        expect(p.right).toBeLessThanOrEqual(h.right + 0.5);
+      }
+      const labels = await app.driver.executeScript<string[]>(
+        `return [...document.querySelectorAll('.compare-label')].map((l) => {
+           const r = l.getBoundingClientRect();
+           const top = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+           return top === l || l.contains(top) ? l.textContent : 'covered: ' + l.textContent;
+         });`,
+      );
+      expect(labels).toEqual(['原图', '水印图']);
+
+      let expected = fitted;
+      for (const i of [1, 0]) {
+        const p = await rectOf('.compare-half .preview-picture', i);
+        expected += await wheelAt((p.left + p.right) / 2, (p.top + p.bottom) / 2, true);
+        await waitFor(`zoomed over half ${i}`, async () => (await zoomValue()) === expected);
+      }
+      await clickButton('原图对比');
+      await waitFor('fitted to the whole area again', async () => (await zoomValue()) === whole);
+    });
   });
 
   it('dragging the frame moves the layer and the export follows', async () => {

@@ -139,6 +139,9 @@ public:
     void read_image(std::function<void(fw::Result<std::optional<fw::ClipboardPixels>>)>) override {
         throw std::runtime_error("clipboard owner vanished");
     }
+    void read_text(std::function<void(fw::Result<std::optional<std::string>>)>) override {
+        throw std::runtime_error("clipboard owner vanished");
+    }
 };
 
 TEST(ReadClipboardImage, AJobThatBreaksIsReportedAsTheTasksFailure) {

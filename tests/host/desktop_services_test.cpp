@@ -38,8 +38,9 @@ private:
     guint source_;
 };
 
-// Runs one command through the real dispatcher on the application's own
-// runtime, turning the main loop until it replies.
+// Runs one command through the real dispatcher (or, for "plugin:NAME|CMD",
+// the application's plug-in) on the application's own runtime, turning the
+// main loop until it replies.
 fw::InvokeReply call(fw::gtk::GtkApp& app, const std::string& command, json args = json::object()) {
     struct Slot {
         std::mutex mu;
@@ -49,14 +50,22 @@ fw::InvokeReply call(fw::gtk::GtkApp& app, const std::string& command, json args
     fw::InvokeRequest req;
     req.command = command;
     req.args = std::move(args);
-    host::invoke_handler(app, std::move(req), fw::Resolver([slot](fw::InvokeReply r) {
-                             {
-                                 std::lock_guard lock(slot->mu);
-                                 slot->reply = std::move(r);
-                             }
-                             // The reply may come from a worker: wake the loop below.
-                             g_main_context_wakeup(nullptr);
-                         }));
+    fw::Resolver resolver([slot](fw::InvokeReply r) {
+        {
+            std::lock_guard lock(slot->mu);
+            slot->reply = std::move(r);
+        }
+        // The reply may come from a worker: wake the loop below.
+        g_main_context_wakeup(nullptr);
+    });
+    if (command.rfind("plugin:", 0) == 0) {
+        const auto bar = command.find('|');
+        fw::Plugin* plugin = app.plugin(command.substr(7, bar - 7));
+        if (!plugin) return fw::InvokeReply::failure("no plug-in for " + command);
+        plugin->handle(app, command.substr(bar + 1), std::move(req), resolver);
+    } else {
+        host::invoke_handler(app, std::move(req), resolver);
+    }
     HangGuard guard;
     for (;;) {
         {
@@ -325,6 +334,35 @@ TEST_F(ClipboardImage, ABitmapOnlyOfferIsDecodedWithOpaqueAlpha) {
     png_uint_32 w = 0, h = 0;
     EXPECT_EQ(read_png(w, h), (std::vector<std::uint8_t>{10, 20, 30, 255, 200, 150, 100, 255}));
     EXPECT_EQ(w, 2u);
+}
+
+// Terminals and xclip offer only the X11 text targets; browsers only text/plain.
+class ClipboardText : public ClipboardImage, public testing::WithParamInterface<const char*> {};
+
+TEST_P(ClipboardText, TextInAnyTextTargetIsRead) {
+    offer(GetParam(), "120.153576,30.287459 经纬");
+    auto reply = call(the_app(), "plugin:clipboard|read_text");
+    ASSERT_TRUE(reply.ok) << reply.value;
+    EXPECT_EQ(reply.value, "120.153576,30.287459 经纬");
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, ClipboardText,
+                         testing::Values("UTF8_STRING", "text/plain;charset=utf-8", "text/plain"));
+
+TEST_F(ClipboardImage, LatinOneStringIsReadAsUtf8) {
+    offer("STRING", "caf\xe9");
+    auto reply = call(the_app(), "plugin:clipboard|read_text");
+    ASSERT_TRUE(reply.ok) << reply.value;
+    EXPECT_EQ(reply.value, "caf\u00e9");
+}
+
+TEST_F(ClipboardImage, AnImageOnlyClipboardHasNoText) {
+    const std::vector<std::uint8_t> rgba = {1, 2, 3, 4};
+    const auto png = encode_png(1, 1, rgba);
+    offer("image/png", std::string(png.begin(), png.end()));
+    auto reply = call(the_app(), "plugin:clipboard|read_text");
+    ASSERT_TRUE(reply.ok) << reply.value;
+    EXPECT_TRUE(reply.value.is_null());
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "../../config/permissions.h"
 #include "framework/bridge.h"
 #include "framework/headless/headless_app.h"
+#include "framework/image_check.h"
 #include "framework/image_decode.h"
 #include "framework/image_encode.h"
 #include "framework/plugins/plugins.h"
@@ -156,10 +157,13 @@ INSTANTIATE_TEST_SUITE_P(
     Files, DecodeRefuses,
     ::testing::Values(Refused{"png", Px{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0}, "not a JPEG"},
                       // The web view converts a profiled photo to its colour space; libjpeg-turbo does not.
-                      Refused{"iccProfile", with_segment(jpeg_of(64, 48), 0xE2, Px{'I', 'C', 'C', '_', 'P', 'R', 'O', 'F', 'I', 'L', 'E', 0, 1, 1, 0, 0}), "ICC profile"},
+                      Refused{"iccProfile",
+                              with_segment(jpeg_of(64, 48), 0xE2,
+                                           Px{'I', 'C', 'C', '_', 'P', 'R', 'O', 'F', 'I', 'L', 'E', 0, 1, 1, 0, 0}),
+                              "ICC profile"},
                       Refused{"cmyk", cmyk_jpeg(), "CMYK"},
                       // libjpeg only warns and fills the rest grey; the web view may draw such a file otherwise.
-                      Refused{"truncated", truncated(jpeg_of(64, 48)), "JPEG decoding failed"}),
+                      Refused{"truncated", truncated(jpeg_of(64, 48)), "damaged image: JPEG decoding failed"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DecodeIcc, AnAppTwoSegmentOfAnotherKindIsNoProfile) {
@@ -332,6 +336,102 @@ TEST(DecodePlugin, CoresAreThoseTheProcessMayRunOn) {
     auto r = a.send(json::object(), false, "cores");
     ASSERT_EQ(header_of(r, "Velmora-Status"), "ok") << text_of(r);
     EXPECT_EQ(json::parse(text_of(r)), (json{{"cores", CPU_COUNT(&set)}}));
+}
+
+// ---- whether a file decodes whole --------------------------------------------------
+
+Px encoded(img::Format format, int w, int h) {
+    const auto px = pattern(w, h);
+    auto r = img::encode({px, w, h}, format, 90);
+    EXPECT_TRUE(r.ok());
+    return r ? Px(r->data(), r->data() + r->size()) : Px{};
+}
+
+/// The scan's middle overwritten with other bytes (never 0xFF, so no marker
+/// appears): the entropy decoder loses step and meets the end of the scan
+/// where it expects data, which libjpeg only warns about.
+Px garbage_in_scan(Px f) {
+    const std::size_t from = f.size() / 2;
+    for (std::size_t i = 0; i < 48 && from + i + 2 < f.size(); ++i)
+        f[from + i] = static_cast<std::uint8_t>((i * 37 + 11) & 0x7F);
+    return f;
+}
+
+Px cut(Px f, std::size_t keep) {
+    f.resize(std::min(f.size(), keep));
+    return f;
+}
+
+struct Checked {
+    const char* name;
+    Px file;
+    /// Empty: the file counts as whole; otherwise a part of the damage's reason.
+    std::string damage;
+};
+
+class CheckImage : public ::testing::TestWithParam<Checked> {};
+
+TEST_P(CheckImage, TellsDamagedDataFromWholeFiles) {
+    const auto& c = GetParam();
+    auto st = img::check_image(c.file);
+    if (c.damage.empty()) {
+        EXPECT_TRUE(st.ok()) << st.error_text();
+        return;
+    }
+    ASSERT_FALSE(st.ok());
+    EXPECT_EQ(st.error_text().rfind(img::kDamaged, 0), 0u) << st.error_text();
+    EXPECT_NE(st.error_text().find(c.damage), std::string::npos) << st.error_text();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, CheckImage,
+    ::testing::Values(Checked{"jpeg", jpeg_of(64, 48), ""}, Checked{"cmykJpeg", cmyk_jpeg(), ""},
+                      Checked{"profiledJpeg",
+                              with_segment(jpeg_of(64, 48), 0xE2,
+                                           Px{'I', 'C', 'C', '_', 'P', 'R', 'O', 'F', 'I', 'L', 'E', 0, 1, 1}),
+                              ""},
+                      // libjpeg's warnings: it would fill the rest grey and go on.
+                      Checked{"jpegCutInHalf", truncated(jpeg_of(64, 48)), "Premature end of JPEG file"},
+                      Checked{"jpegGarbageInScan", garbage_in_scan(jpeg_of(64, 48)), "Corrupt JPEG data"},
+                      Checked{"jpegHeaderOnly", cut(jpeg_of(64, 48), 12), "damaged image"},
+                      Checked{"png", encoded(img::Format::Png, 64, 48), ""},
+                      Checked{"pngCut", truncated(encoded(img::Format::Png, 64, 48)), "damaged image"},
+                      Checked{"webp", encoded(img::Format::Webp, 64, 48), ""},
+                      Checked{"webpCut", truncated(encoded(img::Format::Webp, 64, 48)), "damaged image"},
+                      Checked{"empty", Px{}, "empty file"},
+                      // Formats the host has no decoder for, and text, are the web view's to judge.
+                      Checked{"gif", Px{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0}, ""},
+                      Checked{"text", Px{'h', 'e', 'l', 'l', 'o', '\n'}, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CheckPlugin, AnswersForAFileOnDiskAndForBytes) {
+    DecodeApp a;
+    const auto good = a.write("good.jpg", jpeg_of(40, 30));
+    const auto bad = a.write("bad.jpg", truncated(jpeg_of(40, 30)));
+    auto ok = a.send({{"filePath", good}}, true, "check");
+    ASSERT_EQ(header_of(ok, "Velmora-Status"), "ok") << text_of(ok);
+    EXPECT_EQ(json::parse(text_of(ok)), (json{{"damaged", nullptr}}));
+    auto broken = a.send({{"filePath", bad}}, true, "check");
+    ASSERT_EQ(header_of(broken, "Velmora-Status"), "ok") << text_of(broken);
+    EXPECT_NE(json::parse(text_of(broken))["damaged"].get<std::string>().find("Premature end"), std::string::npos);
+
+    // The same file as the request's raw body.
+    const auto file = truncated(jpeg_of(40, 30));
+    fw::RawIpcRequest r;
+    r.uri_path = "/" + fw::percent_encode("plugin:encoder|check");
+    r.headers = {{"velmora-invoke-key", "k3y"},
+                 {"content-type", "application/octet-stream"},
+                 {"velmora-bytes-key", "data"},
+                 {"velmora-args", fw::percent_encode("{}")}};
+    r.body = fw::Bytes::from_vector(file);
+    std::optional<fw::SchemeReply> out;
+    ASSERT_TRUE(a.bridge.handle(std::move(r), [&](fw::SchemeReply s) { out = std::move(s); }));
+    ASSERT_TRUE(out);
+    ASSERT_EQ(header_of(*out, "Velmora-Status"), "ok") << text_of(*out);
+    EXPECT_NE(json::parse(text_of(*out))["damaged"].get<std::string>().find("Premature end"), std::string::npos);
+
+    auto missing = a.send({{"filePath", "/nope/x.jpg"}}, true, "check");
+    EXPECT_EQ(header_of(missing, "Velmora-Status"), "error");
 }
 
 }  // namespace

@@ -54,6 +54,26 @@ describe('the collage page', { timeout: 20_000 }, () => {
     expect(placed()).toEqual([]);
   });
 
+  it('moves the selected photo with the X and Y sliders, and the wheel steps the sidebar sliders', () => {
+    const { container } = page();
+    fireEvent.click(screen.getByRole('button', { name: '经典九宫格' }));
+    fireEvent.drop(container.querySelector<HTMLElement>('[data-cell-id]')!, dropData({ imageId: 'a' }));
+    const img = container.querySelector<HTMLElement>('.collage-image')!;
+    fireEvent.mouseDown(img);
+    fireEvent.mouseUp(img);
+    const slider = (name: string) => container.querySelector<HTMLInputElement>(`input[type="range"][aria-label="${name}"]`)!;
+    const x = slider('X 位置:');
+    expect([Number(x.min), Number(x.max)]).toEqual([-Number(x.max), Number(x.max)]);
+    expect(Number(x.max)).toBeGreaterThan(0);
+    fireEvent.change(x, { target: { value: '-25' } });
+    expect(screen.getByRole('spinbutton', { name: 'X 位置:' })).toHaveProperty('value', '-25');
+
+    const gap = slider('间距');
+    fireEvent.wheel(gap, { deltaY: -100 });
+    expect(Number(gap.value)).toBeGreaterThan(0);
+    expect(Number(gap.value) % 5).toBe(0);
+  });
+
   it('swaps two placed photos dragged onto each other', () => {
     const { container } = page();
     fireEvent.click(screen.getByRole('button', { name: '经典九宫格' }));
@@ -94,14 +114,16 @@ describe('the collage page', { timeout: 20_000 }, () => {
     expect(document.querySelector('.collage-drag-ghost')).toBeNull();
   });
 
-  it('the gradient type picked for the background shapes the canvas background', () => {
+  it('the shared fill picker sets the background: a gradient of its kind, then a solid colour', () => {
     const { container } = page();
     fireEvent.click(screen.getByRole('button', { name: '经典九宫格' }));
-    fireEvent.click(screen.getByRole('button', { name: '渐变' }));
     const stage = () => container.querySelector<HTMLElement>('.collage-stage')!;
-    expect(stage().style.background).toContain('linear-gradient(90deg');
-    fireEvent.change(screen.getByRole('combobox', { name: '渐变类型' }), { target: { value: 'radial' } });
+    const bgPicker = () => container.querySelector<HTMLElement>('.collage-bg-editor .fill-trigger')!;
+    fireEvent.click(bgPicker());
+    fireEvent.click(screen.getByTitle('渐变'));
+    fireEvent.click(screen.getByRole('button', { name: '径向' }));
     expect(stage().style.background).toContain('radial-gradient(circle at 50% 50%');
-    expect(screen.queryByRole('spinbutton', { name: '角度' })).toBeNull();
+    fireEvent.click(screen.getByTitle('纯色'));
+    expect(stage().style.background).not.toContain('gradient');
   });
 });

@@ -1,9 +1,9 @@
 // The collage page: template menu, canvas view, toolbar and sidebar, and the
 // handle the shell drives ({reset, handleDownload}).
 import { forwardRef, useCallback, useEffect, useImperativeHandle, useLayoutEffect, useRef, useState } from 'react';
-import { CanvasEmptyState, confirmDialog, type PageHandle } from '../common';
+import { CanvasEmptyState, confirmDialog, useWheelSlider, type PageHandle } from '../common';
 import { commands, exposeForAutomation } from '../framework';
-import { RESET_EVENT, useRelay, useSharedImageContext, useSharedImageStore, useSharedImageSelection, useStash, type StashRequest } from '../library';
+import { RESET_EVENT, useRelay, useRelayRegistration, useSharedImageContext, useSharedImageStore, useSharedImageSelection, useStash, type StashRequest } from '../library';
 import { useCollageContext } from './CollageProvider';
 import { defaultExportDeps, handleDownloadFor, relayCounts, relayImages, relayPngs, stashImage } from './exporter';
 import { applyAspectToSize, sizeFromTypedSide, type AspectRatio } from './model/canvasSize';
@@ -26,6 +26,9 @@ const SPLIT_STASH_HINT = '分图模式会把一张图拆成多张，不能接力
 export const CollageContainer = forwardRef<PageHandle>(function CollageContainer(_props, ref) {
   const { state, update, current, templateCells, resetCollageState } = useCollageContext();
   const editing = useCollageEditing();
+  const pageRef = useRef<HTMLDivElement>(null);
+  // Every range slider of the sidebar steps with the wheel, as on the other pages.
+  useWheelSlider(pageRef);
   const viewportRef = useRef<HTMLDivElement>(null);
   const stageRef = useRef<HTMLDivElement>(null);
   const setZoom = useCallback((z: number) => update((s) => ({ ...s, scaleRatio: z })), [update]);
@@ -36,7 +39,7 @@ export const CollageContainer = forwardRef<PageHandle>(function CollageContainer
   const library = useSharedImageContext();
   const selection = useSharedImageSelection();
   const { registerStash } = useStash();
-  const { registerRelay, runRelay } = useRelay();
+  const { runRelay } = useRelay();
   const store = useSharedImageStore();
   const drag = useDragGhost();
   // Before any preview asks for its file (layout effects run ahead of the previews' own).
@@ -70,8 +73,8 @@ export const CollageContainer = forwardRef<PageHandle>(function CollageContainer
 
   const handleDownload = useCallback(async () => {
     await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
-    return handleDownloadFor(current(), defaultExportDeps());
-  }, [current]);
+    return handleDownloadFor(current(), defaultExportDeps(store.getImageById));
+  }, [current, store]);
 
   useImperativeHandle(ref, () => ({ reset, handleDownload }));
   // End-to-end tests export the way the processing sidebar will.
@@ -121,18 +124,16 @@ export const CollageContainer = forwardRef<PageHandle>(function CollageContainer
 
   // Registered again only when a count changes, not on every render.
   const { origin: originCount, relay: relayCount } = relayCounts(state);
-  useEffect(() => {
-    registerRelay(
-      async (_library, onProgress) => {
-        const pngs = await relayPngs(current(), defaultExportDeps(), onProgress);
-        const images = relayImages(pngs);
-        if (images.length > 0) library.replaceRelayGroupImages('collage', images);
-        return images.length;
-      },
-      { origin: originCount, relay: relayCount },
-    );
-  }, [registerRelay, current, library, originCount, relayCount]);
-  useEffect(() => () => registerRelay(null), [registerRelay]);
+  useRelayRegistration(
+    true,
+    async (_library, onProgress) => {
+      const pngs = await relayPngs(current(), defaultExportDeps(), onProgress);
+      const images = relayImages(pngs);
+      if (images.length > 0) library.replaceRelayGroupImages('collage', images);
+      return images.length;
+    },
+    { origin: originCount, relay: relayCount },
+  );
 
   const applySize = (size: Size) => update((s) => ({ ...s, canvasSize: size }));
   const sidebar = {
@@ -188,7 +189,7 @@ export const CollageContainer = forwardRef<PageHandle>(function CollageContainer
 
   const empty = state.images.length === 0 && templateCells.length === 0;
   return (
-    <div className="collage-container">
+    <div ref={pageRef} className="collage-container">
       <div className="collage-main">
         <div className="collage-header">
           <TemplateMenu current={state.currentTemplate} recent={recent} onChoose={applyTemplate} />
@@ -202,7 +203,7 @@ export const CollageContainer = forwardRef<PageHandle>(function CollageContainer
         {state.currentTemplate ? <CollageToolbar {...view} /> : null}
         <div
           ref={viewportRef}
-          className={`collage-viewport${view.panning ? ' panning' : ''}`}
+          className={`collage-viewport vq-preview-surface${view.panning ? ' panning' : ''}`}
           onWheel={(e) => (state.images.length > 0 || templateCells.length > 0) && view.onWheel(e.deltaY)}
           onMouseDown={(e) => {
             if (e.button === 0 && (view.panning || e.target === e.currentTarget)) view.startPan(e);

@@ -16,6 +16,7 @@ function deps(over: Partial<ExportDeps> = {}): ExportDeps & { written: string[] 
     native: true,
     alert: vi.fn(),
     saveDialog: async () => null,
+    startFolder: async () => undefined,
     write: async (_b, _n, path) => void written.push(path),
     download: vi.fn(),
     load: async () => ({ naturalWidth: 4000, naturalHeight: 3000, src: '' }) as unknown as HTMLImageElement,
@@ -47,6 +48,18 @@ describe('split tile export', () => {
     const d = deps({ saveDialog: async () => chosen });
     await exportSplitTiles(split('split-2x2'), d);
     expect([d.written[0], d.written[1], d.written[3]]).toEqual(expected);
+  });
+
+  it("opens the save dialog in the folder of the split photo's source", async () => {
+    const asked: string[] = [];
+    const from: (string | undefined)[] = [];
+    const d = deps({
+      startFolder: async (id) => (from.push(id), '/home/u/trip'),
+      saveDialog: async (path) => (asked.push(path), null),
+    });
+    await exportSplitTiles(split('split-2x2'), d);
+    expect(from).toEqual(['lib-1']);
+    expect(asked).toEqual(['/home/u/trip/分图1_4_1407_01.jpg']);
   });
 
   it('a cancelled save dialog writes nothing', async () => {

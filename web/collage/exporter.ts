@@ -5,7 +5,7 @@
 import { encodeImage, type EncodeType } from '../framework/encode';
 import { dialog } from '../framework';
 import { isNativeShell } from '../common';
-import { downloadBlob, makeImageId, makeStashImageId, writeOutputFile, type SharedImage } from '../library';
+import { downloadBlob, joinPath, makeImageId, makeStashImageId, saveDialogFolder, writeOutputFile, type SharedImage } from '../library';
 import { computeGridCells } from './model/geometry';
 import { collageFileName, outputPath, splitChosenPath, tileBaseName, tileStem } from './model/naming';
 import { currentRatios, gridSize, isSplit, splitImage, type CollageState } from './model/state';
@@ -24,6 +24,8 @@ export interface ExportDeps {
   native: boolean;
   alert: (text: string) => void;
   saveDialog: (defaultPath: string, ext: string) => Promise<string | null>;
+  /** The folder the save dialog starts in for a picture of the library (or none). */
+  startFolder: (sourceImageId?: string) => Promise<string | undefined>;
   write: (bytes: Uint8Array, name: string, path: string) => Promise<unknown>;
   download: (bytes: Uint8Array, name: string, mime: string) => void;
   load: PictureLoader;
@@ -31,11 +33,12 @@ export interface ExportDeps {
   encode: (canvas: HTMLCanvasElement | OffscreenCanvas, type: EncodeType, quality: number) => Promise<Uint8Array>;
 }
 
-export const defaultExportDeps = (): ExportDeps => ({
+export const defaultExportDeps = (libraryImage: (id: string) => SharedImage | undefined = () => undefined): ExportDeps => ({
   now: () => new Date(),
   native: isNativeShell(),
   alert: (text) => window.alert(text),
   saveDialog: (defaultPath, ext) => dialog.save({ defaultPath, filters: [{ name: 'Images', extensions: [ext] }] }),
+  startFolder: (id) => saveDialogFolder(id ? libraryImage(id) : undefined),
   write: (bytes, name, path) => writeOutputFile(bytes, name, path),
   download: (bytes, name, mime) => downloadBlob(bytes, name, mime),
   load: loadPicture,
@@ -57,6 +60,11 @@ function saveFailure(err: unknown, deps: ExportDeps): ExportResult {
   if (/cancel/i.test(message)) return { ok: false, canceled: true, count: 0 };
   deps.alert(`保存失败：${message}\n请检查控制台获取详细信息。`);
   return { ok: false, canceled: false, count: 0, error: message };
+}
+
+async function dialogPath(deps: ExportDeps, name: string, sourceImageId?: string): Promise<string> {
+  const folder = await deps.startFolder(sourceImageId).catch(() => undefined);
+  return folder ? joinPath(folder, name) : name;
 }
 
 function context(canvas: HTMLCanvasElement | OffscreenCanvas) {
@@ -99,7 +107,7 @@ export async function exportCollage(s: CollageState, deps: ExportDeps): Promise<
     let path: string;
     if (s.outputFolder.trim()) path = outputPath(s.outputFolder.trim(), name);
     else {
-      const chosen = await deps.saveDialog(name, ext);
+      const chosen = await deps.saveDialog(await dialogPath(deps, name, s.images[0]?.sourceImageId), ext);
       if (!chosen) return { ok: false, canceled: true, count: 0 };
       path = chosen;
     }
@@ -159,7 +167,7 @@ export async function exportSplitTiles(s: CollageState, deps: ExportDeps): Promi
     let folder = s.outputFolder.trim();
     let stem = base;
     if (deps.native && !folder) {
-      const chosen = await deps.saveDialog(`${base}.${ext}`, ext);
+      const chosen = await deps.saveDialog(await dialogPath(deps, `${base}.${ext}`, image.sourceImageId), ext);
       if (!chosen) return { ok: false, canceled: true, count: 0 };
       ({ folder, stem } = splitChosenPath(chosen));
     }

@@ -140,6 +140,22 @@ describe('with the byte channel', () => {
   });
 });
 
+describe('a call that may have reached the host is never sent twice', () => {
+  it.each<[string, (call: Sent, done: Done) => void, string]>([
+    [
+      'the reply could not be delivered after the command ran',
+      (_call, done) => done(null, { 'Velmora-Status': 'error', 'Content-Type': 'text/plain' }, 'bytes channel: Message was not replied'),
+      'bytes channel: Message was not replied',
+    ],
+    ['the channel answered with neither an error nor a reply', (_call, done) => done(null, null, null), 'bytes channel: no reply to write_file_content'],
+  ])('fails the call when %s', async (_what, answerWith, text) => {
+    answer = answerWith;
+    await expect(invoke('write_file_content', { filePath: '/x', data: new Uint8Array([1]) })).rejects.toBe(text);
+    expect(sent).toHaveLength(1);
+    expect(fetchMock).not.toHaveBeenCalled();
+  });
+});
+
 describe('without the byte channel', () => {
   beforeEach(() => {
     delete window.__VELMORA_CHANNEL__;

@@ -204,9 +204,15 @@ function viaChannel(
     const headers = { ...request.headers, [HEADER_KEY]: key, [HEADER_ACCEPT_BYTES]: '1' };
     try {
       const done = (error: string | null, replyHeaders: Record<string, string> | null, body: string | ArrayBuffer | Uint8Array | null) => {
-        if (error !== null || replyHeaders === null || body === null) {
-          console.warn(`[bridge] byte channel refused ${command} (${error ?? 'no reply'}); retrying over ipc://`);
+        // Only a call the channel says reached no command is sent again: any
+        // other failure may come after the host ran it (a write, a download).
+        if (error !== null) {
+          console.warn(`[bridge] byte channel refused ${command} (${error}); retrying over ipc://`);
           resolve(NOT_SENT);
+          return;
+        }
+        if (replyHeaders === null || body === null) {
+          reject(`bytes channel: no reply to ${command}`);
           return;
         }
         const lower = new Map(Object.entries(replyHeaders).map(([k, v]) => [k.toLowerCase(), v]));

@@ -1,25 +1,97 @@
 // Large buffers kept for reuse while work goes on. A fresh buffer of
 // megabytes is zero-filled on first touch, on the thread that touches it,
 // and leaves the collector one more to find; reusing a few keeps both off
-// the page's thread. Everything kept is let go after a few idle seconds, so
-// finished work holds nothing.
+// the page's thread.
+//
+// What is kept is bounded twice: by bytes (the oldest buffer goes first when
+// a new one would pass the cap), so a batch of photos of many sizes never
+// piles up one buffer per size; and by age (a buffer nobody took for a few
+// seconds goes), so finished work holds nothing.
+
+export interface BufferPoolOptions {
+  /** Bytes the pool may keep at most. */
+  capBytes: number;
+  /** How long a kept buffer waits to be taken again before it is let go. */
+  keepMs?: number;
+}
+
+interface Kept {
+  buffer: ArrayBuffer;
+  /** When it was given back (ms, `Date.now`). */
+  at: number;
+}
+
 export class BufferPool {
-  private readonly free: ArrayBuffer[] = [];
-  private idle: ReturnType<typeof setTimeout> | undefined;
+  /** Oldest first. */
+  private readonly kept: Kept[] = [];
+  private held = 0;
+  private sweep: ReturnType<typeof setTimeout> | undefined;
+  private readonly capBytes: number;
+  private readonly keepMs: number;
 
-  constructor(private readonly keepMs = 5000) {}
+  constructor(options: BufferPoolOptions) {
+    this.capBytes = Math.max(0, options.capBytes);
+    this.keepMs = options.keepMs ?? 5000;
+  }
 
-  /** A kept buffer of exactly `byteLength` bytes, if there is one. */
-  take(byteLength: number): ArrayBuffer | undefined {
-    const at = this.free.findIndex((b) => b.byteLength === byteLength);
-    return at >= 0 ? this.free.splice(at, 1)[0] : undefined;
+  /** Bytes the pool holds right now. */
+  get heldBytes(): number {
+    return this.held;
+  }
+
+  /**
+   * A kept buffer for `byteLength` bytes: one of exactly that size, else,
+   * when the caller can work on a view of its first bytes (`larger`), the
+   * smallest kept one that is larger.
+   */
+  take(byteLength: number, { larger = false }: { larger?: boolean } = {}): ArrayBuffer | undefined {
+    let best = -1;
+    for (let i = 0; i < this.kept.length; i++) {
+      const size = this.kept[i].buffer.byteLength;
+      if (size === byteLength) {
+        best = i;
+        break;
+      }
+      if (larger && size > byteLength && (best < 0 || size < this.kept[best].buffer.byteLength)) best = i;
+    }
+    if (best < 0) return undefined;
+    const [{ buffer }] = this.kept.splice(best, 1);
+    this.held -= buffer.byteLength;
+    return buffer;
   }
 
   give(buffer: ArrayBuffer | undefined): void {
     // A buffer handed to a worker meanwhile has no bytes left to reuse.
-    if (!buffer || buffer.byteLength === 0) return;
-    this.free.push(buffer);
-    clearTimeout(this.idle);
-    this.idle = setTimeout(() => this.free.splice(0), this.keepMs);
+    if (!buffer || buffer.byteLength === 0 || buffer.byteLength > this.capBytes) return;
+    if (this.kept.some((k) => k.buffer === buffer)) return;
+    while (this.held + buffer.byteLength > this.capBytes) this.drop(0);
+    this.kept.push({ buffer, at: Date.now() });
+    this.held += buffer.byteLength;
+    this.schedule();
+  }
+
+  /** Lets everything go at once. */
+  clear(): void {
+    while (this.kept.length > 0) this.drop(0);
+    clearTimeout(this.sweep);
+    this.sweep = undefined;
+  }
+
+  private drop(index: number): void {
+    const [gone] = this.kept.splice(index, 1);
+    if (gone) this.held -= gone.buffer.byteLength;
+  }
+
+  /** One timer, due when the oldest kept buffer has waited `keepMs`. */
+  private schedule(): void {
+    if (this.sweep !== undefined || this.kept.length === 0) return;
+    const due = Math.max(0, this.kept[0].at + this.keepMs - Date.now());
+    this.sweep = setTimeout(() => {
+      this.sweep = undefined;
+      const now = Date.now();
+      // Kept in the order they were given back: the stale ones lead.
+      while (this.kept.length > 0 && now - this.kept[0].at >= this.keepMs) this.drop(0);
+      this.schedule();
+    }, due);
   }
 }

@@ -6,8 +6,9 @@
 // Only JPEG files whose pixels come out exactly as the web view draws them
 // are decoded (EXIF orientation applied as `imageOrientation: 'from-image'`
 // does); the host refuses the others (another format, CMYK, an embedded
-// colour profile the web view converts, damaged data) and the caller decodes
-// those itself.
+// colour profile the web view converts) and the caller decodes those itself.
+// Damaged data is not left to the web view, which would draw what it could
+// read of it: it fails the photo (`DecodeDamaged`).
 //
 // `decodeImageInto` leaves the pixels with the host and pulls them in slices
 // into a buffer the caller reuses: a photo-sized reply buffer per photo
@@ -23,13 +24,46 @@ export class DecodeRefused extends Error {
   override name = 'DecodeRefused';
 }
 
+/** The file's data is damaged: the photo is failed, never drawn by another decoder. */
+export class DecodeDamaged extends Error {
+  override name = 'DecodeDamaged';
+  constructor(readonly cause: string) {
+    super(decodeFailedText(cause));
+  }
+}
+
+/** The reason a photo whose data does not decode is failed with. */
+export const decodeFailedText = (cause: string) => `图片解码失败：${cause}`;
+
+/** How the host starts every "this file's data is damaged" text. */
+const DAMAGED = 'damaged image: ';
+
+function refusalOf(err: unknown): Error {
+  const text = typeof err === 'string' ? err : err instanceof Error ? err.message : String(err);
+  return text.startsWith(DAMAGED) ? new DecodeDamaged(text.slice(DAMAGED.length)) : new DecodeRefused(text);
+}
+
+/**
+ * Whether the picture's data decodes to its end (the web view's decoders
+ * draw what they could read of a cut-off file and report success): null
+ * when it does or when the host does not check its format, else the cause.
+ * Rejects when the file cannot be read at all.
+ */
+export async function imageDamage(source: { filePath: string } | { data: Uint8Array }): Promise<string | null> {
+  const reply = (await invoke('plugin:encoder|check', source)) as { damaged?: unknown } | null;
+  const damaged = reply?.damaged;
+  if (damaged === null) return null;
+  if (typeof damaged === 'string') return damaged || 'damaged data';
+  throw new Error('解码检查结果无效');
+}
+
 /** The upright RGBA pixels of the photo at `filePath`; the buffer is the caller's to transfer. */
 export async function decodeImageFile(filePath: string): Promise<RgbaPixels & { data: Uint8Array }> {
   let reply: unknown;
   try {
     reply = await invoke('plugin:encoder|decode', { filePath });
   } catch (err) {
-    throw new DecodeRefused(typeof err === 'string' ? err : err instanceof Error ? err.message : String(err));
+    throw refusalOf(err);
   }
   const r = (reply ?? {}) as Record<string, unknown>;
   const { width, height, data } = r;
@@ -47,7 +81,7 @@ const READ_SLICE = 8 << 20;
  * Slice-sized buffers the channel writes replies into, one per read in
  * flight (several photos are read at once).
  */
-const slices = new BufferPool();
+const slices = new BufferPool({ capBytes: 8 * READ_SLICE });
 
 function sizeOf(reply: unknown): { width: number; height: number; handle: number } {
   const r = (reply ?? {}) as Record<string, unknown>;
@@ -71,7 +105,7 @@ export async function decodeImageInto(
   try {
     reply = await invoke('plugin:encoder|decode', { filePath, hold: true });
   } catch (err) {
-    throw new DecodeRefused(typeof err === 'string' ? err : err instanceof Error ? err.message : String(err));
+    throw refusalOf(err);
   }
   const { width, height, handle } = sizeOf(reply);
   const total = width * height * 4;
@@ -81,7 +115,7 @@ export async function decodeImageInto(
     if (out.byteLength !== total) throw new Error('解码缓冲区大小不符');
     while (read < total) {
       if (read > 0) await between();
-      const landing = new Uint8Array(slices.take(READ_SLICE) ?? new ArrayBuffer(READ_SLICE));
+      const landing = new Uint8Array(slices.take(READ_SLICE, { larger: true }) ?? new ArrayBuffer(READ_SLICE));
       try {
         const length = Math.min(READ_SLICE, total - read);
         const slice = await invoke('plugin:encoder|decode_read', { handle, offset: read, length }, { into: landing });

@@ -201,7 +201,8 @@ export class MemoryHost implements Transport {
       if (!f) throw `File not found: ${path}`;
       return f;
     };
-    this.on('get_file_stats', (a) => ({ size: file(a).bytes.length, is_file: true, is_dir: false }));
+    this.on('get_file_stats', (a) =>
+      this.dirs.has(String(a.filePath)) ? { size: 0, is_file: false, is_dir: true } : { size: file(a).bytes.length, is_file: true, is_dir: false });
     this.on('read_file_binary', (a) => file(a).bytes.slice().buffer);
     this.on('read_file_content', (a) => file(a).bytes.slice().buffer);
     this.on('write_file_content', (a) => {

@@ -1,4 +1,4 @@
-import { createContext, useCallback, useContext, useMemo, useRef, useState, type ReactNode } from 'react';
+import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import type { LibraryKind } from './types';
 
 export interface RelaySlot {
@@ -80,4 +80,25 @@ export function useRelay(): RelayContextValue {
   const ctx = useContext(RelayContext);
   if (!ctx) throw new Error('useRelay must be used within a RelayProvider');
   return ctx;
+}
+
+/**
+ * Registers a page's relay while `active`, again whenever its counts change.
+ * The provider sees one function per mounted page however often the page
+ * renders: a fresh closure each time would count as a page change and send
+ * the strip's finished relay back to "ready" whenever the library changed.
+ */
+export function useRelayRegistration(active: boolean, relay: RelayFunction, counts: RelayCounts) {
+  const { registerRelay } = useRelay();
+  const latest = useRef(relay);
+  latest.current = relay;
+  const stable = useCallback<RelayFunction>((library, onProgress) => latest.current(library, onProgress), []);
+  const { origin, relay: relayCount } = counts;
+  useEffect(() => {
+    if (active) registerRelay(stable, { origin, relay: relayCount });
+  }, [active, origin, relayCount, registerRelay, stable]);
+  useEffect(() => {
+    if (!active) return undefined;
+    return () => registerRelay(null);
+  }, [active, registerRelay]);
 }

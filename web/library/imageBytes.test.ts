@@ -1,6 +1,7 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { acquireImageUrl, diskImageUrl, hasImageBytes, loadImageBlob, loadImageBytes, withImageUrl } from './imageBytes';
 import type { SharedImage } from './types';
+import { beginReading, finishReading } from './importProgress';
 
 function image(extra: Partial<SharedImage>): SharedImage {
   return { id: 'i', name: 'p.jpg', objectUrl: '', size: 3, width: 4, height: 5, mimeType: 'image/jpeg', ...extra };
@@ -36,6 +37,21 @@ describe('loadImageBytes', () => {
     reads.length = 0;
     await expect(loadImageBytes(loading, deps)).rejects.toThrow('图片 p.jpg 还没有读入');
     expect(reads).toEqual([]);
+  });
+
+  it.each<[string, boolean]>([
+    ['reads the file once the import has read it', true],
+    ['refuses it when the import could not read it', false],
+  ])('waits for a disk import still reading the photo: %s', async (_what, readable) => {
+    const loading = image({ path: '/photos/p.jpg' });
+    beginReading(['/photos/p.jpg']);
+    reads.length = 0;
+    const bytes = loadImageBytes(loading, deps);
+    await Promise.resolve();
+    expect(reads).toEqual([]);
+    finishReading('/photos/p.jpg', readable ? { objectUrl: diskImageUrl('/photos/p.jpg') } : null);
+    if (readable) expect(Array.from(await bytes)).toEqual([0xff, 0xd8, 0xff, 9]);
+    else await expect(bytes).rejects.toThrow('图片 p.jpg 还没有读入');
   });
 
   it('passes on the host reason when the file has gone', async () => {

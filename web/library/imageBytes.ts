@@ -9,7 +9,8 @@
 // A disk image's `objectUrl` stays a working address of the full picture
 // for code that still reads it (app://localhost/@disk/<path>: the host reads
 // the file when the address is loaded); new code should use the accessors.
-import { commands } from '../framework';
+import { commands, imageDamage as hostImageDamage, isNativeShell } from '../framework';
+import { whenRead } from './importProgress';
 import type { SharedImage } from './types';
 
 /** What the accessors need of an image (pages' own records of library images carry these too). */
@@ -47,10 +48,22 @@ export interface ImageBytesDeps {
 
 const defaultDeps: ImageBytesDeps = { readFile: (path) => commands.readFileBinary(path) };
 
-/** The image's file bytes, exactly as on disk or as dropped. Rejects while a disk import is still loading, or when the file is gone. */
+/**
+ * The file an image's bytes are read from, once the import reading it has
+ * (the image may be a placeholder the import fills later); null when it has
+ * no file or the import could not read it.
+ */
+export async function readableSourceOf(image: ImageByteSource): Promise<string | null> {
+  const path = diskSourceOf(image);
+  if (path !== null || image.sourceBlob || !image.path) return path;
+  const filled = await whenRead(image.path);
+  return filled?.objectUrl ? image.path : null;
+}
+
+/** The image's file bytes, exactly as on disk or as dropped. Waits while a disk import is still reading it; rejects when it could not, or when the file is gone. */
 export async function loadImageBytes(image: ImageByteSource, deps: ImageBytesDeps = defaultDeps): Promise<Uint8Array> {
   if (image.sourceBlob) return new Uint8Array(await image.sourceBlob.arrayBuffer());
-  const path = diskSourceOf(image);
+  const path = await readableSourceOf(image);
   if (path === null) throw new Error(`图片 ${image.name} 还没有读入`);
   const data: unknown = await deps.readFile(path);
   if (data instanceof ArrayBuffer) return new Uint8Array(data);
@@ -113,4 +126,20 @@ export async function withDecodedImage<T>(image: ImageByteSource, run: (img: HTM
     },
     deps,
   );
+}
+
+/**
+ * Why the image's data does not decode whole, or null when it does (or when
+ * it cannot be checked: outside the desktop app, a format the host has no
+ * decoder for, an image with no bytes). The web view's decoders draw what
+ * they could read of a cut-off or damaged file and report success, so every
+ * road that draws a file the host did not decode asks this first.
+ */
+export async function imageDamage(image: ImageByteSource, deps: { check?: typeof hostImageDamage } = {}): Promise<string | null> {
+  const check = deps.check ?? hostImageDamage;
+  if (!isNativeShell()) return null;
+  const path = diskSourceOf(image);
+  if (path) return check({ filePath: path });
+  if (image.sourceBlob) return check({ data: new Uint8Array(await image.sourceBlob.arrayBuffer()) });
+  return null;
 }

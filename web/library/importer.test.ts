@@ -2,6 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { MemoryHost } from '../framework/memoryHost';
 import { diskImageUrl, loadImageBytes } from './imageBytes';
 import { importBrowserFiles, importDiskPaths, importLookahead, listFolderImages, type ImportDeps } from './importer';
+import { whenRead } from './importProgress';
 import { LibraryStore, type UrlOwner } from './libraryStore';
 import { ascii, buildJpeg, buildTiff } from './testing/jpegFixture';
 
@@ -30,6 +31,7 @@ beforeEach(() => {
       if (!/\.(jpe?g|webp)$/i.test(p)) throw 'unsupported image format';
       const bytes = host.files.get(p)?.bytes;
       if (!bytes) throw `cannot open ${p}: No such file or directory`;
+      if (bytes.length === 0) throw 'not a JPEG file';
       const [width, height] = sizes.get(bytes.length) ?? [10, 20];
       return { size: bytes.length, width, height, head: bytes.slice(0, 1000), thumb: new TextEncoder().encode('thumb'), thumbType: 'image/jpeg' };
     },
@@ -69,6 +71,21 @@ describe('listFolderImages', () => {
     host.writeFile('/home/u/pics/sub/c.png', 'png');
     host.mkdirs('/home/u/pics/e.png');
     expect(await listFolderImages('/home/u/pics')).toEqual(['/home/u/pics/A.JPG', '/home/u/pics/d.jpeg']);
+  });
+
+  it('sorts in natural name order whatever order the folder lists', async () => {
+    for (const name of ['IMG_10.jpg', 'img_2.jpg', 'IMG_1.jpg', 'b.png', 'IMG_2.JPG', 'a10.webp', 'a9.webp', 'IMG_02.jpg'])
+      host.writeFile(`/p/${name}`, 'x');
+    expect((await listFolderImages('/p')).map((p) => p.slice(3))).toEqual([
+      'a9.webp',
+      'a10.webp',
+      'b.png',
+      'IMG_1.jpg',
+      'IMG_02.jpg',
+      'IMG_2.JPG',
+      'img_2.jpg',
+      'IMG_10.jpg',
+    ]);
   });
 });
 
@@ -111,14 +128,25 @@ describe('importDiskPaths', () => {
     expect(store.images.map((i) => i.path)).toEqual(['/one/IMG_1.JPG', '/two/IMG_1.JPG']);
   });
 
-  it('leaves the placeholder of a file that cannot be read and goes on with the next', async () => {
+  it('leaves the placeholder of a file that cannot be read, gives one no decoder reads its address, and goes on with the next', async () => {
     const errors = vi.spyOn(console, 'error').mockImplementation(() => undefined);
     host.writeFile('/p/ok.jpg', photo(4, 3));
-    await importDiskPaths(['/p/missing.jpg', '/p/ok.jpg'], store, deps);
+    host.writeFile('/p/empty.jpg', new Uint8Array(0));
+    const paths = ['/p/missing.jpg', '/p/empty.jpg', '/p/ok.jpg'];
+    const importing = importDiskPaths(paths, store, deps);
+    // What waits for a photo of this import learns how its reading ended.
+    const outcomes = paths.map((p) => whenRead(p));
+    await importing;
+    expect((await Promise.all(outcomes)).map((o) => o?.objectUrl ?? null)).toEqual([null, diskImageUrl('/p/empty.jpg'), diskImageUrl('/p/ok.jpg')]);
+    // A batch holding the placeholder learns it even after the import is over.
+    expect((await whenRead('/p/ok.jpg'))?.objectUrl).toBe(diskImageUrl('/p/ok.jpg'));
+    expect(whenRead('/p/never-imported.jpg')).toBeNull();
     await settled(() =>
-      expect(store.images.map((i) => [i.name, i.objectUrl === ''])).toEqual([
-        ['missing.jpg', true],
-        ['ok.jpg', false],
+      expect(store.images.map((i) => [i.name, i.objectUrl, i.width])).toEqual([
+        ['missing.jpg', '', 0],
+        // Selectable, so the preview and an export can say it cannot be decoded.
+        ['empty.jpg', diskImageUrl('/p/empty.jpg'), 0],
+        ['ok.jpg', diskImageUrl('/p/ok.jpg'), 4],
       ]),
     );
     // The host could not open it, and neither could the page's own read.

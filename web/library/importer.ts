@@ -11,6 +11,7 @@ import { decodeForLibrary, THUMB_EDGE, type DecodedImage } from './decode';
 import { diskImageUrl } from './imageBytes';
 import { makeImageId } from './imageId';
 import { joinPath, parentFolder, pathBaseName } from './paths';
+import { beginReading, finishReading } from './importProgress';
 import { primeThumbnail, reserveThumbnail, type EncodedThumbnail } from './thumbnails';
 import { markStart, measureSince } from './timing';
 import type { SharedImage } from './types';
@@ -98,7 +99,17 @@ interface LoadedFile {
 async function loadInPage(path: string, mimeType: string, deps: ImportDeps): Promise<LoadedFile> {
   const bytes = new Uint8Array(asArrayBuffer(await deps.readFile(path)));
   const capture = captureMetaToImageFields(readCaptureMeta(bytes.subarray(0, captureMetaReadLimit)));
-  const decoded = await deps.decode(new Blob([bytes], { type: mimeType }));
+  let decoded: Awaited<ReturnType<ImportDeps['decode']>>;
+  try {
+    decoded = await deps.decode(new Blob([bytes], { type: mimeType }));
+  } catch (err) {
+    // A file that is there but that no decoder reads (empty, text named
+    // .jpg) stays with its address and no size: selecting it shows that no
+    // preview can be made and an export fails it with the reason, instead of
+    // a placeholder that waits for ever.
+    console.error(`获取图片尺寸失败 ${pathBaseName(path)}:`, err);
+    return { size: bytes.length, width: 0, height: 0, thumb: null, capture };
+  }
   return { size: bytes.length, width: decoded.width, height: decoded.height, thumb: decoded.thumb, capture };
 }
 
@@ -135,6 +146,7 @@ export async function importDiskPaths(paths: readonly string[], target: ImportTa
   }));
   // Only what was really added is loaded: a file already in the library is not read again.
   const added = target.addImages(placeholders);
+  beginReading(added.map((ph) => ph.path!));
   const load = async (ph: SharedImage): Promise<LoadedFile | null> => {
     // Removed or cleared while earlier files were loading: nothing to read.
     if (!target.getImageById(ph.id)) return null;
@@ -150,29 +162,38 @@ export async function importDiskPaths(paths: readonly string[], target: ImportTa
   };
   const lookahead = importLookahead();
   for (let k = 0; k < lookahead; k++) startNext();
-  for (const ph of added) {
-    const loading = inFlight.shift()!;
-    try {
-      const file = await loading;
-      const began = markStart();
-      if (file && target.getImageById(ph.id)) {
-        const objectUrl = diskImageUrl(ph.path!);
-        if (file.thumb) primeThumbnail(objectUrl, objectUrl, file.thumb);
-        target.updateImage(ph.id, {
-          objectUrl,
-          size: file.size,
-          width: file.width,
-          height: file.height,
-          mimeType: ph.mimeType,
-          ...file.capture,
-        });
+  try {
+    for (const ph of added) {
+      const loading = inFlight.shift()!;
+      let filled: Partial<SharedImage> | null = null;
+      try {
+        const file = await loading;
+        const began = markStart();
+        if (file && target.getImageById(ph.id)) {
+          const objectUrl = diskImageUrl(ph.path!);
+          if (file.thumb) primeThumbnail(objectUrl, objectUrl, file.thumb);
+          filled = {
+            objectUrl,
+            size: file.size,
+            width: file.width,
+            height: file.height,
+            mimeType: ph.mimeType,
+            ...file.capture,
+          };
+          target.updateImage(ph.id, filled);
+        }
+        measureSince('import:reply', began);
+      } catch (err) {
+        console.error(`处理文件 ${ph.name} 失败:`, err);
+      } finally {
+        finishReading(ph.path!, filled);
       }
-      measureSince('import:reply', began);
-    } catch (err) {
-      console.error(`处理文件 ${ph.name} 失败:`, err);
+      startNext();
+      await deps.pause();
     }
-    startNext();
-    await deps.pause();
+  } finally {
+    // Nobody waits for ever on a photo this import will not read.
+    for (const ph of added) finishReading(ph.path!, null);
   }
   return added.length;
 }
@@ -230,8 +251,21 @@ export async function importBrowserFiles(files: readonly File[], target: ImportT
   return added.size;
 }
 
-/** Full paths of the image files directly inside a folder, in listing order. */
+// Linux lists a folder in no useful order (hash order on ext4), where a
+// file manager shows names in natural order; a folder arrives the way the
+// user sees it there ("IMG_2" before "IMG_10", letter case aside).
+const naturalOrder = new Intl.Collator('en', { numeric: true, sensitivity: 'base' });
+
+function compareFileNames(a: string, b: string): number {
+  return naturalOrder.compare(a, b) || (a < b ? -1 : a > b ? 1 : 0);
+}
+
+/** Full paths of the image files directly inside a folder, in natural name order. */
 export async function listFolderImages(folder: string): Promise<string[]> {
   const entries = await commands.readDirectory(folder);
-  return entries.filter((e) => !e.isDirectory && isAcceptedImageName(e.name)).map((e) => joinPath(folder, e.name));
+  return entries
+    .filter((e) => !e.isDirectory && isAcceptedImageName(e.name))
+    .map((e) => e.name)
+    .sort(compareFileNames)
+    .map((name) => joinPath(folder, name));
 }

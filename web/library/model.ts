@@ -7,7 +7,7 @@ export { mergeRelayImages } from './libraryOps';
 export { LibraryStore } from './libraryStore';
 export * from './exportSettings';
 export * from './paths';
-export { writeOutputFile, downloadBlob, type OutputBytes } from './outputFile';
+export { writeOutputFile, downloadBlob, saveDialogFolder, type OutputBytes } from './outputFile';
 export * from './presets';
 export * from './captureMeta';
 export { importDiskPaths, importBrowserFiles, listFolderImages, ACCEPTED_IMAGE_EXTENSIONS } from './importer';
@@ -18,6 +18,7 @@ export {
   withImageUrl,
   withDecodedImage,
   hasImageBytes,
+  imageDamage,
   diskImageUrl,
   type ImageUrlLease,
   type ImageByteSource,

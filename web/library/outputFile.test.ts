@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { MemoryHost } from '../framework/memoryHost';
-import { DOWNLOAD_URL_LIFETIME_MS, writeOutputFile } from './outputFile';
+import { DOWNLOAD_URL_LIFETIME_MS, saveDialogFolder, writeOutputFile } from './outputFile';
 
 describe('writeOutputFile', () => {
   let host: MemoryHost | null = null;
@@ -54,5 +54,33 @@ describe('writeOutputFile', () => {
       expect(revoked).toEqual(['blob:dl-1']);
       click.mockRestore();
     });
+  });
+});
+
+describe('saveDialogFolder', () => {
+  let host: MemoryHost;
+  beforeEach(() => {
+    host = new MemoryHost().install();
+    host.mkdirs('/home/u/Pictures/trip');
+    host.on('plugin:path|resolve_directory', (a) => (a.directory === 'Picture' ? '/home/u/Pictures' : a.directory === 'Home' ? '/home/u' : '/tmp'));
+  });
+  afterEach(() => host.uninstall());
+
+  it.each([
+    ['the source folder', { sourceDir: '/home/u/Pictures/trip' }, '/home/u/Pictures/trip'],
+    ['the folder of the source path', { path: '/home/u/Pictures/trip/a.jpg' }, '/home/u/Pictures/trip'],
+    ['the pictures folder when the source folder is gone', { sourceDir: '/mnt/usb/DCIM' }, '/home/u/Pictures'],
+    ['the pictures folder without a source', undefined, '/home/u/Pictures'],
+  ])('starts in %s', async (_what, source, expected) => {
+    expect(await saveDialogFolder(source)).toBe(expected);
+  });
+
+  it('falls back to home when the desktop names no pictures folder', async () => {
+    host.mkdirs('/home/u');
+    host.on('plugin:path|resolve_directory', (a) => {
+      if (a.directory === 'Picture') throw 'unknown path';
+      return '/home/u';
+    });
+    expect(await saveDialogFolder({})).toBe('/home/u');
   });
 });

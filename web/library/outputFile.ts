@@ -1,4 +1,6 @@
-import { commands, isNativeShell } from '../framework';
+import { commands, isNativeShell, path as hostPath } from '../framework';
+import { parentFolder } from './paths';
+import type { SharedImage } from './types';
 
 export type OutputBytes = Uint8Array | ArrayBuffer | Blob;
 
@@ -40,4 +42,31 @@ export async function writeOutputFile(bytes: OutputBytes, fileName: string, full
   }
   downloadBlob(bytes, fileName);
   return true;
+}
+
+async function isFolder(folder: string): Promise<boolean> {
+  try {
+    return (await commands.getFileStats(folder)).is_dir;
+  } catch {
+    return false;
+  }
+}
+
+/**
+ * The folder a save dialog opens in: the source photo's own folder, else the
+ * user's pictures folder, else home. Without a folder GTK would open in the
+ * process's working folder, which means nothing to the user.
+ */
+export async function saveDialogFolder(source?: Pick<SharedImage, 'sourceDir' | 'path'>): Promise<string | undefined> {
+  const own = source?.sourceDir || (source?.path ? parentFolder(source.path) : '');
+  if (own && (await isFolder(own))) return own;
+  for (const dir of ['Picture', 'Home'] as const) {
+    try {
+      const found = await hostPath.resolveDirectory(dir);
+      if (found && (await isFolder(found))) return found;
+    } catch {
+      // Not configured on this desktop: try the next one.
+    }
+  }
+  return undefined;
 }

@@ -2,7 +2,7 @@ import { act, renderHook } from '@testing-library/react';
 import type { ReactNode } from 'react';
 import { describe, expect, it, vi } from 'vitest';
 import { LibraryStore, type UrlOwner } from './libraryStore';
-import { RelayProvider, useRelay, type RelayFunction } from './RelayProvider';
+import { RelayProvider, useRelay, useRelayRegistration, type RelayCounts, type RelayFunction } from './RelayProvider';
 import { RESET_EVENT } from '../common/storage';
 import {
   SharedImageProvider,
@@ -90,6 +90,48 @@ describe('RelayProvider', () => {
     expect(result.current.pageEpoch).toBe(2);
     act(() => result.current.notifyBatchProcessed());
     expect(result.current.batchEpoch).toBe(1);
+  });
+});
+
+describe('useRelayRegistration', () => {
+  const wrapper = ({ children }: { children?: ReactNode }) => <RelayProvider>{children}</RelayProvider>;
+
+  // A page renders a fresh closure every time; the strip's "done" state must
+  // survive the library's counts changing under the same page.
+  it('keeps pageEpoch while the same page re-renders with new counts and runs its latest closure', async () => {
+    const { result, rerender, unmount } = renderHook(
+      ({ counts, answer }: { counts: RelayCounts; answer: number }) => {
+        useRelayRegistration(true, async () => answer, counts);
+        return useRelay();
+      },
+      { wrapper, initialProps: { counts: { origin: 2, relay: 0 }, answer: 2 } },
+    );
+    expect(result.current.pageEpoch).toBe(1);
+    rerender({ counts: { origin: 3, relay: 1 }, answer: 3 });
+    rerender({ counts: { origin: 0, relay: 1 }, answer: 4 });
+    expect(result.current.pageEpoch).toBe(1);
+    expect(result.current.slots).toEqual({ origin: { canRelay: false, count: 0 }, relay: { canRelay: true, count: 1 } });
+    await expect(result.current.runRelay('relay', () => undefined)).resolves.toBe(4);
+    unmount();
+  });
+
+  it('registers nothing while inactive and counts a newly mounted page as a page change', () => {
+    const { result, rerender } = renderHook(
+      ({ page }: { page: 'a' | 'b' | 'none' }) => {
+        useRelayRegistration(page === 'a', async () => 1, { origin: 1, relay: 0 });
+        useRelayRegistration(page === 'b', async () => 2, { origin: 1, relay: 0 });
+        return useRelay();
+      },
+      { wrapper, initialProps: { page: 'none' as 'a' | 'b' | 'none' } },
+    );
+    expect(result.current.slots.origin.canRelay).toBe(false);
+    rerender({ page: 'a' });
+    expect(result.current.pageEpoch).toBe(1);
+    rerender({ page: 'b' });
+    expect(result.current.pageEpoch).toBe(2);
+    rerender({ page: 'none' });
+    expect(result.current.slots.origin.canRelay).toBe(false);
+    expect(result.current.pageEpoch).toBe(2);
   });
 });
 

@@ -1,4 +1,4 @@
-import { useRef, type PointerEvent as ReactPointerEvent } from 'react';
+import { useRef, type MouseEvent as ReactMouseEvent, type PointerEvent as ReactPointerEvent } from 'react';
 import { getCurrentWindow, isNativeShell } from '../framework';
 import { BACKDROP_CHOICES, type PreviewBackdrop } from './appearance';
 import { Icon, type IconName } from './icons';
@@ -70,9 +70,18 @@ export function TitleBar(props: TitleBarProps) {
     });
   };
 
+  // A double click where a press would move the window maximises or restores it, as system title bars do.
+  const onDoubleClick = (e: ReactMouseEvent<HTMLDivElement>) => {
+    const section = sectionRef.current;
+    if (!section || !isNativeShell() || !pressStartsDrag(e, section)) return;
+    getCurrentWindow()
+      .toggleMaximize()
+      .catch((err) => console.warn('[TitleBar] maximise failed', err));
+  };
+
   return (
     <header className="title-bar">
-      <div className="tb-left-section" ref={sectionRef} onPointerDown={onPointerDown}>
+      <div className="tb-left-section" ref={sectionRef} onPointerDown={onPointerDown} onDoubleClick={onDoubleClick}>
         <div className="tb-left">
           <img className="tb-logo" src={LOGO_SRC} alt={APP_NAME} width={18} height={18} draggable={false} />
           <span className="tb-app-title">{APP_NAME}</span>

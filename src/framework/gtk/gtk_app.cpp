@@ -12,6 +12,7 @@
 #include "../text.h"
 #include "gobject_ptr.h"
 #include "gtk_bytes_channel.h"
+#include "window_edges.h"
 
 namespace velmora::fw {
 
@@ -66,6 +67,26 @@ void finish_scheme_request(WebKitURISchemeRequest* request, const SchemeReply& r
     for (const auto& [name, value] : reply.headers) soup_message_headers_append(headers, name.c_str(), value.c_str());
     webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes ownership
     webkit_uri_scheme_request_finish_with_response(request, response.get());
+}
+
+// A frameless window without client-side margins (no compositor) has no
+// border of its own to resize it by: the page's outermost pixels serve.
+bool begin_edge_resize(GtkWidget* view, const GdkEventButton* ev) {
+    if (ev->type != GDK_BUTTON_PRESS || ev->button != GDK_BUTTON_PRIMARY) return false;
+    GtkWidget* top = gtk_widget_get_toplevel(view);
+    if (!GTK_IS_WINDOW(top)) return false;
+    auto* win = GTK_WINDOW(top);
+    if (gtk_window_get_decorated(win) || !gtk_window_get_resizable(win) || gtk_window_is_maximized(win)) return false;
+    GdkWindow* gdk = gtk_widget_get_window(top);
+    if (!gdk || (gdk_window_get_state(gdk) & (GDK_WINDOW_STATE_FULLSCREEN | GDK_WINDOW_STATE_TILED))) return false;
+    int ox = 0, oy = 0;
+    gdk_window_get_origin(gdk, &ox, &oy);
+    const auto edge = resize_edge(ev->x_root - ox, ev->y_root - oy, gtk_widget_get_allocated_width(top),
+                                  gtk_widget_get_allocated_height(top));
+    if (!edge) return false;
+    gtk_window_begin_resize_drag(win, *edge, static_cast<int>(ev->button), static_cast<int>(ev->x_root),
+                                 static_cast<int>(ev->y_root), ev->time);
+    return true;
 }
 
 BytesChannelZones bytes_channel_zones() {
@@ -420,8 +441,8 @@ Status GtkApp::create_window(const WindowSettings& s) {
     };
     auto* pctx = new PressCtx{this, s.label};
     g_signal_connect_data(
-        view, "button-press-event",
-        G_CALLBACK((+[](GtkWidget*, GdkEventButton* ev, gpointer p) -> gboolean {
+        view, "button-press-event", G_CALLBACK((+[](GtkWidget* w, GdkEventButton* ev, gpointer p) -> gboolean {
+            if (begin_edge_resize(w, ev)) return TRUE;
             auto* c = static_cast<PressCtx*>(p);
             c->app->presses_[c->label] = Press{ev->button, ev->x_root, ev->y_root, ev->time};
             return FALSE;

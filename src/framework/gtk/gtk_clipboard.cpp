@@ -1,6 +1,8 @@
-// The system clipboard's image as RGBA pixels. PNG is taken when offered
-// (it is lossless and what most programs put there), otherwise the first
-// image format GdkPixbuf can decode.
+// The system clipboard's image as RGBA pixels and its text as UTF-8. PNG is
+// taken when offered (it is lossless and what most programs put there),
+// otherwise the first image format GdkPixbuf can decode. Text is asked for
+// in every text target the owner offers: terminals and xclip offer only the
+// X11 ones (UTF8_STRING, STRING), browsers only text/plain.
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtk/gtk.h>
 
@@ -8,6 +10,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "gobject_ptr.h"
 #include "gtk_app.h"
@@ -103,6 +106,62 @@ void on_targets(GtkClipboard* clipboard, GdkAtom* atoms, gint count, gpointer p)
     gtk_clipboard_request_contents(clipboard, atom, &on_contents, req.release());
 }
 
+using TextDone = std::function<void(Result<std::optional<std::string>>)>;
+
+// Best first: the UTF-8 ones, then the ones GTK converts from Latin-1 or
+// the locale's encoding.
+constexpr const char* kTextTargets[] = {"UTF8_STRING",   "text/plain;charset=utf-8", "text/plain", "STRING", "TEXT",
+                                        "COMPOUND_TEXT", "text/plain;charset=UTF-8"};
+
+struct TextRequest {
+    TextDone done;
+    std::vector<std::string> targets;  // offered text targets, best first
+    std::size_t next = 0;
+};
+
+void request_next_text(GtkClipboard* clipboard, std::unique_ptr<TextRequest> req);
+
+// Plain "text/plain" names no encoding, and GTK reads it in the locale's
+// (ASCII under C); the programs that offer it send UTF-8, so valid UTF-8 is
+// taken as it is.
+std::optional<std::string> plain_utf8(GtkSelectionData* data) {
+    gchar_ptr type(gdk_atom_name(gtk_selection_data_get_data_type(data)));
+    const gint length = gtk_selection_data_get_length(data);
+    if (!type || std::string(type.get()) != "text/plain" || length <= 0) return std::nullopt;
+    const auto* bytes = reinterpret_cast<const gchar*>(gtk_selection_data_get_data(data));
+    if (!g_utf8_validate(bytes, length, nullptr)) return std::nullopt;
+    return std::string(bytes, static_cast<std::size_t>(length));
+}
+
+void on_text_contents(GtkClipboard* clipboard, GtkSelectionData* data, gpointer p) {
+    std::unique_ptr<TextRequest> req(static_cast<TextRequest*>(p));
+    if (data) {
+        if (auto utf8 = plain_utf8(data)) return req->done(std::move(utf8));
+    }
+    gchar_ptr text(data ? reinterpret_cast<gchar*>(gtk_selection_data_get_text(data)) : nullptr);
+    if (text) return req->done(std::optional<std::string>(text.get()));
+    // The owner refused this target or sent bytes GTK cannot convert: the next one may do.
+    request_next_text(clipboard, std::move(req));
+}
+
+void request_next_text(GtkClipboard* clipboard, std::unique_ptr<TextRequest> req) {
+    if (req->next >= req->targets.size()) return req->done(std::optional<std::string>{});
+    GdkAtom atom = gdk_atom_intern(req->targets[req->next++].c_str(), FALSE);
+    gtk_clipboard_request_contents(clipboard, atom, &on_text_contents, req.release());
+}
+
+void on_text_targets(GtkClipboard* clipboard, GdkAtom* atoms, gint count, gpointer p) {
+    std::unique_ptr<TextRequest> req(static_cast<TextRequest*>(p));
+    std::set<std::string> offered;
+    for (gint i = 0; atoms && i < count; ++i) {
+        gchar_ptr name(gdk_atom_name(atoms[i]));
+        if (name) offered.insert(name.get());
+    }
+    for (const char* target : kTextTargets)
+        if (offered.count(target)) req->targets.emplace_back(target);
+    request_next_text(clipboard, std::move(req));
+}
+
 class GtkClipboardReader final : public Clipboard {
 public:
     explicit GtkClipboardReader(GtkApp& app) : app_(app) {}
@@ -110,6 +169,11 @@ public:
         assert_main_thread(app_.runtime(), "Clipboard::read_image");
         GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
         gtk_clipboard_request_targets(clipboard, &on_targets, new Request{std::move(done), {}});
+    }
+    void read_text(TextDone done) override {
+        assert_main_thread(app_.runtime(), "Clipboard::read_text");
+        GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
+        gtk_clipboard_request_targets(clipboard, &on_text_targets, new TextRequest{std::move(done), {}, 0});
     }
 
 private:

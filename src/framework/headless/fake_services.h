@@ -40,7 +40,9 @@ private:
 class FakeClipboard final : public Clipboard {
 public:
     Result<std::optional<ClipboardPixels>> content = std::optional<ClipboardPixels>{};
+    Result<std::optional<std::string>> text = std::optional<std::string>{};
     void read_image(std::function<void(Result<std::optional<ClipboardPixels>>)> done) override { done(content); }
+    void read_text(std::function<void(Result<std::optional<std::string>>)> done) override { done(text); }
 };
 
 class FakeDesktop final : public Desktop {

@@ -17,6 +17,12 @@
 // the page for each photo; reading its last slice, or decode_release, lets
 // them go.
 //
+// plugin:encoder|check: a picture file on disk (`filePath`) or its bytes
+// (`data`) in, whether its data decodes to its end out: {"damaged": null} or
+// {"damaged": reason}. The web view's decoders draw what they could read of
+// a broken file; the page asks this before it draws a file the host does not
+// decode for it.
+//
 // plugin:encoder|cores: how many cores this process may run on (its CPU
 // affinity, which a plain core count ignores), so the page sizes its
 // worker pools to the machine it really has.
@@ -28,6 +34,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 
 #include <sched.h>
 
@@ -38,6 +45,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "../image_check.h"
 #include "../image_decode.h"
 #include "../image_encode.h"
 #include "../file_read.h"
@@ -338,6 +346,40 @@ CommandResult run_decode_read(const ReadJob& job, const InvokeRequest& request, 
     return InvokeReply::raw(buffer.view(n));
 }
 
+constexpr const char* kCheck = "check";
+
+struct CheckJob {
+    std::optional<std::string> path;
+    Bytes bytes;
+};
+
+Result<CheckJob> read_check_job(const InvokeRequest& req) {
+    if (req.bytes_key) {
+        auto data = bytes_arg(req, "data", kCheck);
+        if (!data) return error(data.error_text());
+        return CheckJob{std::nullopt, *data};
+    }
+    auto path = string_arg(req.args, "filePath", kCheck);
+    if (!path) return error(path.error_text());
+    if (!std::filesystem::path(*path).is_absolute()) return error("file path must be absolute: " + *path);
+    return CheckJob{*path, {}};
+}
+
+CommandResult run_check(const CheckJob& job) {
+    Status st = ok_status();
+    if (job.path) {
+        auto file = read_image_file(*job.path);
+        if (!file) return error(file.error_text());
+        st = image::check_image(file->span());
+    } else {
+        st = image::check_image(job.bytes.span());
+    }
+    if (st) return InvokeReply::success({{"damaged", nullptr}});
+    const std::string text = st.error_text();
+    if (text.rfind(image::kDamaged, 0) != 0) return error(text);
+    return InvokeReply::success({{"damaged", text.substr(image::kDamaged.size())}});
+}
+
 /// The cores this process may run on.
 int usable_cores() {
     cpu_set_t set;
@@ -388,6 +430,15 @@ public:
             if (!handle) return r.reject(handle.error_text());
             if (*handle > 0) held_->release(static_cast<std::uint64_t>(*handle));
             return r.resolve(InvokeReply::success(json(nullptr)));
+        }
+        if (command == kCheck) {
+            auto job = read_check_job(request);
+            if (!job) return r.reject(job.error_text());
+            // The job holds the bytes' storage until the task is done.
+            app.runtime().spawn([job = std::move(*job), r] {
+                reply_guarded(r, "plugin:encoder|" + std::string(kCheck), [&] { return run_check(job); });
+            });
+            return;
         }
         if (command == "cores") return r.resolve(InvokeReply::success({{"cores", usable_cores()}}));
         if (command != kCommand) return Plugin::handle(app, command, std::move(request), std::move(r));

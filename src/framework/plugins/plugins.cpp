@@ -34,6 +34,7 @@ std::vector<std::unique_ptr<Plugin>> make_builtin_plugins() {
     // The tray's commands are granted too; this desktop build has no tray.
     out.push_back(make_unsupported_plugin("tray"));
     out.push_back(make_fonts_plugin());
+    out.push_back(make_clipboard_plugin());
     return out;
 }
 

@@ -27,6 +27,9 @@ std::unique_ptr<Plugin> make_app_plugin();
 std::unique_ptr<Plugin> make_window_plugin();
 /// Installed font faces, standing in for the web view's local font access.
 std::unique_ptr<Plugin> make_fonts_plugin();
+/// The clipboard's text in any text target, standing in for the web view's
+/// text read, which knows only text/plain.
+std::unique_ptr<Plugin> make_clipboard_plugin();
 /// Replaces a file so that a failure leaves the old one as it was, making a
 /// missing folder and taking it back when the write fails.
 using FileWriter = std::function<Status(const std::string& path, const std::uint8_t* data, std::size_t size)>;
@@ -38,7 +41,7 @@ std::unique_ptr<Plugin> make_encoder_plugin(FileWriter write);
 std::unique_ptr<Plugin> make_unsupported_plugin(std::string name);
 
 /// "path", "event", "window", "webview", "app", "resources", "image",
-/// "menu", "channel", in that order, then "tray" and "fonts".
+/// "menu", "channel", in that order, then "tray", "fonts" and "clipboard".
 std::vector<std::unique_ptr<Plugin>> make_builtin_plugins();
 
 }  // namespace velmora::fw::plugins

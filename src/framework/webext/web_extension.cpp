@@ -340,9 +340,13 @@ void on_invoke_reply(GObject* source, GAsyncResult* result, gpointer user_data) 
     gobj<WebKitUserMessage> reply(
         webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(source), result, &err));
     if (err) {
+        // Only a message no handler in the host took reached no command; any
+        // other failure may come after the command ran (a write, a download),
+        // so the page must not send it again over ipc://.
+        const bool unhandled = g_error_matches(err, WEBKIT_USER_MESSAGE_ERROR, WEBKIT_USER_MESSAGE_UNHANDLED_MESSAGE);
         const std::string reason = std::string("bytes channel: ") + err->message;
         g_error_free(err);
-        return fail(pending->done, reason.c_str());
+        return unhandled ? fail(pending->done, reason.c_str()) : fail_delivered(pending->done, reason.c_str());
     }
     const char* name = reply ? webkit_user_message_get_name(reply.get()) : "";
     GVariant* params = reply ? webkit_user_message_get_parameters(reply.get()) : nullptr;

@@ -1,20 +1,15 @@
 // While the adjustment panels show, the library's relay and stash run
 // through the page's processing panel.
 import { useEffect, type RefObject } from 'react';
-import { useLibraryImages, useRelay, useStash, type StashResult } from '../../library';
+import { useLibraryImages, useRelayRegistration, useStash, type StashResult } from '../../library';
 import type { PanelHandle } from './outside';
 
 export function usePageRegistrations(active: boolean, panelRef: RefObject<PanelHandle | null>) {
-  const { registerRelay } = useRelay();
   const { registerStash } = useStash();
   const origin = useLibraryImages('origin').length;
   const relay = useLibraryImages('relay').length;
 
-  useEffect(() => {
-    if (!active) return undefined;
-    registerRelay((library, onProgress) => panelRef.current?.receiveBatch(library, onProgress) ?? Promise.resolve(0), { origin, relay });
-    return () => registerRelay(null);
-  }, [active, origin, relay, registerRelay, panelRef]);
+  useRelayRegistration(active, (library, onProgress) => panelRef.current?.receiveBatch(library, onProgress) ?? Promise.resolve(0), { origin, relay });
 
   useEffect(() => {
     if (!active) return undefined;

@@ -214,4 +214,23 @@ describe('gap growth counts', () => {
     const after = cellsOf('puzzle-8-3', 30, false, { width: 960, height: 960 });
     for (let i = 0; i < 6; i++) expect([after[i].width, after[i].height]).toEqual([before[i].width, before[i].height]);
   });
+
+  // Counting every distinct inner edge instead (the other rule one could
+  // read for layouts) grows 15 of the 48 layouts more, e.g. puzzle-7-1 to
+  // 1000 instead of 960 wide for a gap of 20: cells then swell by up to 40 px.
+  it('no layout keeps its cells worse than by counting every distinct inner edge', () => {
+    const distinct = (vs: number[]) => new Set(vs.map((v) => Math.round(v * 1e6))).size;
+    const worst = (id: string, h: number, v: number) => {
+      const before = cellsOf(id, 0, false, { width: 900, height: 900 });
+      const after = cellsOf(id, 20, false, { width: 900 + 20 * h, height: 900 + 20 * v });
+      return Math.max(...after.map((c, i) => Math.max(Math.abs(c.width - before[i].width), Math.abs(c.height - before[i].height))));
+    };
+    const layouts = collageTemplates.filter((t) => t.layout);
+    for (const t of layouts) {
+      const parts = t.layout!.parts;
+      const edges = { h: distinct(parts.flatMap((p) => [p.x, p.x + p.width])) - 2, v: distinct(parts.flatMap((p) => [p.y, p.y + p.height])) - 2 };
+      const ours = gapGrowthCounts(t.id, 3, 3);
+      expect(worst(t.id, ours.horizontal, ours.vertical), t.id).toBeLessThanOrEqual(worst(t.id, edges.h, edges.v) + 1e-9);
+    }
+  });
 });

@@ -177,8 +177,17 @@ export function CanvasSettingsPanel(p: CanvasSettingsPanelProps) {
               <button type="button" title="重置为默认值" onClick={() => setImg({ x: 0, y: 0, width: selected.initialWidth, height: selected.initialHeight, rotation: 0, opacity: 1 })}>
                 重置
               </button>
-              <NumberField label="X 位置:" min={-selected.width} max={selected.width} value={selected.x} onType={(x) => setImg({ x })} onCommit={(x) => setImg({ x: clamp(readNumber(x), -selected.width, selected.width) })} />
-              <NumberField label="Y 位置:" min={-selected.height} max={selected.height} value={selected.y} onType={(y) => setImg({ y })} onCommit={(y) => setImg({ y: clamp(readNumber(y), -selected.height, selected.height) })} />
+              {(
+                [
+                  ['x', 'X 位置:', selected.width],
+                  ['y', 'Y 位置:', selected.height],
+                ] as const
+              ).map(([axis, label, reach]) => (
+                <div key={axis} className="collage-row">
+                  <input type="range" aria-label={label} min={-reach} max={reach} step={1} value={clamp(selected[axis], -reach, reach)} onChange={(e) => setImg({ [axis]: Number(e.target.value) })} />
+                  <NumberField label={label} min={-reach} max={reach} value={selected[axis]} onType={(v) => setImg({ [axis]: v })} onCommit={(v) => setImg({ [axis]: clamp(readNumber(v), -reach, reach) })} />
+                </div>
+              ))}
               <NumberField
                 label="缩放比例:"
                 unit="%"

@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState } from 'react';
 import { useCollageContext } from '../CollageProvider';
-import { ColorControl } from './ColorControl';
+import { FillPicker } from '../../watermark';
 
 export interface CollageToolbarProps {
   zoomIn: () => void;
@@ -10,6 +10,8 @@ export interface CollageToolbarProps {
   handMode: boolean;
   onToggleHand: () => void;
 }
+
+const SOLID_ONLY = ['solid'] as const;
 
 const GUIDE_STEPS = ['选择模板：顶部「预设模板」里挑一个拼图或分图模板。', '添加图片：把「源图库」里的图片拖进格子；拖动格子里的图片可互换位置。', '自由模式：拖动分割线调整比例，从画布边缘拖出新分割线，拖出画布即删除。', '布局设置：右侧调整画布尺寸、间距、圆角和底色。', '单张调整：选中图片后可在右侧改位置、缩放、旋转和透明度，方向键微调。', '参考线：工具栏可改颜色、粗细或隐藏，参考线不会导出。', '导出：在右侧「导出设置」选好格式与位置后导出。'];
 
@@ -46,7 +48,13 @@ export function CollageToolbar({ zoomIn, zoomOut, zoomFit, zoomReset, handMode, 
           <p>*素材库与画布独立：清空画布不会删除素材库图片*</p>
         </div>
       ) : null}
-      <ColorControl value={state.guideLineColor} title="参考线颜色" onChange={(c) => update((s) => ({ ...s, guideLineColor: c }))} />
+      <span className="collage-guide-color" title="参考线颜色">
+        <FillPicker
+          value={{ type: 'solid', color: state.guideLineColor }}
+          allowTypes={SOLID_ONLY}
+          onChange={(fill) => fill.type === 'solid' && update((s) => ({ ...s, guideLineColor: fill.color }))}
+        />
+      </span>
       <input
         className="collage-guide-width"
         title="参考线粗细 (1-20px)"

@@ -11,7 +11,7 @@ import type { WatermarkLayer } from '../../watermark/model';
 import { useCurrentLibraryImages, useSharedImageSelection } from '../SharedImageProvider';
 import { toPanelImage } from './engine';
 import { ProcessingPanel } from './ProcessingPanel';
-import { createPanelEngine } from './panelRuns';
+import { createPanelEngineWithIo } from './panelRuns';
 import { installWatermarkStandIn } from './sidebar/standIn';
 import type { FileNameMode, PanelHandle, PanelSettings, ProcessingOptions } from './types';
 
@@ -43,7 +43,7 @@ export function AutomationPanelProbe({ onStatsUpdate }: { onStatsUpdate: (s: Bat
       },
       ready: () => handleInPlace,
       async runBatch(s: ProbeSettings & { workers: number; depth: number }) {
-        const engine = createPanelEngine({ workers: s.workers, depth: s.depth });
+        const { engine, io } = createPanelEngineWithIo({ workers: s.workers, depth: s.depth });
         const settings: PanelSettings = {
           mode: 'watermark',
           images: latest.current.images.map(toPanelImage),
@@ -55,8 +55,13 @@ export function AutomationPanelProbe({ onStatsUpdate }: { onStatsUpdate: (s: Bat
           customSuffix: s.customSuffix ?? '',
           renameBase: s.renameBase ?? '',
         };
-        await engine.startBatchProcessing(settings);
-        return engine.getState();
+        try {
+          await engine.startBatchProcessing(settings);
+          return engine.getState();
+        } finally {
+          // An engine made for this one run: its workers, canvases and buffers go with it.
+          io.dispose?.();
+        }
       },
     });
   }, []);

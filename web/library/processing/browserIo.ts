@@ -6,11 +6,12 @@
 import { carryExif, ImageModifier, MAKER_NOTE_MOVED } from '../../adjust/engine';
 import type { ImageModifierConfig } from '../../adjust/engine';
 import { BufferPool } from '../../framework/bufferPool';
-import { commands, decodeImageInto, DecodeRefused, dialog, hostErrorCode, isNativeShell, usableCores, usableCoresNow, workerBudget } from '../../framework';
+import { commands, decodeFailedText, decodeImageInto, DecodeDamaged, DecodeRefused, dialog, hostErrorCode, isNativeShell, usableCores, usableCoresNow, workerBudget } from '../../framework';
 import { encodeImage, encodeImageToFile, type EncodeType, type RgbaPixels } from '../../framework/encode';
 import type { WatermarkConfig, WatermarkLayer } from '../../watermark/model';
 import { renderWatermarkLayers } from '../../watermark/model';
-import { diskSourceOf, hasImageBytes, loadImageBlob } from '../imageBytes';
+import { diskSourceOf, hasImageBytes, imageDamage, loadImageBlob } from '../imageBytes';
+import { whenRead } from '../importProgress';
 import { downloadBlob, writeOutputFile } from '../outputFile';
 import { imageFormatOf, pathBaseName } from '../paths';
 import type { SharedImage } from '../types';
@@ -18,7 +19,7 @@ import type { PanelIo } from './engine';
 import { drawableSizeError } from './limits';
 import type { Rendered, RenderRequest } from './road';
 import type { AllocJob, AllocReply } from './alloc.worker';
-import type { RenderJob, RenderReply } from './render.worker';
+import { RenderPool, RenderPoolBroken } from './renderPool';
 import type { PanelImage } from './types';
 
 type PageCanvas = HTMLCanvasElement | OffscreenCanvas;
@@ -47,6 +48,21 @@ function hostDecodablePath(image: PanelImage): string | null {
   return path && imageFormatOf(path) === 'jpg' ? path : null;
 }
 
+/**
+ * Fails a photo whose data is damaged before the web view's decoder draws
+ * what it could read of it. A file that cannot even be read for the check
+ * is left to the load that follows (which reports that).
+ */
+async function refuseDamaged(image: PanelImage): Promise<void> {
+  let damage: string | null = null;
+  try {
+    damage = await imageDamage(sharedOf(image));
+  } catch {
+    return;
+  }
+  if (damage) throw new DecodeDamaged(damage);
+}
+
 /** The photo as the worker takes it: pixels the host decoded, else its file. */
 async function workerSourceOf(image: PanelImage, buffers: PixelBuffers): Promise<PhotoSource> {
   const path = hostDecodablePath(image);
@@ -55,11 +71,13 @@ async function workerSourceOf(image: PanelImage, buffers: PixelBuffers): Promise
       const decoded = await decodeImageInto(path, (n) => buffers.take(n), nextTask);
       return { pixels: { width: decoded.width, height: decoded.height, data: decoded.data } };
     } catch (err) {
-      // A file the host leaves to the web view (a colour profile, damage, not
-      // really a JPEG) or cannot read: the web view's decoder answers for it.
+      // A file the host leaves to the web view (a colour profile, CMYK, not
+      // really a JPEG) or cannot read: the web view's decoder answers for
+      // it. Damaged data fails the photo (DecodeDamaged is no refusal).
       if (!(err instanceof DecodeRefused)) throw err;
     }
   }
+  await refuseDamaged(image);
   try {
     return { photo: await sourceBlobOf(image) };
   } catch {
@@ -73,8 +91,8 @@ export async function loadImageElement(url: string): Promise<HTMLImageElement> {
   img.src = url;
   try {
     await img.decode();
-  } catch {
-    throw new Error('图片加载失败');
+  } catch (err) {
+    throw new Error(decodeFailedText((err instanceof Error && err.message) || '无法识别的图片数据'));
   }
   return img;
 }
@@ -160,12 +178,17 @@ const maker = new BufferMaker();
  * encodes. A buffer handed to the host is one JavaScriptCore no longer lets
  * go to a worker (its C API touched it), so transit buffers never reach
  * the host: the drawn pixels are copied into a staging buffer, in slices
- * between frames. Let go after a few idle seconds so a finished batch holds
- * nothing.
+ * between frames. Each set keeps a few photos' worth at most (a batch of
+ * many sizes takes a larger kept buffer through a view of its first bytes)
+ * and lets go after a few idle seconds, so a finished batch holds nothing.
  */
 class PixelBuffers {
-  private readonly pool = new BufferPool();
+  private readonly pool: BufferPool;
   private static readonly SLICE = 8 << 20;
+
+  constructor(capBytes: number) {
+    this.pool = new BufferPool({ capBytes });
+  }
 
   async copyOf(bytes: Uint8Array | Uint8ClampedArray): Promise<Uint8Array> {
     const out = await this.take(bytes.byteLength);
@@ -180,57 +203,47 @@ class PixelBuffers {
     this.pool.give(buffer);
   }
 
+  clear(): void {
+    this.pool.clear();
+  }
+
+  /** A view of exactly `byteLength` bytes at the start of a kept or new buffer. */
   async take(byteLength: number): Promise<Uint8Array> {
-    return new Uint8Array(this.pool.take(byteLength) ?? (await maker.make(byteLength)));
+    return new Uint8Array(this.pool.take(byteLength, { larger: true }) ?? (await maker.make(byteLength)), 0, byteLength);
   }
 }
 
+/** A few 24 MP photos' pixels: the transit set serves every photo in flight, the staging set one encode at a time. */
+const TRANSIT_CAP = 384 << 20;
+const STAGING_CAP = 192 << 20;
+
 type PhotoSource = { pixels: { width: number; height: number; data: Uint8Array } } | { photo: Blob };
 
-class RenderPool {
-  readonly buffers = new PixelBuffers();
-  private readonly idle: Worker[] = [];
-  private readonly waiting: ((w: Worker) => void)[] = [];
-  private readonly all: Worker[] = [];
-  private next = 0;
+/** The render workers and the buffers photos travel in to them. */
+class RenderWorkers {
+  readonly buffers = new PixelBuffers(TRANSIT_CAP);
+  readonly pool: RenderPool;
 
   constructor(size: number) {
-    for (let i = 0; i < size; i++) {
-      const w = new Worker(new URL('./render.worker.ts', import.meta.url), { type: 'module' });
-      this.all.push(w);
-      this.idle.push(w);
-    }
-  }
-
-  private take(): Promise<Worker> {
-    const w = this.idle.pop();
-    return w ? Promise.resolve(w) : new Promise((resolve) => this.waiting.push(resolve));
-  }
-
-  private give(w: Worker): void {
-    const next = this.waiting.shift();
-    if (next) next(w);
-    else this.idle.push(w);
+    this.pool = new RenderPool({
+      size,
+      spawn: () => new Worker(new URL('./render.worker.ts', import.meta.url), { type: 'module' }),
+      onIdle: () => this.buffers.clear(),
+    });
   }
 
   async render(source: PhotoSource, layers: WatermarkLayer[]): Promise<RgbaPixels> {
-    const worker = await this.take();
-    const id = ++this.next;
-    try {
-      const reply = await new Promise<RenderReply>((resolve) => {
-        worker.onmessage = (e: MessageEvent<RenderReply>) => {
-          if (e.data.id === id) resolve(e.data);
-        };
-        worker.onerror = (e) => resolve({ id, ok: false, error: e.message || '水印渲染线程出错' });
-        // Decoded pixels move to the worker and come back drawn in the same buffer.
-        const job: RenderJob = 'pixels' in source ? { id, pixels: source.pixels, layers } : { id, photo: source.photo, layers };
-        worker.postMessage(job, 'pixels' in source ? [source.pixels.data.buffer as ArrayBuffer] : []);
-      });
-      if (!reply.ok) throw new Error(reply.error);
-      return { width: reply.width, height: reply.height, data: reply.data };
-    } finally {
-      this.give(worker);
-    }
+    // Decoded pixels move to the worker and come back drawn in the same buffer.
+    const reply =
+      'pixels' in source
+        ? await this.pool.render({ pixels: source.pixels, layers }, [source.pixels.data.buffer as ArrayBuffer])
+        : await this.pool.render({ photo: source.photo, layers }, []);
+    return { width: reply.width, height: reply.height, data: reply.data };
+  }
+
+  dispose(): void {
+    this.pool.dispose();
+    this.buffers.clear();
   }
 }
 
@@ -261,8 +274,8 @@ function renderedOf(source: RgbaPixels | PageCanvas, buffers?: PixelBuffers): Br
         r.source.height = 0;
       } else if (r.source && buffers) {
         // Written (or given up): the next photo of this size is drawn in it.
-        const { buffer, byteOffset, byteLength } = r.source.data;
-        if (byteOffset === 0 && byteLength === buffer.byteLength) buffers.give(buffer as ArrayBuffer);
+        const { buffer, byteOffset } = r.source.data;
+        if (byteOffset === 0) buffers.give(buffer as ArrayBuffer);
       }
       r.source = null;
     },
@@ -285,20 +298,27 @@ export function defaultRenderWorkers(): number {
   return workerBudget(usableCoresNow(), 4);
 }
 
+/** The panel's record of a photo once its import has read it (see `RoadIo.ready`). */
+async function readyImage(image: PanelImage): Promise<PanelImage> {
+  if (image.objectUrl || image.sourceBlob || !image.path) return image;
+  const filled = await whenRead(image.path);
+  if (!filled?.objectUrl) return image;
+  const { objectUrl, size, exifDateTime, exifAltitude, exifLatitude, exifLongitude } = filled;
+  return { ...image, objectUrl, size: size ?? image.size, exifDateTime, exifAltitude, exifLatitude, exifLongitude };
+}
+
 export function createBrowserIo(options: BrowserIoOptions): PanelIo<BrowserRendered> {
-  let pool: RenderPool | null = null;
+  let pool: RenderWorkers | null = null;
   const poolOf = () => {
     if (options.workers <= 0 || typeof Worker === 'undefined') return null;
-    try {
-      pool ??= new RenderPool(options.workers);
-    } catch {
-      options.workers = 0;
-    }
-    return pool;
+    pool ??= new RenderWorkers(options.workers);
+    // Workers that keep dying leave the photos to the page's road.
+    return pool.pool.broken ? null : pool;
   };
   const host = new HostQueue();
 
   async function renderOnPage(req: RenderRequest): Promise<BrowserRendered> {
+    await refuseDamaged(req.image);
     const blob = await sourceBlobOf(req.image);
     const url = URL.createObjectURL(blob);
     try {
@@ -324,7 +344,7 @@ export function createBrowserIo(options: BrowserIoOptions): PanelIo<BrowserRende
   }
 
   const sourceOf = (r: BrowserRendered) => r.source ?? released();
-  const staging = new PixelBuffers();
+  const staging = new PixelBuffers(STAGING_CAP);
 
   /**
    * A host call on the drawing's pixels (a staged copy of a transit
@@ -345,11 +365,23 @@ export function createBrowserIo(options: BrowserIoOptions): PanelIo<BrowserRende
   }
 
   return {
-    async render(req) {
+    ready: readyImage,
+    async render(request) {
+      const req = { ...request, image: await readyImage(request.image) };
       const workers = req.mode === 'watermark' ? poolOf() : null;
       if (!workers) return renderOnPage(req);
       const source = await workerSourceOf(req.image, workers.buffers);
-      return renderedOf(await workers.render(source, stackOf(req.layers, req.watermarkConfig)), workers.buffers);
+      try {
+        return renderedOf(await workers.render(source, stackOf(req.layers, req.watermarkConfig)), workers.buffers);
+      } catch (err) {
+        if (err instanceof RenderPoolBroken) return renderOnPage(req);
+        throw err;
+      }
+    },
+    dispose() {
+      pool?.dispose();
+      pool = null;
+      staging.clear();
     },
     async write(r, path, type, quality, replaces) {
       if (isNativeShell() && replaces && type !== 'image/png') {

@@ -1,4 +1,4 @@
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import type { BatchStats } from '../../common/pageTypes';
 import { PanelEngine, statsOf } from './engine';
 import { disk, img, makeFakeHost, settingsFor, type FakeHostOptions } from './testing/fakeHost';
@@ -191,12 +191,22 @@ describe('unwritten images are failures', () => {
     expect(t.stats.at(-1)).toEqual({ total: 2, completed: 0, processing: 0, failed: 2 });
   });
 
-  it('a single export whose folder picker and save dialog were cancelled is failed, not done', async () => {
+  it('a single export whose folder picker and save dialog were cancelled is a cancel: nothing written, failed or left running', async () => {
     const t = setup({ folderAnswers: [null], saveAnswers: [null] });
     await t.engine.exportCurrentImage(settingsFor([img('x.jpg')]));
     expect(t.files.size).toBe(0);
+    expect(t.renders).toHaveLength(0);
+    expect(t.stats.at(-1)).toEqual({ total: 0, completed: 0, processing: 0, failed: 0 });
+    expect(t.engine.getState().failures).toEqual([]);
+    expect(t.engine.getState().reportOpen).toBe(false);
+  });
+
+  it('a save dialog that could not open fails the export with its reason', async () => {
+    const t = setup({ folderAnswers: [null] });
+    t.host.io.askSavePath = () => Promise.reject(new Error('no portal'));
+    await t.engine.exportCurrentImage(settingsFor([img('x.jpg')]));
     expect(t.stats.at(-1)).toEqual({ total: 1, completed: 0, processing: 0, failed: 1 });
-    expect(t.engine.getState().failures).toEqual([{ name: 'x.jpg', error: '未写入文件：已取消保存' }]);
+    expect(t.engine.getState().failures).toEqual([{ name: 'x.jpg', error: '未写入文件：保存对话框打开失败（no portal）' }]);
   });
 
   it('a single export saved through the dialog writes the chosen path and is done', async () => {
@@ -277,6 +287,20 @@ describe('pipelined run', () => {
     expect(one.files.map(([p]) => p)).toEqual(['/out/z_水印.jpg', '/out/z_水印_01.jpg', '/out/slow_水印.jpg', '/out/z_水印_02.jpg', '/out/q_水印.jpg']);
   });
 
+  it.each([1, 2, 3])('draws exactly %i ahead while the writer is slow, never more', async (depth) => {
+    const t = setup({ depth });
+    const write = t.host.io.write;
+    let most = 0;
+    t.host.io.write = async (...args) => {
+      for (let i = 0; i < 20; i++) await new Promise((r) => setTimeout(r, 0));
+      most = Math.max(most, t.renders.filter((r) => r.released === 0).length);
+      return write(...args);
+    };
+    await t.engine.startBatchProcessing(settingsFor(Array.from({ length: 10 }, (_, i) => disk('/in', `p${i}.jpg`)), { outputFolder: '/out' }));
+    expect(t.files.size).toBe(10);
+    expect(most).toBe(depth);
+  });
+
   it('keeps no more than depth drawings alive and releases each once', async () => {
     const four = await trace(3);
     expect(four.max).toBeLessThanOrEqual(3);
@@ -302,6 +326,33 @@ describe('info cards in a batch', () => {
     const t = await batch([a, b], { layers: [card('typed')], outputFolder: '/out' });
     expect(t.files.get('/out/a_水印.jpg')).toContain('[typed');
     expect(t.files.get('/out/b_水印.jpg')).toContain('2023-02-03 04:05');
+  });
+});
+
+describe('a batch started while the import is still reading', () => {
+  it('waits for each photo to be read and prints its own capture data; one the import could not read fails', async () => {
+    const card = { id: 'c', visible: true, type: 'infoCard' as const, infoCard: { lines: [{ id: 'time', label: '时间', text: 'typed', enabled: true }] } };
+    const a = disk('/in', 'a.jpg');
+    const late = disk('/in', 'late.jpg', { objectUrl: '' });
+    const gone = disk('/in', 'gone.jpg', { objectUrl: '' });
+    const t = setup({ renderFails: { 'gone.jpg': '图片加载失败' } });
+    let finishImport!: () => void;
+    const imported = new Promise<void>((resolve) => (finishImport = resolve));
+    const asked: string[] = [];
+    t.host.io.ready = async (image) => {
+      if (image.objectUrl) return image;
+      asked.push(image.name);
+      await imported;
+      return image.name === 'late.jpg' ? { ...image, objectUrl: 'app://late', exifDateTime: '2023-02-03 04:05:06' } : image;
+    };
+    const run = t.engine.startBatchProcessing(settingsFor([a, late, gone], { layers: [card], outputFolder: '/out' }));
+    await vi.waitFor(() => expect(asked).toEqual(['late.jpg']));
+    // Nothing of the late photo is written before it was read.
+    expect([...t.files.keys()]).toEqual(['/out/a_水印.jpg']);
+    finishImport();
+    await run;
+    expect(t.files.get('/out/late_水印.jpg')).toContain('2023-02-03 04:05');
+    expect(t.engine.getState().failures).toEqual([{ name: 'gone.jpg', error: '图片加载失败' }]);
   });
 });
 

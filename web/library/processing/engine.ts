@@ -19,6 +19,8 @@ export interface PanelIo<R extends Rendered = Rendered> extends RoadIo<R> {
   askSavePath(fileName: string, type: EncodeType): Promise<string | null>;
   /** The web view's own download (outside the desktop app). */
   download(rendered: R, fileName: string, type: EncodeType): Promise<void>;
+  /** Lets go of workers and buffers now (an engine made for one run). */
+  dispose?(): void;
 }
 
 export interface PanelHost<R extends Rendered = Rendered> {
@@ -76,6 +78,8 @@ export function statsOf(statuses: readonly ItemStatus[]): BatchStats {
   const count = (s: ItemStatus['status']) => statuses.filter((x) => x.status === s).length;
   return { total: statuses.length, completed: count('completed'), processing: count('processing'), failed: count('error') };
 }
+
+const messageOf = (err: unknown): string | undefined => (err instanceof Error ? err.message : typeof err === 'string' ? err : undefined) || undefined;
 
 const pending = (id: string): ItemStatus => ({ id, status: 'pending', progress: 0 });
 
@@ -194,11 +198,15 @@ export class PanelEngine<R extends Rendered = Rendered> {
     };
     let path: string | null = null;
     if (native) {
-      path = await this.host.io.askSavePath(fileName, type).catch((err) => {
+      try {
+        path = await this.host.io.askSavePath(fileName, type);
+      } catch (err) {
         this.log.error('[ProcessingPanel] 选择保存位置失败:', err);
-        return null;
-      });
-      if (!path) return fail(TEXT.saveCancelled);
+        return fail(TEXT.saveDialogFailed(messageOf(err)));
+      }
+      // A cancelled dialog is the user's choice, not a failure: nothing is
+      // counted and the run's counts are cleared.
+      if (!path) return this.report(0, 0, 0, 0);
     }
     if (!image.objectUrl && !image.sourceBlob && !image.path) {
       this.host.alert(TEXT.notLoadedYet);

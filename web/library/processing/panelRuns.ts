@@ -27,9 +27,15 @@ export interface PanelRunOptions {
 }
 
 export function createPanelEngine(options: PanelRunOptions = {}): PanelEngine<BrowserRendered> {
+  return createPanelEngineWithIo(options).engine;
+}
+
+/** An engine and its road, for a caller that lets the road go after its run. */
+export function createPanelEngineWithIo(options: PanelRunOptions = {}) {
   const workers = options.workers ?? defaultRenderWorkers();
-  return new PanelEngine<BrowserRendered>({
-    io: createBrowserIo({ workers }),
+  const io = createBrowserIo({ workers });
+  const engine = new PanelEngine<BrowserRendered>({
+    io,
     isNativeShell,
     pickFolder: () => commands.selectOutputFolder(),
     confirm: (message, o) => confirmDialog(message, o),
@@ -38,6 +44,7 @@ export function createPanelEngine(options: PanelRunOptions = {}): PanelEngine<Br
     // One drawing waits for the host's encoder while each worker draws the next.
     depth: options.depth ?? workers + 1,
   });
+  return { engine, io };
 }
 
 export function panelEngine(mode: PanelMode): PanelEngine<BrowserRendered> {

@@ -62,8 +62,9 @@ async function renderFile(job: Extract<RenderJob, { photo: Blob }>): Promise<Ren
   let bitmap: ImageBitmap;
   try {
     bitmap = await createImageBitmap(job.photo, { imageOrientation: 'from-image' });
-  } catch {
-    return { id: job.id, ok: false, error: '图片加载失败' };
+  } catch (err) {
+    // Bytes no decoder here can read (a text file named .jpg, an empty file).
+    return { id: job.id, ok: false, error: `图片解码失败：${(err instanceof Error && err.message) || '无法识别的图片数据'}` };
   }
   try {
     const { width, height } = bitmap;

@@ -41,6 +41,11 @@ export interface RoadIo<R extends Rendered = Rendered> {
   write(rendered: R, path: string, type: EncodeType, quality: number, replaces?: PanelImage): Promise<boolean>;
   /** Whether a file is already at `path`. */
   exists(path: string): Promise<boolean>;
+  /**
+   * The image as it is once its import has read it (a batch may start while
+   * an import is still reading its files); the image itself when it is.
+   */
+  ready?(image: PanelImage): Promise<PanelImage>;
 }
 
 /** More numbers than any folder holds for one stem; past them something is wrong with `exists`. */
@@ -165,7 +170,9 @@ export async function runRoad<R extends Rendered>(jobs: readonly RoadJob[], ctx:
 
   const render = async (job: RoadJob): Promise<RenderResult<R>> => {
     try {
-      return { ok: true, rendered: await io.render(requestFor(settings, job)) };
+      // Its capture data too is known only once it was read (info cards print it).
+      const image = io.ready ? await io.ready(job.image) : job.image;
+      return { ok: true, rendered: await io.render(requestFor(settings, { ...job, image })) };
     } catch (err) {
       return { ok: false, error: messageOf(err) ?? TEXT.processFailed };
     }

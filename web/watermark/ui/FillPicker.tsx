@@ -24,6 +24,8 @@ export interface FillPickerProps {
   allowTypes?: readonly FillKind[];
   triggerClassName?: string;
   disabled?: boolean;
+  /** Told of an uploaded picture's file with its new address, before `onChange` (a page that draws it elsewhere needs the file). */
+  onImageFile?: (file: File, url: string) => void;
 }
 
 const ALL_KINDS: readonly FillKind[] = ['none', 'solid', 'gradient', 'image'];
@@ -42,7 +44,7 @@ export function fillCss(value: FillValue): string {
   }
 }
 
-export function FillPicker({ value, onChange, allowTypes = ALL_KINDS, triggerClassName, disabled }: FillPickerProps) {
+export function FillPicker({ value, onChange, allowTypes = ALL_KINDS, triggerClassName, disabled, onImageFile }: FillPickerProps) {
   const [open, setOpen] = useState(false);
   const [customOpen, setCustomOpen] = useState(false);
   const [recent, setRecent] = useState<string[]>(() => recentColorsRecord.load());
@@ -203,7 +205,9 @@ export function FillPicker({ value, onChange, allowTypes = ALL_KINDS, triggerCla
                     const file = e.target.files?.[0];
                     e.target.value = '';
                     if (!file || !file.type.startsWith('image/')) return;
-                    onChange({ type: 'image', url: URL.createObjectURL(file), name: file.name, opacity: value.opacity });
+                    const url = URL.createObjectURL(file);
+                    onImageFile?.(file, url);
+                    onChange({ type: 'image', url, name: file.name, opacity: value.opacity });
                   }}
                 />
                 {value.url ? (

@@ -83,7 +83,7 @@ export function LayerFrames(props: LayerFramesProps) {
   const active = layers.find((l) => l.id === activeLayerId);
 
   const frameStyle = (layer: WatermarkLayer, box: NonNullable<ReturnType<typeof boxOf>>) => {
-    const f = frameRect(box, previewSize, shown, shown);
+    const f = frameRect(box, previewSize, shown, shown, zoom);
     return { left: f.left, top: f.top, width: f.width, height: f.height, transform: `rotate(${layer.rotation ?? 0}deg)`, transformOrigin: `${f.originX}px ${f.originY}px` };
   };
 
@@ -112,7 +112,8 @@ export function LayerFrames(props: LayerFramesProps) {
                   <div
                     className="frame-handle handle-turn"
                     title="拖动旋转水印"
-                    style={{ transform: `translateX(-50%) scale(${hs})` }}
+                    // Scaled about the frame's top edge, so its distance above the frame keeps its screen size too.
+                    style={{ transform: `translateX(-50%) scale(${hs})`, transformOrigin: '50% 26px' }}
                     onPointerDown={(e) => begin(e, startTurn(active, { x: e.clientX, y: e.clientY }, screenCentre(e.currentTarget as HTMLElement)))}
                   />
                   <div

@@ -5,6 +5,7 @@ import { identityCorners, type ImageModifierConfig } from '../../adjust/engine';
 import { PerspectiveOverlay } from '../../adjust/ui';
 import { gradientToCss } from '../fills';
 import { borderPixels, displayGeometry, dragCropRegion, fixedCropFrame, offsetForPosition, type CropEdge, type DisplayGeometry } from './modifyMath';
+import { handleScale } from './previewMath';
 
 export const modifyDisplayGeometry = displayGeometry;
 
@@ -145,7 +146,7 @@ export function ModifyOverlays({ config, geometry, zoom, source, perspectiveMode
           <div className="crop-border" style={{ borderRadius: radius, ...borderStyle }} />
           {config.mode === 'freeCrop' &&
             (config.circleMode ? EDGES_CIRCLE : EDGES_ALL).map((edge) => (
-              <div key={edge} className={`crop-handle crop-${edge}`} style={{ transform: `scale(${zoom < 100 ? Math.min(2, 100 / zoom) : 1})` }} onPointerDown={(e) => startFree(e, edge)} />
+              <div key={edge} className={`crop-handle crop-${edge}`} style={{ transform: `scale(${handleScale(zoom)})` }} onPointerDown={(e) => startFree(e, edge)} />
             ))}
         </div>
       ) : (

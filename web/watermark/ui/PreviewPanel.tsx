@@ -11,7 +11,7 @@ import { operationGuides, watermarkGuide, type Guide } from './guides';
 import { LayerFrames } from './LayerFrames';
 import { ModifyOverlays, modifyDisplayGeometry } from './ModifyOverlays';
 import type { PanelImage } from './panelImage';
-import { DUPLICATE_OFFSET, displaySize, layerCentre, nudgeCentre, scaleLayerForPreview, type ArrowKey } from './previewMath';
+import { DUPLICATE_OFFSET, displaySize, layerCentre, nudgeCentre, pictureUnderPointer, scaleLayerForPreview, type ArrowKey } from './previewMath';
 import { PreviewCanvas } from './PreviewCanvas';
 import { PreviewPopover } from './PreviewPopover';
 import { isCropAdjusting, usePreviewImage, type PreviewMode } from './usePreviewImage';
@@ -70,7 +70,7 @@ export function PreviewPanel(props: PreviewPanelProps) {
   const modifyConfig = mode === 'modify' ? (config as ImageModifierConfig) : undefined;
   const cropAdjusting = isCropAdjusting(modifyConfig);
 
-  const { preview, loading, source, copy, selected, redraw } = usePreviewImage({
+  const { preview, loading, source, sourceFailed, copy, selected, redraw } = usePreviewImage({
     images,
     selectedImageId,
     mode,
@@ -92,7 +92,8 @@ export function PreviewPanel(props: PreviewPanelProps) {
         : null;
   const totalBox = geometry ? geometry.total : shown;
   const resetKey = `${selectedImageId ?? ''}|${mode}|${props.viewResetKey ?? ''}`;
-  const { view, area, wheelPanning, fit, zoomIn, zoomOut, reset100, onWheel, startPan } = usePreviewView(areaRef, totalBox, resetKey, perspectiveMode ? 0.8 : 1);
+  const comparing = compare && !cropAdjusting;
+  const { view, area, wheelPanning, fit, zoomIn, zoomOut, reset100, onWheel, startPan } = usePreviewView(areaRef, totalBox, resetKey, perspectiveMode ? 0.8 : 1, comparing);
 
   useEffect(() => {
     if (area) setAreaLong(Math.max(area.width, area.height));
@@ -105,16 +106,24 @@ export function PreviewPanel(props: PreviewPanelProps) {
     if (cropAdjusting) setCompare(false);
   }, [cropAdjusting]);
 
-  // The wheel zooms only over the shown picture, not over the empty area around it.
+  // The wheel zooms only over a visible part of a shown picture, decided by
+  // the pointer's position: the layer frames and the crop overlays lie over
+  // the picture and are what the events hit. The pop-overs keep their wheel.
   useEffect(() => {
-    const el = wrapperRef.current;
-    if (!el) return undefined;
+    const area = areaRef.current;
+    if (!area) return undefined;
     const handler = (e: WheelEvent) => {
-      if ((e.target as HTMLElement).closest('.preview-picture')) onWheel(e);
+      if (e.target instanceof Element && e.target.closest('.preview-overlay-buttons')) return;
+      const pictures = [...area.querySelectorAll<HTMLElement>('.preview-picture')].map((picture) => {
+        const frame = picture.closest<HTMLElement>('.compare-half') ?? area;
+        return { frame, rects: { picture: picture.getBoundingClientRect(), frame: frame.getBoundingClientRect() } };
+      });
+      const at = pictureUnderPointer({ x: e.clientX, y: e.clientY }, pictures.map((p) => p.rects));
+      if (at >= 0) onWheel(e, pictures[at].frame);
     };
-    el.addEventListener('wheel', handler, { passive: false });
-    return () => el.removeEventListener('wheel', handler);
-  });
+    area.addEventListener('wheel', handler, { passive: false });
+    return () => area.removeEventListener('wheel', handler);
+  }, [onWheel]);
 
   const activeLayer = layers?.find((l) => l.id === activeLayerId);
   const latest = useRef({ preview, layers, activeLayer, props });
@@ -195,7 +204,7 @@ export function PreviewPanel(props: PreviewPanelProps) {
   if (images.length === 0) body = <CanvasEmptyState title="暂无图片预览" subtitle="请先在下方「源图库」中选择图片" />;
   else if (!selected) body = <CanvasEmptyState title="未选择图片" subtitle="请在下方「源图库」中点击选择一张图片" />;
   else if (!effect || !shown || !totalBox) {
-    body = loading || !source ? (
+    body = loading || (!source && !sourceFailed) ? (
       <div className="preview-status">
         <span className="spinner" />
         生成预览中...
@@ -203,7 +212,7 @@ export function PreviewPanel(props: PreviewPanelProps) {
     ) : (
       <CanvasEmptyState title="无法生成预览" />
     );
-  } else if (compare && !cropAdjusting) {
+  } else if (comparing) {
     body = (
       <div className="preview-compare">
         {(
@@ -309,7 +318,7 @@ export function PreviewPanel(props: PreviewPanelProps) {
       </div>
       <div
         ref={areaRef}
-        className={`preview-area${panMode ? (panning ? ' grabbing' : ' grab') : ''}${wheelPanning ? ' wheel-panning' : ''}`}
+        className={`preview-area vq-preview-surface${panMode ? (panning ? ' grabbing' : ' grab') : ''}${wheelPanning ? ' wheel-panning' : ''}`}
         onPointerDown={onAreaPointerDown}
       >
         {body}

@@ -4,7 +4,7 @@ import { useCallback, useEffect, useImperativeHandle, useMemo, useRef, useState,
 import { BatchConfirmDialog, HintToast, useWheelSlider, type BatchStats, type Hint, type PageHandle } from '../../common';
 import { removeRaw, storageArea } from '../../common/storage';
 import { commands } from '../../framework';
-import { useRelay, useLibraryImages, useStash } from '../../library';
+import { useRelayRegistration, useLibraryImages, useStash } from '../../library';
 import { ProcessingPanel, type FileNameMode, type PanelHandle, type PanelImage, type ProcessingOptions as PanelOptions } from '../../library/processing';
 import { GLOBAL_SEGS_KEY, GLOBAL_TEXTS_KEY } from '../infoCard/memory';
 import { defaultWatermarkConfig, MAX_WATERMARK_LAYERS, type WatermarkConfig } from '../layers';
@@ -124,17 +124,16 @@ export function WatermarkContainer({ onImagesProcessed, ref }: WatermarkContaine
 
   // Stash and relay go through the processing panel while the page is shown.
   const { registerStash } = useStash();
-  const { registerRelay } = useRelay();
   const originCount = useLibraryImages('origin').length;
   const relayCount = useLibraryImages('relay').length;
   useEffect(() => {
     registerStash(async (req) => (panelRef.current ? panelRef.current.stashCurrentImage({ mode: req.mode, replaceId: req.replaceId ?? undefined }) : 'unsupported'));
     return () => registerStash(null);
   }, [registerStash]);
-  useEffect(() => {
-    registerRelay(async (library, onProgress) => (panelRef.current ? panelRef.current.receiveBatch(library, onProgress) : 0), { origin: originCount, relay: relayCount });
-  }, [registerRelay, originCount, relayCount]);
-  useEffect(() => () => registerRelay(null), [registerRelay]);
+  useRelayRegistration(true, async (library, onProgress) => (panelRef.current ? panelRef.current.receiveBatch(library, onProgress) : 0), {
+    origin: originCount,
+    relay: relayCount,
+  });
 
   const { recordStats, recordStart: onProcessingStart } = ctx;
   const onStats = useCallback(

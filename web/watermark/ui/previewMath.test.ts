@@ -7,6 +7,7 @@ import {
   frameRect,
   handleScale,
   nudgeCentre,
+  pictureUnderPointer,
   pointerFraction,
   previewLongSide,
   scaleLayerBy,
@@ -91,9 +92,14 @@ describe('zoom', () => {
     [100, 1],
     [200, 1],
     [50, 2],
-    [20, 2],
+    [20, 5],
+    [10, 10],
     [80, 1.25],
   ])('handles at zoom %i scale by %f', (z, s) => expect(handleScale(z)).toBe(s));
+
+  it.each([10, 15, 33, 50, 80, 100, 250, 400])('a handle of 14 units stays 14 screen pixels at zoom %i', (z) => {
+    expect(14 * handleScale(z) * (z / 100)).toBeGreaterThanOrEqual(14 - 1e-9);
+  });
 });
 
 describe('pointer and frames', () => {
@@ -111,6 +117,29 @@ describe('pointer and frames', () => {
   it('maps a box on the preview to the shown picture, at least 12 px', () => {
     const f = frameRect({ x: 100, y: 50, width: 4, height: 40, rotationCenterX: 2, rotationCenterY: 20 }, { width: 500, height: 250 }, { width: 1000, height: 500 }, { width: 1000, height: 500 });
     expect(f).toEqual({ left: 200, top: 100, width: 12, height: 80, originX: 4, originY: 40 });
+  });
+
+  it.each([
+    [20, 60, 80],
+    [200, 8, 80],
+  ])('at zoom %i the least frame is %f wrapper units, 12 on screen', (zoom, least, height) => {
+    const f = frameRect({ x: 0, y: 0, width: 4, height: 40, rotationCenterX: 2, rotationCenterY: 20 }, { width: 500, height: 250 }, { width: 1000, height: 500 }, { width: 1000, height: 500 }, zoom);
+    expect([f.width, f.height]).toEqual([least, height]);
+  });
+
+  const rect = (left: number, top: number, right: number, bottom: number) => ({ left, top, right, bottom });
+  it.each([
+    ['over the picture', { x: 200, y: 200 }, 0],
+    ['over the empty area beside it', { x: 20, y: 200 }, -1],
+    ['over a part the frame cuts off', { x: 200, y: 450 }, -1],
+    ['over the second half', { x: 700, y: 200 }, 1],
+    ['on the first half, left of its picture', { x: 450, y: 200 }, -1],
+  ])('the wheel point %s finds picture %s', (_what, point, index) => {
+    const shown = [
+      { picture: rect(100, 50, 400, 600), frame: rect(0, 0, 500, 400) },
+      { picture: rect(600, 50, 900, 600), frame: rect(500, 0, 1000, 400) },
+    ];
+    expect(pictureUnderPointer(point, shown)).toBe(index);
   });
 
   it('shows the source size unless the preview aspect differs', () => {

@@ -126,12 +126,23 @@ export interface FrameRect {
   originY: number;
 }
 
-/** A layer box on the preview mapped into the wrapper's unscaled coordinates. */
-export function frameRect(box: Box, preview: { width: number; height: number }, shown: { width: number; height: number }, wrapper: { width: number; height: number }): FrameRect {
+/**
+ * A layer box on the preview mapped into the wrapper's unscaled coordinates;
+ * at least 12 screen pixels each way at the given zoom (the wrapper is
+ * scaled by the zoom, so the least size in its units grows as it shrinks).
+ */
+export function frameRect(
+  box: Box,
+  preview: { width: number; height: number },
+  shown: { width: number; height: number },
+  wrapper: { width: number; height: number },
+  zoom = 100,
+): FrameRect {
   const sx = shown.width / preview.width;
   const sy = shown.height / preview.height;
-  const width = Math.max(MIN_FRAME, box.width * sx);
-  const height = Math.max(MIN_FRAME, box.height * sy);
+  const least = (MIN_FRAME * 100) / clampZoom(zoom);
+  const width = Math.max(least, box.width * sx);
+  const height = Math.max(least, box.height * sy);
   return {
     left: (wrapper.width - shown.width) / 2 + box.x * sx,
     top: (wrapper.height - shown.height) / 2 + box.y * sy,
@@ -142,8 +153,35 @@ export function frameRect(box: Box, preview: { width: number; height: number }, 
   };
 }
 
-/** Handles keep their size when zoomed out. */
-export const handleScale = (zoom: number): number => (zoom < 100 ? Math.min(2, 100 / zoom) : 1);
+/**
+ * Handles keep their screen size when zoomed out. They sit in the wrapper,
+ * which the zoom scales; a cap at twice their size would shrink them to dots
+ * of 3 px below 50 % (a 24 MP photo fits a window at about 15 %).
+ */
+export const handleScale = (zoom: number): number => (zoom < 100 ? 100 / clampZoom(zoom) : 1);
+
+export interface Rect {
+  left: number;
+  top: number;
+  right: number;
+  bottom: number;
+}
+
+/**
+ * Which shown picture the pointer is over: the first whose visible part (its
+ * rectangle cut by the frame it is shown in) holds the point; -1 for none.
+ * Decided by position, since frames and overlays lie over the picture and
+ * take the events.
+ */
+export function pictureUnderPointer(point: Point, shown: readonly { picture: Rect; frame: Rect }[]): number {
+  return shown.findIndex(({ picture, frame }) => {
+    const left = Math.max(picture.left, frame.left);
+    const right = Math.min(picture.right, frame.right);
+    const top = Math.max(picture.top, frame.top);
+    const bottom = Math.min(picture.bottom, frame.bottom);
+    return point.x >= left && point.x < right && point.y >= top && point.y < bottom;
+  });
+}
 
 /** The layer copied for the preview's reduced picture: only pixel sizes shrink. */
 export function scaleLayerForPreview<T extends WatermarkConfig>(layer: T, s: number): T {

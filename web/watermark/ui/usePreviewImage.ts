@@ -4,7 +4,7 @@
 // this page. The last request always wins.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { ImageModifier, type ImageModifierConfig } from '../../adjust/engine';
-import { loadImageBlob } from '../../library';
+import { imageDamage, loadImageBlob } from '../../library';
 import type { WatermarkLayer } from '../layers';
 import { BoundedCache } from './boundedCache';
 import type { PanelImage } from './panelImage';
@@ -127,6 +127,8 @@ export function usePreviewImage(inputs: PreviewInputs) {
   const [preview, setPreviewState] = useState<Preview | null>(null);
   const [loading, setLoading] = useState(false);
   const [source, setSource] = useState<SourceEntry | null>(null);
+  // The selected photo could not be read or decoded: the panel says so instead of waiting.
+  const [sourceFailed, setSourceFailed] = useState(false);
   // The reduced copy of the selected photo: the picture shown as the original.
   const [copy, setCopy] = useState<PreviewPicture | null>(null);
   const sources = useRef(new BoundedCache<string, SourceEntry>(SOURCE_CACHE_LIMIT, (_k, e) => e.release()));
@@ -159,6 +161,7 @@ export function usePreviewImage(inputs: PreviewInputs) {
   const selectedUrl = selected?.objectUrl;
   useEffect(() => {
     setPreview(null);
+    setSourceFailed(false);
     if (!selectedImageId || !selectedUrl) {
       setSource(null);
       setCopy(null);
@@ -186,9 +189,15 @@ export function usePreviewImage(inputs: PreviewInputs) {
         if (!alive) return;
         const { areaLongSide: area, perspectiveMode: persp = false } = latest.current;
         const key = nextKey('copy');
-        const r = await previewReducer().reduce(key, blob, previewLongSide(Infinity, area, persp), null);
-        if (!alive) {
+        // The web view's decoder draws what it could read of a damaged file:
+        // such a photo gets no preview.
+        const [damage, r] = await Promise.all([
+          imageDamage(image).catch(() => null),
+          previewReducer().reduce(key, blob, previewLongSide(Infinity, area, persp), null),
+        ]);
+        if (!alive || damage) {
           previewReducer().drop([key]);
+          if (damage) throw new Error(`图片解码失败：${damage}`);
           return;
         }
         const entryCopy: ReducedCopy = { key, width: r.width, height: r.height, longSide: previewLongSide(Math.max(r.photoWidth, r.photoHeight), area, persp) };
@@ -204,8 +213,10 @@ export function usePreviewImage(inputs: PreviewInputs) {
           const element = await loadedElement(address);
           if (alive) latest.current.onImageUpdate?.(selectedImageId, { originalImage: element });
         }
-      } catch {
-        if (alive) console.error('图片加载失败:', image?.name, selectedUrl);
+      } catch (err) {
+        if (!alive) return;
+        console.error('图片加载失败:', image?.name, selectedUrl, err);
+        setSourceFailed(true);
       }
     })();
     return () => {
@@ -317,5 +328,5 @@ export function usePreviewImage(inputs: PreviewInputs) {
     };
   }, []);
 
-  return { preview, loading, source, copy, selected, redraw: makePreview };
+  return { preview, loading, source, sourceFailed, copy, selected, redraw: makePreview };
 }

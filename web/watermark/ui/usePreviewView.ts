@@ -5,7 +5,11 @@ import { clampZoom, fitZoom, stepZoom, wheelZoom, ZOOM_STEP, type View } from '.
 
 const WHEEL_PANNING_MS = 150;
 
-export function usePreviewView(areaRef: RefObject<HTMLElement | null>, shown: { width: number; height: number } | null, resetKey: string, fitScale = 1) {
+/**
+ * `compare`: the picture shows in two halves side by side, so fitting takes
+ * one half's frame, and switching comparison fits again.
+ */
+export function usePreviewView(areaRef: RefObject<HTMLElement | null>, shown: { width: number; height: number } | null, resetKey: string, fitScale = 1, compare = false) {
   const [view, setView] = useState<View>({ zoom: 100, pan: { x: 0, y: 0 } });
   const [area, setArea] = useState<{ width: number; height: number } | null>(null);
   const [wheelPanning, setWheelPanning] = useState(false);
@@ -41,13 +45,20 @@ export function usePreviewView(areaRef: RefObject<HTMLElement | null>, shown: { 
     };
   }, []);
 
+  // The halves share the area equally (flex: 1 each).
+  const frameWidth = area ? (compare ? area.width / 2 : area.width) : null;
+  const frameHeight = area ? area.height : null;
   const fit = useCallback(() => {
-    if (!area || !shown) {
+    if (frameWidth === null || frameHeight === null || !shown) {
       setView({ zoom: 100, pan: { x: 0, y: 0 } });
       return;
     }
-    setView({ zoom: fitZoom(area.width * fitScale, area.height * fitScale, shown.width, shown.height), pan: { x: 0, y: 0 } });
-  }, [area, shown, fitScale]);
+    setView({ zoom: fitZoom(frameWidth * fitScale, frameHeight * fitScale, shown.width, shown.height), pan: { x: 0, y: 0 } });
+  }, [frameWidth, frameHeight, shown, fitScale]);
+
+  useEffect(() => {
+    handZoomed.current = false;
+  }, [compare]);
 
   const shownW = shown?.width;
   const shownH = shown?.height;
@@ -55,26 +66,25 @@ export function usePreviewView(areaRef: RefObject<HTMLElement | null>, shown: { 
     if (!handZoomed.current) fit();
     // Fits again when the picture or the area change, until the user zooms by hand.
     // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [shownW, shownH, area?.width, area?.height, resetKey]);
+  }, [shownW, shownH, area?.width, area?.height, resetKey, compare]);
 
   const zoomBy = (delta: number) => {
     handZoomed.current = true;
     setView((v) => stepZoom(v, delta));
   };
 
+  /** A wheel notch over the picture shown in `frame` (the area, or one half of it). */
   const onWheel = useCallback(
-    (e: WheelEvent) => {
-      const el = areaRef.current;
-      if (!el) return;
+    (e: WheelEvent, frame: HTMLElement) => {
       e.preventDefault();
-      const r = el.getBoundingClientRect();
+      const r = frame.getBoundingClientRect();
       handZoomed.current = true;
       setView((v) => wheelZoom(v, e.deltaY, { x: e.clientX, y: e.clientY }, { x: r.left + r.width / 2, y: r.top + r.height / 2 }));
       setWheelPanning(true);
       if (wheelTimer.current) clearTimeout(wheelTimer.current);
       wheelTimer.current = setTimeout(() => setWheelPanning(false), WHEEL_PANNING_MS);
     },
-    [areaRef],
+    [],
   );
 
   const startPan = (clientX: number, clientY: number, target: HTMLElement) => {

@@ -1,7 +1,7 @@
 // "GPS 定位": decimal degrees with a hemisphere, altitude, coordinate paste
 // and the online map picker.
 import { useState } from 'react';
-import { shell, isNativeShell } from '../../../framework';
+import { shell, isNativeShell, readClipboardText } from '../../../framework';
 import { useExifContext } from '../ExifProvider';
 import { commitCoordinate, parseCoordinateText } from '../model/editModel';
 import { FieldLabel, Section } from './Section';
@@ -10,12 +10,15 @@ import type { ShowToast } from './useExifWriter';
 /** The map service's coordinate picker; the only page the editor opens, and only on the user's click. */
 export const MAP_PICKER_URL = 'https://lbs.amap.com/tools/picker';
 
-async function readClipboardText(): Promise<string | null> {
+/** The clipboard's text; the user is asked to paste it when the read fails or finds none. */
+export async function readCoordinateText(read: () => Promise<string> = readClipboardText): Promise<string | null> {
+  let text = '';
   try {
-    return await navigator.clipboard.readText();
+    text = await read();
   } catch {
-    return window.prompt('请将复制的坐标粘贴到这里（格式：lng,lat）：');
+    // Asked for below, as for an empty clipboard.
   }
+  return text.trim() ? text : window.prompt('请将复制的坐标粘贴到这里（格式：lng,lat）：');
 }
 
 function CoordinateField({ axis }: { axis: 'lat' | 'lng' }) {
@@ -84,7 +87,7 @@ function AltitudeField() {
 export function GpsSection({ toast }: { toast: ShowToast }) {
   const { setEditFields } = useExifContext();
   const paste = async () => {
-    const text = await readClipboardText();
+    const text = await readCoordinateText();
     if (!text || !text.trim()) {
       toast('剪贴板为空', 'err');
       return;

@@ -35,7 +35,7 @@ export function ExifOverview({ image }: { image: SharedImage | undefined }) {
   const pictureUrl = useImageUrl(image);
   return (
     <div className="exif-left">
-      <div className="exif-preview">
+      <div className="exif-preview vq-preview-surface">
         {image?.objectUrl ? (
           pictureUrl ? <img src={pictureUrl} alt={image.name} /> : null
         ) : (

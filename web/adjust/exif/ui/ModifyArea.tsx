@@ -4,7 +4,7 @@
 import { useEffect, useImperativeHandle, useMemo, useRef, type RefObject } from 'react';
 import type { BatchStats, ExifPageHandle } from '../../../common';
 import { exposeForAutomation } from '../../../framework';
-import { useCurrentLibraryImages, useLibraryImages, useRelay, useStash, type LibraryKind, type StashRequest, type StashResult } from '../../../library';
+import { useCurrentLibraryImages, useLibraryImages, useRelayRegistration, useStash, type LibraryKind, type StashRequest, type StashResult } from '../../../library';
 import type { ExifEdits } from '../engine/exifService';
 import { useExifContext } from '../ExifProvider';
 import { ExifContainer, type ExifHandle } from './ExifContainer';
@@ -19,7 +19,6 @@ export function ModifyArea({ exifRef, onImagesProcessed }: ModifyAreaProps) {
   const handle = useRef<ExifHandle | null>(null);
   const origin = useLibraryImages('origin');
   const relayLibrary = useLibraryImages('relay');
-  const { registerRelay } = useRelay();
   const { registerStash } = useStash();
 
   useImperativeHandle(exifRef, () => ({
@@ -38,10 +37,7 @@ export function ModifyArea({ exifRef, onImagesProcessed }: ModifyAreaProps) {
     return { origin: n(origin), relay: n(relayLibrary) };
   }, [exif.allModifiedCounts, origin, relayLibrary]);
 
-  useEffect(() => {
-    registerRelay((library, onProgress) => handle.current?.relayExifBatch(library, onProgress) ?? Promise.resolve(0), counts);
-    return () => registerRelay(null);
-  }, [counts, registerRelay]);
+  useRelayRegistration(true, (library, onProgress) => handle.current?.relayExifBatch(library, onProgress) ?? Promise.resolve(0), counts);
 
   useEffect(() => {
     registerStash((request) => handle.current?.stashCurrentImage(request) ?? Promise.resolve<StashResult>('unsupported'));

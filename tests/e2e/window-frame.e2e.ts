@@ -1,0 +1,78 @@
+// The frameless window in a session without a compositor (Xvfb and openbox,
+// as on a bare X desktop): GTK keeps no resize margins there, so the page's
+// border resizes the window, and a double click on the title bar's empty
+// area maximises and restores it as a system title bar would.
+import { execFileSync } from 'node:child_process';
+import { By } from 'selenium-webdriver';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { launchApp, waitFor, type AppSession } from './harness';
+
+describe('the frameless window', () => {
+  let app: AppSession;
+  const xdo = (...args: string[]) =>
+    execFileSync('xdotool', args, { env: { ...process.env, DISPLAY: app.display } }).toString();
+
+  /** The app's top-level window (GTK also maps a 10×10 leader window with the same name). */
+  function geometry(): { x: number; y: number; width: number; height: number } {
+    for (const id of xdo('search', '--name', '^Velmora$').trim().split('\n')) {
+      const out = xdo('getwindowgeometry', id);
+      const pos = /Position: (-?\d+),(-?\d+)/.exec(out)!;
+      const size = /Geometry: (\d+)x(\d+)/.exec(out)!;
+      if (size[1] !== '10') return { x: Number(pos[1]), y: Number(pos[2]), width: Number(size[1]), height: Number(size[2]) };
+    }
+    throw new Error('no main window');
+  }
+
+  beforeAll(async () => {
+    app = await launchApp();
+    await waitFor('the title bar', async () => (await app.driver.findElements(By.css('.tb-spacer'))).length > 0);
+  });
+  afterAll(async () => {
+    await app?.stop();
+  });
+
+  it('maximises and restores on a double click on the title bar, not on its menus', async () => {
+    const before = geometry();
+    const at = async (selector: string) => {
+      const r = await app.driver.findElement(By.css(selector)).getRect();
+      const win = geometry();
+      return [String(win.x + Math.round(r.x + r.width / 2)), String(win.y + Math.round(r.y + r.height / 2))];
+    };
+    // On a menu trigger a double click opens and closes the menu, nothing else.
+    xdo('mousemove', ...(await at('.tb-dd-trigger')), 'click', '--repeat', '2', '--delay', '60', '1');
+    await waitFor('the menu to close again', async () => (await app.driver.findElements(By.css('.tb-dd-panel'))).length === 0);
+    expect(geometry()).toEqual(before);
+
+    xdo('mousemove', ...(await at('.tb-spacer')), 'click', '--repeat', '2', '--delay', '60', '1');
+    await waitFor('the maximised window', () => geometry().width === 1920);
+    xdo('mousemove', ...(await at('.tb-spacer')), 'click', '--repeat', '2', '--delay', '60', '1');
+    await waitFor('the restored window', () => geometry().width === before.width);
+    expect(geometry()).toEqual(before);
+  });
+
+  it.each([
+    ['right', 1, 0],
+    ['bottom', 0, 1],
+  ] as const)('resizes from the %s edge of the page', async (_edge, dx, dy) => {
+    const before = geometry();
+    const x = dx ? before.x + before.width - 2 : before.x + Math.round(before.width / 2);
+    const y = dy ? before.y + before.height - 2 : before.y + Math.round(before.height / 2);
+    xdo('mousemove', String(x), String(y));
+    xdo('mousedown', '1');
+    // The window manager takes the pointer a moment after the press; move in
+    // steps until the window follows, then finish the resize.
+    let step = 0;
+    await waitFor('the window manager to take the resize', () => {
+      step += 1;
+      xdo('mousemove', String(x + dx * (10 + (step % 2))), String(y + dy * (10 + (step % 2))));
+      return geometry().width !== before.width || geometry().height !== before.height;
+    });
+    xdo('mousemove', String(x - dx * 100), String(y - dy * 100));
+    xdo('mouseup', '1');
+    await waitFor('the resized window', () => {
+      const after = geometry();
+      return after.width === before.width - dx * 100 && after.height === before.height - dy * 100 ? after : null;
+    });
+    expect(geometry()).toMatchObject({ x: before.x, y: before.y });
+  });
+});
