@@ -7,7 +7,7 @@ const features = ['shell', 'library', 'watermark', 'adjust', 'collage', 'ai', 'a
 // What a feature offers the others on purpose: its index and, where it has
 // them, a React-free model or engine entry, a components entry, its entry in
 // the shell's page table, and the automation probe the shell loads for
-// end-to-end tests.
+// end-to-end tests. The shell, at the top, may use all of them.
 const featureEntries = [
   './index.ts',
   './index.tsx',
@@ -22,20 +22,83 @@ const featureEntries = [
   './engine/testProbe.ts',
 ];
 
+// The library is under every page: any page may use its entries.
+const libraryEntries = ['./index.ts', './model.ts', './ui/index.ts', './processing/index.ts'];
+
+// Which feature may import which other feature, and through which of its
+// entries: one list per pair. A pair that is not listed may not import at
+// all, so a new dependency between two pages is a decision made here.
+const reaches = {
+  shell: Object.fromEntries(features.filter((f) => f !== 'shell').map((f) => [f, featureEntries])),
+  library: {
+    // The export road draws watermarks and adjustments: it moves above the pages.
+    watermark: ['./engine.ts', './model.ts'],
+    adjust: ['./engine/index.ts'],
+  },
+  watermark: {
+    library: libraryEntries,
+    // The preview shows the adjustment page's edits over the photo.
+    adjust: ['./engine/index.ts', './ui/index.ts'],
+  },
+  adjust: {
+    library: libraryEntries,
+    // The preview panel and the fill picker, until both live in the imaging kit.
+    watermark: ['./ui/PreviewPanel.tsx', './ui/FillPicker.tsx'],
+  },
+  collage: {
+    library: libraryEntries,
+    // The fill picker, until it moves into the imaging kit.
+    watermark: ['./index.ts'],
+  },
+  annotation: { library: libraryEntries },
+  ai: { library: libraryEntries },
+  'ai-pages': { library: libraryEntries, ai: ['./index.ts'] },
+  canvas: { library: libraryEntries },
+};
+
+// Edges that close a cycle between features today, each gone with the move
+// named beside it in `reaches`. Any other cycle fails the lint run at once.
+const knownCycleEdges = new Set(['library>watermark', 'library>adjust', 'adjust>watermark']);
+
+function assertNoNewCycle() {
+  const next = (f) => Object.keys(reaches[f] ?? {}).filter((t) => !knownCycleEdges.has(`${f}>${t}`));
+  const state = new Map();
+  const visit = (f, path) => {
+    if (state.get(f) === 'done') return;
+    if (state.get(f) === 'open') throw new Error(`eslint.config.js: the features import each other in a cycle: ${[...path, f].join(' → ')}`);
+    state.set(f, 'open');
+    for (const t of next(f)) visit(t, [...path, f]);
+    state.set(f, 'done');
+  };
+  for (const f of features) visit(f, []);
+}
+assertNoNewCycle();
+
 const featureZones = features.flatMap((target) =>
   features
     .filter((from) => from !== target)
-    .map((from) => ({
-      target: `./web/${target}`,
-      from: `./web/${from}`,
-      // Nothing may reach into the shell: it is the top of the tree.
-      except: from === 'shell' ? [] : featureEntries,
-      message:
-        from === 'shell'
-          ? 'Features never import the shell.'
-          : `Import web/${from} through what it exports on purpose (${featureEntries.join(', ')}).`,
-    })),
+    .map((from) => {
+      const entries = reaches[target]?.[from];
+      return {
+        target: `./web/${target}`,
+        from: `./web/${from}`,
+        except: entries ?? [],
+        message:
+          from === 'shell'
+            ? 'Features never import the shell.'
+            : entries
+              ? `web/${target} may import web/${from} only through ${entries.join(', ')} (eslint.config.js, reaches).`
+              : `web/${target} does not import web/${from}; a new dependency between features is listed in eslint.config.js (reaches).`,
+      };
+    }),
 );
+
+// The imaging kit is shared by every page: it imports no feature, and the
+// common pieces and the framework below it never import it.
+const imagingZones = [
+  ...features.map((f) => ({ target: './web/imaging', from: `./web/${f}`, message: 'The imaging kit imports no feature.' })),
+  { target: './web/common', from: './web/imaging', message: 'web/common sits below the imaging kit.' },
+];
 
 const hostGlobals = {
   selector: 'MemberExpression[property.name=/^__VELMORA_/]',
@@ -67,6 +130,7 @@ export default tseslint.config(
             { target: './web/framework', from: './web', except: ['./framework'] },
             ...features.map((f) => ({ target: './web/common', from: `./web/${f}` })),
             ...featureZones,
+            ...imagingZones,
           ],
         },
       ],

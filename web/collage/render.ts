@@ -2,7 +2,7 @@
 // draws comes from ./model; images are loaded one at a time and let go as
 // soon as they are drawn, so a collage of large photos holds one decoded
 // photo at a time.
-import { createCanvasGradient, gradientToCss, type GradientType } from '../watermark';
+import { createCanvasGradient, gradientToCss, type GradientType } from '../imaging/fills';
 import { pictureBlob } from './pictureSources';
 import { cellGapInsets, cellSourceRect, computeGridCells, coverFitRect, type Rect } from './model/geometry';
 import { cellsOf, currentRatios, gridSize, isSplit, splitImage, type CollageBackground, type CollageState, type GradientStop } from './model/state';

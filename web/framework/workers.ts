@@ -16,12 +16,16 @@
 // `serveRequests`. Buffers listed as transferables move instead of being
 // copied, both ways.
 
+// Checked both ways, as methods are, so a `Worker` (whose handlers take a
+// MessageEvent) fits where the client sets handlers taking `{ data }`.
+type Handler<E> = { bivariance(event: E): void }['bivariance'];
+
 /** What the client needs of a worker: `Worker` has it, and so does a test's stand-in. */
 export interface WorkerLike {
   postMessage(message: unknown, transfer: Transferable[]): void;
-  onmessage: ((event: { data: unknown }) => void) | null;
-  onerror: ((event: unknown) => void) | null;
-  onmessageerror: ((event: unknown) => void) | null;
+  onmessage: Handler<{ data: unknown }> | null;
+  onerror: Handler<unknown> | null;
+  onmessageerror: Handler<unknown> | null;
   terminate(): void;
 }
 

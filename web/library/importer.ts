@@ -5,7 +5,7 @@
 // come from the host, which decodes it at reduced size off the page's
 // thread; the page never holds the photo's bytes, so neither its memory nor
 // its frames suffer from a large import.
-import { commands, readImageThumbnail, type ImageThumbnail } from '../framework';
+import { commands, readImageThumbnail, usableCoresNow, type ImageThumbnail } from '../framework';
 import { captureMetaReadLimit, captureMetaToImageFields, readCaptureMeta } from './captureMeta';
 import { decodeForLibrary, THUMB_EDGE, type DecodedImage } from './decode';
 import { diskImageUrl } from './imageBytes';
@@ -82,8 +82,7 @@ function asArrayBuffer(value: unknown): ArrayBuffer {
  * are cores keep them all busy while the page only files the results.
  */
 export function importLookahead(): number {
-  const cores = typeof navigator !== 'undefined' ? navigator.hardwareConcurrency : 0;
-  return Math.max(2, Math.min(16, Number.isInteger(cores) && cores > 0 ? cores : 2));
+  return Math.max(2, Math.min(16, usableCoresNow()));
 }
 
 interface LoadedFile {

@@ -10,6 +10,9 @@ import '../watermark';
 // Errors thrown while the interface is still being built must reach the log too.
 installGlobalErrorHandlers();
 
+// Every pool is sized from the app's cores; asked once, before the first import or batch needs them.
+void framework.usableCores();
+
 const automation = framework.underAutomation();
 
 // End-to-end tests drive the real page; they reach the host through the same

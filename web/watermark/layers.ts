@@ -2,6 +2,7 @@
 // operation is a pure function of the stack record; one that changes nothing
 // returns the very same record so the preview is not redrawn.
 import { clampNumber, isPlainObject } from '../common/storage';
+import type { ProcessingOptions } from '../imaging/options';
 import { isUsableColor, normalizeGradientStops, normalizeHexColor, GRADIENT_TYPES, type FillValue, type GradientType } from './fills';
 import { createInfoCardConfig, infoCardTemplateName, normalizeInfoCard, type InfoCardConfig } from './infoCard/model';
 import { nowDateTimeText } from './infoCard/dates';
@@ -99,11 +100,7 @@ export const defaultWatermarkConfig: Readonly<WatermarkConfig> = Object.freeze({
   dualColorDetection: false,
 });
 
-export interface ProcessingOptions {
-  quality: number;
-  format: string;
-  autoFormat: boolean;
-}
+export type { ProcessingOptions };
 
 export const defaultProcessingOptions: Readonly<ProcessingOptions> = Object.freeze({ quality: 1, format: 'png', autoFormat: false });
 

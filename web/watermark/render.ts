@@ -1,5 +1,6 @@
 // One call that puts a photo and a layer stack on a canvas, for the preview,
 // single exports and the batch (also inside workers).
+import { MAX_CANVAS_PIXELS } from '../imaging/canvas';
 import { context2d, type AnyCanvas, type Ctx2D } from './canvas';
 import type { WatermarkLayer } from './layers';
 import { renderWatermarkLayersOnContext } from './renderer';
@@ -10,8 +11,7 @@ export interface RenderOptions {
   height?: number;
 }
 
-/** A canvas above this many pixels is created blank by the web view. */
-export const MAX_CANVAS_PIXELS = 268_435_456;
+export { MAX_CANVAS_PIXELS };
 
 function sourceSize(image: CanvasImageSource): { width: number; height: number } {
   const i = image as { naturalWidth?: number; naturalHeight?: number; videoWidth?: number; width?: number | { baseVal: { value: number } }; height?: number | { baseVal: { value: number } } };

@@ -2,10 +2,14 @@
 
 #include <algorithm>
 
+#include "../cores.h"
+
 namespace velmora::fw::gtk {
 
 namespace {
-std::size_t cores() { return std::max(1u, std::thread::hardware_concurrency()); }
+// The process's affinity, not the machine's count: under `taskset -c 0,1`
+// eight task workers only fight each other and the web process for two cores.
+std::size_t cores() { return usable_cores(); }
 }  // namespace
 
 // Blocking work (clipboard waits, pickers) must not starve task commands, so

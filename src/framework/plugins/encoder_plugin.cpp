@@ -48,6 +48,7 @@
 #include "../image_check.h"
 #include "../image_decode.h"
 #include "../image_encode.h"
+#include "../cores.h"
 #include "../file_read.h"
 #include "../image_thumbnail.h"
 #include "../text.h"
@@ -380,18 +381,6 @@ CommandResult run_check(const CheckJob& job) {
     return InvokeReply::success({{"damaged", text.substr(image::kDamaged.size())}});
 }
 
-/// The cores this process may run on.
-int usable_cores() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (::sched_getaffinity(0, sizeof set, &set) == 0) {
-        const int n = CPU_COUNT(&set);
-        if (n > 0) return n;
-    }
-    const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
-    return online > 0 ? static_cast<int>(online) : 1;
-}
-
 class EncoderPlugin final : public Plugin {
 public:
     explicit EncoderPlugin(FileWriter write) : write_(std::move(write)) {}
@@ -440,7 +429,7 @@ public:
             });
             return;
         }
-        if (command == "cores") return r.resolve(InvokeReply::success({{"cores", usable_cores()}}));
+        if (command == "cores") return r.resolve(InvokeReply::success({{"cores", static_cast<int>(usable_cores())}}));
         if (command != kCommand) return Plugin::handle(app, command, std::move(request), std::move(r));
         auto job = read_job(request);
         if (!job) return r.reject(job.error_text());

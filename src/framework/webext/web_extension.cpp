@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "../cores.h"
 #include "protocol.h"
 #include "range_allocator.h"
 
@@ -94,14 +95,14 @@ std::string lower(std::string s) {
 /// proceed in parallel, so four threads take a 20 MiB reply from ~26 ms to
 /// ~7 ms. The caller's thread copies too and waits for the others, so the
 /// page's memory is only touched while the page's own call is running.
-std::size_t machine_cores() {
-    static const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+std::size_t app_cores() {
+    static const std::size_t cores = velmora::fw::usable_cores();
     return cores;
 }
 
 void copy_bytes(std::uint8_t* dst, const std::uint8_t* src, std::size_t size) {
     constexpr std::size_t kPerThread = 2u << 20;
-    const std::size_t cores = machine_cores();
+    const std::size_t cores = app_cores();
     const std::size_t parts = std::min<std::size_t>({4, cores, size / kPerThread});
     if (parts <= 1) {
         if (size > 0) std::memcpy(dst, src, size);
@@ -447,7 +448,7 @@ void prepare_reply(guint64 id, std::uint64_t size) {
     const auto begin = (reinterpret_cast<std::uintptr_t>(data) + page - 1) & ~(page - 1);
     const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(page - 1);
     if (end <= begin) return;
-    const std::size_t parts = std::min<std::size_t>(4, machine_cores());
+    const std::size_t parts = std::min<std::size_t>(4, app_cores());
     const std::uintptr_t chunk = ((end - begin) / parts + page - 1) & ~(page - 1);
     for (std::uintptr_t at = begin; at < end; at += chunk) {
         const std::size_t len = std::min<std::uintptr_t>(chunk, end - at);

@@ -13,7 +13,7 @@ import {
   roundRectPath,
   shapePath,
 } from './border';
-import { context2d, createCanvas, sizeOf, type DrawSource, type EngineCanvas, type EngineContext, type EnginePixels } from './canvas';
+import { context2d, createCanvas, sizeOf, type DrawSource, type EngineCanvas, type EngineContext, type EnginePixels } from '../../imaging/canvas';
 import type { FilterAdjustments, ImageModifierConfig, PerspectiveCorners, PerspectiveStyle } from './config';
 import { toMeasure, type EdgeTrimMeasure } from './edgeTrim';
 import { warpCoefficients, warpPixels } from './homography';

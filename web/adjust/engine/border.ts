@@ -1,7 +1,7 @@
 // Borders ("inner" over the picture's edge, "expand" around it) and the
 // output's shape: a rounded rectangle or the inscribed ellipse.
 import type { ImageModifierConfig } from './config';
-import { createCanvas, context2d, type EngineCanvas } from './canvas';
+import { createCanvas, context2d, type EngineCanvas } from '../../imaging/canvas';
 import { createCanvasGradient } from './fill';
 
 type BorderConfig = Pick<

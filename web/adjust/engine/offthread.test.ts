@@ -2,7 +2,7 @@
 // send a picture back to the page road and which reach the caller, how
 // errors cross the thread boundary, and the bands that cover a picture.
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { CanvasTooLargeError, CanvasUnavailableError } from './canvas';
+import { CanvasTooLargeError, CanvasUnavailableError } from '../../imaging/canvas';
 import { defaultModifierConfig } from './config';
 import { bandList, PipelineWorker, type PipelinePort } from './offthread';
 import { fromWireError, toWireError, type PipelineReply, type PipelineRequest } from './pipelineMessages';

@@ -9,8 +9,9 @@
 // ImageBitmap: drawImage here only records the draw, and the first read of
 // the canvas then replays it all at once (0.3–0.8 s on a fresh 22 MP
 // canvas), while putImageData lands at once, a band's worth at a time.
+import { usableCoresNow } from '../../framework/cores';
 import type { ImageModifierConfig } from './config';
-import { CanvasUnavailableError, context2d, createCanvas, type DrawSource, type EngineCanvas, type EnginePixels } from './canvas';
+import { CanvasUnavailableError, context2d, createCanvas, type DrawSource, type EngineCanvas, type EnginePixels } from '../../imaging/canvas';
 import { nextTask } from './pipeline';
 import { fromWireError, type EdgeCacheEntry, type PipelineHello, type PipelineReply, type PipelineRequest } from './pipelineMessages';
 
@@ -202,7 +203,7 @@ export class PipelineWorker {
     // A pixel result belongs to the caller: only what the caller hands back is refilled.
     const spare = want === 'pixels' ? reuse : this.spare;
     if (want === 'canvas') this.spare = null;
-    this.port.postMessage({ kind: 'run', id, config, edge, spare, want }, spare ? [spare] : []);
+    this.port.postMessage({ kind: 'run', id, config, edge, spare, want, cores: usableCoresNow() }, spare ? [spare] : []);
     return replied;
   }
 }

@@ -7,7 +7,7 @@
 // never starts the pipeline worker itself.
 import { adjustPixels, completeAdjustments, isNeutralAdjustments } from './adjustments';
 import { drawBorder, drawExpandBorder, clipRounded, effectiveBorderWidth, effectiveRadius } from './border';
-import { CanvasUnavailableError, checkCanvasSize, context2d, createCanvas, forgetBacking, type DrawSource, type EngineCanvas } from './canvas';
+import { CanvasUnavailableError, checkCanvasSize, context2d, createCanvas, forgetBacking, type DrawSource, type EngineCanvas } from '../../imaging/canvas';
 import { isIdentityCorners, normalizeRotation, sanitizeModifierConfig, type FilterAdjustments, type ImageModifierConfig } from './config';
 import { planEdgeTrim, scanEdgeRatiosPixels, scanSize, type EdgeRatios, type EdgeTrims } from './edgeTrim';
 import { warpCoefficients, warpPixels, type Coefficients } from './homography';

@@ -2,9 +2,10 @@
 // Its canvases (the source, the turned source, the output) and the engine's
 // scratch buffers live from one picture to the next, so a batch of photos of
 // one size faults in its memory once instead of 96 MB per picture.
-import { CanvasUnavailableError, context2d, createCanvas, forgetBacking, type EngineCanvas } from './canvas';
+import { CanvasUnavailableError, context2d, createCanvas, forgetBacking, type EngineCanvas } from '../../imaging/canvas';
 import { normalizeRotation, type ImageModifierConfig } from './config';
 import { drawRotated, edgeRatioCache, rotatedSize, rotatedSourceCache, runPipeline } from './pipeline';
+import { setUsableCores } from '../../framework/cores';
 import { kernelPool } from './pool';
 import { toWireError, type PipelineHello, type PipelineReply, type PipelineRequest, type PipelineResult } from './pipelineMessages';
 
@@ -149,6 +150,7 @@ async function run(req: Extract<PipelineRequest, { kind: 'run' }>): Promise<void
     if (current.failure) throw current.failure;
     const { source, width, height } = current;
     if (req.edge) edgeRatioCache.set(source, req.edge);
+    if (Number.isInteger(req.cores) && req.cores > 0) setUsableCores(req.cores);
     turn(source, width, height, req.config);
     const result = await runPipeline(sized('output', width, height), source, width, height, req.config);
     const edge = edgeRatioCache.get(source) ?? null;

@@ -1,7 +1,7 @@
 // What the page and the pipeline worker say to each other, apart from both
 // sides so the worker never imports the module that starts it.
 import type { ImageModifierConfig } from './config';
-import { CanvasTooLargeError, CanvasUnavailableError } from './canvas';
+import { CanvasTooLargeError, CanvasUnavailableError } from '../../imaging/canvas';
 import type { EdgeRatios } from './edgeTrim';
 
 export interface EdgeCacheEntry {
@@ -27,6 +27,8 @@ export type PipelineRequest =
       spare: ArrayBuffer | null;
       /** 'pixels': the result always returns as rows, translucent or not (the caller encodes from them). */
       want: 'canvas' | 'pixels';
+      /** The app's core budget, which the worker cannot ask the host for itself. */
+      cores: number;
     };
 
 /** The result: RGBA rows, or (for a picture of foreign origin, which cannot be read) a bitmap. */

@@ -12,12 +12,14 @@ function fakeWorker(failOn?: (req: KernelRequest) => boolean): WorkerLike {
   const w: WorkerLike = {
     onmessage: null,
     onerror: null,
+    onmessageerror: null,
     terminate() {},
-    postMessage(req) {
+    postMessage(message) {
+      const { id, request } = message as { id: number; request: KernelRequest };
       // Transfers are asynchronous: answer on a later task, like a thread.
       setTimeout(() => {
-        if (failOn?.(req)) return w.onerror?.({ message: 'boom' });
-        w.onmessage?.({ data: runKernel(structuredClone(req), scratch) });
+        if (failOn?.(request)) return w.onerror?.({ message: 'boom' });
+        w.onmessage?.({ data: { id, ok: true, value: runKernel(structuredClone(request), scratch) } });
       }, 0);
     },
   };
@@ -77,13 +79,15 @@ describe('KernelPool', () => {
     });
   });
 
-  it('rejects with the pool marked failed when a worker dies', async () => {
-    const pool = new KernelPool(() => fakeWorker((r) => r.op === 'blurV'), 2);
+  it('rejects with the pool marked failed when a worker dies, starting no worker for the bands left', async () => {
+    let spawned = 0;
+    const pool = new KernelPool(() => (spawned++, fakeWorker((r) => r.op === 'blurV')), 2);
     const src = noise(W * H * 4, 3);
     await expect(
       pool.adjust((r0, r1) => src.subarray(r0 * W * 4, r1 * W * 4), W, H, { ...defaultAdjustments, blur: 1 }, () => undefined),
     ).rejects.toThrow('图像处理线程出错');
     expect(pool.failed).not.toBeNull();
+    expect(spawned).toBeLessThanOrEqual(2);
   });
 
   it.each([

@@ -6,27 +6,24 @@
 import { adjustParams, blurRadius, blurSourceRows, completeAdjustments, isNeutralAdjustments, isNeutralColour } from './adjustments';
 import type { FilterAdjustments } from './config';
 import { sourceRowsForBand, warpRows, type Coefficients } from './homography';
+import { usableCoresNow } from '../../framework/cores';
+import { WorkerPool, type WorkerClient, type WorkerLike } from '../../framework/workers';
 import type { KernelReply, KernelRequest } from './kernelOps';
 
-export interface WorkerLike {
-  postMessage(message: KernelRequest, transfer: Transferable[]): void;
-  onmessage: ((e: { data: KernelReply }) => void) | null;
-  onerror: ((e: unknown) => void) | null;
-  terminate(): void;
-}
+export type { WorkerLike };
 
 /** Receives one finished band; the pixels are only valid during the call. */
 export type BandSink = (row0: number, row1: number, pixels: Uint8ClampedArray) => void;
 /** Supplies the pixels of rows [row0, row1) (a copy or a view; read at once). */
 export type BandSource = (row0: number, row1: number) => Uint8ClampedArray;
 
-interface Slot {
-  worker: WorkerLike;
+/** The two buffers that travel with a worker's bands, kept per worker. */
+interface Buffers {
   a: ArrayBuffer;
   b: ArrayBuffer;
-  pending: ((reply: KernelReply) => void) | null;
-  fail: ((err: Error) => void) | null;
 }
+
+type Kernels = WorkerClient<KernelRequest, KernelReply>;
 
 export class WorkerFailure extends Error {
   override name = 'WorkerFailure';
@@ -50,71 +47,62 @@ function ensure(buf: ArrayBuffer, bytes: number): ArrayBuffer {
 }
 
 export class KernelPool {
-  private readonly slots: Slot[];
+  private readonly pool: WorkerPool<KernelRequest, KernelReply>;
+  private readonly buffers: Buffers[];
   private broken: Error | null = null;
   private nextId = 1;
   /** Reused between the two blur passes (and across pictures). */
   private between = new Uint8ClampedArray(0);
-  /** One picture at a time: the slots and their buffers are not shared between calls. */
+  /** One picture at a time: the workers and their buffers are not shared between calls. */
   private queue: Promise<unknown> = Promise.resolve();
 
   constructor(spawn: () => WorkerLike, size: number) {
-    this.slots = Array.from({ length: Math.max(1, size) }, () => {
-      const slot: Slot = { worker: spawn(), a: new ArrayBuffer(0), b: new ArrayBuffer(0), pending: null, fail: null };
-      slot.worker.onmessage = (e) => {
-        const done = slot.pending;
-        slot.pending = null;
-        slot.fail = null;
-        done?.(e.data);
-      };
-      slot.worker.onerror = (e) => {
-        this.broken = new WorkerFailure(`图像处理线程出错: ${String((e as { message?: string })?.message ?? e)}`);
-        const fail = slot.fail;
-        slot.pending = null;
-        slot.fail = null;
-        fail?.(this.broken);
-      };
-      return slot;
-    });
+    this.pool = new WorkerPool<KernelRequest, KernelReply>({ spawn, size: Math.max(1, size), label: '图像处理线程' });
+    this.buffers = Array.from({ length: this.pool.size }, () => ({ a: new ArrayBuffer(0), b: new ArrayBuffer(0) }));
   }
 
   get size(): number {
-    return this.slots.length;
+    return this.pool.size;
   }
 
+  /**
+   * Set once a worker failed: the picture in hand fails and its caller takes
+   * the page road; `kernelPool()` then starts a fresh pool for the next one.
+   */
   get failed(): Error | null {
     return this.broken;
   }
 
   terminate(): void {
-    for (const s of this.slots) s.worker.terminate();
+    this.pool.terminate();
     this.broken ??= new WorkerFailure('图像处理线程已关闭');
   }
 
-  private send(slot: Slot, req: KernelRequest): Promise<KernelReply> {
-    if (this.broken) return Promise.reject(this.broken);
-    return new Promise<KernelReply>((resolve, reject) => {
-      slot.pending = (reply) => {
-        slot.a = reply.src;
-        slot.b = reply.dst;
-        if (reply.error) reject(new WorkerFailure(reply.error));
-        else resolve(reply);
-      };
-      slot.fail = reject;
-      slot.worker.postMessage(req, [req.src, req.dst]);
-    });
+  private async send(client: Kernels, buffers: Buffers, req: KernelRequest): Promise<KernelReply> {
+    if (this.broken) throw this.broken;
+    let reply: KernelReply;
+    try {
+      reply = await client.call(req, { transfer: [req.src, req.dst] });
+    } catch (err) {
+      this.broken ??= new WorkerFailure(err instanceof Error ? err.message : String(err));
+      throw this.broken;
+    }
+    buffers.a = reply.src;
+    buffers.b = reply.dst;
+    if (reply.error) throw new WorkerFailure(reply.error);
+    return reply;
   }
 
   /** Runs every band, each on the next free worker. */
-  private async each(list: [number, number][], job: (slot: Slot, row0: number, row1: number) => Promise<void>): Promise<void> {
-    let next = 0;
+  private async each(list: [number, number][], job: (client: Kernels, buffers: Buffers, row0: number, row1: number) => Promise<void>): Promise<void> {
     await Promise.all(
-      this.slots.map(async (slot) => {
-        while (next < list.length) {
-          const [row0, row1] = list[next++];
-          await job(slot, row0, row1);
-        }
-      }),
+      list.map(([row0, row1]) =>
+        this.pool.lease((client, index) => {
+          // A band still waiting when another failed is not sent to a new worker.
+          if (this.broken) return Promise.reject(this.broken);
+          return job(client, this.buffers[index], row0, row1);
+        }),
+      ),
     );
   }
 
@@ -136,8 +124,8 @@ export class KernelPool {
 
   private async warpNow(src: Uint8ClampedArray, width: number, height: number, k: Coefficients, sink: BandSink): Promise<void> {
     const stride = width * 4;
-    const list = bands(height, bandRows(width, height, this.slots.length));
-    await this.each(list, async (slot, row0, row1) => {
+    const list = bands(height, bandRows(width, height, this.size));
+    await this.each(list, async (client, slot, row0, row1) => {
       const out = (row1 - row0) * stride;
       const [s0, s1] = sourceRowsForBand(k, width, height, row0, row1);
       // A band across the mapping's horizon may sample anywhere: it runs here
@@ -149,7 +137,7 @@ export class KernelPool {
       slot.a = ensure(slot.a, (s1 - s0) * stride);
       slot.b = ensure(slot.b, out);
       new Uint8ClampedArray(slot.a).set(src.subarray(s0 * stride, s1 * stride));
-      const reply = await this.send(slot, {
+      const reply = await this.send(client, slot, {
         op: 'warp',
         id: this.nextId++,
         src: slot.a,
@@ -182,16 +170,16 @@ export class KernelPool {
     const params = isNeutralColour(a) ? null : adjustParams(a);
     const radius = blurRadius(a.blur);
     const stride = width * 4;
-    const list = bands(height, bandRows(width, height, this.slots.length));
+    const list = bands(height, bandRows(width, height, this.size));
     if (radius > 0 && this.between.length < height * stride) this.between = new Uint8ClampedArray(height * stride);
     const between = this.between;
 
-    await this.each(list, async (slot, row0, row1) => {
+    await this.each(list, async (client, slot, row0, row1) => {
       const n = (row1 - row0) * stride;
       slot.a = ensure(slot.a, n);
       slot.b = ensure(slot.b, n);
       new Uint8ClampedArray(slot.a).set(read(row0, row1).subarray(0, n));
-      const reply = await this.send(slot, {
+      const reply = await this.send(client, slot, {
         op: 'adjust',
         id: this.nextId++,
         src: slot.a,
@@ -207,13 +195,13 @@ export class KernelPool {
     });
     if (radius === 0) return;
 
-    await this.each(list, async (slot, row0, row1) => {
+    await this.each(list, async (client, slot, row0, row1) => {
       const [s0, s1] = blurSourceRows(height, row0, row1, radius);
       const n = (row1 - row0) * stride;
       slot.a = ensure(slot.a, (s1 - s0) * stride);
       slot.b = ensure(slot.b, n);
       new Uint8ClampedArray(slot.a).set(between.subarray(s0 * stride, s1 * stride));
-      await this.send(slot, {
+      await this.send(client, slot, {
         op: 'blurV',
         id: this.nextId++,
         src: slot.a,
@@ -235,17 +223,27 @@ let shared: KernelPool | null | undefined;
 /** A pool of `size` kernel workers (throws where workers cannot be made). */
 export function createKernelPool(size: number): KernelPool {
   return new KernelPool(
-    () => new Worker(new URL('./kernels.worker.ts', import.meta.url), { type: 'module', name: 'velmora-kernels' }) as unknown as WorkerLike,
+    () => new Worker(new URL('./kernels.worker.ts', import.meta.url), { type: 'module', name: 'velmora-kernels' }),
     size,
   );
+}
+
+/**
+ * Kernel workers run while their caller waits for the picture, so they may
+ * take every core the app has; never more, or they only fight each other.
+ */
+function kernelWorkers(): number {
+  return Math.min(16, usableCoresNow());
 }
 
 /** The page's kernel workers, or null where workers cannot run. */
 export function kernelPool(): KernelPool | null {
   if (shared !== undefined && !shared?.failed) return shared;
+  // Its workers that still run are let go with it.
+  shared?.terminate();
   if (typeof Worker === 'undefined') return (shared = null);
   try {
-    shared = createKernelPool(Math.min(16, (typeof navigator !== 'undefined' && navigator.hardwareConcurrency) || 4));
+    shared = createKernelPool(kernelWorkers());
   } catch {
     shared = null;
   }

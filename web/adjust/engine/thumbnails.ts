@@ -1,6 +1,6 @@
 // Preset thumbnails: a 44 px square of a base picture with the preset applied.
 import { adjustPixels, completeAdjustments, isNeutralAdjustments } from './adjustments';
-import { context2d, createCanvas, type EngineCanvas } from './canvas';
+import { context2d, createCanvas, type EngineCanvas } from '../../imaging/canvas';
 import type { FilterAdjustments } from './config';
 import sampleUrl from './filter-preset-sample.jpg';
 

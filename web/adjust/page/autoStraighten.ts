@@ -1,7 +1,7 @@
 // "自动校正": find the paper's four corners on the picture as the pipeline
 // sees it after rotation. The detector is reached through one interface so
 // the AI subsystem can plug in and tests can stand in for it.
-import type { DrawSource } from '../engine/canvas';
+import type { DrawSource } from '../../imaging/canvas';
 import type { PerspectiveCorners } from '../engine/config';
 
 export type AutoDetectStatus = 'idle' | 'running' | 'ok' | 'error';

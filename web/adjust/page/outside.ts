@@ -1,8 +1,6 @@
-// The pieces of other features this page builds on that their features
-// offer through no entry of their own yet (the processing panel of the
-// library, the preview panel and fill picker of the watermark page). One
-// place to switch over once those entries exist.
-/* eslint-disable import/no-restricted-paths */
+// The pieces of other features this page builds on: the processing panel of
+// the library, the preview panel and fill picker of the watermark page (the
+// pair is listed in eslint.config.js until both move to the imaging kit).
 export {
   ProcessingPanel,
   toPanelImage,
@@ -15,4 +13,3 @@ export {
 } from '../../library/processing';
 export { PreviewPanel } from '../../watermark/ui/PreviewPanel';
 export { FillPicker } from '../../watermark/ui/FillPicker';
-/* eslint-enable import/no-restricted-paths */

@@ -1,7 +1,7 @@
 // The background as the shared fill picker sees it, and back. The state
 // keeps the older two-colour fields (from, to) beside the stops, so a
 // gradient chosen in the picker also leaves them at its end colours.
-import type { FillValue } from '../../watermark';
+import type { FillValue } from '../../imaging/fills';
 import type { CollageBackground } from './state';
 
 export function backgroundFill(bg: CollageBackground): FillValue {

@@ -6,7 +6,7 @@ import type { AspectRatio } from './canvasSize';
 import type { FileNameMode } from './naming';
 import { cellRatioKey, cellRatiosFor, freeGridFor, type CellRatiosMap, type FreeGridMap } from './records';
 import { collageDefaultsFor, isFreeGridTemplate, isSplitTemplate, templateById, templateGridSize, MAX_GRID_TRACKS } from './templates';
-import type { GradientType } from '../../watermark';
+import type { GradientType } from '../../imaging/fills';
 
 export interface CollageImage {
   id: string;

@@ -1,15 +1,13 @@
 // Makes photo-sized buffers for the page. The first write to each page of a
 // new buffer faults it in, and for 96 MB that is some 300 ms: made and
 // written here, then transferred, the buffer costs the page's thread nothing.
+import { serveRequests, transferring } from '../../framework/workers';
+
 export interface AllocJob {
-  id: number;
   byteLength: number;
 }
 
-export type AllocReply = { id: number; buffer: ArrayBuffer } | { id: number; buffer: null };
-
-self.onmessage = (event: MessageEvent<AllocJob>) => {
-  const { id, byteLength } = event.data;
+serveRequests<AllocJob, { buffer: ArrayBuffer | null }>(({ byteLength }) => {
   let buffer: ArrayBuffer | null = null;
   try {
     buffer = new ArrayBuffer(byteLength);
@@ -19,6 +17,5 @@ self.onmessage = (event: MessageEvent<AllocJob>) => {
     // Out of memory here: the page tries itself and reports what it gets.
     buffer = null;
   }
-  const reply: AllocReply = { id, buffer };
-  (self as unknown as Worker).postMessage(reply, buffer ? [buffer] : []);
-};
+  return buffer ? transferring({ buffer }, [buffer]) : { buffer };
+});

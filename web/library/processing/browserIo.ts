@@ -6,7 +6,7 @@
 import { carryExif, ImageModifier, MAKER_NOTE_MOVED } from '../../adjust/engine';
 import type { ImageModifierConfig } from '../../adjust/engine';
 import { BufferPool } from '../../framework/bufferPool';
-import { commands, decodeFailedText, decodeImageInto, DecodeDamaged, DecodeRefused, dialog, hostErrorCode, isNativeShell, usableCores, usableCoresNow, workerBudget } from '../../framework';
+import { commands, decodeFailedText, decodeImageInto, DecodeDamaged, DecodeRefused, dialog, hostErrorCode, isNativeShell, usableCores, usableCoresNow, workerBudget, WorkerClient } from '../../framework';
 import { encodeImage, encodeImageToFile, type EncodeType, type RgbaPixels } from '../../framework/encode';
 import type { WatermarkConfig, WatermarkLayer } from '../../watermark/model';
 import { renderWatermarkLayers } from '../../watermark/model';
@@ -18,7 +18,7 @@ import type { SharedImage } from '../types';
 import type { PanelIo } from './engine';
 import { drawableSizeError } from './limits';
 import type { Rendered, RenderRequest } from './road';
-import type { AllocJob, AllocReply } from './alloc.worker';
+import type { AllocJob } from './alloc.worker';
 import { RenderPool, RenderPoolBroken } from './renderPool';
 import type { PanelImage } from './types';
 
@@ -127,41 +127,22 @@ const nextTask = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
  * them itself.
  */
 class BufferMaker {
-  private worker: Worker | null | undefined;
-  private next = 0;
-  private readonly waiting = new Map<number, (buffer: ArrayBuffer | null) => void>();
-
-  private workerOrNull(): Worker | null {
-    if (this.worker !== undefined) return this.worker;
-    try {
-      const w = new Worker(new URL('./alloc.worker.ts', import.meta.url), { type: 'module' });
-      w.onmessage = (e: MessageEvent<AllocReply>) => {
-        const settle = this.waiting.get(e.data.id);
-        this.waiting.delete(e.data.id);
-        settle?.(e.data.buffer);
-      };
-      w.onerror = () => {
-        this.worker = null;
-        for (const settle of this.waiting.values()) settle(null);
-        this.waiting.clear();
-      };
-      this.worker = w;
-    } catch {
-      this.worker = null;
-    }
-    return this.worker;
-  }
+  private readonly client = new WorkerClient<AllocJob, { buffer: ArrayBuffer | null }>({
+    spawn: () => new Worker(new URL('./alloc.worker.ts', import.meta.url), { type: 'module' }),
+    label: '缓冲区线程',
+  });
+  /** Set once the worker failed: from then on the page makes its buffers itself, as without workers. */
+  private failed = false;
 
   async make(byteLength: number): Promise<ArrayBuffer> {
-    const w = typeof Worker === 'undefined' ? null : this.workerOrNull();
-    if (w) {
-      const id = ++this.next;
-      const made = await new Promise<ArrayBuffer | null>((resolve) => {
-        this.waiting.set(id, resolve);
-        const job: AllocJob = { id, byteLength };
-        w.postMessage(job);
-      });
-      if (made && made.byteLength === byteLength) return made;
+    if (typeof Worker !== 'undefined' && !this.failed) {
+      try {
+        const { buffer } = await this.client.call({ byteLength });
+        if (buffer && buffer.byteLength === byteLength) return buffer;
+      } catch {
+        this.failed = true;
+        this.client.terminate();
+      }
     }
     return new ArrayBuffer(byteLength);
   }

@@ -1,6 +1,8 @@
 // The web view creates canvases above this many pixels but leaves them
 // blank: such an image must fail with a reason, never be written empty.
-export const MAX_CANVAS_PIXELS = 268_435_456;
+import { MAX_CANVAS_PIXELS } from '../../imaging/canvas';
+
+export { MAX_CANVAS_PIXELS };
 
 export function drawableSizeError(width: number, height: number): string | null {
   if (!(width > 0 && height > 0)) return '图片尺寸为 0，无法处理';

@@ -1,11 +1,12 @@
 // Records of the processing panel: the page's images as the panel sees them,
 // the per-image status, the run's settings and the panel's handle.
+import type { OutputFormat, ProcessingOptions } from '../../imaging/options';
 import type { ImageModifierConfig } from '../../adjust/engine';
 import type { WatermarkConfig, WatermarkLayer } from '../../watermark/model';
 import type { LibraryKind } from '../types';
 
 export type PanelMode = 'watermark' | 'modify';
-export type PanelFormat = 'png' | 'jpeg' | 'webp';
+export type PanelFormat = OutputFormat;
 export type FileNameMode = 'suffix' | 'custom' | 'rename' | 'overwrite';
 
 export interface PanelImage {
@@ -36,12 +37,7 @@ export interface ItemStatus {
   error?: string;
 }
 
-export interface ProcessingOptions {
-  format: PanelFormat;
-  /** 0..1 */
-  quality: number;
-  autoFormat: boolean;
-}
+export type { ProcessingOptions };
 
 /** Where an overwrite went instead when the image has no path of its own. */
 export type FallbackKind = 'sourceDir' | 'exportFolder' | 'none';

@@ -5,7 +5,7 @@ import { BatchConfirmDialog, HintToast, useWheelSlider, type BatchStats, type Hi
 import { removeRaw, storageArea } from '../../common/storage';
 import { commands } from '../../framework';
 import { useRelayRegistration, useLibraryImages, useStash } from '../../library';
-import { ProcessingPanel, type FileNameMode, type PanelHandle, type PanelImage, type ProcessingOptions as PanelOptions } from '../../library/processing';
+import { ProcessingPanel, type FileNameMode, type PanelHandle, type PanelImage } from '../../library/processing';
 import { GLOBAL_SEGS_KEY, GLOBAL_TEXTS_KEY } from '../infoCard/memory';
 import { defaultWatermarkConfig, MAX_WATERMARK_LAYERS, type WatermarkConfig } from '../layers';
 import { sourceFormatOf } from './fieldMaps';
@@ -231,7 +231,7 @@ export function WatermarkContainer({ onImagesProcessed, ref }: WatermarkContaine
           config={watermarkConfig}
           layers={layers}
           selectedImageId={selectedImageId}
-          processingOptions={panelRun.processingOptions as PanelOptions}
+          processingOptions={panelRun.processingOptions}
           outputFolder={settings.outputFolder}
           onOutputFolderChange={(folder) => update({ outputFolder: folder })}
           fileNameMode={panelRun.fileNameMode as FileNameMode}

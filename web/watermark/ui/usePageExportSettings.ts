@@ -10,7 +10,7 @@ export function usePageExportSettings() {
   const { setProcessingOptions, setFileNameMode, setCustomSuffix, setOutputFolder } = ctx;
 
   useEffect(() => {
-    setProcessingOptions((prev) => optionsFromExport(settings, prev).processingOptions as typeof prev);
+    setProcessingOptions((prev) => optionsFromExport(settings, prev).processingOptions);
     setFileNameMode(optionsFromExport(settings, ctx.processingOptions).fileNameMode);
     setCustomSuffix(settings.customSuffix);
     setOutputFolder(settings.outputFolder);

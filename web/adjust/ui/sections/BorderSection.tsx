@@ -2,7 +2,7 @@ import type { ReactNode } from 'react';
 import { toBorderFill, type BorderFill } from '../../engine/fill';
 import type { LengthUnit } from '../../engine/config';
 import { FillPicker } from '../../page/outside';
-import type { FillValue } from '../../../watermark';
+import type { FillValue } from '../../../imaging/fills';
 import { CommitField } from './CommitField';
 import { integerField } from './fieldText';
 import type { SectionProps } from './types';

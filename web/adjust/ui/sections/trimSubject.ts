@@ -1,7 +1,7 @@
 // The picture the engine trims: the selected picture after its rotation and
 // perspective step. Measuring the untouched picture would show the margins
 // of the wrong sides after a quarter turn, or margins a rectification removed.
-import type { DrawSource } from '../../engine/canvas';
+import type { DrawSource } from '../../../imaging/canvas';
 import { isIdentityCorners, normalizeRotation, type ImageModifierConfig } from '../../engine/config';
 import { ImageModifier } from '../../engine/ImageModifier';
 

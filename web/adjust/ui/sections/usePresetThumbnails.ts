@@ -2,7 +2,7 @@
 // to the built-in sample photo and then to the drawn scene.
 import { useEffect, useMemo, useRef, useState } from 'react';
 import type { ConfigTemplate } from '../../../library/model';
-import type { EngineCanvas } from '../../engine/canvas';
+import type { EngineCanvas } from '../../../imaging/canvas';
 import type { FilterAdjustments } from '../../engine/config';
 import { ImageModifier } from '../../engine/ImageModifier';
 import { filterPresets } from '../../engine/presets';
