@@ -1,7 +1,7 @@
 // @vitest-environment node
 import { Worker as NodeWorker } from 'node:worker_threads';
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { serveRequests, transferring, WorkerCallError, WorkerPool, type WorkerLike, type WorkerScope } from './workers';
+import { serveRequests, transferring, WorkerCallError, WorkerClient, WorkerPool, type WorkerLike, type WorkerScope } from './workers';
 
 // A real thread behind the client: what a worker module does when it
 // throws, exits or never answers is the thread's, not a stand-in's.
@@ -204,5 +204,36 @@ describe('serveRequests', () => {
     expect(ok.message).toMatchObject({ ok: true });
     expect(ok.transfer).toEqual([(ok.message as { value: { buffer: ArrayBuffer } }).value.buffer]);
     expect(posted.find((p) => (p.message as { id: number }).id === 6)!.message).toEqual({ id: 6, ok: false, error: 'negative' });
+  });
+});
+
+describe('WorkerClient with an idle bound', () => {
+  afterEach(() => {
+    vi.useRealTimers();
+  });
+
+  it('ends the worker only once no call is in flight for the whole bound, and starts one for the next call', async () => {
+    vi.useFakeTimers();
+    const workers: FakeWorker[] = [];
+    const client = new WorkerClient<string, string>({ spawn: () => (workers.push(new FakeWorker()), workers.at(-1)!), label: 'w', idleMs: 1000 });
+    const a = client.call('a');
+    const b = client.call('b');
+    workers[0].answer(0, 'A');
+    await a;
+    // One call still runs: the worker stays however long it takes.
+    vi.advanceTimersByTime(5000);
+    expect(workers[0].terminated).toBe(false);
+    workers[0].answer(1, 'B');
+    await b;
+    vi.advanceTimersByTime(999);
+    expect(workers[0].terminated).toBe(false);
+    vi.advanceTimersByTime(1);
+    expect(workers[0].terminated).toBe(true);
+    expect(client.running).toBe(false);
+
+    const c = client.call('c');
+    expect(workers).toHaveLength(2);
+    workers[1].answer(0, 'C');
+    await expect(c).resolves.toBe('C');
   });
 });

@@ -61,6 +61,11 @@ export interface WorkerClientOptions {
    * slow photo on a loaded machine.
    */
   timeoutMs?: number;
+  /**
+   * Ends the worker this long after its last call settled (a worker holding
+   * canvases or models holds their memory); the next call starts a new one.
+   */
+  idleMs?: number;
 }
 
 /** Ten minutes: far beyond any one job, short of leaving a batch stuck for good. */
@@ -103,6 +108,7 @@ export class WorkerClient<Req, Rep> {
   private readonly inFlight = new Map<number, InFlight>();
   private nextId = 1;
   private closed = false;
+  private idle: ReturnType<typeof setTimeout> | undefined;
 
   constructor(private readonly options: WorkerClientOptions) {}
 
@@ -126,6 +132,8 @@ export class WorkerClient<Req, Rep> {
     } catch (err) {
       return Promise.reject(new WorkerCallError(`${label}无法启动: ${describe(err)}`, 'spawn'));
     }
+    clearTimeout(this.idle);
+    this.idle = undefined;
     const id = this.nextId++;
     const bound = options.timeoutMs ?? this.options.timeoutMs ?? DEFAULT_CALL_BOUND_MS;
     return new Promise<Rep>((resolve, reject) => {
@@ -140,6 +148,7 @@ export class WorkerClient<Req, Rep> {
         // Nothing was sent (a detached buffer, a value that cannot be cloned): the worker is fine.
         clearTimeout(timer);
         this.inFlight.delete(id);
+        this.armIdle();
         reject(err instanceof Error ? err : new Error(describe(err)));
       }
     });
@@ -162,6 +171,7 @@ export class WorkerClient<Req, Rep> {
       if (!call) return;
       this.inFlight.delete(answer.id);
       clearTimeout(call.timer);
+      this.armIdle();
       if (answer.ok) call.resolve(answer.value);
       else call.reject(new WorkerCallError(answer.error, 'reply'));
     };
@@ -177,10 +187,23 @@ export class WorkerClient<Req, Rep> {
     return worker;
   }
 
+  private armIdle(): void {
+    const ms = this.options.idleMs;
+    if (ms === undefined || this.inFlight.size > 0 || !this.worker) return;
+    clearTimeout(this.idle);
+    const worker = this.worker;
+    this.idle = setTimeout(() => {
+      this.idle = undefined;
+      if (this.inFlight.size === 0 && this.worker === worker) this.fail(worker, new WorkerCallError(`${this.options.label}已空闲结束`, 'ended'));
+    }, ms);
+  }
+
   /** Ends `worker` and fails every call it held; the next call starts a new one. */
   private fail(worker: WorkerLike, err: WorkerCallError): void {
     if (worker !== this.worker) return;
     this.worker = null;
+    clearTimeout(this.idle);
+    this.idle = undefined;
     worker.onmessage = null;
     worker.onerror = null;
     worker.onmessageerror = null;
