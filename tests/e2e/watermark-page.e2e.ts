@@ -219,7 +219,11 @@ describe('the watermark page', () => {
     const weekday = await waitFor('the weekday', () => app.driver.executeScript<string>("const e = document.querySelector('.ic-weekday'); return e && e.textContent"));
     expect(weekday).toBe('星期一');
     const time = await app.driver.findElement(By.css('.ic-datetime')).getAttribute('value');
-    expect(time).toBe('2026-09-21T20:08');
+    expect(time).toBe('2026-09-21 20:08');
+    // Typed whole, without any calendar: the card follows the new day.
+    await typeInto('.ic-datetime', '2026/9/22 8:05');
+    await waitFor('the new weekday', () => app.driver.executeScript<boolean>("return document.querySelector('.ic-weekday')?.textContent === '星期二'"));
+    expect(await app.driver.findElement(By.css('.ic-datetime')).getAttribute('value')).toBe('2026-09-22 08:05');
   });
 
   it('an uploaded PNG with transparent margins is cut to 902 × 302 and starts at the photo width', async () => {
@@ -433,6 +437,31 @@ describe('the watermark page', () => {
       await clickButton('原图对比');
       await waitFor('fitted to the whole area again', async () => (await zoomValue()) === whole);
     });
+  });
+
+  it('the layer pop-overs show whole inside the window: the add menu with 打卡, the set presets with their warning', async () => {
+    await importFolder({ 'menus.png': (p) => makePhoto(p, 800, 500) });
+    await selectPhoto();
+    /** Which of the elements matching `css` are drawn whole inside the window and on top at their centre. */
+    const wholeAndOnTop = (css: string) =>
+      app.driver.executeScript<string[]>(
+        `return [...document.querySelectorAll(arguments[0])].map((e) => {
+           const r = e.getBoundingClientRect();
+           const inside = r.left >= 0 && r.top >= 0 && r.right <= innerWidth && r.bottom <= innerHeight && r.width > 0;
+           const top = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);
+           return (inside && (top === e || e.contains(top)) ? '' : 'hidden: ') + e.textContent.trim().slice(0, 12);
+         });`,
+        css,
+      );
+    // Opens the layer list unless an earlier test left it open.
+    await layerLabels(app.driver);
+    await clickButton('＋ 添加');
+    expect(await waitFor('the add menu', async () => ((await wholeAndOnTop('.add-choice')).length === 3 ? wholeAndOnTop('.add-choice') : null))).toEqual(['文字', '图片', '打卡']);
+    await clickButton('＋ 添加');
+    await clickButton('整套预设');
+    const parts = await waitFor('the set presets', async () => ((await wholeAndOnTop('.preset-popover > *')).length > 0 ? wholeAndOnTop('.preset-popover > *') : null));
+    expect(parts.filter((t) => t.startsWith('hidden'))).toEqual([]);
+    expect(parts.some((t) => t.startsWith('应用后会用预设里的'))).toBe(true);
   });
 
   it('dragging the frame moves the layer and the export follows', async () => {

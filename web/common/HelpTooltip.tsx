@@ -1,6 +1,10 @@
 import { useState, type ReactNode } from 'react';
 import { createPortal } from 'react-dom';
+import { tooltipCentre } from './placement';
 import './common.css';
+
+/** Half the tooltip's widest (its max-width is twice this). */
+const TOOLTIP_HALF = 130;
 
 const OVERLAY_ID = 'vq-help-tooltip-layer';
 const OVERLAY_STYLE = 'position: absolute; inset: 0; z-index: 9999; pointer-events: none; overflow: visible;';
@@ -25,11 +29,15 @@ export interface HelpTooltipProps {
 }
 
 export function HelpTooltip({ title, arrowOffset = 0, children }: HelpTooltipProps) {
-  const [pos, setPos] = useState<{ top: number; left: number } | null>(null);
+  const [pos, setPos] = useState<{ top: number; left: number; arrow: number } | null>(null);
 
+  // Near the window's right edge the bubble moves left (its arrow still at
+  // the icon) instead of being squeezed against the edge.
   const show = (el: HTMLElement) => {
     const box = el.getBoundingClientRect();
-    setPos({ top: box.bottom + 6, left: box.left + box.width / 2 - arrowOffset });
+    const icon = box.left + box.width / 2;
+    const { centre } = tooltipCentre(icon - arrowOffset, TOOLTIP_HALF, window.innerWidth);
+    setPos({ top: box.bottom + 6, left: centre, arrow: icon - centre });
   };
 
   return (
@@ -49,7 +57,7 @@ export function HelpTooltip({ title, arrowOffset = 0, children }: HelpTooltipPro
         createPortal(
           <div
             className="help-tooltip help-tooltip-visible"
-            style={{ position: 'fixed', top: pos.top, left: pos.left, ['--arrow-offset' as string]: `${arrowOffset}px` }}
+            style={{ position: 'fixed', top: pos.top, left: pos.left, ['--arrow-offset' as string]: `${pos.arrow}px` }}
           >
             <p className="tooltip-title">{title}</p>
             {children}

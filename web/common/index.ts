@@ -5,6 +5,10 @@ export { HintToast, clampToastCentre, type Hint, type HintToastProps } from './H
 export { HelpTooltip, type HelpTooltipProps } from './HelpTooltip';
 export { SegToggle, type SegOption, type SegToggleProps } from './SegToggle';
 export { CanvasEmptyState, type CanvasEmptyStateProps } from './CanvasEmptyState';
+export { DuplicateIcon } from './DuplicateIcon';
+export { placePopover, tooltipCentre, usePopoverPlacement, type Placement } from './placement';
+export { TypedField, type TypedFieldProps } from './TypedField';
+export { parseTypedDate, parseTypedDateTime, parseTypedTime } from './typedDate';
 export { BatchConfirmDialog, type BatchConfirmDialogProps } from './BatchConfirmDialog';
 export { useWheelSlider, WHEEL_IDLE_MS } from './useWheelSlider';
 export { useSpaceHeld, isTypingTarget } from './useSpaceHeld';

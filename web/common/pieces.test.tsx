@@ -48,7 +48,7 @@ describe('HelpTooltip', () => {
   it('shows below the icon, shifted by the arrow offset, in one shared overlay', () => {
     const spy = vi
       .spyOn(HTMLElement.prototype, 'getBoundingClientRect')
-      .mockReturnValue({ left: 100, top: 50, bottom: 62, width: 12, height: 12, right: 112 } as DOMRect);
+      .mockReturnValue({ left: 500, top: 50, bottom: 62, width: 12, height: 12, right: 512 } as DOMRect);
     try {
       const { getAllByLabelText } = render(
         <>
@@ -62,7 +62,7 @@ describe('HelpTooltip', () => {
       fireEvent.mouseEnter(icon);
       const tip = document.querySelector<HTMLElement>('.help-tooltip.help-tooltip-visible')!;
       expect(tip.style.top).toBe('68px');
-      expect(tip.style.left).toBe('86px');
+      expect(tip.style.left).toBe('486px');
       expect(tip.style.getPropertyValue('--arrow-offset')).toBe('20px');
       expect(tip.querySelector('.tooltip-title')?.textContent).toBe('羽化');
       const overlay = tip.parentElement!;

@@ -8,13 +8,25 @@ import { PresetHelp, RotationRow, type LayerSectionProps } from './TextSection';
 import { useDebouncedCallback } from './useDebouncedCallback';
 import { uploadFields, type ImageSlot } from './watermarkUpload';
 
+/** The upload button's text; a name without its picture (a layer from a preset, which keeps no pictures) asks for the picture again. */
+export function uploadButtonText(fileName: string | undefined, hasImage: boolean): string {
+  if (!hasImage) return fileName ? `重新选择图片（${fileName}）` : '上传水印图';
+  return fileName || '重新上传';
+}
+
 function UploadButton({ label, fileName, hasImage, onFile }: { label: string; fileName?: string; hasImage: boolean; onFile: (file: File) => void }) {
   const ref = useRef<HTMLInputElement>(null);
+  const missing = !hasImage && !!fileName;
   return (
     <div className="cfg-upload">
       <span className="cfg-label">{label}</span>
-      <button type="button" className="wm-btn upload-btn" onClick={() => ref.current?.click()}>
-        {fileName || (hasImage ? '重新上传' : '上传水印图')}
+      <button
+        type="button"
+        className={`wm-btn upload-btn${missing ? ' upload-missing' : ''}`}
+        title={missing ? '预设不保存图片文件：请重新选择这张图片，否则这一层不显示' : undefined}
+        onClick={() => ref.current?.click()}
+      >
+        {uploadButtonText(fileName, hasImage)}
       </button>
       <input
         ref={ref}

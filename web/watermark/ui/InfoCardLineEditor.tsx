@@ -1,5 +1,6 @@
 // The editor of one card line, chosen by the line's kind.
 import { useState } from 'react';
+import { parseTypedDateTime, TypedField } from '../../common';
 import { infoCardPlaceholders, moodEmojis, type InfoCardLine } from '../infoCard/model';
 import { fromDateTimeInput, ratingValue, starFill, starPreview, toDateTimeInput } from './infoCardEdit';
 
@@ -96,12 +97,12 @@ export function InfoCardLineEditor(props: LineEditorProps) {
   }
   if (line.input === 'datetime' || line.id === 'time') {
     return (
-      <input
-        type="datetime-local"
+      <TypedField
         className="ic-datetime"
-        step={60}
-        value={toDateTimeInput(line.text)}
-        onChange={(e) => e.target.value && onText(fromDateTimeInput(e.target.value))}
+        placeholder="YYYY-MM-DD HH:MM"
+        value={toDateTimeInput(line.text).replace('T', ' ')}
+        parse={parseTypedDateTime}
+        onChange={(v) => onText(fromDateTimeInput(v))}
       />
     );
   }

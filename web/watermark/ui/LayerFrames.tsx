@@ -1,6 +1,7 @@
 // Frames over the layers on the preview: the active one with its turn,
 // scale and copy handles, the others invisible but clickable.
 import { useRef, type PointerEvent as ReactPointerEvent } from 'react';
+import { DuplicateIcon } from '../../common';
 import { computeWatermarkBox } from '../renderer';
 import type { WatermarkConfig, WatermarkLayer } from '../layers';
 import { IDLE, gestureMove, startMove, startScale, startTurn, type Gesture } from './frameGesture';
@@ -133,7 +134,7 @@ export function LayerFrames(props: LayerFramesProps) {
                       props.onDuplicate(active.id);
                     }}
                   >
-                    ⧉
+                    <DuplicateIcon size={9} />
                   </button>
                 </>
               )}

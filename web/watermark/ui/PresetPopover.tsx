@@ -1,6 +1,7 @@
 // The pop-over both preset buttons share: choose, apply, delete, and save under a name.
 import { useCallback, useEffect, useRef, useState, type ReactNode } from 'react';
 import { PRESET_NAME_MAX, RESET_EVENT } from '../../library';
+import { usePopoverPlacement } from '../../common';
 import { usePressOutside } from './popover';
 
 export interface PresetPopoverProps<T extends { name: string }> {
@@ -41,8 +42,10 @@ export function PresetPopover<T extends { name: string }>({ label, buttonTitle, 
   const [name, setName] = useState('');
   const [message, setMessage] = useState('');
   const hostRef = useRef<HTMLDivElement>(null);
+  const popRef = useRef<HTMLDivElement>(null);
   const close = useCallback(() => setOpen(false), []);
   usePressOutside(open, [hostRef], close);
+  const placed = usePopoverPlacement(open, hostRef, popRef, 'right');
 
   const save = () => {
     if (name.trim() === '') {
@@ -75,7 +78,7 @@ export function PresetPopover<T extends { name: string }>({ label, buttonTitle, 
         {label}
       </button>
       {open && (
-        <div className="wm-popover preset-popover" style={{ top: 'calc(100% + 8px)', right: 0 }}>
+        <div ref={popRef} className="wm-popover preset-popover" style={placed}>
           <div className="preset-title">{title}</div>
           <div className="preset-row">
             <select value={choice} onChange={(e) => setChoice(e.target.value)}>

@@ -1,12 +1,16 @@
 // A button over the preview that opens a pop-over 8 px below itself.
 import { useCallback, useEffect, useRef, useState, type ReactNode } from 'react';
+import { usePopoverPlacement } from '../../common';
 import { usePressOutside } from './popover';
 
 export function PreviewPopover({ label, title, align, className, children }: { label: ReactNode; title: string; align: 'left' | 'right'; className?: string; children: ReactNode }) {
   const [open, setOpen] = useState(false);
   const hostRef = useRef<HTMLDivElement>(null);
+  const buttonRef = useRef<HTMLButtonElement>(null);
+  const popRef = useRef<HTMLDivElement>(null);
   const close = useCallback(() => setOpen(false), []);
   usePressOutside(open, [hostRef], close);
+  const placed = usePopoverPlacement(open, buttonRef, popRef, align);
   useEffect(() => {
     if (!open) return undefined;
     const onKey = (e: KeyboardEvent) => e.key === 'Escape' && setOpen(false);
@@ -15,11 +19,11 @@ export function PreviewPopover({ label, title, align, className, children }: { l
   }, [open]);
   return (
     <div ref={hostRef} className={`popover-host preview-pop-${align}`} onPointerDown={(e) => e.stopPropagation()}>
-      <button type="button" className={`overlay-btn ${className ?? ''}`} title={title} onClick={() => setOpen((o) => !o)}>
+      <button ref={buttonRef} type="button" className={`overlay-btn ${className ?? ''}`} title={title} onClick={() => setOpen((o) => !o)}>
         {label}
       </button>
       {open && (
-        <div className="wm-popover preview-popover" style={{ top: 'calc(100% + 8px)', [align]: 0 }}>
+        <div ref={popRef} className="wm-popover preview-popover" style={placed}>
           {children}
         </div>
       )}

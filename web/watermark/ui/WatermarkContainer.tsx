@@ -1,7 +1,7 @@
 // The watermark page: preview with the layer list on the left, settings on
 // the right, a hidden processing panel that exports, and the page handle.
 import { useCallback, useEffect, useImperativeHandle, useMemo, useRef, useState, type Ref } from 'react';
-import { BatchConfirmDialog, HintToast, useWheelSlider, type BatchStats, type Hint, type PageHandle } from '../../common';
+import { BatchConfirmDialog, DuplicateIcon, HintToast, useWheelSlider, type BatchStats, type Hint, type PageHandle } from '../../common';
 import { removeRaw, storageArea } from '../../common/storage';
 import { commands } from '../../framework';
 import { useRelayRegistration, useLibraryImages, useStash } from '../../library';
@@ -246,7 +246,7 @@ export function WatermarkContainer({ onImagesProcessed, ref }: WatermarkContaine
       {confirmOpen && (
         <BatchConfirmDialog
           title="批量添加水印"
-          icon="⧉"
+          icon={<DuplicateIcon size={28} />}
           {...batchConfirmText(images.length, layers, settings)}
           onCancel={() => setConfirmOpen(false)}
           onStart={() => {

@@ -1,7 +1,7 @@
 // The layer list: one row per layer, top layer first, with hide, delete,
 // add, copy and drag reordering.
 import { useCallback, useRef, useState, type DragEvent } from 'react';
-import { HelpTooltip } from '../../common';
+import { HelpTooltip, usePopoverPlacement } from '../../common';
 import { layerDisplayLabel, MAX_WATERMARK_LAYERS, type WatermarkLayer, type WatermarkType } from '../layers';
 import { LayerSetPresetButton } from './LayerSetPresetButton';
 import { dropMark, dropSlot, dropTarget, type DropMark } from './layerRows';
@@ -20,6 +20,13 @@ export interface WatermarkLayerPanelProps {
 }
 
 const KIND_LABEL: Record<WatermarkType, string> = { text: '文字', image: '图片', infoCard: '打卡' };
+/** An image layer that names a picture it no longer holds (applied from a preset) draws nothing until it is chosen again. */
+export function needsPicture(layer: WatermarkLayer): boolean {
+  if (layer.type !== 'image') return false;
+  const missing = (image?: string, name?: string) => !image && !!name;
+  return missing(layer.whiteWatermarkImage, layer.whiteWatermarkFileName) || (!!layer.dualColorDetection && missing(layer.blackWatermarkImage, layer.blackWatermarkFileName));
+}
+
 const ADD_CHOICES: ReadonlyArray<[WatermarkType, string]> = [
   ['text', '文字'],
   ['image', '图片'],
@@ -48,6 +55,9 @@ export function WatermarkLayerPanel(props: WatermarkLayerPanelProps) {
   const addRef = useRef<HTMLDivElement>(null);
   const closeAdd = useCallback(() => setAddOpen(false), []);
   usePressOutside(addOpen, [addRef], closeAdd);
+  const addPopRef = useRef<HTMLDivElement>(null);
+  // The layer list sits in a scrolling pop-over: placed in the window, the menu shows whole.
+  const addPlaced = usePopoverPlacement(addOpen, addRef, addPopRef, 'right', 6);
   const draggable = layers.length >= 2;
 
   const endDrag = () => {
@@ -95,7 +105,7 @@ export function WatermarkLayerPanel(props: WatermarkLayerPanelProps) {
               ＋ 添加
             </button>
             {addOpen && (
-              <div className="wm-popover add-popover" style={{ top: 'calc(100% + 6px)', right: 0 }}>
+              <div ref={addPopRef} className="wm-popover add-popover" style={addPlaced}>
                 {ADD_CHOICES.map(([type, label]) => (
                   <button
                     key={type}
@@ -156,6 +166,11 @@ export function WatermarkLayerPanel(props: WatermarkLayerPanelProps) {
                 <EyeIcon open={layer.visible} />
               </button>
               <span className="layer-label">{label}</span>
+              {needsPicture(layer) && (
+                <span className="layer-missing" title="预设不保存图片文件：请在右侧重新选择图片">
+                  需重选图片
+                </span>
+              )}
               <span className="layer-kind">{KIND_LABEL[layer.type]}</span>
               <button
                 type="button"

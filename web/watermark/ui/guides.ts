@@ -36,7 +36,7 @@ export const operationGuides: Record<'rotate' | 'size' | 'filter', Guide> = {
   rotate: {
     title: '图片矫正操作指南',
     items: [
-      { heading: '旋转', text: '按 90° 旋转或任意角度微调。' },
+      { heading: '旋转', text: '用「左旋 90°」「右旋 90°」「旋转 180°」按直角转正图片，转 90° 时宽高互换。' },
       { heading: '图片矫正', text: '拖动四个角点把拍斜的文档或画面拉正。' },
       { heading: '边缘裁切', text: '自动或手动裁掉图片四周的空白边。' },
       ...sharedItems,

@@ -1,6 +1,7 @@
 // "基础信息" and "高级字段": capture time, camera, author, rights notice,
 // lens and exposure data.
 import { useState } from 'react';
+import { parseTypedDate, parseTypedTime, TypedField } from '../../../common';
 import { parseAperture } from '../engine/exifService';
 import { useExifContext } from '../ExifProvider';
 import { composeDateTime, parseFocalInput, parseIsoInput, splitDateTime, type DateTimeParts, type NumberInput } from '../model/editModel';
@@ -15,8 +16,8 @@ function DateTimeField() {
     <div className="exif-field">
       <FieldLabel label="拍摄时间" modified={modifiedFields.includes('datetimeOriginal')} />
       <div className="exif-datetime">
-        <input type="date" aria-label="拍摄日期" value={parts.date} onChange={(e) => change({ date: e.target.value })} />
-        <input type="time" aria-label="拍摄时刻" value={parts.time} onChange={(e) => change({ time: e.target.value })} />
+        <TypedField aria-label="拍摄日期" placeholder="YYYY-MM-DD" value={parts.date} parse={parseTypedDate} onChange={(date) => change({ date })} />
+        <TypedField aria-label="拍摄时刻" placeholder="HH:MM" value={parts.time} parse={parseTypedTime} onChange={(time) => change({ time })} />
         <input
           type="number"
           aria-label="秒"
