@@ -13,7 +13,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libwebkit2gtk-4.1-dev libgtk-3-dev libcurl4-openssl-dev libbrotli-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libcpp-httplib-dev libsodium-dev libfontconfig-dev libpng-dev
-  libturbojpeg0-dev libwebp-dev zlib1g-dev clang libclang-rt-14-dev clang-tidy clang-format
+  libturbojpeg0-dev libjpeg62-turbo-dev libwebp-dev zlib1g-dev clang libclang-rt-14-dev clang-tidy clang-format
   # run and test
   xvfb xauth openbox webkit2gtk-driver xdotool wmctrl x11-utils xclip dbus dbus-x11
   imagemagick libimage-exiftool-perl python3 python3-onnx brotli curl ca-certificates

@@ -7,6 +7,7 @@
 
 #include "file_read.h"
 #include "image_decode.h"
+#include "image_thumbnail.h"
 #include "text.h"
 
 namespace velmora::fw {
@@ -65,6 +66,11 @@ SchemeReply serve_disk_image(const std::string& path, const ResponseHeaders* con
     }
     const char* type = image_type_by_signature(r.bytes.span());
     if (!type) return text_reply(404, origin, "not an image file", configured);
+    // The web view would decode it in its own process: a picture the host
+    // refuses to decode (a few bytes declaring billions of pixels) is not
+    // handed to it either.
+    if (const auto pixels = image::declared_pixels(r.bytes.span()); pixels && *pixels > image::kMaxDecodePixels)
+        return text_reply(404, origin, "image too large to decode", configured);
     return make_scheme_reply(200, type, std::move(r.bytes), configured, origin);
 }
 

@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "image_decode.h"
+#include "image_jpeg.h"
+
 namespace velmora::fw::image {
 
 namespace {
@@ -21,8 +24,14 @@ bool starts_with(std::span<const std::uint8_t> f, std::initializer_list<std::uin
     return f.size() >= sig.size() && std::equal(sig.begin(), sig.end(), f.begin());
 }
 
+Status too_large(std::int64_t w, std::int64_t h) {
+    return damaged("image too large: " + std::to_string(w) + "×" + std::to_string(h));
+}
+
 /// The whole scan is entropy-decoded even at 1/8 scale (only the inverse DCT
 /// is cut short), so every warning libjpeg has about the data still comes up.
+/// Bounded like every decode (image_jpeg.h): a file that declares more than
+/// can be decoded is refused as what it is.
 Status check_jpeg(std::span<const std::uint8_t> f) {
     std::unique_ptr<void, int (*)(tjhandle)> tj(tjInitDecompress(), &tjDestroy);
     if (!tj) return error("JPEG decoder could not start");
@@ -30,15 +39,12 @@ Status check_jpeg(std::span<const std::uint8_t> f) {
     const auto size = static_cast<unsigned long>(f.size());
     if (tjDecompressHeader3(tj.get(), f.data(), size, &w, &h, &subsamp, &colorspace) != 0)
         return damaged(tjGetErrorStr2(tj.get()));
-    const tjscalingfactor eighth{1, 8};
-    const int sw = TJSCALED(w, eighth), sh = TJSCALED(h, eighth);
-    const bool cmyk = colorspace == TJCS_CMYK || colorspace == TJCS_YCCK;
-    const int pf = cmyk ? TJPF_CMYK : TJPF_RGB;
-    std::vector<std::uint8_t> out(static_cast<std::size_t>(sw) * sh * static_cast<std::size_t>(tjPixelSize[pf]));
-    // Without TJFLAG_STOPONWARNING the data is read to its end and a warning
-    // (premature end, corrupt data) still fails the call.
-    if (tjDecompress2(tj.get(), f.data(), size, out.data(), sw, 0, sh, pf, 0) != 0)
-        return damaged(tjGetErrorStr2(tj.get()));
+    if (static_cast<std::int64_t>(w) * h > kMaxDecodePixels) return too_large(w, h);
+    // Without stopping at a warning the data is read to its end, and a
+    // warning (premature end, corrupt data) still fails the check.
+    auto decoded = decode_jpeg_rows(
+        f, 1, true, [](int, int) { return true; }, [](int, const std::uint8_t*) {}, true);
+    if (!decoded) return damaged(decoded.error_text());
     return ok_status();
 }
 
@@ -75,9 +81,18 @@ Status check_png(std::span<const std::uint8_t> f) {
         std::memcpy(out, r->file.data() + r->at, n);
         r->at += n;
     });
-    // Pictures of any size are walked a row at a time; none is refused for its size here.
-    png_set_user_limits(png, 0x7fffffff, 0x7fffffff);
+    // Walked a row at a time, but a row is still held: no picture past the
+    // pixel bound, and ancillary chunks bounded like the thumbnails'.
+    png_set_user_limits(png, 1u << 20, 1u << 20);
+    png_set_chunk_malloc_max(png, 16u << 20);
+    png_set_chunk_cache_max(png, 128);
     png_read_info(png, info);
+    if (static_cast<std::int64_t>(png_get_image_width(png, info)) * png_get_image_height(png, info) >
+        kMaxDecodePixels) {
+        const auto w = png_get_image_width(png, info), h = png_get_image_height(png, info);
+        png_destroy_read_struct(&png, &info, nullptr);
+        return too_large(w, h);
+    }
     const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
     io.row.resize(png_get_rowbytes(png, info));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "image_check.h"
+#include "image_jpeg.h"
 #include "image_thumbnail.h"
 
 namespace velmora::fw::image {
@@ -112,20 +113,24 @@ Status decode_jpeg_rgba(std::span<const std::uint8_t> file, std::span<std::uint8
     if (!h) return error(h.error_text());
     const std::size_t bytes = static_cast<std::size_t>(h->width) * static_cast<std::size_t>(h->height) * 4;
     if (out.size() != bytes) return error("decode buffer holds " + std::to_string(out.size()) + " bytes, needs " + std::to_string(bytes));
-    std::vector<std::uint8_t> stored;
+    // The stored picture of a turned photo: written whole by the decoder, so
+    // not zero-filled first.
+    std::unique_ptr<std::uint8_t[]> stored;
     std::uint8_t* target = out.data();
     if (h->orientation != 1) {
-        stored.resize(bytes);
-        target = stored.data();
+        stored.reset(new std::uint8_t[bytes]);
+        target = stored.get();
     }
-    // Default flags: accurate integer IDCT and smooth upsampling, which is
-    // how the web view's libjpeg decodes too.
-    if (tjDecompress2(tj.get(), file.data(), static_cast<unsigned long>(file.size()), target, h->width, 0, h->height,
-                      TJPF_RGBA, 0) != 0)
-        return error(std::string(kDamaged) + "JPEG decoding failed: " + tjGetErrorStr2(tj.get()));
+    // Bounded like every decode here (image_jpeg.h); strict, since the web
+    // view may show a damaged file differently.
+    const std::size_t stride = static_cast<std::size_t>(h->width) * 4;
+    auto decoded = decode_jpeg_into(
+        file, true, [&](int w, int hh) { return w == h->width && hh == h->height; },
+        [&](int y) { return target + static_cast<std::size_t>(y) * stride; });
+    if (!decoded) return error(std::string(kDamaged) + decoded.error_text());
     if (h->orientation != 1) {
         const bool swap = h->orientation >= 5;
-        orient_into(stored.data(), h->width, h->height, h->orientation, out.data(), swap ? h->height : h->width,
+        orient_into(stored.get(), h->width, h->height, h->orientation, out.data(), swap ? h->height : h->width,
                     swap ? h->width : h->height);
     }
     return ok_status();

@@ -7,9 +7,13 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "image_decode.h"
 #include "image_encode.h"
+#include "image_jpeg.h"
 
 namespace velmora::fw::image {
 
@@ -30,41 +34,56 @@ bool is_png(std::span<const std::uint8_t> f) { return starts_with(f, {0x89, 'P',
 bool is_webp(std::span<const std::uint8_t> f) { return starts_with(f, {'R', 'I', 'F', 'F'}) && starts_with(f, {'W', 'E', 'B', 'P'}, 8); }
 
 // Averages every source pixel into the output pixel it falls in: the
-// decode is already within 2× of the target, so a box filter is enough.
-Rgba shrink(const Rgba& src, int w, int h) {
-    if (w >= src.w && h >= src.h) return src;
-    Rgba out;
-    out.w = w;
-    out.h = h;
-    out.px.assign(static_cast<std::size_t>(w) * h * 4, 0);
-    std::vector<std::uint32_t> acc(static_cast<std::size_t>(w) * 5, 0);
-    int oy = 0;
-    for (int y = 0; y < src.h; ++y) {
-        const int ty = static_cast<int>(static_cast<std::int64_t>(y) * h / src.h);
-        if (ty != oy) {
-            for (int x = 0; x < w; ++x) {
-                auto* a = &acc[static_cast<std::size_t>(x) * 5];
-                auto* o = &out.px[(static_cast<std::size_t>(oy) * w + x) * 4];
-                for (int c = 0; c < 4; ++c) o[c] = static_cast<std::uint8_t>(a[4] ? (a[c] + a[4] / 2) / a[4] : 0);
-            }
-            std::fill(acc.begin(), acc.end(), 0);
-            oy = ty;
-        }
-        const auto* row = &src.px[static_cast<std::size_t>(y) * src.w * 4];
-        for (int x = 0; x < src.w; ++x) {
-            const int tx = static_cast<int>(static_cast<std::int64_t>(x) * w / src.w);
-            auto* a = &acc[static_cast<std::size_t>(tx) * 5];
+// decode is already within 2× of the target, so a box filter is enough. Rows
+// arrive one at a time, so no full-size picture is ever held.
+class Shrinker {
+public:
+    Shrinker(int src_w, int src_h, int w, int h)
+        : src_w_(src_w), src_h_(src_h), acc_(static_cast<std::size_t>(w) * 5, 0) {
+        out_.w = w;
+        out_.h = h;
+        out_.px.assign(static_cast<std::size_t>(w) * h * 4, 0);
+        column_.resize(static_cast<std::size_t>(src_w));
+        for (int x = 0; x < src_w; ++x)
+            column_[static_cast<std::size_t>(x)] = static_cast<int>(static_cast<std::int64_t>(x) * w / src_w);
+    }
+
+    void add_row(const std::uint8_t* row) {
+        if (y_ >= src_h_) return;
+        const int ty = static_cast<int>(static_cast<std::int64_t>(y_) * out_.h / src_h_);
+        if (ty != oy_) flush();
+        oy_ = ty;
+        for (int x = 0; x < src_w_; ++x) {
+            auto* a = &acc_[static_cast<std::size_t>(column_[static_cast<std::size_t>(x)]) * 5];
             for (int c = 0; c < 4; ++c) a[c] += row[x * 4 + c];
             a[4] += 1;
         }
+        ++y_;
     }
-    for (int x = 0; x < w; ++x) {
-        auto* a = &acc[static_cast<std::size_t>(x) * 5];
-        auto* o = &out.px[(static_cast<std::size_t>(oy) * w + x) * 4];
-        for (int c = 0; c < 4; ++c) o[c] = static_cast<std::uint8_t>(a[4] ? (a[c] + a[4] / 2) / a[4] : 0);
+
+    Rgba finish() {
+        flush();
+        return std::move(out_);
     }
-    return out;
-}
+
+private:
+    void flush() {
+        for (int x = 0; x < out_.w; ++x) {
+            auto* a = &acc_[static_cast<std::size_t>(x) * 5];
+            auto* o = &out_.px[(static_cast<std::size_t>(oy_) * out_.w + x) * 4];
+            for (int c = 0; c < 4; ++c) o[c] = static_cast<std::uint8_t>(a[4] ? (a[c] + a[4] / 2) / a[4] : 0);
+        }
+        std::fill(acc_.begin(), acc_.end(), 0);
+    }
+
+    int src_w_;
+    int src_h_;
+    int y_ = 0;
+    int oy_ = 0;
+    Rgba out_;
+    std::vector<std::uint32_t> acc_;
+    std::vector<int> column_;
+};
 
 // Turns the stored picture upright as the web view shows it.
 Rgba orient(const Rgba& src, int orientation) {
@@ -101,6 +120,12 @@ void target_size(int w, int h, int edge, int* tw, int* th) {
     *th = std::max(1, static_cast<int>(h * scale + 0.5));
 }
 
+Error too_large(std::int64_t w, std::int64_t h) {
+    return error("image too large: " + std::to_string(w) + "×" + std::to_string(h));
+}
+
+// Decodes at the smallest DCT scale whose shorter side still covers the
+// thumbnail, and shrinks the rows as they come.
 Result<Rgba> decode_jpeg(std::span<const std::uint8_t> f, int edge, int* full_w, int* full_h) {
     tjhandle tj = tjInitDecompress();
     if (!tj) return error("JPEG decoder could not start");
@@ -108,50 +133,143 @@ Result<Rgba> decode_jpeg(std::span<const std::uint8_t> f, int edge, int* full_w,
     int w = 0, h = 0, subsamp = 0, colorspace = 0;
     if (tjDecompressHeader3(tj, f.data(), static_cast<unsigned long>(f.size()), &w, &h, &subsamp, &colorspace) != 0)
         return error(std::string("not a readable JPEG: ") + tjGetErrorStr2(tj));
+    if (w <= 0 || h <= 0) return error("JPEG of no size");
+    // Refused before a byte is decoded: a few hundred bytes can declare it.
+    if (static_cast<std::int64_t>(w) * h > kMaxDecodePixels) return too_large(w, h);
     *full_w = w;
     *full_h = h;
-    // The smallest DCT scale whose shorter side still covers the thumbnail.
-    int n = 0;
-    tjscalingfactor* factors = tjGetScalingFactors(&n);
-    int sw = w, sh = h;
-    for (int i = 0; i < n; ++i) {
-        const int cw = TJSCALED(w, factors[i]), ch = TJSCALED(h, factors[i]);
-        if (std::min(cw, ch) >= std::min(edge, std::min(w, h)) && static_cast<std::int64_t>(cw) * ch < static_cast<std::int64_t>(sw) * sh) {
-            sw = cw;
-            sh = ch;
+    int eighths = 8;
+    for (int k = 1; k <= 8; ++k) {
+        const auto cw = (static_cast<std::int64_t>(w) * k + 7) / 8, ch = (static_cast<std::int64_t>(h) * k + 7) / 8;
+        if (std::min(cw, ch) >= std::min<std::int64_t>(edge, std::min(w, h))) {
+            eighths = k;
+            break;
         }
     }
-    Rgba out;
-    out.w = sw;
-    out.h = sh;
-    out.px.resize(static_cast<std::size_t>(sw) * sh * 4);
+    std::optional<Shrinker> shrinker;
     // Corrupt tails still give most of a picture, as the web view shows them.
-    if (tjDecompress2(tj, f.data(), static_cast<unsigned long>(f.size()), out.px.data(), sw, 0, sh, TJPF_RGBA, 0) != 0 &&
-        tjGetErrorCode(tj) == TJERR_FATAL)
-        return error(std::string("JPEG decoding failed: ") + tjGetErrorStr2(tj));
-    return out;
+    auto decoded = decode_jpeg_rows(
+        f, eighths, false,
+        [&](int ow, int oh) {
+            int tw = 0, th = 0;
+            target_size(ow, oh, edge, &tw, &th);
+            shrinker.emplace(ow, oh, tw, th);
+            return true;
+        },
+        [&](int, const std::uint8_t* row) { shrinker->add_row(row); });
+    if (!decoded) return error(decoded.error_text());
+    return shrinker->finish();
 }
 
-Result<Rgba> decode_png(std::span<const std::uint8_t> f) {
-    png_image img{};
-    img.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&img, f.data(), f.size())) return error(std::string("not a readable PNG: ") + img.message);
-    img.format = PNG_FORMAT_RGBA;
-    Rgba out;
-    out.w = static_cast<int>(img.width);
-    out.h = static_cast<int>(img.height);
-    out.px.resize(PNG_IMAGE_SIZE(img));
-    if (!png_image_finish_read(&img, nullptr, out.px.data(), 0, nullptr)) {
-        png_image_free(&img);
-        return error(std::string("PNG decoding failed: ") + img.message);
+/// An interlaced PNG is held whole while its passes arrive: only up to here.
+constexpr std::int64_t kMaxInterlacedPngPixels = 64ll << 20;
+/// Ancillary chunks (a profile, compressed text) libpng may take into memory.
+constexpr png_alloc_size_t kPngMaxChunkBytes = 16u << 20;
+
+struct PngSource {
+    std::span<const std::uint8_t> file;
+    std::size_t at = 0;
+    std::string error;
+};
+
+void png_from_memory(png_structp png, png_bytep out, png_size_t n) {
+    auto* src = static_cast<PngSource*>(png_get_io_ptr(png));
+    if (n > src->file.size() - src->at) png_error(png, "unexpected end of file");
+    std::memcpy(out, src->file.data() + src->at, n);
+    src->at += n;
+}
+
+[[noreturn]] void png_read_failed(png_structp png, png_const_charp message) {
+    static_cast<PngSource*>(png_get_error_ptr(png))->error = message ? message : "unknown error";
+    png_longjmp(png, 1);
+}
+
+void png_read_warning(png_structp, png_const_charp) {}
+
+struct PngFrame {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    int w = 0;
+    int h = 0;
+    bool interlaced = false;
+};
+
+// libpng reports errors by longjmp: nothing with a destructor may live in
+// these frames, so the caller owns every buffer.
+bool png_read_head(PngFrame* fr, PngSource* src) {
+    if (setjmp(png_jmpbuf(fr->png))) return false;
+    png_set_read_fn(fr->png, src, &png_from_memory);
+    png_set_user_limits(fr->png, 1u << 20, 1u << 20);
+    png_set_chunk_malloc_max(fr->png, kPngMaxChunkBytes);
+    png_set_chunk_cache_max(fr->png, 128);
+    png_read_info(fr->png, fr->info);
+    fr->w = static_cast<int>(png_get_image_width(fr->png, fr->info));
+    fr->h = static_cast<int>(png_get_image_height(fr->png, fr->info));
+    fr->interlaced = png_get_interlace_type(fr->png, fr->info) != PNG_INTERLACE_NONE;
+    png_set_expand(fr->png);
+    png_set_strip_16(fr->png);
+    png_set_gray_to_rgb(fr->png);
+    png_set_add_alpha(fr->png, 0xFF, PNG_FILLER_AFTER);
+    png_set_interlace_handling(fr->png);
+    png_read_update_info(fr->png, fr->info);
+    return png_get_rowbytes(fr->png, fr->info) == static_cast<png_size_t>(fr->w) * 4;
+}
+
+bool png_read_rows(PngFrame* fr, std::uint8_t* row, Shrinker* shrinker) {
+    if (setjmp(png_jmpbuf(fr->png))) return false;
+    for (int y = 0; y < fr->h; ++y) {
+        png_read_row(fr->png, row, nullptr);
+        shrinker->add_row(row);
     }
-    return out;
+    return true;
+}
+
+bool png_read_whole(PngFrame* fr, png_bytepp rows) {
+    if (setjmp(png_jmpbuf(fr->png))) return false;
+    png_read_image(fr->png, rows);
+    return true;
+}
+
+Result<Rgba> decode_png(std::span<const std::uint8_t> f, int edge, int* full_w, int* full_h) {
+    PngSource src{f, 0, {}};
+    PngFrame fr;
+    fr.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &src, &png_read_failed, &png_read_warning);
+    if (!fr.png) return error("PNG decoder could not start");
+    fr.info = png_create_info_struct(fr.png);
+    struct Destroy {
+        PngFrame* fr;
+        ~Destroy() { png_destroy_read_struct(&fr->png, fr->info ? &fr->info : nullptr, nullptr); }
+    } destroy{&fr};
+    if (!fr.info) return error("PNG decoder could not start");
+    if (!png_read_head(&fr, &src)) return error("not a readable PNG: " + src.error);
+    if (fr.w <= 0 || fr.h <= 0) return error("PNG of no size");
+    const auto pixels = static_cast<std::int64_t>(fr.w) * fr.h;
+    if (pixels > kMaxDecodePixels || (fr.interlaced && pixels > kMaxInterlacedPngPixels)) return too_large(fr.w, fr.h);
+    *full_w = fr.w;
+    *full_h = fr.h;
+    int tw = 0, th = 0;
+    target_size(fr.w, fr.h, edge, &tw, &th);
+    Shrinker shrinker(fr.w, fr.h, tw, th);
+    if (!fr.interlaced) {
+        std::vector<std::uint8_t> row(static_cast<std::size_t>(fr.w) * 4);
+        if (!png_read_rows(&fr, row.data(), &shrinker)) return error("PNG decoding failed: " + src.error);
+        return shrinker.finish();
+    }
+    std::vector<std::uint8_t> whole(static_cast<std::size_t>(pixels) * 4);
+    std::vector<png_bytep> rows(static_cast<std::size_t>(fr.h));
+    for (int y = 0; y < fr.h; ++y) rows[static_cast<std::size_t>(y)] = &whole[static_cast<std::size_t>(y) * fr.w * 4];
+    if (!png_read_whole(&fr, rows.data())) return error("PNG decoding failed: " + src.error);
+    for (int y = 0; y < fr.h; ++y) shrinker.add_row(rows[static_cast<std::size_t>(y)]);
+    return shrinker.finish();
 }
 
 Result<Rgba> decode_webp(std::span<const std::uint8_t> f, int edge, int* full_w, int* full_h) {
     WebPDecoderConfig config;
     if (!WebPInitDecoderConfig(&config)) return error("WebP decoder could not start");
     if (WebPGetFeatures(f.data(), f.size(), &config.input) != VP8_STATUS_OK) return error("not a readable WebP");
+    if (config.input.width <= 0 || config.input.height <= 0) return error("WebP of no size");
+    if (static_cast<std::int64_t>(config.input.width) * config.input.height > kMaxDecodePixels)
+        return too_large(config.input.width, config.input.height);
     *full_w = config.input.width;
     *full_h = config.input.height;
     int tw = 0, th = 0;
@@ -214,6 +332,28 @@ int jpeg_orientation(std::span<const std::uint8_t> f) {
     return 1;
 }
 
+std::optional<std::int64_t> declared_pixels(std::span<const std::uint8_t> f) {
+    if (is_jpeg(f)) {
+        std::unique_ptr<void, int (*)(tjhandle)> tj(tjInitDecompress(), &tjDestroy);
+        int w = 0, h = 0, subsamp = 0, colorspace = 0;
+        if (!tj || tjDecompressHeader3(tj.get(), f.data(), static_cast<unsigned long>(f.size()), &w, &h, &subsamp,
+                                       &colorspace) != 0)
+            return std::nullopt;
+        return static_cast<std::int64_t>(w) * h;
+    }
+    if (is_png(f)) {
+        if (f.size() < 24) return std::nullopt;
+        const auto w = read_u(f.data() + 16, 4, false), h = read_u(f.data() + 20, 4, false);
+        return static_cast<std::int64_t>(w) * h;
+    }
+    if (is_webp(f)) {
+        int w = 0, h = 0;
+        if (!WebPGetInfo(f.data(), f.size(), &w, &h)) return std::nullopt;
+        return static_cast<std::int64_t>(w) * h;
+    }
+    return std::nullopt;
+}
+
 bool thumbnail_supported(std::span<const std::uint8_t> f) { return is_jpeg(f) || is_png(f) || is_webp(f); }
 
 Result<Thumbnail> make_thumbnail(std::span<const std::uint8_t> f, int edge) {
@@ -224,18 +364,12 @@ Result<Thumbnail> make_thumbnail(std::span<const std::uint8_t> f, int edge) {
         decoded = decode_jpeg(f, edge, &w, &h);
         orientation = jpeg_orientation(f);
     } else if (is_png(f)) {
-        decoded = decode_png(f);
-        if (decoded) {
-            w = decoded->w;
-            h = decoded->h;
-        }
+        decoded = decode_png(f, edge, &w, &h);
     } else if (is_webp(f)) {
         decoded = decode_webp(f, edge, &w, &h);
     }
     if (!decoded) return error(decoded.error_text());
-    int tw = 0, th = 0;
-    target_size(decoded->w, decoded->h, edge, &tw, &th);
-    const Rgba small = orient(shrink(*decoded, tw, th), orientation);
+    const Rgba small = orient(*decoded, orientation);
     Thumbnail t;
     const bool swap = orientation >= 5;
     t.width = swap ? h : w;

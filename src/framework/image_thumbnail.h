@@ -5,6 +5,7 @@
 // decodes. A 24 MP photo then costs what `djpeg -scale 1/8` costs instead of
 // a 96 MB decode on the page's thread. Toolkit-free.
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "bytes.h"
@@ -28,6 +29,10 @@ bool thumbnail_supported(std::span<const std::uint8_t> file);
 
 /// Fails with a reason for files it cannot decode.
 Result<Thumbnail> make_thumbnail(std::span<const std::uint8_t> file, int edge);
+
+/// The pixels a JPEG, PNG or WebP file's header declares (width × height),
+/// read without decoding; nullopt for other formats or an unreadable header.
+std::optional<std::int64_t> declared_pixels(std::span<const std::uint8_t> file);
 
 /// The EXIF orientation (1 to 8) of a JPEG file; 1 when absent or unreadable.
 int jpeg_orientation(std::span<const std::uint8_t> file);

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <memory>
@@ -100,6 +101,9 @@ public:
         auto c = new_client(limits_, url_, errbuf);
         if (!c) return fw::error(std::string("创建下载客户端失败：") + curl_easy_strerror(CURLE_FAILED_INIT));
         handle_ = c.get();
+        if (limits_.max_bytes > 0 && curl_easy_setopt(handle_, CURLOPT_MAXFILESIZE_LARGE,
+                                                      static_cast<curl_off_t>(limits_.max_bytes)) != CURLE_OK)
+            return fw::error(std::string("创建下载客户端失败：") + curl_easy_strerror(CURLE_FAILED_INIT));
         if (curl_easy_setopt(handle_, CURLOPT_HEADERFUNCTION, &Transfer::on_header) != CURLE_OK ||
             curl_easy_setopt(handle_, CURLOPT_HEADERDATA, this) != CURLE_OK ||
             curl_easy_setopt(handle_, CURLOPT_WRITEFUNCTION, &Transfer::on_body) != CURLE_OK ||
@@ -108,6 +112,7 @@ public:
 
         const CURLcode code = curl_easy_perform(handle_);
         if (failure_) return fw::error(*failure_);
+        if (code == CURLE_FILESIZE_EXCEEDED) return fw::error(too_large());
         if (code != CURLE_OK) {
             const auto text = curl_text(code, errbuf);
             return fw::error((head_done_ ? "读取下载数据失败：" : "请求下载失败：") + text);
@@ -140,7 +145,7 @@ private:
         if (fd_ < 0) return fail("创建文件 " + dest_ + " 失败：" + os_error_text(errno));
 
         const auto total = head_length(url_, limits_);
-        emit("download-start", {{"id", dest_}, {"total", total ? json(*total) : json(nullptr)}});
+        emit("download-start", {{"id", id()}, {"total", total ? json(*total) : json(nullptr)}});
         return true;
     }
 
@@ -151,6 +156,12 @@ private:
         } catch (...) {
         }
     }
+
+    std::string too_large() const {
+        return "下载内容超过 " + std::to_string(limits_.max_bytes) + " 字节的上限，已停止";
+    }
+
+    const std::string& id() const { return limits_.event_id.empty() ? dest_ : limits_.event_id; }
 
     bool fail(std::string text) {
         failure_ = std::move(text);
@@ -197,6 +208,11 @@ private:
 
     std::size_t body_chunk(const char* data, std::size_t len) {
         if (!head_done_ && !on_head()) return 0;
+        // A body without a length (or longer than it said) is cut off here.
+        if (limits_.max_bytes > 0 && len > limits_.max_bytes - std::min(received_, limits_.max_bytes)) {
+            fail(too_large());
+            return 0;
+        }
         for (std::size_t off = 0; off < len;) {
             const ssize_t w = ::write(fd_, data + off, len - off);
             if (w < 0) {
@@ -207,7 +223,7 @@ private:
             off += static_cast<std::size_t>(w);
         }
         received_ += len;
-        if (len > 0) emit("download-progress", {{"id", dest_}, {"received", received_}});
+        if (len > 0) emit("download-progress", {{"id", id()}, {"received", received_}});
         return len;
     }
 

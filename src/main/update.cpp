@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 #include <fcntl.h>
 #include <sodium.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -117,12 +118,19 @@ fw::Result<MinisignSignature> parse_minisign_signature(std::string_view text) {
     return out;
 }
 
-fw::Status verify_minisign_file(const std::string& path, const MinisignKey& key, const MinisignSignature& sig) {
+fw::Status verify_minisign_file(const std::string& path, const MinisignKey& key, const MinisignSignature& sig,
+                                std::uint64_t legacy_max) {
     if (!sodium_ready()) return fw::error("无法初始化签名校验");
     if (sig.key_id != key.key_id) return fw::error("安装包签名不是由本应用的更新密钥生成的");
 
     std::unique_ptr<int, FdCloser> fd(new int(::open(path.c_str(), O_RDONLY | O_CLOEXEC)));
     if (*fd < 0) return fw::error("读取安装包失败：" + os_error_text(errno));
+    struct stat st {};
+    if (::fstat(*fd, &st) != 0) return fw::error("读取安装包失败：" + os_error_text(errno));
+    if (!S_ISREG(st.st_mode)) return fw::error("读取安装包失败：不是普通文件");
+    if (!sig.prehashed && static_cast<std::uint64_t>(st.st_size) > legacy_max)
+        return fw::error("安装包使用旧式签名（Ed），超过 " + std::to_string(legacy_max >> 20) +
+                         " MiB 的文件无法用这种签名校验，请使用预哈希签名（ED）");
     crypto_generichash_state state;
     crypto_generichash_init(&state, nullptr, 0, crypto_generichash_BYTES_MAX);
     std::vector<std::uint8_t> whole;  // legacy signatures sign the file itself
@@ -135,7 +143,13 @@ fw::Status verify_minisign_file(const std::string& path, const MinisignKey& key,
         }
         if (n == 0) break;
         if (sig.prehashed) crypto_generichash_update(&state, buf.data(), static_cast<std::size_t>(n));
-        else whole.insert(whole.end(), buf.begin(), buf.begin() + n);
+        else {
+            // The file may have grown since fstat: the bound holds for what is read.
+            if (whole.size() + static_cast<std::size_t>(n) > legacy_max)
+                return fw::error("安装包使用旧式签名（Ed），超过 " + std::to_string(legacy_max >> 20) +
+                                 " MiB 的文件无法用这种签名校验，请使用预哈希签名（ED）");
+            whole.insert(whole.end(), buf.begin(), buf.begin() + n);
+        }
     }
     bool ok = false;
     if (sig.prehashed) {
@@ -165,6 +179,13 @@ std::string update_public_key() {
     if (const char* key = std::getenv("VELMORA_TEST_UPDATE_PUBKEY")) return key;
 #endif
     return config::build::kUpdatePubkey;
+}
+
+std::uint64_t update_max_bytes() {
+#ifdef VELMORA_TEST_HOOKS
+    if (const char* v = std::getenv("VELMORA_TEST_UPDATE_MAX_BYTES")) return std::strtoull(v, nullptr, 10);
+#endif
+    return kMaxUpdateBytes;
 }
 
 bool is_allowed_update_url(const std::string& url) {

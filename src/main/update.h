@@ -33,9 +33,23 @@ fw::Result<MinisignKey> parse_minisign_key(std::string_view text);
 /// Accepts the signature file's text or its Base64 (the manifest's form).
 fw::Result<MinisignSignature> parse_minisign_signature(std::string_view text);
 
+/// A legacy ("Ed") signature signs the file itself, so checking it needs the
+/// whole file in memory: only files up to this size are checked that way
+/// (minisign signs prehashed, "ED", by default; that form streams).
+inline constexpr std::uint64_t kMaxLegacySignedBytes = 128ull << 20;
+
+/// No installer is downloaded past this size: several times what the app's
+/// package needs, far from what a disk or the memory of a check would miss.
+inline constexpr std::uint64_t kMaxUpdateBytes = 512ull << 20;
+
 /// Checks the file against the signature and the key; the failure text names
-/// what did not match.
-fw::Status verify_minisign_file(const std::string& path, const MinisignKey& key, const MinisignSignature& sig);
+/// what did not match. A legacy-signed file over `legacy_max` bytes is refused
+/// unread.
+fw::Status verify_minisign_file(const std::string& path, const MinisignKey& key, const MinisignSignature& sig,
+                                std::uint64_t legacy_max = kMaxLegacySignedBytes);
+
+/// The download bound (test builds: VELMORA_TEST_UPDATE_MAX_BYTES when set).
+std::uint64_t update_max_bytes();
 
 /// The rule for the installer's file name (the page applies the same): not
 /// empty, no "/", "\" or NUL, no "..", no leading dot.

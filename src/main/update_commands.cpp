@@ -3,6 +3,7 @@
 // the destination (it filters progress events by it), but the host decides
 // what may be written there and what may be opened.
 #include <spawn.h>
+#include <cstdio>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -103,23 +104,39 @@ fw::CommandResult cmd_download_update(fw::AppHandle& app, const fw::InvokeReques
     if (!is_allowed_update_url(*url)) return fw::error("更新安装包地址必须使用 https：" + *url);
 
     const Checked& c = *checked;
+    // The bytes arrive under a temporary name and take the final one only
+    // once verified: a verified installer already there stays until then,
+    // and a kill leaves no unverified file under a name that may be opened
+    // (the leading dot is refused as an installer name).
+    const auto slash = c.dest.rfind('/');
+    const std::string temp = c.dest.substr(0, slash + 1) + ".partial-" + c.dest.substr(slash + 1);
     try {
         DownloadLimits limits;
 #ifndef VELMORA_TEST_HOOKS
         limits.protocols = "https";
 #endif
         limits.stop = app.runtime().stop_token();
+        limits.max_bytes = update_max_bytes();
+        limits.event_id = c.dest;
         const DownloadEmit emit = [&app](const std::string& event, const json& payload) { app.emit(event, payload); };
-        auto written = download_to_file(*url, c.dest, limits, emit);
+        auto written = download_to_file(*url, temp, limits, emit);
         if (!written) {
-            remove_quietly(c.dest);
+            remove_quietly(temp);
             return fw::error(written.error_text());
         }
-        if (auto st = verify_or_remove(c); !st) return fw::error(st.error_text());
+        if (auto st = verify_minisign_file(temp, c.key, c.signature); !st) {
+            remove_quietly(temp);
+            return fw::error(st.error_text());
+        }
+        if (::rename(temp.c_str(), c.dest.c_str()) != 0) {
+            const int err = errno;
+            remove_quietly(temp);
+            return fw::error("保存安装包失败：" + os_error_text(err));
+        }
         return fw::InvokeReply::success(*written);
     } catch (...) {
         // Whatever went wrong, an unverified package must not stay behind.
-        remove_quietly(c.dest);
+        remove_quietly(temp);
         throw;
     }
 }

@@ -19,6 +19,9 @@ run_target() {
   local opts=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -close_fd_mask=1 -print_final_stats=1
         -artifact_prefix="$build/artifacts/$target-")
   [ -f "$root/tests/fuzz/$target.dict" ] && opts+=(-dict="$root/tests/fuzz/$target.dict")
+  # The image readers' own bounds: no single allocation past the largest
+  # buffer a thumbnail or a decoder may take.
+  [ "$target" = image ] && opts+=(-malloc_limit_mb=600)
   local corpus=()
   [ -d "$root/tests/fuzz/corpus/$target" ] && corpus=("$root/tests/fuzz/corpus/$target")
   local status=0

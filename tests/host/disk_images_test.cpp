@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "framework/disk_images.h"
+#include "framework/image_encode.h"
 #include "framework/text.h"
 #include "test_support.h"
 
@@ -34,6 +35,18 @@ TEST(DiskImages, ServesOnlyRegularImageFilesByTheirOwnBytes) {
     std::filesystem::create_symlink(tmp / "photo.jpg", tmp / "link.jpg");
     ASSERT_EQ(::mkfifo((tmp / "pipe.jpg").c_str(), 0600), 0);
     {
+        // A real JPEG whose frame header claims 65000 × 65000.
+        std::vector<std::uint8_t> px(8 * 8 * 4, 200);
+        auto small = fw::image::encode({px, 8, 8}, fw::image::Format::Jpeg, 90);
+        ASSERT_TRUE(small);
+        std::string f(reinterpret_cast<const char*>(small->data()), small->size());
+        const auto sof = f.find("\xFF\xC0");
+        ASSERT_NE(sof, std::string::npos);
+        f[sof + 5] = f[sof + 7] = static_cast<char>(0xFD);
+        f[sof + 6] = f[sof + 8] = static_cast<char>(0xE8);
+        write(tmp / "bomb.jpg", f);
+    }
+    {
         const int fd = ::open((tmp / "huge.jpg").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         ASSERT_GE(fd, 0);
         ASSERT_EQ(::write(fd, jpeg.data(), jpeg.size()), static_cast<ssize_t>(jpeg.size()));
@@ -53,6 +66,7 @@ TEST(DiskImages, ServesOnlyRegularImageFilesByTheirOwnBytes) {
         {"zero.jpg", 404, "not a regular file"},
         {"pipe.jpg", 404, "not a regular file"},
         {"huge.jpg", 404, "file too large"},
+        {"bomb.jpg", 404, "image too large to decode"},
         {"missing.jpg", 404, "No such file"},
         {"secret.txt", 404, "not an image file"},
         {std::string("photo.jpg\0.txt", 14), 404, "not an image file"},

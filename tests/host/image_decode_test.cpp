@@ -21,6 +21,7 @@
 #include "framework/image_check.h"
 #include "framework/image_decode.h"
 #include "framework/image_encode.h"
+#include "framework/plugins/pixel_pool.h"
 #include "framework/plugins/plugins.h"
 #include "framework/text.h"
 #include "main/file_io.h"
@@ -177,9 +178,9 @@ struct DecodeApp {
     fw::headless::HeadlessApp app;
     fw::Bridge bridge{app, "k3y", "app://localhost", &host::invoke_handler};
 
-    DecodeApp() {
+    explicit DecodeApp(std::size_t max_held_bytes = fw::plugins::kMaxHeldBytes) {
         app.mutable_context().permissions = config::permission_set(config::url_scope_origins());
-        app.add_plugin(fw::plugins::make_encoder_plugin(&host::write_file_making_folders));
+        app.add_plugin(fw::plugins::make_encoder_plugin(&host::write_file_making_folders, max_held_bytes));
     }
 
     fw::SchemeReply send(const json& args, bool accepts_bytes = true, const std::string& command = "decode") {
@@ -479,6 +480,63 @@ TEST(ImageFileReader, RefusesWhatIsNoPhotoFileUnreadAndNamesIt) {
             EXPECT_NE(text_of(r).find(c.error), std::string::npos) << command << ": " << text_of(r);
         }
     }
+}
+
+}  // namespace
+}  // namespace velmora::test
+
+namespace velmora::test {
+namespace {
+
+// Held pictures are bounded in bytes, not only in count: the oldest is let
+// go, and a read of it says so (the page then decodes that photo itself).
+TEST(DecodePlugin, HeldPicturesStayUnderTheirByteBoundOldestFirst) {
+    DecodeApp a(3 * 64 * 64 * 4);  // three 64 × 64 pictures
+    const auto path = a.write("p.jpg", jpeg_of(64, 64));
+    std::vector<std::uint64_t> handles;
+    for (int i = 0; i < 4; ++i) handles.push_back(hold(a, path));
+    auto oldest = a.send({{"handle", handles[0]}, {"offset", 0}, {"length", 4}}, true, "decode_read");
+    EXPECT_EQ(header_of(oldest, "Velmora-Status"), "error");
+    EXPECT_NE(text_of(oldest).find("was let go"), std::string::npos) << text_of(oldest);
+    for (std::size_t i = 1; i < handles.size(); ++i) {
+        auto r = a.send({{"handle", handles[i]}, {"offset", 0}, {"length", 64 * 64 * 4}}, true, "decode_read");
+        EXPECT_EQ(header_of(r, "Velmora-Status"), "ok") << i << ": " << text_of(r);
+    }
+    // Read to the end, they made room: four more fit after the three.
+    for (int i = 0; i < 3; ++i) handles.push_back(hold(a, path));
+    auto r = a.send({{"handle", handles[4]}, {"offset", 0}, {"length", 4}}, true, "decode_read");
+    EXPECT_EQ(header_of(r, "Velmora-Status"), "ok") << text_of(r);
+}
+
+TEST(PixelPool, ReusesAFittingBufferAsItIsAndBoundsWhatItKeeps) {
+    using Clock = fw::plugins::PixelPool::Clock;
+    fw::plugins::PixelPool pool(300, std::chrono::seconds(5));
+    const auto t0 = Clock::time_point{} + std::chrono::hours(1);
+    auto a = pool.take(100);
+    std::memset(a.data.get(), 0xAB, 100);
+    const auto* first = a.data.get();
+    pool.give(std::move(a), t0);
+    // The same buffer, not zero-filled again (its old bytes are still there).
+    auto b = pool.take(90);
+    EXPECT_EQ(b.data.get(), first);
+    EXPECT_EQ(b.data[89], 0xAB);
+    // Too large for what is asked (more than twice): a new one.
+    pool.give(std::move(b), t0);
+    auto small = pool.take(40);
+    EXPECT_NE(small.data.get(), first);
+    EXPECT_EQ(small.capacity, 40u);
+    // Past the bound the oldest idle buffers go.
+    pool.give(std::move(small), t0);
+    pool.give(pool.take(200), t0 + std::chrono::seconds(1));
+    EXPECT_LE(pool.idle_bytes(), 300u);
+    EXPECT_EQ(pool.idle_bytes(), 240u);  // the 100 went, the 40 and the 200 stay
+    pool.give(pool.take(400), t0);       // larger than the whole bound: not kept
+    EXPECT_EQ(pool.idle_bytes(), 240u);
+    // Idle past their time, they all go.
+    EXPECT_TRUE(pool.trim(t0 + std::chrono::seconds(5)));
+    EXPECT_EQ(pool.idle_bytes(), 200u);
+    EXPECT_FALSE(pool.trim(t0 + std::chrono::seconds(6)));
+    EXPECT_EQ(pool.idle_bytes(), 0u);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <turbojpeg.h>
 
+#include <sys/resource.h>
+
 #include <cstring>
 #include <fstream>
 
@@ -11,6 +13,7 @@
 #include "../../config/permissions.h"
 #include "framework/bridge.h"
 #include "framework/headless/headless_app.h"
+#include "framework/image_check.h"
 #include "framework/image_decode.h"
 #include "framework/image_encode.h"
 #include "framework/image_thumbnail.h"
@@ -210,6 +213,113 @@ TEST(Thumbnail, RefusesWhatItCannotReadWithoutCrashing) {
     png.resize(png.size() / 2);
     EXPECT_FALSE(img::make_thumbnail(png, 160));
     EXPECT_FALSE(img::make_thumbnail(jpeg, 0));
+}
+
+// ---- pictures that declare more than they hold ----------------------------------------
+
+/// A small progressive JPEG (4:2:0, noisy enough to have AC scans).
+std::vector<std::uint8_t> progressive_jpeg(int w, int h) {
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 3);
+    for (std::size_t i = 0; i < px.size(); ++i) px[i] = static_cast<std::uint8_t>((i * 7919u) >> 3);
+    tjhandle tj = tjInitCompress();
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    EXPECT_EQ(tjCompress2(tj, px.data(), w, 0, h, TJPF_RGB, &out, &size, TJSAMP_420, 80, TJFLAG_PROGRESSIVE), 0);
+    std::vector<std::uint8_t> file(out, out + size);
+    tjFree(out);
+    tjDestroy(tj);
+    return file;
+}
+
+/// Offset of the first marker `code` (its 0xFF byte) among the segments before the first scan's data.
+std::size_t marker_at(const std::vector<std::uint8_t>& f, std::uint8_t code) {
+    std::size_t at = 2;
+    while (at + 4 <= f.size() && f[at] == 0xFF && f[at + 1] != code) at += 2 + ((f[at + 2] << 8) | f[at + 3]);
+    return at;
+}
+
+/// The file with its frame header claiming `w` × `h`.
+std::vector<std::uint8_t> declaring(std::vector<std::uint8_t> f, std::uint8_t sof, int w, int h) {
+    const auto at = marker_at(f, sof);
+    EXPECT_LT(at + 9, f.size());
+    f[at + 5] = static_cast<std::uint8_t>(h >> 8);
+    f[at + 6] = static_cast<std::uint8_t>(h);
+    f[at + 7] = static_cast<std::uint8_t>(w >> 8);
+    f[at + 8] = static_cast<std::uint8_t>(w);
+    return f;
+}
+
+/// The file with its first scan (header and data) repeated `times` more.
+std::vector<std::uint8_t> repeating_first_scan(std::vector<std::uint8_t> f, int times) {
+    const auto start = marker_at(f, 0xDA);
+    std::size_t end = start + 2 + ((f[start + 2] << 8) | f[start + 3]);
+    while (end + 1 < f.size() && !(f[end] == 0xFF && f[end + 1] != 0 && (f[end + 1] < 0xD0 || f[end + 1] > 0xD7)))
+        ++end;
+    const std::vector<std::uint8_t> scan(f.begin() + static_cast<std::ptrdiff_t>(start),
+                                         f.begin() + static_cast<std::ptrdiff_t>(end));
+    for (int i = 0; i < times; ++i) f.insert(f.begin() + static_cast<std::ptrdiff_t>(end), scan.begin(), scan.end());
+    return f;
+}
+
+/// A PNG whose header declares `w` × `h` (RGB, 8-bit), with one tiny IDAT.
+std::vector<std::uint8_t> png_declaring(std::uint32_t w, std::uint32_t h, bool interlaced = false) {
+    auto px = encoded(8, 8, img::Format::Png);
+    // IHDR data starts at 16: width, height.
+    for (int i = 0; i < 4; ++i) {
+        px[16 + i] = static_cast<std::uint8_t>(w >> (24 - 8 * i));
+        px[20 + i] = static_cast<std::uint8_t>(h >> (24 - 8 * i));
+    }
+    px[28] = interlaced ? 1 : 0;
+    // The header's CRC over "IHDR" and its 13 bytes.
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (int i = 12; i < 29; ++i) {
+        crc ^= px[static_cast<std::size_t>(i)];
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    crc ^= 0xFFFFFFFFu;
+    for (int i = 0; i < 4; ++i) px[29 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+    return px;
+}
+
+long peak_rss_kib() {
+    struct rusage u {};
+    ::getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+// A few hundred bytes can declare a picture whose decode needs gigabytes:
+// each is refused with a reason before the memory is taken.
+TEST(ThumbnailBombs, AreRefusedWithoutTakingTheirMemory) {
+    const auto prog = progressive_jpeg(64, 48);
+    struct Bomb {
+        const char* name;
+        std::vector<std::uint8_t> file;
+        std::string reason;
+    };
+    const std::vector<Bomb> bombs = {
+        {"jpeg 65000²", declaring(prog, 0xC2, 65000, 65000), "image too large: 65000×65000"},
+        {"progressive 16384²", declaring(prog, 0xC2, 16384, 16384), "needs more than 512 MiB"},
+        {"baseline 65000²", declaring(encoded(64, 48, img::Format::Jpeg), 0xC0, 65000, 60000), "image too large"},
+        {"png 30000²", png_declaring(30000, 30000), "image too large: 30000×30000"},
+        {"interlaced png 10000²", png_declaring(10000, 10000, true), "image too large"},
+        {"png past libpng's limits", png_declaring(0x7FFFFFFF, 1), "not a readable PNG"},
+        {"scans without end", repeating_first_scan(prog, 150), "more than 100 scans"},
+    };
+    const long before = peak_rss_kib();
+    for (const auto& b : bombs) {
+        auto thumb = img::make_thumbnail(b.file, 160);
+        ASSERT_FALSE(thumb) << b.name;
+        EXPECT_NE(thumb.error_text().find(b.reason), std::string::npos) << b.name << ": " << thumb.error_text();
+        // The check that decodes a whole file before an export is bounded alike.
+        const auto checked = img::check_image(b.file);
+        ASSERT_FALSE(checked) << b.name;
+        EXPECT_EQ(checked.error_text().rfind(img::kDamaged, 0), 0u) << b.name << ": " << checked.error_text();
+    }
+    // The decoder's own bound (512 MiB) less what a refused decode may have touched.
+    EXPECT_LT(peak_rss_kib() - before, 600L * 1024) << "KiB taken by refused pictures";
+    // The files they were made from are fine.
+    EXPECT_TRUE(img::make_thumbnail(prog, 16));
+    EXPECT_TRUE(img::make_thumbnail(repeating_first_scan(prog, 20), 16));
 }
 
 // ---- the plug-in behind the bridge ---------------------------------------------------

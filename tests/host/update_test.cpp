@@ -92,6 +92,22 @@ TEST(Verify, AnAlteredTrustedCommentFails) {
     EXPECT_NE(st.error_text().find("可信注释"), std::string::npos);
 }
 
+// A legacy signature signs the file itself: past the bound the file is
+// refused unread instead of being taken into memory whole.
+TEST(Verify, ALegacySignatureChecksOnlyFilesUpToItsBound) {
+    auto key = host::parse_minisign_key(fixture("a.pub"));
+    auto legacy = host::parse_minisign_signature(fixture("package.deb.legacy.minisig"));
+    auto prehashed = host::parse_minisign_signature(fixture("package.deb.minisig"));
+    ASSERT_TRUE(key && legacy && prehashed);
+    const auto path = (kFixtures / "package.deb").string();
+    const auto size = fs::file_size(path);
+    EXPECT_TRUE(host::verify_minisign_file(path, *key, *legacy, size));
+    const auto st = host::verify_minisign_file(path, *key, *legacy, size - 1);
+    ASSERT_FALSE(st);
+    EXPECT_NE(st.error_text().find("旧式签名"), std::string::npos) << st.error_text();
+    EXPECT_TRUE(host::verify_minisign_file(path, *key, *prehashed, size - 1)) << "the prehashed form streams";
+}
+
 TEST(Verify, AMissingFileIsAFailureNotACrash) {
     auto key = host::parse_minisign_key(fixture("a.pub"));
     auto sig = host::parse_minisign_signature(fixture("package.deb.minisig"));
@@ -241,6 +257,46 @@ TEST_F(UpdateCommands, AFailedDownloadLeavesNothing) {
     call.run("download_update", {{"url", url("/pkg/missing.deb")}, {"signature", good_sig}, {"destPath", dest("m.deb")}});
     EXPECT_EQ(call.error(), "下载失败，HTTP 状态码 404");
     EXPECT_FALSE(fs::exists(dest("m.deb")));
+}
+
+// A new download never touches a verified installer already there until it
+// is verified itself, and leaves nothing of its own behind when it fails.
+TEST_F(UpdateCommands, AFailedDownloadKeepsTheVerifiedInstallerAlreadyThere) {
+    Call first{app};
+    first.run("download_update",
+              {{"url", url("/pkg/Velmora.deb")}, {"signature", good_sig}, {"destPath", dest("Velmora.deb")}});
+    ASSERT_TRUE(first.ok()) << first.error();
+    for (const char* bad : {"/pkg/tampered.deb", "/pkg/missing.deb"}) {
+        Call again{app};
+        again.run("download_update", {{"url", url(bad)}, {"signature", good_sig}, {"destPath", dest("Velmora.deb")}});
+        EXPECT_FALSE(again.ok()) << bad;
+        EXPECT_EQ(read_text(dest("Velmora.deb")), fixture("package.deb")) << bad;
+        EXPECT_EQ(std::distance(fs::directory_iterator(data.path() / "updates"), fs::directory_iterator()), 1) << bad;
+    }
+}
+
+// Past the bound the transfer stops, whether the server announced the
+// length or not, and nothing stays on disk.
+TEST_F(UpdateCommands, ADownloadPastTheSizeBoundStopsAndLeavesNothing) {
+    ScopedEnv bound{"VELMORA_TEST_UPDATE_MAX_BYTES", "4096"};
+    srv.Get("/pkg/big.deb", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(std::string(1 << 20, 'x'), "application/octet-stream");
+    });
+    srv.Get("/pkg/endless.deb", [](const httplib::Request&, httplib::Response& res) {
+        res.set_chunked_content_provider("application/octet-stream", [](std::size_t, httplib::DataSink& sink) {
+            const std::string chunk(16384, 'y');
+            return sink.write(chunk.data(), chunk.size());
+        });
+    });
+    for (const char* path : {"/pkg/big.deb", "/pkg/endless.deb"}) {
+        Call call{app};
+        call.run("download_update", {{"url", url(path)}, {"signature", good_sig}, {"destPath", dest("big.deb")}});
+        ASSERT_FALSE(call.ok()) << path;
+        EXPECT_NE(call.error().find("4096 字节的上限"), std::string::npos) << path << ": " << call.error();
+        EXPECT_FALSE(fs::exists(data.path() / "updates") &&
+                     fs::directory_iterator(data.path() / "updates") != fs::directory_iterator())
+            << path;
+    }
 }
 
 struct RefusedCase {

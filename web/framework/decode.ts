@@ -74,6 +74,9 @@ export async function decodeImageFile(filePath: string): Promise<RgbaPixels & { 
   return { width, height, data };
 }
 
+/** What the host's refusal of a read says when it let the picture go. */
+const LET_GO = 'was let go';
+
 /** Bytes pulled per call: small enough that copying one never holds up a frame. */
 const READ_SLICE = 8 << 20;
 
@@ -118,7 +121,16 @@ export async function decodeImageInto(
       const landing = new Uint8Array(slices.take(READ_SLICE, { larger: true }) ?? new ArrayBuffer(READ_SLICE));
       try {
         const length = Math.min(READ_SLICE, total - read);
-        const slice = await invoke('plugin:encoder|decode_read', { handle, offset: read, length }, { into: landing });
+        let slice: unknown;
+        try {
+          slice = await invoke('plugin:encoder|decode_read', { handle, offset: read, length }, { into: landing });
+        } catch (err) {
+          const text = typeof err === 'string' ? err : err instanceof Error ? err.message : String(err);
+          // The host lets the oldest held picture go to bound its memory:
+          // this photo then takes the page's own road.
+          if (text.includes(LET_GO)) throw new DecodeRefused(text);
+          throw err;
+        }
         const bytes = slice instanceof ArrayBuffer ? new Uint8Array(slice) : slice instanceof Uint8Array ? slice : null;
         if (!bytes || bytes.byteLength === 0 || read + bytes.byteLength > total) throw new Error('解码结果无效');
         out.set(bytes, read);

@@ -247,6 +247,11 @@ export class MemoryHost implements Transport {
     });
     this.on('plugin:fonts|list', () => this.fonts.map((f) => ({ ...f })));
     this.on('plugin:app|identifier', () => 'com.velmora.desk');
+    // No decoder here: every photo is one the page decodes itself, as the
+    // desktop host answers for GIF and BMP.
+    this.on('plugin:encoder|thumbnail', () => {
+      throw 'unsupported image format';
+    });
     this.on('plugin:encoder|encode', (a) => {
       const type = String(a.type);
       if (!(type in STAND_IN_SIGNATURES)) throw `unknown image type: "${type}" (expected image/png, image/jpeg or image/webp)`;

@@ -35,6 +35,26 @@ function isReply(v: unknown): v is Reply {
   return whole(r.size) && whole(r.width) && whole(r.height) && whole(r.headLength) && typeof r.thumbType === 'string' && (r.data instanceof Uint8Array || Array.isArray(r.data));
 }
 
+/**
+ * What a refused thumbnail means, from the host's reason:
+ * - "unsupported": a format the host does not make (GIF, BMP); the caller
+ *   may decode that one itself;
+ * - "unreadable": the file could not be read (missing, no access, not a
+ *   regular file, larger than any image);
+ * - "undecodable": the host read it and refused to decode it (damaged, or a
+ *   picture declaring more than can be decoded). That refusal is final: the
+ *   web view must not be handed what the host refused to decode.
+ */
+export type ThumbnailRefusal = 'unsupported' | 'unreadable' | 'undecodable';
+
+const UNREADABLE = ['cannot open ', 'not a file: ', 'file too large for an image: '];
+
+export function thumbnailRefusal(err: unknown): ThumbnailRefusal {
+  const text = typeof err === 'string' ? err : err instanceof Error ? err.message : '';
+  if (text.startsWith('unsupported image format')) return 'unsupported';
+  return UNREADABLE.some((p) => text.startsWith(p)) ? 'unreadable' : 'undecodable';
+}
+
 /** The thumbnail (shorter side `edge`) and head of the photo at `filePath`. Rejects with the host's reason. */
 export async function readImageThumbnail(filePath: string, edge: number, headBytes: number): Promise<ImageThumbnail> {
   const reply: unknown = await invoke('plugin:encoder|thumbnail', { filePath, edge, headBytes });

@@ -149,8 +149,20 @@ describe('importDiskPaths', () => {
         ['ok.jpg', diskImageUrl('/p/ok.jpg'), 4],
       ]),
     );
-    // The host could not open it, and neither could the page's own read.
-    expect(errors).toHaveBeenCalledWith('处理文件 missing.jpg 失败:', 'File not found: /p/missing.jpg');
+    // The host could not open it; the page does not try again itself.
+    expect(errors).toHaveBeenCalledWith('处理文件 missing.jpg 失败:', 'cannot open /p/missing.jpg: No such file or directory');
+  });
+
+  it('never hands the web view a file the host refused to decode, and goes on with the next', async () => {
+    const errors = vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    host.writeFile('/p/bomb.jpg', photo(4, 3));
+    host.writeFile('/p/ok.jpg', photo(4, 3));
+    const refusing = { ...deps, thumbnail: async (p: string) => (p.endsWith('bomb.jpg') ? Promise.reject('image too large: 65000×65000') : deps.thumbnail(p)) };
+    await importDiskPaths(['/p/bomb.jpg', '/p/ok.jpg'], store, refusing);
+    await settled(() => expect(store.images.map((i) => [i.name, i.width])).toEqual([['bomb.jpg', 0], ['ok.jpg', 4]]));
+    expect(errors).toHaveBeenCalledWith('获取图片尺寸失败 bomb.jpg:', 'image too large: 65000×65000');
+    expect(host.calls.filter((c) => c.command === 'read_file_binary')).toEqual([]);
+    expect(decoded).toEqual([]);
   });
 
   it('reads nothing past the look-ahead after the library is cleared mid-import and makes no URL for files in flight', async () => {

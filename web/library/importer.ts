@@ -5,7 +5,7 @@
 // come from the host, which decodes it at reduced size off the page's
 // thread; the page never holds the photo's bytes, so neither its memory nor
 // its frames suffer from a large import.
-import { commands, readImageThumbnail, usableCoresNow, type ImageThumbnail } from '../framework';
+import { commands, readImageThumbnail, thumbnailRefusal, usableCoresNow, type ImageThumbnail } from '../framework';
 import { captureMetaReadLimit, captureMetaToImageFields, readCaptureMeta } from './captureMeta';
 import { decodeForLibrary, THUMB_EDGE, type DecodedImage } from './decode';
 import { diskImageUrl } from './imageBytes';
@@ -116,8 +116,17 @@ async function loadDiskFile(path: string, mimeType: string, deps: ImportDeps): P
   let made: ImageThumbnail;
   try {
     made = await deps.thumbnail(path);
-  } catch {
-    return loadInPage(path, mimeType, deps);
+  } catch (err) {
+    // Only a format the host does not make is the page's to decode. A file
+    // that cannot be read stays a placeholder; one the host read and would
+    // not decode (damaged, a decompression bomb) is never handed to the web
+    // view's decoder: like a file no decoder reads, it keeps its address and
+    // no size, so the preview and an export say it cannot be decoded.
+    const refusal = thumbnailRefusal(err);
+    if (refusal === 'unsupported') return loadInPage(path, mimeType, deps);
+    if (refusal === 'unreadable') throw err;
+    console.error(`获取图片尺寸失败 ${pathBaseName(path)}:`, err);
+    return { size: 0, width: 0, height: 0, thumb: null, capture: {} };
   }
   if (!(made.width > 0 && made.height > 0)) throw new Error('图片尺寸为 0');
   const capture = captureMetaToImageFields(readCaptureMeta(made.head));

@@ -28,6 +28,11 @@
 // worker pools to the machine it really has.
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <stop_token>
+#include <thread>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -52,6 +57,7 @@
 #include "../file_read.h"
 #include "../image_thumbnail.h"
 #include "../text.h"
+#include "pixel_pool.h"
 #include "plugin_args.h"
 #include "plugins.h"
 
@@ -243,23 +249,46 @@ CommandResult run_decode(const std::string& path, const InvokeRequest& request) 
 constexpr const char* kDecodeRead = "decode_read";
 constexpr const char* kDecodeRelease = "decode_release";
 /// Pictures held for the page at once; a page that stops reading (reloaded,
-/// crashed) cannot make the host hold more than this.
+/// crashed) cannot make the host hold more than this many …
 constexpr std::size_t kMaxHeld = 16;
 
+/// Idle decode buffers kept for the next photos (two 24 MP photos' worth
+/// and then some), and for how long after the last one came back.
+constexpr std::size_t kPoolIdleBytes = 256u << 20;
+constexpr auto kPoolIdle = std::chrono::seconds(5);
+
 struct HeldPicture {
-    std::vector<std::uint8_t> pixels;
+    PixelBuffer buffer;
+    std::size_t size = 0;
+    std::shared_ptr<PixelPool> pool;
+    HeldPicture() = default;
+    HeldPicture(const HeldPicture&) = delete;
+    HeldPicture& operator=(const HeldPicture&) = delete;
+    // A read still copying out of it keeps it until that read is done.
+    ~HeldPicture() {
+        if (pool) pool->give(std::move(buffer));
+    }
 };
 
-/// Decoded pictures waiting to be pulled by the page, by handle.
+/// Decoded pictures waiting to be pulled by the page, by handle, bounded in
+/// count and in bytes: the oldest make way.
 class HeldPictures {
 public:
-    Result<std::uint64_t> keep(std::vector<std::uint8_t> pixels) {
+    explicit HeldPictures(std::size_t max_bytes) : max_bytes_(max_bytes) {}
+
+    std::uint64_t keep(std::shared_ptr<HeldPicture> picture) {
         std::lock_guard lock(mutex_);
-        // The oldest picture makes way: its page gave up on it long ago.
-        if (held_.size() >= kMaxHeld) held_.erase(held_.begin());
+        while (!held_.empty() && (held_.size() >= kMaxHeld || bytes_ + picture->size > max_bytes_)) {
+            // Its page is slow or gave up on it; a read of it says so and
+            // the page decodes that photo itself.
+            const auto oldest = held_.begin();
+            bytes_ -= oldest->second->size;
+            let_go_.push_back(oldest->first);
+            if (let_go_.size() > 256) let_go_.pop_front();
+            held_.erase(oldest);
+        }
         const auto handle = ++next_;
-        auto picture = std::make_shared<HeldPicture>();
-        picture->pixels = std::move(pixels);
+        bytes_ += picture->size;
         held_.emplace(handle, std::move(picture));
         return handle;
     }
@@ -270,15 +299,28 @@ public:
         return it == held_.end() ? nullptr : it->second;
     }
 
-    void release(std::uint64_t handle) {
+    bool was_let_go(std::uint64_t handle) {
         std::lock_guard lock(mutex_);
-        held_.erase(handle);
+        return std::find(let_go_.begin(), let_go_.end(), handle) != let_go_.end();
     }
 
+    void release(std::uint64_t handle) {
+        std::lock_guard lock(mutex_);
+        const auto it = held_.find(handle);
+        if (it == held_.end()) return;
+        bytes_ -= it->second->size;
+        held_.erase(it);
+    }
+
+    std::size_t max_bytes() const { return max_bytes_; }
+
 private:
+    const std::size_t max_bytes_;
     std::mutex mutex_;
     std::uint64_t next_ = 0;
+    std::size_t bytes_ = 0;
     std::map<std::uint64_t, std::shared_ptr<HeldPicture>> held_;
+    std::deque<std::uint64_t> let_go_;
 };
 
 struct DecodeJob {
@@ -294,16 +336,17 @@ Result<DecodeJob> read_decode_job(const InvokeRequest& req) {
     return DecodeJob{*path, *hold};
 }
 
-CommandResult run_decode_held(const std::string& path, HeldPictures& held) {
-    std::vector<std::uint8_t> buffer;
+CommandResult run_decode_held(const std::string& path, HeldPictures& held, const std::shared_ptr<PixelPool>& pool) {
+    auto picture = std::make_shared<HeldPicture>();
     auto size = decode_file(path, [&](std::size_t total) {
-        buffer.resize(total);
-        return buffer.data();
+        picture->buffer = pool->take(total);
+        picture->size = total;
+        return picture->buffer.data.get();
     });
     if (!size) return error(size.error_text());
-    auto handle = held.keep(std::move(buffer));
-    if (!handle) return error(handle.error_text());
-    return InvokeReply::success({{"width", size->width}, {"height", size->height}, {"handle", *handle}});
+    picture->pool = pool;
+    const auto handle = held.keep(std::move(picture));
+    return InvokeReply::success({{"width", size->width}, {"height", size->height}, {"handle", handle}});
 }
 
 struct ReadJob {
@@ -331,19 +374,25 @@ Result<ReadJob> read_read_job(const InvokeRequest& req) {
 
 CommandResult run_decode_read(const ReadJob& job, const InvokeRequest& request, HeldPictures& held) {
     const auto picture = held.find(job.handle);
-    if (!picture) return error("no decoded picture " + std::to_string(job.handle));
-    const auto& px = picture->pixels;
-    if (job.offset >= px.size()) return error("offset past the picture's end");
-    const auto n = std::min(job.length, px.size() - job.offset);
+    if (!picture) {
+        if (held.was_let_go(job.handle))
+            return error("no decoded picture " + std::to_string(job.handle) +
+                         ": it was let go to keep the pictures held under " + std::to_string(held.max_bytes() >> 20) +
+                         " MiB");
+        return error("no decoded picture " + std::to_string(job.handle));
+    }
+    const auto* px = picture->buffer.data.get();
+    if (job.offset >= picture->size) return error("offset past the picture's end");
+    const auto n = std::min(job.length, picture->size - job.offset);
     ByteBuffer buffer;
     try {
         buffer = allocate_bytes(request.reply_buffer, n);
     } catch (const std::bad_alloc&) {
         return error("not enough memory for " + std::to_string(n) + " bytes");
     }
-    std::memcpy(buffer.data(), px.data() + job.offset, n);
+    std::memcpy(buffer.data(), px + job.offset, n);
     // The page reads in order: a slice that ends the picture is its last.
-    if (job.offset + n == px.size()) held.release(job.handle);
+    if (job.offset + n == picture->size) held.release(job.handle);
     return InvokeReply::raw(buffer.view(n));
 }
 
@@ -383,7 +432,19 @@ CommandResult run_check(const CheckJob& job) {
 
 class EncoderPlugin final : public Plugin {
 public:
-    explicit EncoderPlugin(FileWriter write) : write_(std::move(write)) {}
+    EncoderPlugin(FileWriter write, std::size_t max_held_bytes)
+        : write_(std::move(write)), held_(std::make_shared<HeldPictures>(max_held_bytes)) {
+        // Idle buffers go a few seconds after the last photo: an idle app holds none.
+        janitor_ = std::jthread([pool = pool_](std::stop_token stop) {
+            std::mutex m;
+            std::condition_variable_any wake;
+            std::unique_lock lock(m);
+            while (!stop.stop_requested()) {
+                wake.wait_for(lock, stop, kPoolIdle, [] { return false; });
+                if (!stop.stop_requested()) pool->trim();
+            }
+        });
+    }
 
     std::string name() const override { return "encoder"; }
 
@@ -399,9 +460,9 @@ public:
         if (command == kDecode) {
             auto job = read_decode_job(request);
             if (!job) return r.reject(job.error_text());
-            app.runtime().spawn([job = std::move(*job), request = std::move(request), held = held_, r] {
+            app.runtime().spawn([job = std::move(*job), request = std::move(request), held = held_, pool = pool_, r] {
                 reply_guarded(r, "plugin:encoder|" + std::string(kDecode), [&] {
-                    return job.hold ? run_decode_held(job.path, *held) : run_decode(job.path, request);
+                    return job.hold ? run_decode_held(job.path, *held, pool) : run_decode(job.path, request);
                 });
             });
             return;
@@ -467,11 +528,15 @@ private:
     }
 
     FileWriter write_;
-    std::shared_ptr<HeldPictures> held_ = std::make_shared<HeldPictures>();
+    std::shared_ptr<HeldPictures> held_;
+    std::shared_ptr<PixelPool> pool_ = std::make_shared<PixelPool>(kPoolIdleBytes, kPoolIdle);
+    std::jthread janitor_;
 };
 
 }  // namespace
 
-std::unique_ptr<Plugin> make_encoder_plugin(FileWriter write) { return std::make_unique<EncoderPlugin>(std::move(write)); }
+std::unique_ptr<Plugin> make_encoder_plugin(FileWriter write, std::size_t max_held_bytes) {
+    return std::make_unique<EncoderPlugin>(std::move(write), max_held_bytes);
+}
 
 }  // namespace velmora::fw::plugins

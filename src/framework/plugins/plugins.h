@@ -35,7 +35,11 @@ std::unique_ptr<Plugin> make_clipboard_plugin();
 using FileWriter = std::function<Status(const std::string& path, const std::uint8_t* data, std::size_t size)>;
 /// Encodes RGBA pixels as PNG, JPEG or WebP on the worker pool; `write`
 /// stores files for calls that name a `filePath` (the product's atomic write).
-std::unique_ptr<Plugin> make_encoder_plugin(FileWriter write);
+/// Decoded pictures held for the page (`decode` with `hold`) stay under
+/// `max_held_bytes` together: the oldest are let go first. 1 GiB holds ten
+/// 24 MP photos, or one picture of the largest size decoded at all.
+inline constexpr std::size_t kMaxHeldBytes = std::size_t{1} << 30;
+std::unique_ptr<Plugin> make_encoder_plugin(FileWriter write, std::size_t max_held_bytes = kMaxHeldBytes);
 /// A plug-in that is listed and reachable but answers every command with
 /// "… is not supported on this platform".
 std::unique_ptr<Plugin> make_unsupported_plugin(std::string name);

@@ -1,0 +1,51 @@
+#pragma once
+// JPEG decoding through libjpeg's own interface, for the bounds the packaged
+// TurboJPEG cannot set: a file of a few hundred bytes may declare a picture
+// whose progressive coefficients alone need gigabytes, or thousands of scans
+// that each walk the whole picture again. Every decode here is held to a
+// memory bound for the decoder's own buffers and to a number of scans.
+// Toolkit-free.
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+
+#include "result.h"
+
+namespace velmora::fw::image {
+
+/// The decoder's own memory (a progressive photo's coefficients, about
+/// 2 bytes per sample): enough for every progressive photo up to about
+/// 170 MP at 4:2:0 or 85 MP at 4:4:4; anything needing more is refused.
+inline constexpr long kJpegMaxMemory = 512l << 20;
+/// Scans of one progressive file: encoders write about 10; thousands only
+/// make the decoder walk the picture again and again.
+inline constexpr int kJpegMaxScans = 100;
+
+/// Receives each decoded RGBA row (top to bottom, `width` pixels).
+using JpegRowSink = std::function<void(int y, const std::uint8_t* rgba)>;
+/// Where row `y` is decoded straight into (width × 4 bytes), instead of a
+/// sink: no copy of a full-size picture.
+using JpegRowTarget = std::function<std::uint8_t*(int y)>;
+
+struct JpegOutput {
+    int width = 0;
+    int height = 0;
+};
+
+/// Decodes at `eighths`/8 of the stored size (1 to 8), rows to `sink` once
+/// `start` has been told the output size (and may refuse it by returning
+/// false). With `strict`, data libjpeg only warns about (a cut file, corrupt
+/// entropy data) fails the decode; otherwise the decoder's stand-in pixels
+/// are kept, as a web view shows such a file.
+/// With `cmyk_as_is`, a CMYK or YCCK file gives CMYK rows (4 bytes a pixel)
+/// instead of failing: libjpeg converts no CMYK to RGB.
+Result<JpegOutput> decode_jpeg_rows(std::span<const std::uint8_t> file, int eighths, bool strict,
+                                    const std::function<bool(int width, int height)>& start, const JpegRowSink& sink,
+                                    bool cmyk_as_is = false);
+/// The same, each row decoded where `target` says.
+Result<JpegOutput> decode_jpeg_into(std::span<const std::uint8_t> file, bool strict,
+                                    const std::function<bool(int width, int height)>& start,
+                                    const JpegRowTarget& target);
+
+}  // namespace velmora::fw::image
