@@ -84,12 +84,17 @@ interface InFlight {
   timer: ReturnType<typeof setTimeout>;
 }
 
-function describe(event: unknown): string {
+/** The message an error or error event carries ('' when it carries none). */
+function detailOf(event: unknown): string {
   if (event && typeof event === 'object' && 'message' in event) {
     const m = (event as { message?: unknown }).message;
-    if (typeof m === 'string' && m) return m;
+    if (typeof m === 'string') return m;
   }
-  return typeof event === 'string' && event ? event : '未知错误';
+  return typeof event === 'string' ? event : '';
+}
+
+function describe(event: unknown): string {
+  return detailOf(event) || '未知错误';
 }
 
 function isAnswer(data: unknown): data is Answer {
@@ -128,7 +133,7 @@ export class WorkerClient<Req, Rep> {
     if (this.closed) return Promise.reject(new WorkerCallError(`${label}已关闭`, 'ended'));
     let worker: WorkerLike;
     try {
-      worker = this.worker ?? this.start();
+      worker = this.worker ?? this.spawnWorker();
     } catch (err) {
       return Promise.reject(new WorkerCallError(`${label}无法启动: ${describe(err)}`, 'spawn'));
     }
@@ -154,13 +159,19 @@ export class WorkerClient<Req, Rep> {
     });
   }
 
+  /** Starts the worker now if none runs (throws where it cannot start), for a pool that must know at once. */
+  start(): void {
+    if (this.closed) throw new WorkerCallError(`${this.options.label}已关闭`, 'ended');
+    if (!this.worker) this.spawnWorker();
+  }
+
   /** Ends the worker; calls in flight fail, and later calls are refused. */
   terminate(): void {
     this.closed = true;
     if (this.worker) this.fail(this.worker, new WorkerCallError(`${this.options.label}已关闭`, 'ended'));
   }
 
-  private start(): WorkerLike {
+  private spawnWorker(): WorkerLike {
     const worker = this.options.spawn();
     const label = this.options.label;
     worker.onmessage = (event) => {
@@ -178,7 +189,9 @@ export class WorkerClient<Req, Rep> {
     worker.onerror = (event) => {
       // Keeps the browser from also reporting it as the page's own uncaught error.
       (event as { preventDefault?: () => void } | null)?.preventDefault?.();
-      this.fail(worker, new WorkerCallError(`${label}出错: ${describe(event)}`, 'error'));
+      // A module that fails to load reports an error without a message.
+      const detail = detailOf(event);
+      this.fail(worker, new WorkerCallError(detail ? `${label}出错: ${detail}` : `${label}出错`, 'error'));
     };
     worker.onmessageerror = () => {
       this.fail(worker, new WorkerCallError(`${label}的回复无法读取`, 'messageerror'));

@@ -4,16 +4,15 @@
 // decoded (transferred in) or as its file, which the worker decodes. The
 // canvas is kept and reused for the next photo of the same size.
 import { normalizeLayer, renderWatermarkLayers, type WatermarkLayer } from '../../watermark/engine';
+import { serveRequests, transferring } from '../../framework/workers';
 import { drawableSizeError } from './limits';
 
 export type RenderJob =
-  | { id: number; photo: Blob; layers: unknown[] }
-  | { id: number; pixels: { width: number; height: number; data: Uint8Array }; layers: unknown[] };
+  | { photo: Blob; layers: unknown[] }
+  | { pixels: { width: number; height: number; data: Uint8Array }; layers: unknown[] };
 
 /** Drawn pixels come back in the buffer the decoded ones arrived in, when they did. */
-export type RenderReply =
-  | { id: number; ok: true; width: number; height: number; data: Uint8ClampedArray }
-  | { id: number; ok: false; error: string };
+export type RenderReply = { ok: true; width: number; height: number; data: Uint8ClampedArray } | { ok: false; error: string };
 
 let canvas: OffscreenCanvas | null = null;
 
@@ -29,15 +28,15 @@ function canvasOf(width: number, height: number): OffscreenCanvas {
 async function renderDecoded(job: Extract<RenderJob, { pixels: unknown }>): Promise<RenderReply> {
   const { width, height, data } = job.pixels;
   const tooLarge = drawableSizeError(width, height);
-  if (tooLarge) return { id: job.id, ok: false, error: tooLarge };
+  if (tooLarge) return { ok: false, error: tooLarge };
   const target = canvasOf(width, height);
   const ctx = target.getContext('2d', { willReadFrequently: true });
-  if (!ctx) return { id: job.id, ok: false, error: '无法创建画布' };
+  if (!ctx) return { ok: false, error: '无法创建画布' };
   // Opaque pixels put on a cleared canvas are the pixels drawImage of the
   // same decode would leave: the layers then draw over the same picture.
   ctx.putImageData(new ImageData(new Uint8ClampedArray(data.buffer as ArrayBuffer, data.byteOffset, data.byteLength), width, height), 0, 0);
   await renderWatermarkLayers(ctx, null, layersOf(job.layers));
-  return { id: job.id, ok: true, width, height, data: readInto(ctx, width, height, data) };
+  return { ok: true, width, height, data: readInto(ctx, width, height, data) };
 }
 
 /** Rows read back per getImageData: a few MB of garbage, never a whole photo's. */
@@ -64,27 +63,26 @@ async function renderFile(job: Extract<RenderJob, { photo: Blob }>): Promise<Ren
     bitmap = await createImageBitmap(job.photo, { imageOrientation: 'from-image' });
   } catch (err) {
     // Bytes no decoder here can read (a text file named .jpg, an empty file).
-    return { id: job.id, ok: false, error: `图片解码失败：${(err instanceof Error && err.message) || '无法识别的图片数据'}` };
+    return { ok: false, error: `图片解码失败：${(err instanceof Error && err.message) || '无法识别的图片数据'}` };
   }
   try {
     const { width, height } = bitmap;
     const tooLarge = drawableSizeError(width, height);
-    if (tooLarge) return { id: job.id, ok: false, error: tooLarge };
+    if (tooLarge) return { ok: false, error: tooLarge };
     const ctx = await renderWatermarkLayers(canvasOf(width, height), bitmap, layersOf(job.layers));
     const image = ctx.getImageData(0, 0, width, height);
-    return { id: job.id, ok: true, width, height, data: image.data };
+    return { ok: true, width, height, data: image.data };
   } finally {
     bitmap.close();
   }
 }
 
-self.onmessage = (event: MessageEvent<RenderJob>) => {
-  const job = event.data;
-  const post = (reply: RenderReply) => {
-    const transfer: ArrayBuffer[] = reply.ok ? [reply.data.buffer as ArrayBuffer] : [];
-    (self as unknown as Worker).postMessage(reply, transfer);
-  };
-  ('pixels' in job ? renderDecoded(job) : renderFile(job)).then(post, (err: unknown) =>
-    post({ id: job.id, ok: false, error: (err instanceof Error && err.message) || '处理失败' }),
-  );
-};
+serveRequests<RenderJob, RenderReply>(async (job) => {
+  let reply: RenderReply;
+  try {
+    reply = await ('pixels' in job ? renderDecoded(job) : renderFile(job));
+  } catch (err) {
+    reply = { ok: false, error: (err instanceof Error && err.message) || '处理失败' };
+  }
+  return reply.ok ? transferring(reply, [reply.data.buffer as ArrayBuffer]) : reply;
+});

@@ -2,25 +2,28 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { MAX_DEATHS_IN_A_ROW, RenderPool, RenderPoolBroken, type RenderWorkerLike } from './renderPool';
 
 /** A worker the test answers, crashes or leaves silent by hand. */
-class FakeWorker extends EventTarget implements RenderWorkerLike {
-  jobs: { id: number; photo?: unknown }[] = [];
+class FakeWorker implements RenderWorkerLike {
+  onmessage: RenderWorkerLike['onmessage'] = null;
+  onerror: RenderWorkerLike['onerror'] = null;
+  onmessageerror: RenderWorkerLike['onmessageerror'] = null;
+  jobs: { id: number; request: unknown }[] = [];
   terminated = false;
   postMessage(message: unknown): void {
-    this.jobs.push(message as { id: number });
+    this.jobs.push(message as { id: number; request: unknown });
   }
   terminate(): void {
     this.terminated = true;
   }
   answer(ok = true): void {
     const { id } = this.jobs.at(-1)!;
-    const data = ok ? { id, ok: true, width: 1, height: 1, data: new Uint8ClampedArray(4) } : { id, ok: false, error: '图片解码失败：bad' };
-    this.dispatchEvent(new MessageEvent('message', { data }));
+    const value = ok ? { ok: true, width: 1, height: 1, data: new Uint8ClampedArray(4) } : { ok: false, error: '图片解码失败：bad' };
+    this.onmessage?.({ data: { id, ok: true, value } });
   }
   crash(message = 'boom'): void {
-    this.dispatchEvent(Object.assign(new Event('error', { cancelable: true }), { message }));
+    this.onerror?.({ message, preventDefault: () => undefined });
   }
   unreadable(): void {
-    this.dispatchEvent(new Event('messageerror'));
+    this.onmessageerror?.({});
   }
 }
 

@@ -1,4 +1,6 @@
-// The render workers of a batch. Each worker draws one photo at a time.
+// The render workers of a batch. Each worker draws one photo at a time and
+// is reached through the interface's one worker client, whose failure policy
+// this pool adds its count of deaths in a row and its idle end to.
 //
 // A worker can die without answering: its module fails to load, its code
 // throws outside the job's promise, or a reply cannot be read
@@ -7,17 +9,14 @@
 // row with no photo drawn in between the pool counts as broken and the caller
 // draws on the page instead. Workers and their canvases are ended a few
 // seconds after the last photo, so an idle app holds none of them.
+import { WorkerCallError, WorkerClient, type WorkerLike } from '../../framework/workers';
 import type { RenderJob, RenderReply } from './render.worker';
 
 /** What the pool needs of a worker (a real `Worker` in the app). */
-export interface RenderWorkerLike {
-  postMessage(message: unknown, transfer: Transferable[]): void;
-  addEventListener(type: 'message' | 'error' | 'messageerror', listener: (event: Event) => void): void;
-  terminate(): void;
-}
+export type RenderWorkerLike = WorkerLike;
 
-/** A job as the caller gives it: the pool adds the id. */
-export type RenderJobBody = RenderJob extends infer J ? (J extends unknown ? Omit<J, 'id'> : never) : never;
+/** A job as the caller gives it. */
+export type RenderJobBody = RenderJob;
 
 export class RenderPoolBroken extends Error {
   override name = 'RenderPoolBroken';
@@ -27,9 +26,7 @@ export class RenderPoolBroken extends Error {
 export const MAX_DEATHS_IN_A_ROW = 3;
 
 interface Slot {
-  worker: RenderWorkerLike;
-  /** The job in flight, if any. */
-  job: { id: number; settle: (reply: RenderReply) => void } | null;
+  client: WorkerClient<RenderJob, RenderReply>;
   busy: boolean;
 }
 
@@ -52,7 +49,6 @@ const diedText = (detail: string | undefined) => `水印渲染线程出错${deta
 export class RenderPool {
   private readonly slots: Slot[] = [];
   private readonly waiting: Waiter[] = [];
-  private next = 0;
   private deaths = 0;
   private idleTimer: ReturnType<typeof setTimeout> | undefined;
   private readonly size: number;
@@ -75,20 +71,19 @@ export class RenderPool {
   /** Draws one job; rejects with the reason when the worker failed or died. */
   async render(job: RenderJobBody, transfer: Transferable[]): Promise<Extract<RenderReply, { ok: true }>> {
     const slot = await this.take();
-    const id = ++this.next;
     try {
-      const reply = await new Promise<RenderReply>((resolve) => {
-        slot.job = { id, settle: resolve };
-        try {
-          slot.worker.postMessage({ ...job, id } as RenderJob, transfer);
-        } catch (err) {
-          this.died(slot, err instanceof Error ? err.message : String(err));
-        }
-      });
+      let reply: RenderReply;
+      try {
+        reply = await slot.client.call(job, { transfer });
+      } catch (err) {
+        // The worker broke (the client has ended it): the photo it held fails, the next photo gets a new one.
+        if (err instanceof WorkerCallError && err.reason !== 'reply') this.died(slot);
+        throw err instanceof WorkerCallError ? new Error(err.message) : err;
+      }
       if (!reply.ok) throw new Error(reply.error);
+      this.deaths = 0;
       return reply;
     } finally {
-      slot.job = null;
       this.give(slot);
     }
   }
@@ -97,51 +92,30 @@ export class RenderPool {
   dispose(): void {
     clearTimeout(this.idleTimer);
     this.idleTimer = undefined;
-    for (const slot of this.slots.splice(0)) {
-      slot.worker.terminate();
-      slot.job?.settle({ id: slot.job.id, ok: false, error: diedText('已停止') });
-    }
+    for (const slot of this.slots.splice(0)) slot.client.terminate();
   }
 
   private spawn(): Slot | null {
-    let worker: RenderWorkerLike;
+    const client = new WorkerClient<RenderJob, RenderReply>({ spawn: this.options.spawn, label: '水印渲染线程' });
     try {
-      worker = this.options.spawn();
+      client.start();
     } catch {
       this.deaths++;
       return null;
     }
-    const slot: Slot = { worker, job: null, busy: false };
-    worker.addEventListener('message', (event) => {
-      const reply = (event as MessageEvent<RenderReply>).data;
-      if (!slot.job || reply?.id !== slot.job.id) return;
-      if (reply.ok) this.deaths = 0;
-      slot.job.settle(reply);
-    });
-    worker.addEventListener('error', (event) => {
-      // An error event the page does not prevent would also reach the console; ours is handled here.
-      event.preventDefault?.();
-      this.died(slot, (event as ErrorEvent).message || undefined);
-    });
-    worker.addEventListener('messageerror', () => this.died(slot, '回复无法读取'));
+    const slot: Slot = { client, busy: false };
     this.slots.push(slot);
     return slot;
   }
 
-  /** Ends a worker that can no longer be trusted to answer, and fails what it held. */
-  private died(slot: Slot, detail: string | undefined): void {
+  /** Forgets a worker that can no longer be trusted to answer. */
+  private died(slot: Slot): void {
     const at = this.slots.indexOf(slot);
     if (at < 0) return;
     this.slots.splice(at, 1);
     this.deaths++;
-    slot.worker.terminate();
-    const job = slot.job;
-    slot.job = null;
-    job?.settle({ id: job.id, ok: false, error: diedText(detail) });
-    // Photos waiting for a worker get a new one, or learn that none will come.
-    this.serveWaiters();
+    slot.client.terminate();
   }
-
   private take(): Promise<Slot> {
     clearTimeout(this.idleTimer);
     this.idleTimer = undefined;
@@ -196,7 +170,7 @@ export class RenderPool {
     this.idleTimer = setTimeout(() => {
       this.idleTimer = undefined;
       if (this.slots.some((s) => s.busy) || this.waiting.length > 0) return;
-      for (const slot of this.slots.splice(0)) slot.worker.terminate();
+      for (const slot of this.slots.splice(0)) slot.client.terminate();
       this.options.onIdle?.();
     }, this.idleMs);
   }
