@@ -5,7 +5,7 @@
 import { execFileSync } from 'node:child_process';
 import { By } from 'selenium-webdriver';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { launchApp, waitFor, type AppSession } from './harness';
+import { callHost, launchApp, waitFor, type AppSession } from './harness';
 
 describe('the frameless window', () => {
   let app: AppSession;
@@ -31,21 +31,40 @@ describe('the frameless window', () => {
     await app?.stop();
   });
 
-  it('maximises and restores on a double click on the title bar, not on its menus', async () => {
-    const before = geometry();
-    const at = async (selector: string) => {
+  /**
+   * Double clicks at the element's centre until the page sees a double click:
+   * on a loaded machine the two presses can arrive further apart than the
+   * double-click time, and the page then sees two single clicks.
+   */
+  async function doubleClick(selector: string): Promise<void> {
+    for (let attempt = 0; attempt < 5; attempt++) {
+      await app.driver.executeScript(
+        `window.__clicks = []; if (!window.__clickSpy) { window.__clickSpy = true; document.addEventListener('click', (e) => window.__clicks.push(e.detail), true); }`,
+      );
       const r = await app.driver.findElement(By.css(selector)).getRect();
       const win = geometry();
-      return [String(win.x + Math.round(r.x + r.width / 2)), String(win.y + Math.round(r.y + r.height / 2))];
-    };
-    // On a menu trigger a double click opens and closes the menu, nothing else.
-    xdo('mousemove', ...(await at('.tb-dd-trigger')), 'click', '--repeat', '2', '--delay', '60', '1');
-    await waitFor('the menu to close again', async () => (await app.driver.findElements(By.css('.tb-dd-panel'))).length === 0);
-    expect(geometry()).toEqual(before);
+      xdo('mousemove', String(win.x + Math.round(r.x + r.width / 2)), String(win.y + Math.round(r.y + r.height / 2)));
+      xdo('click', '--repeat', '2', '--delay', '60', '1');
+      const details = await waitFor('both clicks in the page', () =>
+        app.driver.executeScript<number[] | null>('return window.__clicks.length >= 2 ? window.__clicks : null'),
+      );
+      if (details.includes(2)) return;
+      // Two single clicks on a menu trigger opened and closed it: start again from a closed menu.
+      await waitFor('no open menu', async () => (await app.driver.findElements(By.css('.tb-dd-panel'))).length === 0);
+    }
+    throw new Error('no double click reached the page');
+  }
 
-    xdo('mousemove', ...(await at('.tb-spacer')), 'click', '--repeat', '2', '--delay', '60', '1');
+  it('maximises and restores on a double click on the title bar, not on its menus', async () => {
+    const before = geometry();
+    // On a menu trigger a double click opens and closes the menu, nothing
+    // else; were the window maximised, the next double click would restore it.
+    await doubleClick('.tb-dd-trigger');
+    await waitFor('the menu to close again', async () => (await app.driver.findElements(By.css('.tb-dd-panel'))).length === 0);
+
+    await doubleClick('.tb-spacer');
     await waitFor('the maximised window', () => geometry().width === 1920);
-    xdo('mousemove', ...(await at('.tb-spacer')), 'click', '--repeat', '2', '--delay', '60', '1');
+    await doubleClick('.tb-spacer');
     await waitFor('the restored window', () => geometry().width === before.width);
     expect(geometry()).toEqual(before);
   });
@@ -54,6 +73,11 @@ describe('the frameless window', () => {
     ['right', 1, 0],
     ['bottom', 0, 1],
   ] as const)('resizes from the %s edge of the page', async (_edge, dx, dy) => {
+    // A maximised window is not resized from its border.
+    if ((await callHost<boolean>(app.driver, 'plugin:window|is_maximized', { label: 'main' })).value) {
+      await callHost(app.driver, 'plugin:window|toggle_maximize', { label: 'main' });
+      await waitFor('the restored window', () => geometry().width < 1920);
+    }
     const before = geometry();
     const x = dx ? before.x + before.width - 2 : before.x + Math.round(before.width / 2);
     const y = dy ? before.y + before.height - 2 : before.y + Math.round(before.height / 2);
