@@ -50,7 +50,11 @@ const reaches = {
     // The fill picker, until it moves into the imaging kit.
     watermark: ['./index.ts'],
   },
-  annotation: { library: libraryEntries },
+  annotation: {
+    library: libraryEntries,
+    // The preview canvas and the fill picker, until both live in the imaging kit.
+    watermark: ['./ui/index.ts'],
+  },
   ai: { library: libraryEntries },
   'ai-pages': { library: libraryEntries, ai: ['./index.ts'] },
   canvas: { library: libraryEntries },

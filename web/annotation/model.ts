@@ -3,3 +3,12 @@
 // leader routing, the renderer and the export flows. Tests and other
 // features import this entry alone.
 export * from './save';
+export * from './records';
+export * from './geometry';
+export * from './routing';
+export * from './text';
+export * from './layout';
+export * from './marks';
+export * from './fields';
+export * from './render';
+export * from './exportFlow';

@@ -68,7 +68,8 @@ export interface CollagePageHandle extends ResettablePage {
 }
 
 export interface AnnotationPageHandle extends ResettablePage {
-  handleExport(): Promise<{ canceled: boolean } | void>;
+  /** ok: written; canceled: the user cancelled (nothing failed); else the failure's text in `error`. */
+  handleExport(): Promise<{ ok: boolean; canceled: boolean; error?: string } | void>;
   handleExportAll(onProgress?: BatchProgress): Promise<BatchResult | void>;
 }
 

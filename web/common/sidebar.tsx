@@ -42,6 +42,13 @@ export function batchNote(result: BatchResult | void | undefined, okWord: string
   return { note, done: result.total, total: result.total };
 }
 
+/** The annotation page's single export: a success note only when written, the reason when it failed, nothing when cancelled. */
+export function annotationNote(result: { ok: boolean; canceled: boolean; error?: string } | void | undefined): ActionEnd {
+  if (!result || result.canceled) return { note: null };
+  if (!result.ok) return { note: { text: result.error || '导出失败', tone: 'warn' } };
+  return singleNote(true);
+}
+
 /** A single export that answers whether it wrote. */
 export function singleNote(written: unknown, okText = '已导出 1 张'): ActionEnd {
   return written === true ? { note: { text: okText, tone: 'ok' }, done: 1, total: 1 } : { note: null };

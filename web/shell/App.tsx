@@ -23,6 +23,7 @@ import { PageArea } from './PageArea';
 import type { AdjustPanel, MainSubMode, MainTab, NavItem, PageKey } from './pages';
 import { AppProviders } from './providers';
 import { useOptionalExifContext } from '../adjust/exif';
+import { useOptionalAnnotationContext } from '../annotation';
 import { SharedImageLibrary } from '../library/ui';
 import { ProcessingSidebar } from '../library/processing';
 import { AutomationPanelProbe } from '../library/processing';
@@ -79,6 +80,7 @@ function AppFrame() {
   const batch = useBatchStats(page);
   const handles = usePageHandles();
   const exifCounts = useOptionalExifContext()?.allModifiedCounts;
+  const annotationMarks = useOptionalAnnotationContext()?.allAnnotations;
 
   const openDialog = useCallback((key: DialogKey) => setDialogs((d) => ({ ...d, [key]: true })), []);
   const closeDialog = useCallback((key: DialogKey) => setDialogs((d) => ({ ...d, [key]: false })), []);
@@ -198,6 +200,7 @@ function AppFrame() {
             annotationMode={page === 'annotation'}
             exifMode={page === 'main' && tab === 'modify' && mainSubMode === 'exif'}
             exifCountOf={(id) => exifCounts?.[id] ?? 0}
+            annotationCountOf={(id) => annotationMarks?.[id]?.length ?? 0}
           />
           <ProcessingSidebar
             currentPage={page}

@@ -2,46 +2,8 @@
 // themselves: their areas stay empty, and their stored keys are still
 // forgotten by "重置初始化". Each moves into its own folder when it lands.
 import type { PageEntry, SidebarSlotProps } from '../common/pageEntry';
-import type { BatchResult } from '../common/pageTypes';
-import { batchNote, callWithProgress, SidebarButtons, singleNote, writingButtons, type SidebarButton } from '../common/sidebar';
+import { SidebarButtons, singleNote, writingButtons, type SidebarButton } from '../common/sidebar';
 import { useCurrentLibraryImages } from '../library';
-
-function AnnotationSidebar({ handles, run, start }: SidebarSlotProps) {
-  const images = useCurrentLibraryImages();
-  const hasImages = images.length > 0;
-  const idle = !run.running;
-  const ref = handles.annotation;
-  const buttons: SidebarButton[] = [
-    {
-      key: 'current',
-      label: '导出当前图片',
-      title: '导出当前这张图（含批注）',
-      enabled: idle && hasImages,
-      onClick: () =>
-        start(
-          'current',
-          1,
-          async () => {
-            const r = (await ref.current?.handleExport?.()) as { canceled?: boolean } | undefined;
-            return r && !r.canceled ? singleNote(true) : { note: null };
-          },
-          { log: '[ProcessingSidebar] 导出当前图片失败:', text: '导出失败' },
-        ),
-    },
-    {
-      key: 'all',
-      label: run.running && run.scope === 'all' ? `导出中 ${run.done}/${run.total}` : '导出带批注图',
-      title: '把图片库里所有带批注的图一次性导出到文件夹',
-      enabled: idle && hasImages,
-      onClick: () =>
-        start('all', images.length, async (p) => batchNote((await callWithProgress(ref.current, 'handleExportAll', p)) as BatchResult | undefined, '已导出'), {
-          log: '[ProcessingSidebar] 批量导出失败:',
-          text: '导出失败',
-        }),
-    },
-  ];
-  return <SidebarButtons buttons={buttons} idle={idle} />;
-}
 
 function FreeCanvasSidebar({ handles, run }: SidebarSlotProps) {
   const idle = !run.running;
@@ -83,16 +45,6 @@ function AiRemoveSidebar({ handles, run, start, stats }: SidebarSlotProps) {
   ];
   return <SidebarButtons buttons={buttons} idle={idle} />;
 }
-
-export const annotationPage: PageEntry = {
-  page: 'annotation',
-  label: '图片批注',
-  icon: 'annotation',
-  wrapperClass: 'annotation-page',
-  handles: [{ key: 'annotation', resetOrder: 3 }],
-  Sidebar: AnnotationSidebar,
-  resetKeys: [['annotation_leader_config_v2', 19]],
-};
 
 export const freeCanvasPage: PageEntry = {
   page: 'freeCanvas',

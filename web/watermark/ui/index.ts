@@ -1,3 +1,8 @@
 // The watermark page as the shell mounts it.
 export { WatermarkContainer } from './WatermarkContainer';
 export { WatermarkProvider } from './WatermarkProvider';
+// Preview and fill pieces other pages build on.
+export { FillPicker, type FillPickerProps } from './FillPicker';
+export { PreviewCanvas } from './PreviewCanvas';
+export { PreviewPanel } from './PreviewPanel';
+export { usePreviewImage, type PreviewPicture } from './usePreviewImage';

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { badgeOf, batchNote, collageNote, IDLE_RUN, singleNote } from './sidebarModel';
+import { annotationNote, badgeOf, batchNote, collageNote, IDLE_RUN, singleNote } from './sidebarModel';
 
 const stats = (completed: number, processing: number, failed: number, total: number) => ({ completed, processing, failed, total });
 
@@ -37,6 +37,16 @@ describe('notes', () => {
     [undefined, null],
   ])('single export answered %s', (written, note) => {
     expect(singleNote(written).note).toEqual(note);
+  });
+
+  it.each([
+    [{ ok: true, canceled: false }, { text: '已导出 1 张', tone: 'ok' }],
+    [{ ok: false, canceled: true }, null],
+    [{ ok: false, canceled: false, error: '导出失败：图片加载失败' }, { text: '导出失败：图片加载失败', tone: 'warn' }],
+    [{ ok: false, canceled: false }, { text: '导出失败', tone: 'warn' }],
+    [undefined, null],
+  ])('annotation export answered %j', (result, note) => {
+    expect(annotationNote(result).note).toEqual(note);
   });
 
   it.each([

@@ -5,6 +5,7 @@ import type { SidebarRunState } from '../../../common/sidebar';
 
 export {
   IDLE_RUN,
+  annotationNote,
   NOTE_VISIBLE_MS,
   batchNote,
   collageNote,

@@ -1,0 +1,53 @@
+// The annotation page as the shell shows it: its provider, its area, its
+// handle and its sidebar buttons.
+import type { PageEntry, PageSlotProps, SidebarSlotProps } from '../common/pageEntry';
+import type { BatchResult } from '../common/pageTypes';
+import { annotationNote, batchNote, callWithProgress, SidebarButtons, type SidebarButton } from '../common/sidebar';
+import { useCurrentLibraryImages } from '../library';
+import { AnnotationContainer } from './ui/AnnotationContainer';
+import { AnnotationProvider } from './ui/AnnotationProvider';
+
+function AnnotationPage({ handles, onImagesProcessed }: PageSlotProps) {
+  return <AnnotationContainer ref={handles.annotation} onImagesProcessed={onImagesProcessed} />;
+}
+
+function AnnotationSidebar({ handles, run, start }: SidebarSlotProps) {
+  const images = useCurrentLibraryImages();
+  const hasImages = images.length > 0;
+  const idle = !run.running;
+  const ref = handles.annotation;
+  const buttons: SidebarButton[] = [
+    {
+      key: 'current',
+      label: '导出当前图片',
+      title: '导出当前这张图（含批注）',
+      enabled: idle && hasImages,
+      // "已导出 1 张" only for a written file; a failure shows its reason, a cancel nothing.
+      onClick: () =>
+        start('current', 1, async () => annotationNote(await ref.current?.handleExport?.()), { log: '[ProcessingSidebar] 导出当前图片失败:', text: '导出失败' }),
+    },
+    {
+      key: 'all',
+      label: run.running && run.scope === 'all' ? `导出中 ${run.done}/${run.total}` : '导出带批注图',
+      title: '把图片库里所有带批注的图一次性导出到文件夹',
+      enabled: idle && hasImages,
+      onClick: () =>
+        start('all', images.length, async (p) => batchNote((await callWithProgress(ref.current, 'handleExportAll', p)) as BatchResult | undefined, '已导出'), {
+          log: '[ProcessingSidebar] 批量导出失败:',
+          text: '导出失败',
+        }),
+    },
+  ];
+  return <SidebarButtons buttons={buttons} idle={idle} />;
+}
+
+export const annotationPage: PageEntry = {
+  page: 'annotation',
+  label: '图片批注',
+  icon: 'annotation',
+  wrapperClass: 'annotation-page',
+  providers: [AnnotationProvider],
+  Page: AnnotationPage,
+  handles: [{ key: 'annotation', resetOrder: 3 }],
+  Sidebar: AnnotationSidebar,
+};

@@ -1,0 +1,142 @@
+// The annotation page: tool bar, canvas and layer panel, the handle the
+// shell and the sidebar drive (reset, single and batch export), copy and
+// paste of marks, and the page's relay and stash.
+import { forwardRef, useCallback, useEffect, useImperativeHandle, useMemo, useRef, useState } from 'react';
+import { classifyCopyPasteShortcut, HintToast, shortcutInfoFromEvent, type BatchProgress, type BatchStats, type Hint } from '../../common';
+import type { AnnotationPageHandle } from '../../common/pageTypes';
+import { exposeForAutomation } from '../../framework';
+import { useCurrentLibraryImages, useLibraryImages, useRelay, useSharedImageContext, useSharedImageSelection, useStash, type StashRequest } from '../../library';
+import { exportBatch, exportSingle, relayAnnotated, stashAnnotated, type SingleResult } from '../exportFlow';
+import { annotatedImages, pastedMark } from '../marks';
+import type { ImageAnnotation } from '../records';
+import { appFlowHost } from '../host';
+import { legendLayoutTimes } from '../layoutBench';
+import { AnnotationCanvas } from './AnnotationCanvas';
+import { AnnotationLayerPanel } from './AnnotationLayerPanel';
+import { useAnnotationContext } from './AnnotationProvider';
+import { AnnotationToolbar, type AnnotationTool } from './AnnotationToolbar';
+import '../annotation.css';
+
+const HINT_MS = 1800;
+
+export interface AnnotationContainerProps {
+  onImagesProcessed?: (stats: BatchStats) => void;
+}
+
+const blobUrl = (bytes: Uint8Array) => URL.createObjectURL(new Blob([bytes as BlobPart], { type: 'image/png' }));
+
+export const AnnotationContainer = forwardRef<AnnotationPageHandle, AnnotationContainerProps>(function AnnotationContainer({ onImagesProcessed }, ref) {
+  const ctx = useAnnotationContext();
+  const [tool, setTool] = useState<AnnotationTool>('point');
+  const [hint, setHint] = useState<Hint | null>(null);
+  const [hintAt, setHintAt] = useState<{ left: number; top: number } | null>(null);
+  const hintId = useRef(0);
+  const copied = useRef<{ mark: ImageAnnotation; pastes: number } | null>(null);
+  const bodyRef = useRef<HTMLDivElement>(null);
+  const images = useCurrentLibraryImages();
+  const library = useSharedImageContext();
+  const selection = useSharedImageSelection();
+  const { registerStash } = useStash();
+  const { registerRelay, runRelay } = useRelay();
+  const origin = useLibraryImages('origin');
+  const relayLib = useLibraryImages('relay');
+  const report = useCallback((s: BatchStats) => onImagesProcessed?.(s), [onImagesProcessed]);
+  const host = useMemo(() => appFlowHost(report), [report]);
+  const imagesRef = useRef(images);
+  imagesRef.current = images;
+
+  const showHint = useCallback((text: string) => {
+    hintId.current += 1;
+    const area = bodyRef.current?.querySelector('.anno-canvas-area')?.getBoundingClientRect();
+    setHintAt(area ? { left: area.left + area.width / 2, top: area.top + 16 } : null);
+    setHint({ id: hintId.current, text });
+  }, []);
+  useEffect(() => {
+    if (!hint) return;
+    const t = setTimeout(() => setHint(null), HINT_MS);
+    return () => clearTimeout(t);
+  }, [hint]);
+
+  // Copy and paste of the selected mark; a paste lands on whichever image is current.
+  useEffect(() => {
+    const onKey = (e: KeyboardEvent) => {
+      const kind = classifyCopyPasteShortcut(shortcutInfoFromEvent(e));
+      if (kind === 'copy') {
+        const mark = ctx.annotations.find((m) => m.id === ctx.selectedAnnotationId);
+        if (!mark) return;
+        e.preventDefault();
+        copied.current = { mark, pastes: 0 };
+        showHint('已复制当前标注');
+      } else if (kind === 'paste' && copied.current) {
+        e.preventDefault();
+        copied.current.pastes += 1;
+        ctx.addAnnotation(pastedMark(copied.current.mark, copied.current.pastes));
+      }
+    };
+    document.addEventListener('keydown', onKey);
+    return () => document.removeEventListener('keydown', onKey);
+  }, [ctx, showHint]);
+
+  const handleExport = useCallback(async (): Promise<SingleResult> => {
+    const result = await exportSingle(ctx.snapshot(), ctx.currentNow(), host);
+    if (result.error) showHint(result.error);
+    return result;
+  }, [ctx, host, showHint]);
+
+  const handleExportAll = useCallback((onProgress?: BatchProgress) => exportBatch(ctx.snapshot(), imagesRef.current, host, onProgress), [ctx, host]);
+
+  useImperativeHandle(ref, () => ({
+    reset: () => {
+      setTool('point');
+      ctx.restoreDefaults();
+    },
+    handleExport,
+    handleExportAll,
+  }));
+
+  // End-to-end tests read the marks and run the relay the way the library's relay button does.
+  useEffect(
+    () => exposeForAutomation('annotation', { handleExport, handleExportAll, state: ctx.snapshot, relay: () => runRelay('origin', () => undefined), legendLayoutTimes }),
+    [handleExport, handleExportAll, ctx, runRelay],
+  );
+
+  useEffect(() => {
+    registerStash(async (request: StashRequest) =>
+      stashAnnotated(ctx.snapshot(), ctx.currentNow(), request, host, {
+        replace: (id, patch) => {
+          library.replaceImageAsset(id, patch);
+          selection.setSelectedImageId(id);
+        },
+        addToFront: (image) => library.addImagesToFront([image]),
+      }, blobUrl),
+    );
+    return () => registerStash(null);
+  }, [registerStash, ctx, host, library, selection]);
+
+  const counts = { origin: annotatedImages(origin, ctx.allAnnotations).length, relay: annotatedImages(relayLib, ctx.allAnnotations).length };
+  const originRef = useRef(origin);
+  originRef.current = origin;
+  const relayRef = useRef(relayLib);
+  relayRef.current = relayLib;
+  useEffect(() => {
+    registerRelay(
+      (lib, onProgress) =>
+        relayAnnotated(ctx.snapshot(), lib === 'relay' ? relayRef.current : originRef.current, host, onProgress, (out) => library.upsertRelayImages(out), blobUrl),
+      counts,
+    );
+    // Registered again only when a count changes.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [registerRelay, counts.origin, counts.relay, host, library]);
+  useEffect(() => () => registerRelay(null), [registerRelay]);
+
+  return (
+    <div className="anno-container">
+      <AnnotationToolbar tool={tool} onToolChange={setTool} />
+      <div ref={bodyRef} className="anno-body">
+        <AnnotationCanvas tool={tool} />
+        <AnnotationLayerPanel />
+      </div>
+      <HintToast hint={hint} left={hintAt?.left} top={hintAt?.top} />
+    </div>
+  );
+});
