@@ -57,7 +57,13 @@ want=$(sha256sum package-lock.json | cut -d' ' -f1)
 if [ ! -f "$stamp" ] || [ "$(cat "$stamp")" != "$want" ]; then
   installed_any=1
   echo "setup: installing the npm packages (npm ci; full log: $log)"
-  step "setup: npm packages" npm ci --no-audit --no-fund --loglevel=error
+  # onnxruntime-node's install script would fetch GPU libraries from another
+  # registry; the CPU library it ships in the package is all the app loads.
+  step "setup: npm packages" env ONNXRUNTIME_NODE_INSTALL=skip npm ci --no-audit --no-fund --loglevel=error
   echo "$want" >"$stamp"
 fi
 [ "$installed_any" -eq 1 ] || echo "setup: system and npm packages present"
+
+# Stand-in AI models for the tests, with Debian's python3-onnx (the real
+# models are not available to tests).
+step "setup: stand-in models" /usr/bin/python3 tests/models/make_models.py tests/models/out

@@ -23,6 +23,12 @@ export const DEBIAN_RUNTIME_PACKAGES = [
   'zlib1g',
 ];
 
+/**
+ * npm packages the host ships rather than the bundle: ONNX Runtime's library
+ * (from onnxruntime-node) is copied beside the executable.
+ */
+export const HOST_NPM_PACKAGES = ['onnxruntime-node'];
+
 export interface NpmPackage {
   name: string;
   version: string;
@@ -129,6 +135,7 @@ export function thirdPartyLicenses(root: string): Plugin {
           if (name) names.add(name);
         }
       }
+      for (const n of HOST_NPM_PACKAGES) names.add(n);
       const npm = [...names]
         .sort()
         .map((n) => readNpmPackage(root, n))

@@ -25,6 +25,7 @@ VELMORA_COMMAND(cmd_read_clipboard_image);
 VELMORA_COMMAND(cmd_get_model_dir);
 VELMORA_COMMAND(cmd_open_model_folder);
 VELMORA_COMMAND(cmd_delete_model_file);
+VELMORA_COMMAND(cmd_get_model_settings);
 // Updates (update_commands.cpp)
 VELMORA_COMMAND(cmd_get_remote_settings);
 VELMORA_COMMAND(cmd_download_update);

@@ -12,7 +12,7 @@ using fw::error;
 
 // Every name is 13 to 20 bytes long; the table is small enough that the
 // exact comparison is the whole match.
-constexpr std::array<CommandSpec, 16> kCommands{{
+constexpr std::array<CommandSpec, 17> kCommands{{
     {"select_folder", RunMode::Blocking, &cmd_select_folder},
     {"download_file", RunMode::Blocking, &cmd_download_file},
     {"get_model_dir", RunMode::Inline, &cmd_get_model_dir},
@@ -22,6 +22,7 @@ constexpr std::array<CommandSpec, 16> kCommands{{
     {"read_file_content", RunMode::Task, &cmd_read_file_content},
     {"open_model_folder", RunMode::Inline, &cmd_open_model_folder},
     {"delete_model_file", RunMode::Inline, &cmd_delete_model_file},
+    {"get_model_settings", RunMode::Inline, &cmd_get_model_settings},
     {"write_file_content", RunMode::Task, &cmd_write_file_content},
     {"open_file_location", RunMode::Task, &cmd_open_file_location},
     {"select_output_folder", RunMode::Blocking, &cmd_select_output_folder},

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -51,6 +52,11 @@ curl_ptr new_client(const DownloadLimits& limits, const std::string& url, char* 
     ok = ok && curl_easy_setopt(h, CURLOPT_USERAGENT, kUserAgent) == CURLE_OK;
     ok = ok && curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, limits.connect_timeout_ms) == CURLE_OK;
     ok = ok && curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, limits.total_timeout_ms) == CURLE_OK;
+    if (limits.idle_timeout_s > 0) {
+        // Below one byte per second for the whole window counts as stalled.
+        ok = ok && curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L) == CURLE_OK;
+        ok = ok && curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, limits.idle_timeout_s) == CURLE_OK;
+    }
     // A proxy tunnel's own "200 Connection established" is not the response.
     ok = ok && curl_easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L) == CURLE_OK;
     // At exit the application waits for running tasks: a transfer gives up
@@ -246,6 +252,18 @@ fw::Result<std::uint64_t> download_to_file(const std::string& url, const std::st
     return transfer.run();
 }
 
+namespace {
+long download_idle_seconds() {
+#ifdef VELMORA_TEST_HOOKS
+    if (const char* v = std::getenv("VELMORA_TEST_DOWNLOAD_IDLE_SECONDS"); v && *v) {
+        const long s = std::strtol(v, nullptr, 10);
+        if (s > 0) return s;
+    }
+#endif
+    return 60;
+}
+}  // namespace
+
 // Runs on the blocking pool: a long transfer waits on the network for
 // minutes and must not hold one of the few task workers.
 fw::CommandResult cmd_download_file(fw::AppHandle& app, const fw::InvokeRequest& request) {
@@ -258,6 +276,10 @@ fw::CommandResult cmd_download_file(fw::AppHandle& app, const fw::InvokeRequest&
     const DownloadEmit emit = [&app](const std::string& event, const json& payload) { app.emit(event, payload); };
     DownloadLimits limits;
     limits.stop = app.runtime().stop_token();
+    // A fixed bound on the whole transfer would fail a large model on any
+    // connection below its size per bound; a stalled one is what must end.
+    limits.total_timeout_ms = 0;
+    limits.idle_timeout_s = download_idle_seconds();
     auto written = download_to_file(*url, *dest, limits, emit);
     if (!written) return fw::error(written.error_text());
     return fw::InvokeReply::success(*written);

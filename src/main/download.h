@@ -12,8 +12,10 @@ namespace velmora::host {
 
 struct DownloadLimits {
     long connect_timeout_ms = 30'000;
-    /// From sending a request until its body has been read to the end.
+    /// From sending a request until its body has been read to the end; 0 for no bound.
     long total_timeout_ms = 600'000;
+    /// Ends a transfer that received no byte for this many seconds; 0 for none.
+    long idle_timeout_s = 0;
     long max_redirects = 10;
     /// Protocols the request and its redirects may use (libcurl's list form).
     const char* protocols = "http,https";

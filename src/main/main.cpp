@@ -11,6 +11,7 @@
 #include "context_thread.h"
 #include "dispatcher.h"
 #include "file_io.h"
+#include "model_settings.h"
 #include "setup.h"
 
 namespace {
@@ -37,6 +38,12 @@ void prepare_web_environment() {
     }
 }
 
+std::string runtime_library_path() {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ((ec ? std::filesystem::path(".") : exe.parent_path()) / "libonnxruntime.so.1").string();
+}
+
 velmora::fw::AppContext build_context() {
 #ifdef VELMORA_TEST_HOOKS
     if (std::getenv("VELMORA_TEST_FAIL_CONTEXT")) throw std::runtime_error("context failure requested by a test");
@@ -57,6 +64,8 @@ int main() {
         .plugin(fw::plugins::make_updater_plugin())
         // Registered by the product because encoded files go through its atomic write.
         .plugin(fw::plugins::make_encoder_plugin(&host::write_file_making_folders))
+        // The inference runtime the build copied beside the executable.
+        .plugin(fw::plugins::make_inference_plugin(runtime_library_path(), &host::locate_model))
         .invoke_handler(&host::invoke_handler)
         .setup(&host::setup_app);
 

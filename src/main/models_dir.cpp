@@ -29,6 +29,18 @@ bool can_write_into(const fs::path& folder) {
 }
 }  // namespace
 
+bool holds_a_file(const fs::path& folder) {
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    if (ec) return false;
+    for (const fs::directory_iterator end; it != end; it.increment(ec)) {
+        if (ec) return false;
+        std::error_code type_ec;
+        if (it->path().filename() != ".writable_probe" && it->is_regular_file(type_ec)) return true;
+    }
+    return false;
+}
+
 fs::path models_base_dir(const fw::AppPaths& paths) {
     return paths.app_data_dir ? fs::path(*paths.app_data_dir) : fs::path(".");
 }
@@ -42,15 +54,12 @@ fs::path resolve_models_dir(const fs::path& base, const std::optional<std::strin
     // with every clean build.
     if (std::any_of(exe_dir.begin(), exe_dir.end(), [](const fs::path& c) { return c == "target"; })) return fallback;
 
+    // Only a folder a package placed there with its files, and only while
+    // downloads can go there too; nothing is ever created beside the
+    // executable (a build tree shared by several runs would share its models).
     const auto candidate = exe_dir / "models";
-    std::error_code ec;
-    fs::create_directories(candidate, ec);
-    if (ec) return fallback;
-    if (can_write_into(candidate)) return candidate;
-    // Only an empty folder goes: one holding files (placed by an installer)
-    // stays where it is.
-    ::rmdir(candidate.c_str());
-    return fallback;
+    if (!holds_a_file(candidate)) return fallback;
+    return can_write_into(candidate) ? candidate : fallback;
 }
 
 fs::path current_models_dir(const fw::AppPaths& paths) {

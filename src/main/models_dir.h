@@ -1,7 +1,7 @@
 #pragma once
 // Where the AI model files live. The answer is worked out afresh by every
-// user of the folder: beside the executable when that place is writable,
-// else below the application-data folder.
+// user of the folder: below the application-data folder, unless a package
+// placed a writable `models` folder holding files beside the executable.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -14,11 +14,13 @@ namespace velmora::host {
 /// framework cannot tell it.
 std::filesystem::path models_base_dir(const fw::AppPaths& paths);
 
-/// `base`/models, or `models` beside `executable_path` when that folder can
-/// be created and written there. May create that folder (and removes it
-/// again, when empty, if it turns out not to be writable).
+/// `base`/models, or `models` beside `executable_path` when that folder
+/// exists, holds a file and can be written. Creates nothing.
 std::filesystem::path resolve_models_dir(const std::filesystem::path& base,
                                          const std::optional<std::string>& executable_path);
+
+/// True when `folder` holds at least one regular file.
+bool holds_a_file(const std::filesystem::path& folder);
 
 /// resolve_models_dir over the application's own folders.
 std::filesystem::path current_models_dir(const fw::AppPaths& paths);

@@ -326,7 +326,7 @@ describe('the adjustment page in the real app', () => {
     const found = { tl: { x: 0.25, y: 0.25 }, tr: { x: 0.75, y: 0.25 }, br: { x: 0.75, y: 0.75 }, bl: { x: 0.25, y: 0.75 } };
     await importFolder(join(dir, 'doc'), 1);
     await clickText(app.driver, '.im-section', '✨ 自动校正');
-    await waitFor('the model failure', async () => (await text(app.driver, '.im-rotate-auto-tip.is-error')) === '自动检测失败：文档检测模型未在 modelManager 注册表里');
+    await waitFor('the model failure', async () => (await text(app.driver, '.im-rotate-auto-tip.is-error')) === '模型下载失败：模型校验值未配置，无法下载');
     await app.driver.executeScript(`window.__VELMORA_TEST__.adjustPage.stubDetector(arguments[0])`, found);
     await clickText(app.driver, '.im-section', '✨ 自动校正');
     await waitFor('the corner handles', () => app.driver.executeScript<boolean>(`return !!document.querySelector('.persp-handle-hit.persp-handle-tl')`));

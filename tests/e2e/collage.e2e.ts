@@ -103,6 +103,41 @@ describe('collage and split in the real app', () => {
     expect(pixel(file, 950, 950)).toEqual(white);
   }, 120000);
 
+  it('the background takes a saved three-stop gradient from the shared fill picker, and the export draws every stop', async () => {
+    // A saved gradient comes first in the picker's list; the old two-colour control could hold only two colours.
+    await app.driver.executeScript(
+      `localStorage.setItem('vq_colorpicker_user_gradients_v2', JSON.stringify([{ gradType: 'linear', angle: 90, stops: [{ pos: 0, color: '#ff0000' }, { pos: 50, color: '#00ff00' }, { pos: 100, color: '#0000ff' }] }]))`,
+    );
+    // The picker reads its saved list when it is made: the page is made again by leaving it and coming back.
+    for (const page of ['添加水印', '拼图拆分'])
+      await app.driver.executeScript(`[...document.querySelectorAll('.nav-button')].find((b) => b.textContent.includes(arguments[0])).click()`, page);
+    await waitFor('the collage page again', () => app.driver.executeScript<boolean>(`return !!document.querySelector('.collage-container')`));
+    await importPhotos(app.driver, [join(dir, 'p0.png')]);
+    await chooseTemplate(app.driver, 'puzzle-2-1');
+    await dropThumb(app.driver, 0, '[data-cell-id="layout-cell-0"]');
+    await waitFor('the placed photo', () => app.driver.executeScript<boolean>(`return document.querySelectorAll('.collage-image').length === 1`));
+    await app.driver.executeScript(`document.querySelector('.collage-bg-editor .fill-trigger').click()`);
+    await waitFor('the gradient kind', () => app.driver.executeScript<boolean>(`const k = document.querySelector('.fill-popover .fill-kind[title="渐变"]'); if (!k) return false; k.click(); return true;`));
+    await waitFor('the saved gradient', () => app.driver.executeScript<boolean>(`const p = document.querySelector('.fill-popover .ge-preset'); if (!p) return false; p.click(); return true;`));
+    const bg = await waitFor('the gradient background', async () => {
+      const s = await app.driver.executeScript<{ bgMode: string; bgGradientStops: { offset: number; color: string }[] | null }>(`return window.__VELMORA_TEST__.collage.state()`);
+      return s.bgMode === 'gradient' && s.bgGradientStops?.length === 3 && s;
+    });
+    expect(bg.bgGradientStops?.map((st) => [st.offset, st.color.toLowerCase()])).toEqual([[0, '#ff0000'], [50, '#00ff00'], [100, '#0000ff']]);
+    const file = join(dir, 'out-gradient', 'gradient.png');
+    scriptDialogs(script, [{ save: file }]);
+    await chooseFormat(app.driver, 'png');
+    expect(await exportNow(app.driver)).toMatchObject({ ok: true, count: 1 });
+    await waitFor('the collage file', () => statSync(file, { throwIfNoEntry: false })?.size);
+    // The empty lower cell shows the background: red at the left, green in the middle, blue at the right.
+    const [w, h] = sizeOf(file).split('x').map(Number);
+    const y = Math.round(h * 0.75);
+    const near = (a: number[], b: number[]) => a.every((v, k) => Math.abs(v - b[k]) <= 24);
+    expect(near(pixel(file, 2, y), [255, 0, 0]), String(pixel(file, 2, y))).toBe(true);
+    expect(near(pixel(file, Math.round(w / 2), y), [0, 255, 0]), String(pixel(file, Math.round(w / 2), y))).toBe(true);
+    expect(near(pixel(file, w - 3, y), [0, 0, 255]), String(pixel(file, w - 3, y))).toBe(true);
+  }, 120000);
+
   it('split-3x3 of 4000 × 3000 writes nine 1333 × 1000 tiles, then a chosen stem names them', async () => {
     await importPhotos(app.driver, [join(dir, 'big.jpg')]);
     await chooseTemplate(app.driver, 'split-3x3');

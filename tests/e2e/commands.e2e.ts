@@ -129,9 +129,9 @@ describe('native commands in the real app', () => {
     expect(existsSync(dirname(dest))).toBe(false);
   });
 
-  it('keeps model files beside the executable and deletes one by name', async () => {
+  it('keeps model files in the data folder, not beside the executable, and deletes one by name', async () => {
     const modelDir = await callHost<string>(app.driver, 'get_model_dir');
-    expect(modelDir).toEqual({ ok: true, value: join(dirname(APP_BINARY), 'models') });
+    expect(modelDir).toEqual({ ok: true, value: join(app.appDataDir, 'models') });
     const file = join(modelDir.value!, 'e2e-probe-model.onnx');
     mkdirSync(modelDir.value!, { recursive: true });
     writeFileSync(file, 'weights');

@@ -10,6 +10,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { launchApp, scriptDialogs, scriptedDialogLog, waitFor, type AppSession } from './harness';
 import { badgeText, clickSidebar, configurePanel, listDir, makePhoto, runBatch } from './processingRoad';
 import { waitForShell } from './shellHelpers';
+import { chooseTemplate, dropThumb, exportNow } from './collageHelpers';
 import { dropOnStrip } from './stripDrop';
 
 /** The photo's data cut off after half its bytes. */
@@ -163,6 +164,26 @@ describe('photos that cannot be drawn, and cancelled dialogs, in the real app', 
     } finally {
       await app.driver.executeScript('if (window.__realWorker) window.Worker = window.__realWorker;');
     }
+  });
+
+  it('a collage with a damaged photo in a cell fails its export with the decoding cause and writes nothing', async () => {
+    await app.driver.executeScript("window.dispatchEvent(new Event('vq:reset-init'))");
+    await app.driver.executeScript(`[...document.querySelectorAll('.nav-button')].find((b) => b.textContent.includes('拼图拆分')).click()`);
+    await waitFor('the collage page', () => app.driver.executeScript<boolean>(`return !!document.querySelector('.collage-container')`));
+    await waitFor('an empty library', () => app.driver.executeScript<boolean>('return window.__VELMORA_TEST__.library.images().length === 0'));
+    await dropOnStrip(app.driver, [join(dir, 'whole.png'), files['cut.jpg']]);
+    await waitFor('the dropped photos', () => app.driver.executeScript<boolean>('return document.querySelectorAll(".shared-image-thumb").length === 2'));
+    await chooseTemplate(app.driver, 'puzzle-2-1');
+    for (let i = 0; i < 2; i++) await dropThumb(app.driver, i, `[data-cell-id="layout-cell-${i}"]`);
+    await waitFor('two placed photos', () => app.driver.executeScript<boolean>(`return document.querySelectorAll('.collage-image').length === 2`));
+    const out = join(dir, 'collage-out');
+    mkdirSync(out);
+    scriptDialogs(script, [{ save: join(out, 'poster.png') }]);
+    const result = await exportNow(app.driver);
+    expect(result.ok).toBe(false);
+    expect(result.error).toMatch(/^图片解码失败：.*Premature end of JPEG file/);
+    expect(listDir(out)).toEqual([]);
+    await app.driver.executeScript(`[...document.querySelectorAll('.nav-button')].find((b) => b.textContent.includes('添加水印')).click()`);
   });
 
   it('cancelling the save dialog of a single export is a cancel: no report, no failed count; saving then writes the file', async () => {

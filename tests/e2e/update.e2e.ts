@@ -222,17 +222,19 @@ describe('update check, launch report and about dialogs in the real app', () => 
     ['关于', '捐赠', '.donation-modal', 'donation'],
     ['工具', '使用教程', '.tutorial-modal', 'tutorial'],
     ['工具', '更新日志', '.changelog-modal', 'changelog'],
-    ['工具', '模型管理', '.model-later-modal', 'model-management'],
+    ['工具', '模型管理', '.mm-modal', 'model-management'],
   ])('%s > %s opens its surface', async (menu, item, css, name) => {
     await clickMenuItem(app.driver, menu, item);
     const el = await waitForCss(app.driver, css);
     await shot(app.driver, name);
     if (name === 'licences') {
       const text = await el.getText();
-      for (const pkg of ['react', 'marked', 'dompurify', 'libwebkit2gtk-4.1-0', 'libsodium23']) expect(text).toContain(pkg);
+      for (const pkg of ['react', 'marked', 'dompurify', 'onnxruntime-node', 'libwebkit2gtk-4.1-0', 'libsodium23']) expect(text).toContain(pkg);
     }
     if (name === 'about-page') {
       await clickMenuItem(app.driver, '关于', '关于应用');
+    } else if (name === 'model-management') {
+      await app.driver.findElement(By.css('.mm-close')).click();
     } else {
       await app.driver.findElement(By.css('.about-modal .close-button')).click();
     }

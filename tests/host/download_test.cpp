@@ -86,6 +86,15 @@ public:
                 return false;
             });
         });
+        // 300 bytes, ten every 100 ms: slow, but never silent.
+        srv.Get("/trickle", [this](const httplib::Request& req, httplib::Response& res) {
+            record(req);
+            res.set_content_provider(300, "application/octet-stream",
+                                     [](std::size_t off, std::size_t, httplib::DataSink& sink) {
+                                         if (off > 0) std::this_thread::sleep_for(100ms);
+                                         return sink.write(pattern(300).data() + off, 10);
+                                     });
+        });
         // Nothing at all until the test ends.
         srv.Get("/stall-head", [this](const httplib::Request& req, httplib::Response& res) {
             record(req);
@@ -288,6 +297,22 @@ TEST_P(Stall, TheTotalTimeOutEndsIt) {
 INSTANTIATE_TEST_SUITE_P(Waits, Stall,
                          testing::Values(StallCase{"/stall-head", "请求下载失败："},
                                          StallCase{"/stall-body", "读取下载数据失败："}));
+
+// Without a total bound only silence ends a transfer: a slow one that
+// outlasts the idle window runs to its end, a silent one does not.
+TEST(Download, TheIdleLimitEndsOnlyASilentTransfer) {
+    Server server;
+    TempDir dir;
+    Events events;
+    host::DownloadLimits l;
+    l.total_timeout_ms = 0;
+    l.idle_timeout_s = 2;
+    auto slow = host::download_to_file(server.url("/trickle"), dir / "slow.bin", l, events.sink());
+    ASSERT_TRUE(slow.ok()) << slow.error_text();
+    EXPECT_EQ(read_text(dir / "slow.bin"), pattern(300));
+    auto silent = host::download_to_file(server.url("/stall-body"), dir / "silent.bin", l, events.sink());
+    EXPECT_EQ(silent.error_text().rfind("读取下载数据失败：", 0), 0u) << silent.error_text();
+}
 
 TEST(Download, OnlyWebAddressesAreFetched) {
     TempDir dir;

@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 
 #include "framework/plugins/fs_scope.h"
+#include "main/model_settings.h"
 #include "main/models_dir.h"
 #include "main/setup.h"
 #include "native_test_support.h"
@@ -28,16 +29,36 @@ std::string model_dir_reply(HeadlessApp& app) {
     return call.ok() ? call.value().get<std::string>() : "error: " + call.error();
 }
 
-TEST(ModelsDir, WritableExecutableFolderHoldsTheModelsAndNoProbeStays) {
+struct BesideCase {
+    const char* name;
+    bool folder;
+    bool file;
+    bool beside;
+};
+
+class BesideExecutable : public testing::TestWithParam<BesideCase> {};
+
+// The data folder holds the models unless a package put a folder with files
+// beside the executable; nothing is created there, and no probe stays.
+TEST_P(BesideExecutable, OnlyAFolderWithFilesIsUsed) {
     TempDir dir;
     fs::create_directories(dir.path() / "app");
+    if (GetParam().folder) fs::create_directories(dir.path() / "app" / "models");
+    if (GetParam().file) write_text(dir.path() / "app" / "models" / "lama.onnx", "weights");
     HeadlessApp app;
     place(app, dir.path() / "app", dir.path() / "data");
-    EXPECT_EQ(model_dir_reply(app), (dir.path() / "app" / "models").string());
-    EXPECT_TRUE(fs::is_directory(dir.path() / "app" / "models"));
-    EXPECT_TRUE(fs::is_empty(dir.path() / "app" / "models"));
-    EXPECT_FALSE(fs::exists(dir.path() / "data"));  // the fallback is never created here
+    const auto expected = GetParam().beside ? dir.path() / "app" / "models" : dir.path() / "data" / "models";
+    EXPECT_EQ(model_dir_reply(app), expected.string());
+    EXPECT_EQ(fs::exists(dir.path() / "app" / "models"), GetParam().folder);
+    EXPECT_FALSE(fs::exists(dir.path() / "app" / "models" / ".writable_probe"));
+    EXPECT_FALSE(fs::exists(dir.path() / "data"));  // asked, not created
 }
+
+INSTANTIATE_TEST_SUITE_P(Models, BesideExecutable,
+                         testing::Values(BesideCase{"NoFolder", false, false, false},
+                                         BesideCase{"EmptyFolder", true, false, false},
+                                         BesideCase{"FolderWithAFile", true, true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ModelsDir, ReadOnlyExecutableFolderFallsBackAndCreatesNothingThere) {
     TempDir dir;
@@ -62,7 +83,7 @@ struct UnwritableModelsCase {
 
 class UnwritableModels : public testing::TestWithParam<UnwritableModelsCase> {};
 
-TEST_P(UnwritableModels, FallsBackAndRemovesTheFolderOnlyWhenEmpty) {
+TEST_P(UnwritableModels, FallsBackAndLeavesTheFolderAlone) {
     TempDir dir;
     open_to_everyone(dir.path());
     const auto exe_dir = dir.path() / "app";
@@ -77,7 +98,7 @@ TEST_P(UnwritableModels, FallsBackAndRemovesTheFolderOnlyWhenEmpty) {
         return model_dir_reply(app);
     });
     EXPECT_EQ(reply, (dir.path() / "data" / "models").string());
-    EXPECT_EQ(fs::exists(exe_dir / "models"), GetParam().holds_file);
+    EXPECT_TRUE(fs::exists(exe_dir / "models"));  // never removed: it is not ours
     if (GetParam().holds_file) {
         EXPECT_EQ(read_text(exe_dir / "models" / "lama.onnx"), "weights");
     }
@@ -97,12 +118,11 @@ class TargetComponent : public testing::TestWithParam<TargetCase> {};
 TEST_P(TargetComponent, OnlyAWholeComponentNamedTargetRedirects) {
     TempDir dir;
     const auto exe_dir = dir.path() / GetParam().exe_dir;
-    fs::create_directories(exe_dir);
+    write_text(exe_dir / "models" / "lama.onnx", "weights");
     HeadlessApp app;
     place(app, exe_dir, dir.path() / "data");
     const auto expected = GetParam().beside_executable ? exe_dir / "models" : dir.path() / "data" / "models";
     EXPECT_EQ(model_dir_reply(app), expected.string());
-    EXPECT_EQ(fs::exists(exe_dir / "models"), GetParam().beside_executable);
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, TargetComponent,
@@ -200,8 +220,9 @@ TEST(OpenModelFolder, CreatesTheChosenFolderAndOpensIt) {
     call.run("open_model_folder", json::object());
     ASSERT_TRUE(call.ok()) << call.error();
     EXPECT_EQ(call.value(), true);
-    EXPECT_TRUE(fs::is_directory(dir.path() / "app" / "models"));
-    EXPECT_EQ(app.fake_desktop().calls, std::vector<std::string>{"open_folder " + (dir.path() / "app" / "models").string()});
+    EXPECT_TRUE(fs::is_directory(dir.path() / "data" / "models"));
+    EXPECT_EQ(app.fake_desktop().calls,
+              std::vector<std::string>{"open_folder " + (dir.path() / "data" / "models").string()});
 }
 
 TEST(OpenModelFolder, AFileManagerThatCannotStartIsReported) {
@@ -319,7 +340,8 @@ TEST(SetupMigration, WithoutADataFolderTheCandidatesStillRun) {
     const auto exe_dir = dir.path() / "bin";
     const auto resources = dir.path() / "share";
     write_text(resources / "models" / "bundled.onnx", "bundled");
-    fs::create_directories(exe_dir);
+    // The package's folder beside the executable: without a data folder it is the only place.
+    write_text(exe_dir / "models" / "packaged.onnx", "packaged");
     HeadlessApp app;
     place(app, exe_dir, std::nullopt);
     app.mutable_paths().resource_dir = resources.string();
@@ -329,3 +351,70 @@ TEST(SetupMigration, WithoutADataFolderTheCandidatesStillRun) {
 
 }  // namespace
 }  // namespace velmora::test
+
+#ifdef VELMORA_TEST_HOOKS
+namespace velmora::test {
+namespace {
+
+json settings_reply() {
+    fw::headless::HeadlessApp app;
+    Call call{app};
+    call.run("get_model_settings", json::object());
+    EXPECT_TRUE(call.ok()) << call.error();
+    return call.ok() ? call.value() : json();
+}
+
+const json& entry_of(const json& reply, const std::string& id) {
+    for (const auto& e : reply.at("models"))
+        if (e.at("id") == id) return e;
+    static const json none;
+    ADD_FAILURE() << "no entry " << id;
+    return none;
+}
+
+TEST(ModelSettings, AddressesFollowTheBuildSettings) {
+    ScopedEnv origin{"VELMORA_TEST_URL_ORIGIN", "http://127.0.0.1:9"};
+    ScopedEnv no_file{"VELMORA_TEST_MODELS", ""};
+    const auto reply = settings_reply();
+    EXPECT_EQ(reply.at("mirrorBase"), "http://127.0.0.1:9/models/");
+    ASSERT_EQ(reply.at("models").size(), 8u);
+    EXPECT_EQ(entry_of(reply, "lama_remove").at("url"),
+              "http://127.0.0.1:9/velmora/velmora-update/releases/download/models/inpainting_lama_2025jan.onnx");
+    EXPECT_EQ(entry_of(reply, "docalign_lcnet100").at("url"),
+              "http://127.0.0.1:9/docaligner/DocAligner/releases/download/1.1.1/lcnet100_h_e_bifpn_256_fp32.onnx");
+    for (const auto& e : reply.at("models")) {
+        const auto digest = e.at("sha256").get<std::string>();
+        EXPECT_TRUE(digest.empty() || host::is_sha256_hex(digest)) << e.dump();
+    }
+}
+
+TEST(ModelSettings, ATestFileReplacesWholeEntriesAndDropsAMalformedDigest) {
+    TempDir dir;
+    const std::string good(64, 'a');
+    write_text(dir / "models.json",
+               json{{"mirrorBase", "http://127.0.0.1:7/m/"},
+                    {"models",
+                     {{{"id", "lama_remove"}, {"url", "http://127.0.0.1:7/x"}, {"sha256", good}, {"sizeBytes", 12}},
+                      {{"id", "ppocrv5_dict"}, {"url", "http://127.0.0.1:7/d"}, {"sha256", good.substr(1) + "A"}}}}}
+                   .dump());
+    ScopedEnv file{"VELMORA_TEST_MODELS", dir / "models.json"};
+    const auto reply = settings_reply();
+    EXPECT_EQ(reply.at("mirrorBase"), "http://127.0.0.1:7/m/");
+    EXPECT_EQ(entry_of(reply, "lama_remove"),
+              (json{{"id", "lama_remove"}, {"url", "http://127.0.0.1:7/x"}, {"sha256", good}, {"sizeBytes", 12}}));
+    EXPECT_EQ(entry_of(reply, "ppocrv5_dict").at("sha256"), "");
+    EXPECT_EQ(reply.at("models").size(), 8u);
+}
+
+TEST(ModelSettings, DigestShape) {
+    const std::string hex(64, 'f');
+    EXPECT_TRUE(host::is_sha256_hex(hex));
+    EXPECT_FALSE(host::is_sha256_hex(hex.substr(1)));
+    EXPECT_FALSE(host::is_sha256_hex(hex + "0"));
+    EXPECT_FALSE(host::is_sha256_hex(std::string(63, 'f') + "F"));
+    EXPECT_FALSE(host::is_sha256_hex(std::string(63, 'f') + "g"));
+}
+
+}  // namespace
+}  // namespace velmora::test
+#endif

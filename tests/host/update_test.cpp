@@ -183,22 +183,6 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- the commands --------------------------------------------------------------------
 
 #ifdef VELMORA_TEST_HOOKS
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (old_) ::setenv(name_, old_->c_str(), 1);
-        else ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
 class UpdateCommands : public testing::Test {
 protected:
     void SetUp() override {

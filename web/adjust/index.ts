@@ -5,3 +5,4 @@ import './page/testProbe';
 export { ImageModifierProvider, useImageModifierContext, defaultModifierProcessingOptions, type ImageModifierContextValue } from './page/ImageModifierProvider';
 export { ImageModifierContainer, type ImageModifierContainerProps, type ModifierSubMode } from './page/ImageModifierContainer';
 export type { ModifierPanel } from './page/effectiveConfig';
+export { setDocCornerDetector, type DocCornerDetector } from './page/autoStraighten';

@@ -4,7 +4,7 @@
 // library and the background picker hand over here. A photo on disk holds
 // no Blob: its file is read through the library when a picture is needed
 // and let go after.
-import { hasImageBytes, loadImageBlob, type ImageByteSource } from '../library';
+import { hasImageBytes, imageDamage, loadImageBlob, type ImageByteSource } from '../library';
 
 const blobs = new Map<string, Blob>();
 const onDisk = new Map<string, ImageByteSource>();
@@ -44,6 +44,23 @@ export async function pictureBlob(url: string): Promise<Blob | null> {
   if (url.startsWith('blob:') || typeof fetch !== 'function') return null;
   try {
     return await (await fetch(url)).blob();
+  } catch {
+    return null;
+  }
+}
+
+/**
+ * Why the file behind an address does not decode whole, or null (it does,
+ * it is not a library photo, or the check could not run). The web view draws
+ * what it could read of a damaged photo; an export must not take that for
+ * the photo.
+ */
+export async function pictureDamage(url: string): Promise<string | null> {
+  const known = blobs.get(url);
+  const source: ImageByteSource | undefined = known ? { name: '', objectUrl: url, sourceBlob: known } : onDisk.get(url);
+  if (!source) return null;
+  try {
+    return await imageDamage(source);
   } catch {
     return null;
   }

@@ -3,7 +3,8 @@
 // soon as they are drawn, so a collage of large photos holds one decoded
 // photo at a time.
 import { createCanvasGradient, gradientToCss, type GradientType } from '../imaging/fills';
-import { pictureBlob } from './pictureSources';
+import { decodeFailedText } from '../framework';
+import { pictureBlob, pictureDamage } from './pictureSources';
 import { cellGapInsets, cellSourceRect, computeGridCells, coverFitRect, type Rect } from './model/geometry';
 import { cellsOf, currentRatios, gridSize, isSplit, splitImage, type CollageBackground, type CollageState, type GradientStop } from './model/state';
 
@@ -124,8 +125,15 @@ export function clipShape(ctx: Ctx, r: Rect, radius: number, circle: boolean): v
  */
 export type PictureLoader = (url: string, size?: { width: number; height: number }) => Promise<Picture | null>;
 
+/** A picture whose file does not decode whole: the export fails with the cause instead of drawing part of it. */
+export class PictureDamaged extends Error {
+  override name = 'PictureDamaged';
+}
+
 export async function loadPicture(url: string, size?: { width: number; height: number }): Promise<Picture | null> {
   if (!url) return null;
+  const damage = await pictureDamage(url);
+  if (damage) throw new PictureDamaged(decodeFailedText(damage));
   // A library photo's file is read through the library, not loaded by its address.
   const blob = await pictureBlob(url);
   if (blob && typeof createImageBitmap === 'function') {

@@ -90,6 +90,13 @@ export const openModelFolder = () => invoke<true>('open_model_folder');
 
 export const deleteModelFile = (fileName: string) => invoke<boolean>('delete_model_file', { fileName });
 
+/**
+ * The build's download addresses and digests of the AI models: the mirror
+ * base and, per model id, the fields that replace the built-in entry's.
+ * Unchecked here: the model registry checks each field it takes.
+ */
+export const getModelSettings = () => invoke<unknown>('get_model_settings');
+
 /** Addresses the build chose for the maker's services, and whether it can install updates. */
 export interface RemoteSettings {
   manifestUrl: string;

@@ -228,6 +228,7 @@ export class MemoryHost implements Transport {
     this.on('select_output_folder', () => this.nextDialogAnswer(null));
     this.on('open_file_location', () => true);
     this.on('get_model_dir', () => `${this.appDataDir}/models`);
+    this.on('get_model_settings', () => ({ mirrorBase: '', models: [] }));
 
     this.on('plugin:dialog|confirm', () => this.nextDialogAnswer(true));
     this.on('plugin:dialog|ask', () => this.nextDialogAnswer(true));

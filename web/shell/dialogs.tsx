@@ -5,7 +5,7 @@ export type { AboutPageProps, LinkModalProps, ModalProps, UpdateDialogProps } fr
 export { AboutPage } from './about/AboutPage';
 export { ChangelogModal } from './about/ChangelogModal';
 export { DonationModal } from './about/DonationModal';
-export { ModelManagerModal } from './about/ModelManagerModal';
+export { ModelManagerModal } from '../ai/ui';
 export { ThirdPartyLicensesModal } from './about/ThirdPartyLicensesModal';
 export { TutorialModal } from './about/TutorialModal';
 export { PrivacyNoticeBanner } from './PrivacyNoticeBanner';

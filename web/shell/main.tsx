@@ -6,6 +6,9 @@ import { AppErrorBoundary } from './AppErrorBoundary';
 import { AutomationCrashProbe } from './automationProbe';
 import { installGlobalErrorHandlers } from './errorLog';
 import '../watermark';
+import '../ai/testProbe';
+import { setDocCornerDetector } from '../adjust';
+import { aiDocCornerDetector, hostBackend, setInferenceBackend } from '../ai';
 
 // Errors thrown while the interface is still being built must reach the log too.
 installGlobalErrorHandlers();
@@ -14,6 +17,10 @@ installGlobalErrorHandlers();
 void framework.usableCores();
 
 const automation = framework.underAutomation();
+
+// Models run in the host; "自动校正" finds the paper's corners with one.
+if (framework.isNativeShell()) setInferenceBackend(hostBackend);
+setDocCornerDetector(aiDocCornerDetector);
 
 // End-to-end tests drive the real page; they reach the host through the same
 // module the interface uses. Only exposed when the host runs under automation.

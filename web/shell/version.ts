@@ -2,4 +2,4 @@
 export const APP_VERSION = '1.5.2';
 export const APP_NAME = 'Velmora';
 /** The build channel the launch report names. */
-export const BUILD_CHANNEL = 'normal';
+export { BUILD_CHANNEL } from '../ai';

@@ -40,6 +40,16 @@ using FileWriter = std::function<Status(const std::string& path, const std::uint
 /// 24 MP photos, or one picture of the largest size decoded at all.
 inline constexpr std::size_t kMaxHeldBytes = std::size_t{1} << 30;
 std::unique_ptr<Plugin> make_encoder_plugin(FileWriter write, std::size_t max_held_bytes = kMaxHeldBytes);
+/// A model file the inference plug-in may open, and the SHA-256 it must have.
+struct ModelFile {
+    std::string path;
+    std::string sha256;
+};
+/// Finds a registry model's file by its id (the product's models folder and build settings).
+using ModelLocator = std::function<Result<ModelFile>(AppHandle& app, const std::string& model_id)>;
+/// Runs ONNX models with the runtime library at `library_path` (loaded on
+/// the first open) on a pool of `workers` threads of its own.
+std::unique_ptr<Plugin> make_inference_plugin(std::string library_path, ModelLocator locate, std::size_t workers = 4);
 /// A plug-in that is listed and reachable but answers every command with
 /// "… is not supported on this platform".
 std::unique_ptr<Plugin> make_unsupported_plugin(std::string name);

@@ -28,7 +28,7 @@ export interface DocCornerDetector {
 
 export const MODEL_NOT_REGISTERED = '文档检测模型未在 modelManager 注册表里';
 
-/** Until the model registry is part of the app, the registry has no entry for the model. */
+/** Where no detector was installed (the app installs the AI subsystem's at start). */
 export const unavailableDetector: DocCornerDetector = {
   hasModelFile: () => Promise.reject(new Error(MODEL_NOT_REGISTERED)),
   downloadModel: () => Promise.reject(new Error(MODEL_NOT_REGISTERED)),

@@ -3,14 +3,16 @@
 // page configuration where a drag would only be a slower way to a number.
 import { exposeForAutomation } from '../../framework';
 import type { ImageModifierConfig, PerspectiveCorners } from '../engine/config';
-import { setDocCornerDetector } from './autoStraighten';
+import { docCornerDetector, setDocCornerDetector, type DocCornerDetector } from './autoStraighten';
+
+/** The detector the app installed, kept while a stand-in is in place. */
+let own: DocCornerDetector | null = null;
 
 export const pageProbe = {
   /** Every detection finds `corners`; null puts the app's own detector back. */
   stubDetector(corners: PerspectiveCorners | null) {
-    setDocCornerDetector(
-      corners ? { hasModelFile: async () => true, downloadModel: async () => undefined, detect: async () => ({ corners }) } : null,
-    );
+    own ??= docCornerDetector();
+    setDocCornerDetector(corners ? { hasModelFile: async () => true, downloadModel: async () => undefined, detect: async () => ({ corners }) } : own);
   },
   config: (): ImageModifierConfig | null => null,
   patchConfig: (change: Partial<ImageModifierConfig>): void => void change,

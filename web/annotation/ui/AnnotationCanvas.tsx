@@ -1,18 +1,18 @@
 // The editing surface: the photo at its natural size in one CSS-transformed
 // container with the marks over it, the legend beside or below it as it will
 // be exported, and the leader lines; zoom, pan and the mouse and key edits.
-import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type PointerEvent as ReactPointerEvent, type ReactNode } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type PointerEvent as ReactPointerEvent } from 'react';
 import { CanvasEmptyState, isTypingTarget, useSpaceHeld } from '../../common';
 import { PreviewCanvas } from '../../watermark/ui';
-import { arrowHeadGeometry, clampMarkStart, type Point } from '../geometry';
+import { clampMarkStart, type Point } from '../geometry';
 import { badgeRadius, baseBadgeRadius, computeLayout, leaderPaths } from '../layout';
 import { DEFAULT_LIST_TITLE, NEW_MARK_TEXT, type ImageAnnotation, type NewAnnotation } from '../records';
 import { newMarkStyle } from '../marks';
 import { clampPan, clampZoom, fitView, zoomAbout, type View } from '../view';
 import { AnnotationListPreview } from './AnnotationListPreview';
 import { useAnnotationContext } from './AnnotationProvider';
-import { BadgeSizeControl } from './BadgeSizeControl';
 import { CanvasGuide } from './CanvasGuide';
+import { DraftShape, ZoomBar } from './CanvasParts';
 import { LeaderLinesOverlay } from './LeaderLinesOverlay';
 import { MarkShape, type DragKind, type MarkLook } from './MarkShape';
 import type { AnnotationTool } from './AnnotationToolbar';
@@ -262,32 +262,7 @@ export function AnnotationCanvas({ tool }: { tool: AnnotationTool }) {
   const paths = showLegend && cfg.showLeaders ? leaderPaths(layout, marks, 6).map((p) => ({ ...p, color: colors.get(p.id) })) : [];
   const cursor = panning ? (drag?.kind === 'pan' ? 'grabbing' : 'grab') : 'crosshair';
 
-  let draft: ReactNode = null;
-  if (drag?.kind === 'create' && W > 0) {
-    const a = { x: drag.start.x * W, y: drag.start.y * H };
-    const b = { x: drag.end.x * W, y: drag.end.y * H };
-    const sw = 2 / view.zoom;
-    if (tool === 'arrow') {
-      const head = arrowHeadGeometry(a, b, sw, Math.max(18, 5) / view.zoom);
-      draft = (
-        <g className="anno-draft">
-          <line x1={a.x} y1={a.y} x2={head?.tail.x ?? b.x} y2={head?.tail.y ?? b.y} stroke="#2f6fe0" strokeWidth={sw} strokeDasharray={`${6 / view.zoom} ${4 / view.zoom}`} />
-          {head ? <polygon points={`${head.tip.x},${head.tip.y} ${head.left.x},${head.left.y} ${head.right.x},${head.right.y}`} fill="#2f6fe0" /> : null}
-        </g>
-      );
-    } else {
-      const x = Math.min(a.x, b.x);
-      const y = Math.min(a.y, b.y);
-      const w = Math.abs(b.x - a.x);
-      const h = Math.abs(b.y - a.y);
-      draft =
-        tool === 'ellipse' ? (
-          <ellipse className="anno-draft" cx={x + w / 2} cy={y + h / 2} rx={w / 2} ry={h / 2} fill="none" stroke="#2f6fe0" strokeWidth={sw} strokeDasharray={`${6 / view.zoom} ${4 / view.zoom}`} />
-        ) : (
-          <rect className="anno-draft" x={x} y={y} width={w} height={h} fill="none" stroke="#2f6fe0" strokeWidth={sw} strokeDasharray={`${6 / view.zoom} ${4 / view.zoom}`} />
-        );
-    }
-  }
+  const draft = drag?.kind === 'create' && W > 0 ? <DraftShape tool={tool} start={drag.start} end={drag.end} W={W} H={H} zoom={view.zoom} /> : null;
 
   return (
     <div className="anno-canvas-area">
@@ -336,30 +311,7 @@ export function AnnotationCanvas({ tool }: { tool: AnnotationTool }) {
         )}
       </div>
       <CanvasGuide />
-      <div className="anno-zoombar">
-        <button
-          type="button"
-          className={`anno-zoom-btn${hand ? ' on' : ''}`}
-          title="抓手：开启后，或按住空格键，即可按住鼠标拖动查看图片其他位置"
-          aria-label="抓手"
-          onClick={() => setHand((h) => !h)}
-        >
-          ✋
-        </button>
-        <button type="button" className="anno-zoom-btn" onClick={fit}>
-          适应
-        </button>
-        <button type="button" className="anno-zoom-btn" title="缩小" aria-label="缩小" onClick={() => setZoomCentred(view.zoom / 1.2)}>
-          −
-        </button>
-        <span className="anno-zoom-label" title="缩放比例（双击回到 100%）" onDoubleClick={() => setZoomCentred(1)}>
-          {Math.round(view.zoom * 100)}%
-        </span>
-        <button type="button" className="anno-zoom-btn" title="放大" aria-label="放大" onClick={() => setZoomCentred(view.zoom * 1.2)}>
-          +
-        </button>
-        {cfg.showOrder ? <BadgeSizeControl /> : null}
-      </div>
+      <ZoomBar zoom={view.zoom} hand={hand} onHand={() => setHand((h) => !h)} onFit={fit} onZoom={setZoomCentred} showBadgeSize={cfg.showOrder} />
     </div>
   );
 }

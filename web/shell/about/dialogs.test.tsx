@@ -5,7 +5,6 @@ import { ChangelogModal } from './ChangelogModal';
 import { changelogData } from './changelog';
 import { COPIED_MS } from './CopyButton';
 import { DonationModal } from './DonationModal';
-import { ModelManagerModal, MODEL_MANAGER_LATER } from './ModelManagerModal';
 import { renderLicenceMarkdown, ThirdPartyLicensesModal } from './ThirdPartyLicensesModal';
 import { TutorialModal } from './TutorialModal';
 
@@ -20,7 +19,6 @@ describe('the shared dialog frame', () => {
     ['changelog', (onClose: () => void) => <ChangelogModal isOpen onClose={onClose} />],
     ['donation', (onClose: () => void) => <DonationModal isOpen onClose={onClose} />],
     ['tutorial', (onClose: () => void) => <TutorialModal isOpen onClose={onClose} onExternalLink={vi.fn()} />],
-    ['model management', (onClose: () => void) => <ModelManagerModal isOpen onClose={onClose} />],
   ])('%s closes on the dimmed area and the ×, not on its content', (_name, make) => {
     const onClose = vi.fn();
     const { container } = render(make(onClose));
@@ -191,9 +189,4 @@ describe('copy buttons', () => {
     act(() => vi.advanceTimersByTime(COPIED_MS));
     expect(button.getAttribute('title')).toBe('复制群号');
   });
-});
-
-it('model management says it comes later', () => {
-  render(<ModelManagerModal isOpen onClose={vi.fn()} />);
-  expect(screen.getByText(MODEL_MANAGER_LATER)).toBeTruthy();
 });

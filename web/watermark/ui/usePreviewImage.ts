@@ -190,14 +190,29 @@ export function usePreviewImage(inputs: PreviewInputs) {
         const { areaLongSide: area, perspectiveMode: persp = false } = latest.current;
         const key = nextKey('copy');
         // The web view's decoder draws what it could read of a damaged file:
-        // such a photo gets no preview.
-        const [damage, r] = await Promise.all([
-          imageDamage(image).catch(() => null),
-          previewReducer().reduce(key, blob, previewLongSide(Infinity, area, persp), null),
-        ]);
-        if (!alive || damage) {
+        // the host checks the file beside the decode, and a damaged photo's
+        // picture is taken back as soon as the answer comes (the check never
+        // holds up the preview of a whole photo).
+        let damaged = false;
+        void imageDamage(image)
+          .catch(() => null)
+          .then((damage) => {
+            if (!damage || !alive) return;
+            damaged = true;
+            console.error('图片加载失败:', image.name, selectedUrl, `图片解码失败：${damage}`);
+            // A preview being drawn from it meanwhile is not shown.
+            generation.current++;
+            sources.current.delete(selectedImageId);
+            reduced.current.delete(selectedImageId);
+            setPreview(null);
+            setSource(null);
+            setCopy(null);
+            setLoading(false);
+            setSourceFailed(true);
+          });
+        const r = await previewReducer().reduce(key, blob, previewLongSide(Infinity, area, persp), null);
+        if (!alive || damaged) {
           previewReducer().drop([key]);
-          if (damage) throw new Error(`图片解码失败：${damage}`);
           return;
         }
         const entryCopy: ReducedCopy = { key, width: r.width, height: r.height, longSide: previewLongSide(Math.max(r.photoWidth, r.photoHeight), area, persp) };

@@ -1,0 +1,15 @@
+// The stand-in models, generated once per checkout by the fixture script
+// with Debian's python3-onnx (scripts/setup.sh runs it too).
+import { execFileSync } from 'node:child_process';
+import { existsSync } from 'node:fs';
+import { join } from 'node:path';
+
+export const MODEL_FIXTURES = join(__dirname, 'out');
+const NAMES = ['corners.onnx', 'corners_weak.onnx', 'upscaler.onnx', 'doubler.onnx'];
+
+export function modelFixtures(): string {
+  if (!NAMES.every((n) => existsSync(join(MODEL_FIXTURES, n)))) {
+    execFileSync('/usr/bin/python3', [join(__dirname, 'make_models.py'), MODEL_FIXTURES], { stdio: 'inherit' });
+  }
+  return MODEL_FIXTURES;
+}

@@ -1,0 +1,91 @@
+// The runtime over the host's inference plug-in: sessions open from the
+// model file in the models folder (the bytes never enter the page), tensors
+// cross the byte channel as raw float32 bodies.
+import { invoke, usableCores } from '../framework';
+import type { ModelEntry } from './registry';
+import type { BackendSession, InferenceBackend, Tensor, TensorInfo } from './runtime';
+
+const isDims = (v: unknown): v is number[] => Array.isArray(v) && v.every((d) => Number.isInteger(d) && (d as number) >= -1);
+
+function infos(v: unknown): TensorInfo[] {
+  if (!Array.isArray(v)) throw new Error('plugin:inference: unexpected reply from the host');
+  return v.map((i) => {
+    const r = i as { name?: unknown; dims?: unknown } | null;
+    if (typeof r?.name !== 'string' || !isDims(r.dims)) throw new Error('plugin:inference: unexpected reply from the host');
+    return { name: r.name, dims: r.dims };
+  });
+}
+
+const elementsOf = (dims: number[]) => dims.reduce((n, d) => n * d, 1);
+
+class HostSession implements BackendSession {
+  constructor(
+    private readonly id: number,
+    readonly inputs: TensorInfo[],
+    readonly outputs: TensorInfo[],
+    readonly provider: string,
+  ) {}
+
+  async run(feeds: Record<string, Tensor>): Promise<Record<string, Tensor>> {
+    const order = this.inputs.map((i) => i.name);
+    const missing = order.filter((n) => !(n in feeds));
+    if (missing.length > 0) throw new Error(`模型输入 ${missing.join(',')} 未提供`);
+    let total = 0;
+    for (const n of order) total += feeds[n].data.byteLength;
+    const body = new Uint8Array(total);
+    let at = 0;
+    for (const n of order) {
+      const t = feeds[n].data;
+      body.set(new Uint8Array(t.buffer, t.byteOffset, t.byteLength), at);
+      at += t.byteLength;
+    }
+    const reply = (await invoke('plugin:inference|run', { session: this.id, inputs: order.map((n) => ({ name: n, dims: feeds[n].dims })), data: body }, { lend: true })) as {
+      outputs?: unknown;
+      data?: unknown;
+    } | null;
+    const outs = infos(reply?.outputs);
+    const data = reply?.data;
+    if (!(data instanceof Uint8Array)) throw new Error('plugin:inference: unexpected reply from the host');
+    const result: Record<string, Tensor> = {};
+    let offset = 0;
+    for (const o of outs) {
+      const n = elementsOf(o.dims);
+      if (offset + n * 4 > data.byteLength) throw new Error('plugin:inference: unexpected reply from the host');
+      // A copy into a buffer of its own: aligned, and transferable to a worker.
+      const floats = new Float32Array(n);
+      new Uint8Array(floats.buffer).set(data.subarray(offset, offset + n * 4));
+      result[o.name] = { data: floats, dims: o.dims };
+      offset += n * 4;
+    }
+    if (offset !== data.byteLength) throw new Error('plugin:inference: unexpected reply from the host');
+    return result;
+  }
+
+  cancel(): void {
+    invoke('plugin:inference|cancel', { session: this.id }).catch(() => undefined);
+  }
+
+  async release(): Promise<void> {
+    await invoke('plugin:inference|release', { session: this.id });
+  }
+}
+
+export const hostBackend: InferenceBackend = {
+  async open(entry: ModelEntry, threads: number): Promise<BackendSession> {
+    const reply = (await invoke('plugin:inference|open', { modelId: entry.id, threads })) as Record<string, unknown> | null;
+    const id = reply?.session;
+    if (typeof id !== 'number' || !Number.isInteger(id) || id < 1) throw new Error('plugin:inference: unexpected reply from the host');
+    return new HostSession(id, infos(reply?.inputs), infos(reply?.outputs), typeof reply?.provider === 'string' ? reply.provider : 'cpu');
+  },
+  cores: usableCores,
+};
+
+/** The process's resident memory, for tests and benches. */
+export async function runtimeMemory(): Promise<number | null> {
+  try {
+    const r = (await invoke('plugin:inference|memory', {})) as { rss?: unknown } | null;
+    return typeof r?.rss === 'number' ? r.rss : null;
+  } catch {
+    return null;
+  }
+}

@@ -1,0 +1,169 @@
+// The one inference runtime every engine uses. Models run natively in the
+// host (the web view has no WebGPU, and a custom scheme is never
+// cross-origin isolated, so its WebAssembly runtime would get one thread);
+// tests and benchmarks run the same interface over onnxruntime-node.
+import type { ModelEntry } from './registry';
+
+export interface Tensor {
+  data: Float32Array;
+  dims: number[];
+}
+
+export interface TensorInfo {
+  name: string;
+  /** -1 for a dimension the model leaves free. */
+  dims: number[];
+}
+
+/** What a backend opens: one model's session. Runs are never concurrent on it. */
+export interface BackendSession {
+  inputs: TensorInfo[];
+  outputs: TensorInfo[];
+  provider: string;
+  run(feeds: Record<string, Tensor>): Promise<Record<string, Tensor>>;
+  /** Ends a run in progress; it rejects. */
+  cancel(): void;
+  release(): Promise<void>;
+}
+
+export interface InferenceBackend {
+  open(entry: ModelEntry, threads: number): Promise<BackendSession>;
+  /** The cores the app may run on, or null when unknown. */
+  cores(): Promise<number | null>;
+}
+
+export interface RunOptions {
+  /** Checked before the run starts; aborting during a run cancels it. */
+  signal?: AbortSignal;
+}
+
+export interface InferenceSession {
+  readonly modelId: string;
+  readonly inputNames: string[];
+  readonly outputNames: string[];
+  /** Static sizes per input (-1 where free). */
+  readonly inputDims: number[][];
+  readonly provider: string;
+  run(feeds: Record<string, Tensor>, options?: RunOptions): Promise<Record<string, Tensor>>;
+}
+
+/** Work stopped by its caller; pages tell it apart from a failure. */
+export class InferenceCancelled extends Error {
+  override name = 'InferenceCancelled';
+  constructor() {
+    super('已取消');
+  }
+}
+
+export const isCancelled = (e: unknown): e is InferenceCancelled => e instanceof InferenceCancelled;
+
+/** Throws the cancellation when `signal` has been aborted: engines call it between tiles, lines and images. */
+export function throwIfCancelled(signal: AbortSignal | undefined): void {
+  if (signal?.aborted) throw new InferenceCancelled();
+}
+
+/** Threads of the native runtime: max(2, min(cores − 2, 8)); unknown cores give 2. */
+export function inferenceThreads(cores: number | null): number {
+  return Math.max(2, Math.min((cores ?? 0) - 2, 8));
+}
+
+/** There is no GPU path here: the probe always answers false. */
+export const webgpuAvailable = async (): Promise<boolean> => false;
+
+export const RUNTIME_START_FAILED = '推理引擎无法启动';
+
+let backend: InferenceBackend | null = null;
+
+/** The app installs the host's backend at start; tests install onnxruntime-node's. */
+export function setInferenceBackend(next: InferenceBackend | null): void {
+  backend = next;
+  sessions.clear();
+}
+
+interface Kept {
+  promise: Promise<Wrapped>;
+}
+
+class Wrapped implements InferenceSession {
+  readonly inputNames: string[];
+  readonly outputNames: string[];
+  readonly inputDims: number[][];
+  readonly provider: string;
+  private queue: Promise<unknown> = Promise.resolve();
+
+  constructor(
+    readonly modelId: string,
+    readonly inner: BackendSession,
+  ) {
+    this.inputNames = inner.inputs.map((i) => i.name);
+    this.outputNames = inner.outputs.map((o) => o.name);
+    this.inputDims = inner.inputs.map((i) => i.dims.slice());
+    this.provider = inner.provider;
+  }
+
+  run(feeds: Record<string, Tensor>, options: RunOptions = {}): Promise<Record<string, Tensor>> {
+    const { signal } = options;
+    // Runs queue per session: a page and its batch never run one model at once.
+    const mine = this.queue.then(async () => {
+      throwIfCancelled(signal);
+      const onAbort = () => this.inner.cancel();
+      signal?.addEventListener('abort', onAbort, { once: true });
+      try {
+        return await this.inner.run(feeds);
+      } catch (e) {
+        if (signal?.aborted) throw new InferenceCancelled();
+        throw e;
+      } finally {
+        signal?.removeEventListener('abort', onAbort);
+      }
+    });
+    this.queue = mine.catch(() => undefined);
+    return mine;
+  }
+}
+
+const sessions = new Map<string, Kept>();
+
+const reasonOf = (e: unknown) => (e instanceof Error ? e.message : typeof e === 'string' ? e : String(e));
+
+/**
+ * The session of a registry model, created once and kept for the run of the
+ * program. Concurrent callers share one creation; a failure reaches every
+ * one of them and the next call tries again. `tag` names the engine in the
+ * console ("[ortRuntime]", "[aiUpscaler]" …).
+ */
+export function getSession(entry: ModelEntry, tag = '[ortRuntime]'): Promise<InferenceSession> {
+  const kept = sessions.get(entry.id);
+  if (kept) return kept.promise;
+  const promise = (async () => {
+    if (!backend) throw new Error(`${RUNTIME_START_FAILED}：没有可用的推理后端`);
+    const threads = inferenceThreads(await backend.cores());
+    try {
+      const inner = await backend.open(entry, threads);
+      console.info(tag, `${entry.id} 会话已创建（${inner.provider}，${threads} 线程）`);
+      return new Wrapped(entry.id, inner);
+    } catch (e) {
+      console.error(tag, `${entry.id} 会话创建失败:`, reasonOf(e));
+      throw e instanceof Error ? e : new Error(reasonOf(e));
+    }
+  })();
+  const slot: Kept = { promise };
+  sessions.set(entry.id, slot);
+  promise.catch(() => {
+    if (sessions.get(entry.id) === slot) sessions.delete(entry.id);
+  });
+  return promise;
+}
+
+/** Forgets (and lets the backend free) a model's session: the OCR engine's dispose, the inpainting retry. */
+export async function releaseSession(modelId: string): Promise<void> {
+  const kept = sessions.get(modelId);
+  if (!kept) return;
+  sessions.delete(modelId);
+  try {
+    const s = await kept.promise;
+    await s.inner.release();
+  } catch {
+    // A session that never opened holds nothing.
+  }
+}

@@ -1,0 +1,64 @@
+// Under WebDriver only: benchmarks and end-to-end tests drive downloads and
+// model runs from the page, timing them beside the page's frame gaps.
+import { commands, exposeForAutomation } from '../framework';
+import { downloadModel, modelFilePath, sha256Hex } from './modelFiles';
+import { hostBackend, runtimeMemory } from './hostBackend';
+import { modelRegistry, type ModelEntry } from './registry';
+
+const entryOf = (id: string): ModelEntry => {
+  const e = modelRegistry.find((m) => m.id === id);
+  if (!e) throw new Error(`no model ${id}`);
+  return e;
+};
+
+/** Runs `work` while counting the longest gap between animation frames. */
+async function withFrameGaps<T>(work: () => Promise<T>): Promise<{ value: T; longestFrameGapMs: number }> {
+  let last = performance.now();
+  let longest = 0;
+  let running = true;
+  const tick = (now: number) => {
+    longest = Math.max(longest, now - last);
+    last = now;
+    if (running) requestAnimationFrame(tick);
+  };
+  requestAnimationFrame(tick);
+  try {
+    const value = await work();
+    return { value, longestFrameGapMs: longest };
+  } finally {
+    running = false;
+  }
+}
+
+export const aiProbe = {
+  download: (id: string) => withFrameGaps(() => downloadModel(entryOf(id))),
+  /** The page's check of a downloaded file: read it back and hash it. */
+  async verifyInPage(id: string) {
+    const t0 = performance.now();
+    const bytes = new Uint8Array(await commands.readFileBinary(await modelFilePath(entryOf(id))));
+    const digest = await sha256Hex(bytes);
+    return { ms: performance.now() - t0, digest };
+  },
+  /** Opens a fresh session with `threads`, runs it `runs` times on zeros of `dims`, releases it. */
+  async openAndRun(id: string, threads: number, dims: number[], runs = 1) {
+    return withFrameGaps(async () => {
+      const t0 = performance.now();
+      const session = await hostBackend.open(entryOf(id), threads);
+      const openMs = performance.now() - t0;
+      const data = new Float32Array(dims.reduce((n, d) => n * d, 1));
+      const runMs: number[] = [];
+      let outDims: number[] = [];
+      for (let i = 0; i < runs; i++) {
+        const t = performance.now();
+        const out = await session.run({ [session.inputs[0].name]: { data, dims } });
+        runMs.push(performance.now() - t);
+        outDims = out[session.outputs[0].name].dims;
+      }
+      await session.release();
+      return { openMs, runMs, outDims };
+    });
+  },
+  memory: runtimeMemory,
+};
+
+exposeForAutomation('ai', aiProbe);

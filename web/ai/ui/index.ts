@@ -1,0 +1,1 @@
+export { ModelManagerModal, type ModelManagerModalProps } from './ModelManagerModal';
