@@ -93,8 +93,10 @@ describe('a batch and the life around it, in the real app', () => {
       expect(run.failures).toEqual([]);
       after.push(webProcessRssMb(app.home));
     }
-    // Each run's engine, workers and canvases go with it: no round adds a run's worth.
-    expect(Math.max(...after.slice(1)) - after[0]).toBeLessThan(150);
+    // Each run's engine, workers and canvases go with it. A leaked engine holds 0.5 GB or more, so
+    // four more runs would add 2 GB; the bound leaves room for the allocator and the collector, whose
+    // timing on a loaded machine moves a single sample by more than 150 MB.
+    expect(Math.max(...after.slice(1)) - after[0]).toBeLessThan(400);
     // Back near its idle size once the batch is over.
     await waitFor('the web process back near its idle size', () => webProcessRssMb(app.home) < idle + 100, 20_000);
   });

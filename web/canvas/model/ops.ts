@@ -1,0 +1,445 @@
+import { measureTextBlock, measureVerticalText, viewBoundsPadded, type Point, type TextMeasure } from './geometry';
+import {
+  DEFAULT_TEXT_CONTENT,
+  defaultDimensionStyle,
+  defaultLineStyle,
+  emptyDoc,
+  hubKey,
+  imageDefaults,
+  shapeDefaults,
+  textDefaults,
+  type CanvasElement,
+  type Connector,
+  type ConnectorEnd,
+  type ConnectorStyle,
+  type DimensionStyle,
+  type ElementEnd,
+  type ElementGroup,
+  type FreeCanvasDoc,
+  type Hub,
+  type HubDir,
+  type ImageElement,
+  type ImageMark,
+  type ShapeKind,
+  type Side,
+  type TextElement,
+} from './records';
+
+type Patch<T> = { [K in keyof T]?: T[K] };
+type ElementPatch = Patch<Omit<CanvasElement, 'kind' | 'id'>> & Record<string, unknown>;
+
+export interface SharedPicture {
+  src: string;
+  blob?: Blob;
+  imageId: string;
+  naturalW: number;
+  naturalH: number;
+}
+
+/**
+ * Every document edit. Ids come in with the op so applying it is a pure
+ * function; an op that changes nothing (unknown ids included) gives back
+ * the very document it was given, which the history reads as "no step".
+ */
+export type CanvasOp =
+  | { type: 'addImage'; id: string; picture: SharedPicture; at?: Point }
+  | { type: 'addText'; id: string; x: number; y: number; w?: number; h?: number; content?: string }
+  | { type: 'addShape'; id: string; shapeKind: ShapeKind; cx: number; cy: number; w: number; h: number }
+  | { type: 'addLine'; id: string; a: Point; b: Point }
+  | { type: 'addDimension'; id: string; a: Point; b: Point; overrides?: Partial<DimensionStyle> }
+  | {
+      type: 'addAnnotation';
+      elementId: string;
+      id: string;
+      kind: ImageMark['kind'];
+      x: number;
+      y: number;
+      size?: { w: number; h: number } | { r: number };
+    }
+  | { type: 'updateAnnotation'; elementId: string; id: string; patch: Patch<Omit<ImageMark, 'id'>> }
+  | { type: 'deleteAnnotation'; elementId: string; id: string }
+  | { type: 'updateElement'; id: string; patch: ElementPatch }
+  | { type: 'deleteElements'; ids: readonly string[] }
+  | { type: 'bringToFront' | 'sendToBack'; id: string }
+  | { type: 'createConnector'; id: string; from: ConnectorEnd; to: ElementEnd; style: ConnectorStyle; mergeOutput: boolean; mergeInput: boolean }
+  | { type: 'updateConnector'; id: string; patch: Patch<Omit<Connector, 'id'>> }
+  | { type: 'deleteConnector'; id: string }
+  | { type: 'detachConnectorStyle' | 'syncConnectorToGlobal'; id: string; style: ConnectorStyle }
+  | { type: 'setConnectorStyle'; style: ConnectorStyle }
+  | { type: 'setFollowSourceStroke'; value: boolean }
+  | { type: 'rebuildHubs'; mergeOutput: boolean; mergeInput: boolean }
+  | { type: 'setHubPos'; dir: HubDir; elementId: string; side: Side; t: number }
+  | { type: 'setLocked'; ids: readonly string[]; value?: boolean }
+  | { type: 'groupElements'; id: string; ids: readonly string[] }
+  | { type: 'ungroup'; groupId: string }
+  | { type: 'setGroupLocked'; groupId: string; locked: boolean }
+  | { type: 'reset'; style: ConnectorStyle }
+  | { type: 'clear' };
+
+export interface OpEnv {
+  measure: TextMeasure;
+}
+
+// A stand-in for Node and for ops that never measure; the page passes a canvas measure.
+export const roughMeasure: TextMeasure = (text, font) => {
+  const size = Number(/(\d+(?:\.\d+)?)px/.exec(font)?.[1] ?? 16);
+  return [...text].reduce((w, ch) => w + (ch.charCodeAt(0) > 0x2e80 ? size : size * 0.55), 0);
+};
+
+const defaultEnv: OpEnv = { measure: roughMeasure };
+
+const samePatch = (rec: object, patch: object): boolean =>
+  Object.entries(patch).every(([k, v]) => Object.is((rec as Record<string, unknown>)[k], v));
+
+/** Replaces the entries `f` changes; the same list when it changes none. */
+function mapSome<T>(list: readonly T[], f: (item: T) => T): T[] {
+  let out: T[] | null = null;
+  list.forEach((item, i) => {
+    const next = f(item);
+    if (next !== item) {
+      out ??= list.slice();
+      out[i] = next;
+    }
+  });
+  return out ?? (list as T[]);
+}
+
+const withDoc = (doc: FreeCanvasDoc, patch: Partial<FreeCanvasDoc>): FreeCanvasDoc =>
+  samePatch(doc, patch) ? doc : { ...doc, ...patch };
+
+const maxZ = (doc: FreeCanvasDoc) => Math.max(0, ...doc.elements.map((e) => e.z));
+const minZ = (doc: FreeCanvasDoc) => Math.min(0, ...doc.elements.map((e) => e.z));
+
+export const findElement = (doc: FreeCanvasDoc, id: string): CanvasElement | undefined => doc.elements.find((e) => e.id === id);
+
+/** The element's group: the one its `groupId` names when that exists, else the first listing it. */
+export function groupOfElement(doc: FreeCanvasDoc, id: string): ElementGroup | null {
+  const el = findElement(doc, id);
+  if (el?.groupId) {
+    const named = doc.groups.find((g) => g.id === el.groupId);
+    if (named) return named;
+  }
+  return doc.groups.find((g) => g.memberIds.includes(id)) ?? null;
+}
+
+export const isLocked = (doc: FreeCanvasDoc, id: string): boolean =>
+  findElement(doc, id)?.locked === true || groupOfElement(doc, id)?.locked === true;
+
+export function commonGroup(doc: FreeCanvasDoc, ids: readonly string[]): string | null {
+  if (ids.length < 2) return null;
+  const g = groupOfElement(doc, ids[0]!);
+  if (!g || g.memberIds.length !== ids.length || !ids.every((id) => g.memberIds.includes(id))) return null;
+  return g.id;
+}
+
+const segmentBox = (a: Point, b: Point) => {
+  const dx = b.x - a.x;
+  const dy = b.y - a.y;
+  const raw = Math.hypot(dx, dy);
+  const L = raw < 1 ? 100 : raw;
+  const rotation = raw < 1 ? 0 : (Math.atan2(dy, dx) * 180) / Math.PI;
+  return { x: (a.x + b.x) / 2 - L / 2, y: (a.y + b.y) / 2, w: L, h: 0, baseW: L, baseH: 0, rotation };
+};
+
+function placeImage(doc: FreeCanvasDoc, op: Extract<CanvasOp, { type: 'addImage' }>, env: OpEnv): ImageElement {
+  const B = viewBoundsPadded(doc.elements, env.measure);
+  const centre = op.at ?? { x: B.x + B.w / 2, y: B.y + B.h / 2 };
+  const s = Math.min(0.45 * Math.max(B.w, B.h), 540);
+  const { naturalW, naturalH } = op.picture;
+  const a = naturalW > 0 && naturalH > 0 ? naturalW / naturalH : 1;
+  let w = s;
+  let h = s / a;
+  if (h > 1.4 * s) {
+    h = 1.4 * s;
+    w = h * a;
+  }
+  const { src, blob, imageId } = op.picture;
+  return {
+    id: op.id,
+    kind: 'image',
+    x: centre.x - w / 2,
+    y: centre.y - h / 2,
+    w,
+    h,
+    baseW: w,
+    baseH: h,
+    rotation: 0,
+    opacity: 1,
+    z: maxZ(doc) + 1,
+    src,
+    ...(blob ? { blob } : {}),
+    imageId,
+    naturalW,
+    naturalH,
+    annotations: [],
+    ...imageDefaults,
+  };
+}
+
+const TEXT_FLOW_KEYS = ['content', 'fontSize', 'fontFamily', 'bold', 'italic', 'direction'];
+
+function remeasureText(el: TextElement, patch: ElementPatch, env: OpEnv): TextElement {
+  const flowKey = el.direction === 'vertical' ? 'h' : 'w';
+  if (!TEXT_FLOW_KEYS.some((k) => k in patch) && !(flowKey in patch)) return el;
+  if (el.direction === 'vertical') {
+    const w = measureVerticalText(el.content, el.fontSize, el.h - 2).width;
+    return w === el.w ? el : { ...el, w };
+  }
+  const h = measureTextBlock(el.content, el.fontSize, el.fontFamily, el.bold, el.w - 2, el.italic, env.measure).height;
+  return h === el.h ? el : { ...el, h };
+}
+
+function markFor(image: ImageElement, op: Extract<CanvasOp, { type: 'addAnnotation' }>): ImageMark {
+  const base = { id: op.id, kind: op.kind, x: op.x, y: op.y, strokeWidth: 2, strokeDash: 'dashed' as const };
+  const size = op.size;
+  if (op.kind === 'box') {
+    const given = size && 'w' in size ? size : undefined;
+    return { ...base, w: given?.w ?? 0.1, h: given?.h ?? 0.05, borderRadius: 0 };
+  }
+  if (op.kind === 'circle') {
+    if (size && 'w' in size) return { ...base, w: size.w, h: size.h };
+    if (size && 'r' in size) {
+      const side = size.r * Math.min(image.w, image.h) * 2;
+      return { ...base, w: side / image.w, h: side / image.h };
+    }
+    return { ...base, w: 0.1, h: 0.1 };
+  }
+  return base;
+}
+
+/** Removes elements with their connectors and prunes the groups they leave. */
+function deleteElements(doc: FreeCanvasDoc, ids: readonly string[]): FreeCanvasDoc {
+  const gone = new Set(ids.filter((id) => findElement(doc, id)));
+  if (gone.size === 0) return doc;
+  const touches = (c: Connector) =>
+    gone.has(c.to.elementId) || (c.from.type === 'element' ? gone.has(c.from.elementId) : gone.has(c.from.imageElementId));
+  const groups: ElementGroup[] = [];
+  for (const g of doc.groups) {
+    const kept = g.memberIds.filter((m) => !gone.has(m));
+    if (kept.length === 0) continue;
+    groups.push(kept.length === g.memberIds.length ? g : { ...g, memberIds: kept });
+  }
+  const live = new Set(groups.map((g) => g.id));
+  const elements = doc.elements
+    .filter((e) => !gone.has(e.id))
+    .map((e) => (e.groupId !== undefined && !live.has(e.groupId) ? dropKeys(e, ['groupId']) : e));
+  const connectors = doc.connectors.some(touches) ? doc.connectors.filter((c) => !touches(c)) : doc.connectors;
+  return { ...doc, elements, connectors, groups: groups.length === doc.groups.length && groups.every((g, i) => g === doc.groups[i]) ? doc.groups : groups };
+}
+
+function dropKeys<T extends object>(rec: T, keys: readonly string[]): T {
+  if (!keys.some((k) => k in rec)) return rec;
+  const copy = { ...rec } as Record<string, unknown>;
+  for (const k of keys) delete copy[k];
+  return copy as T;
+}
+
+const styleOf = (s: ConnectorStyle): ConnectorStyle => ({
+  strokeDash: s.strokeDash,
+  strokeWidth: s.strokeWidth,
+  strokeColor: s.strokeColor,
+  curveTension: s.curveTension,
+});
+
+function updateConnector(doc: FreeCanvasDoc, id: string, patch: Patch<Omit<Connector, 'id'>>): FreeCanvasDoc {
+  return withDoc(doc, { connectors: mapSome(doc.connectors, (c) => (c.id === id && !samePatch(c, patch) ? { ...c, ...patch } : c)) });
+}
+
+function setConnectorStyle(doc: FreeCanvasDoc, style: ConnectorStyle): FreeCanvasDoc {
+  const s = styleOf(style);
+  return withDoc(doc, { connectors: mapSome(doc.connectors, (c) => (c.styleDetached === true || samePatch(c, s) ? c : { ...c, ...s })) });
+}
+
+function rebuildHubs(doc: FreeCanvasDoc, mergeOutput: boolean, mergeInput: boolean): FreeCanvasDoc {
+  const wanted = new Map<string, Hub>();
+  for (const c of doc.connectors) {
+    if (mergeOutput && c.from.type === 'element') {
+      const k = hubKey('out', c.from.elementId, c.from.side);
+      if (!wanted.has(k)) wanted.set(k, { elementId: c.from.elementId, side: c.from.side, t: 0.5, dir: 'out' });
+    }
+    if (mergeInput) {
+      const k = hubKey('in', c.to.elementId, c.to.side);
+      if (!wanted.has(k)) wanted.set(k, { elementId: c.to.elementId, side: c.to.side, t: 0.5, dir: 'in' });
+    }
+  }
+  const kept = doc.hubs.filter((h) => wanted.delete(hubKey(h.dir, h.elementId, h.side)));
+  const hubs = [...kept, ...wanted.values()];
+  const same = hubs.length === doc.hubs.length && hubs.every((h, i) => h === doc.hubs[i]);
+  return same ? doc : { ...doc, hubs };
+}
+
+function setLocked(doc: FreeCanvasDoc, ids: readonly string[], value: boolean | undefined): FreeCanvasDoc {
+  const known = ids.filter((id) => findElement(doc, id));
+  if (known.length === 0) return doc;
+  const lock = value ?? !known.every((id) => isLocked(doc, id));
+  const targets = new Set(known);
+  return withDoc(doc, {
+    elements: mapSome(doc.elements, (e) => {
+      if (!targets.has(e.id)) return e;
+      if (lock) return isLocked(doc, e.id) ? e : { ...e, locked: true };
+      return e.locked === true ? dropKeys(e, ['locked']) : e;
+    }),
+  });
+}
+
+function groupElements(doc: FreeCanvasDoc, groupId: string, ids: readonly string[]): FreeCanvasDoc {
+  const members = [...new Set(ids)].filter((id) => findElement(doc, id));
+  if (members.length < 2 || commonGroup(doc, members)) return doc;
+  const set = new Set(members);
+  const remaining = doc.groups.filter((g) => !g.memberIds.every((m) => set.has(m)));
+  const group: ElementGroup = { id: groupId, name: `组 ${remaining.length + 1}`, memberIds: members, locked: false };
+  const elements = doc.elements.map((e) => (set.has(e.id) ? { ...dropKeys(e, ['locked']), groupId } : e));
+  return { ...doc, elements, groups: [...remaining, group] };
+}
+
+export function applyOp(doc: FreeCanvasDoc, op: CanvasOp, env: OpEnv = defaultEnv): FreeCanvasDoc {
+  switch (op.type) {
+    case 'addImage':
+      return { ...doc, elements: [...doc.elements, placeImage(doc, op, env)] };
+    case 'addText': {
+      const w = op.w ?? 200;
+      const h = op.h ?? 40;
+      const el: TextElement = {
+        id: op.id,
+        kind: 'text',
+        x: op.x - w / 2,
+        y: op.y - h / 2,
+        w,
+        h,
+        baseW: w,
+        baseH: h,
+        rotation: 0,
+        opacity: 1,
+        z: maxZ(doc) + 1,
+        content: op.content ?? DEFAULT_TEXT_CONTENT,
+        ...textDefaults,
+      };
+      return { ...doc, elements: [...doc.elements, el] };
+    }
+    case 'addShape': {
+      const { w, h } = op;
+      const el: CanvasElement = {
+        id: op.id,
+        kind: 'shape',
+        shapeKind: op.shapeKind,
+        x: op.cx - w / 2,
+        y: op.cy - h / 2,
+        w,
+        h,
+        baseW: w,
+        baseH: h,
+        rotation: 0,
+        opacity: 1,
+        z: maxZ(doc) + 1,
+        ...shapeDefaults,
+      };
+      return { ...doc, elements: [...doc.elements, el] };
+    }
+    case 'addLine':
+      return { ...doc, elements: [...doc.elements, { id: op.id, kind: 'line', ...segmentBox(op.a, op.b), opacity: 1, z: maxZ(doc) + 1, ...defaultLineStyle }] };
+    case 'addDimension':
+      return {
+        ...doc,
+        elements: [
+          ...doc.elements,
+          { id: op.id, kind: 'dimension', ...segmentBox(op.a, op.b), opacity: 1, z: maxZ(doc) + 1, ...defaultDimensionStyle, ...op.overrides },
+        ],
+      };
+    case 'addAnnotation':
+      return withDoc(doc, {
+        elements: mapSome(doc.elements, (e) =>
+          e.id === op.elementId && e.kind === 'image' ? { ...e, annotations: [...e.annotations, markFor(e, op)] } : e,
+        ),
+      });
+    case 'updateAnnotation':
+      return withDoc(doc, {
+        elements: mapSome(doc.elements, (e) =>
+          e.id === op.elementId && e.kind === 'image'
+            ? withAnnotations(e, mapSome(e.annotations, (m) => (m.id === op.id && !samePatch(m, op.patch) ? { ...m, ...op.patch } : m)))
+            : e,
+        ),
+      });
+    case 'deleteAnnotation': {
+      const el = findElement(doc, op.elementId);
+      if (el?.kind !== 'image' || !el.annotations.some((m) => m.id === op.id)) return doc;
+      const startsHere = (c: Connector) => c.from.type === 'annotation' && c.from.imageElementId === op.elementId && c.from.annotationId === op.id;
+      return {
+        ...doc,
+        elements: doc.elements.map((e) => (e === el ? { ...el, annotations: el.annotations.filter((m) => m.id !== op.id) } : e)),
+        connectors: doc.connectors.some(startsHere) ? doc.connectors.filter((c) => !startsHere(c)) : doc.connectors,
+      };
+    }
+    case 'updateElement':
+      return withDoc(doc, {
+        elements: mapSome(doc.elements, (e) => {
+          if (e.id !== op.id) return e;
+          const merged = samePatch(e, op.patch) ? e : ({ ...e, ...op.patch } as CanvasElement);
+          return merged.kind === 'text' ? remeasureText(merged, op.patch, env) : merged;
+        }),
+      });
+    case 'deleteElements':
+      return deleteElements(doc, op.ids);
+    case 'bringToFront':
+    case 'sendToBack': {
+      const z = op.type === 'bringToFront' ? maxZ(doc) + 1 : minZ(doc) - 1;
+      return withDoc(doc, { elements: mapSome(doc.elements, (e) => (e.id === op.id && e.z !== z ? { ...e, z } : e)) });
+    }
+    case 'createConnector': {
+      const fromId = op.from.type === 'element' ? op.from.elementId : op.from.imageElementId;
+      if (fromId === op.to.elementId) return doc;
+      const connector: Connector = { id: op.id, from: op.from, to: op.to, ...styleOf(op.style) };
+      const hubs = doc.hubs.slice();
+      const addHub = (dir: HubDir, end: ElementEnd) => {
+        if (!hubs.some((h) => h.dir === dir && h.elementId === end.elementId && h.side === end.side))
+          hubs.push({ elementId: end.elementId, side: end.side, t: end.t ?? 0.5, dir });
+      };
+      if (op.mergeOutput && op.from.type === 'element') addHub('out', op.from);
+      if (op.mergeInput) addHub('in', op.to);
+      return { ...doc, connectors: [...doc.connectors, connector], hubs: hubs.length === doc.hubs.length ? doc.hubs : hubs };
+    }
+    case 'updateConnector':
+      return updateConnector(doc, op.id, op.patch);
+    case 'deleteConnector':
+      return withDoc(doc, { connectors: doc.connectors.some((c) => c.id === op.id) ? doc.connectors.filter((c) => c.id !== op.id) : doc.connectors });
+    case 'detachConnectorStyle':
+    case 'syncConnectorToGlobal':
+      return updateConnector(doc, op.id, { ...styleOf(op.style), styleDetached: op.type === 'detachConnectorStyle' });
+    case 'setConnectorStyle':
+      return setConnectorStyle(doc, op.style);
+    case 'setFollowSourceStroke':
+      return withDoc(doc, { followSourceStroke: op.value });
+    case 'rebuildHubs':
+      return rebuildHubs(doc, op.mergeOutput, op.mergeInput);
+    case 'setHubPos': {
+      const t = Math.min(1, Math.max(0, op.t));
+      const i = doc.hubs.findIndex((h) => h.dir === op.dir && h.elementId === op.elementId && h.side === op.side);
+      if (i < 0) return { ...doc, hubs: [...doc.hubs, { elementId: op.elementId, side: op.side, t, dir: op.dir }] };
+      return withDoc(doc, { hubs: mapSome(doc.hubs, (h) => (h === doc.hubs[i] && h.t !== t ? { ...h, t } : h)) });
+    }
+    case 'setLocked':
+      return setLocked(doc, op.ids, op.value);
+    case 'groupElements':
+      return groupElements(doc, op.id, op.ids);
+    case 'ungroup': {
+      if (!doc.groups.some((g) => g.id === op.groupId)) return doc;
+      return {
+        ...doc,
+        groups: doc.groups.filter((g) => g.id !== op.groupId),
+        elements: mapSome(doc.elements, (e) => (e.groupId === op.groupId ? dropKeys(e, ['groupId']) : e)),
+      };
+    }
+    case 'setGroupLocked':
+      return withDoc(doc, { groups: mapSome(doc.groups, (g) => (g.id === op.groupId && g.locked !== op.locked ? { ...g, locked: op.locked } : g)) });
+    case 'reset': {
+      const styled = setConnectorStyle(doc, op.style);
+      return doc.followSourceStroke === undefined || doc.followSourceStroke ? styled : { ...styled, followSourceStroke: true };
+    }
+    case 'clear': {
+      const empty = emptyDoc();
+      const isEmpty = doc.elements.length + doc.connectors.length + doc.hubs.length + doc.groups.length === 0;
+      return isEmpty && doc.bg.kind === 'transparent' && doc.followSourceStroke === undefined ? doc : empty;
+    }
+  }
+}
+
+const withAnnotations = (e: ImageElement, annotations: ImageMark[]): ImageElement => (annotations === e.annotations ? e : { ...e, annotations });
