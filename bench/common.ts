@@ -129,7 +129,7 @@ export const filesIn = (folder: string, pattern: RegExp) => (existsSync(folder) 
 
 /** The header every bench prints first. */
 export function header(what: string): string {
-  return `${what}\n${usableCores()} usable cores, load average at the start ${loadAverage()}`;
+  return `${what}\n${usableCores()} usable cores, load average when printed ${loadAverage()}`;
 }
 
 /** RSS (MiB) of every process of one app session (by its display) or of `pids`, summed. */

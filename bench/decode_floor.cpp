@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -31,8 +30,11 @@ int main(int argc, char** argv) {
         tjhandle tj = tjInitDecompress();
         std::vector<unsigned char> out;
         for (std::size_t i = next++; i < files.size(); i = next++) {
-            std::ifstream in(files[i], std::ios::binary);
-            std::vector<unsigned char> jpeg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            // One read of the whole file (a per-character stream iterator would cost more than the decode).
+            std::ifstream in(files[i], std::ios::binary | std::ios::ate);
+            std::vector<unsigned char> jpeg(static_cast<std::size_t>(std::max<std::streamoff>(0, in.tellg())));
+            in.seekg(0);
+            in.read(reinterpret_cast<char*>(jpeg.data()), static_cast<std::streamsize>(jpeg.size()));
             int w = 0, h = 0, sub = 0, space = 0;
             if (tjDecompressHeader3(tj, jpeg.data(), jpeg.size(), &w, &h, &sub, &space) != 0) {
                 failed = true;

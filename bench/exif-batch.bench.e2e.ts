@@ -77,7 +77,12 @@ it(`writes one edit into ${COUNT} 24-megapixel JPEGs`, async () => {
     const out = join(dir, `app-${round}`);
     mkdirSync(out);
     scriptDialogs(script, [{ open: [out] }]);
-    expect(await waitFor('the folder button', () => click('.exif-right', '选择导出位置'))).toBe(true);
+    // The folder button shows the chosen folder after the first round.
+    expect(
+      await waitFor('the folder button', () =>
+        driver.executeScript<boolean>(`const b = document.querySelector('.exif-right .export-folder-button'); if (b) b.click(); return !!b;`),
+      ),
+    ).toBe(true);
     await waitFor('the output folder', () => driver.executeScript<boolean>(`return !!document.querySelector('.export-folder-button[title="${out}"]');`));
     const r = await driver.executeAsyncScript<{ ms: number; result: { success: number; failed: number } } | string>(
       `const done = arguments[arguments.length - 1];
