@@ -32,6 +32,9 @@ echo "== host tests (ctest)"
 ctest --test-dir cmake-build/test --output-on-failure -j "$cores" || status=1
 echo "== host format and static checks"
 scripts/check-host.sh || status=1
+# Every host file's format as well (under a second): a landing whose own lines
+# were checked cannot leave older lines unformatted behind it.
+scripts/check-host.sh --all || status=1
 echo "== interface lint"
 npx eslint web tests/e2e bench || status=1
 echo "== interface tests (vitest)"

@@ -71,8 +71,10 @@ int main(int argc, char** argv) {
     row("PNG (as encoded)", measure(runs, [&] { return img::encode(image, img::Format::Png, 0); }));
 
     std::printf("\nPNG settings (zlib level, filters)\n");
-    const std::pair<const char*, int> filters[] = {{"none", PNG_FILTER_NONE}, {"sub", PNG_FILTER_SUB},
-                                                   {"up", PNG_FILTER_UP},     {"paeth", PNG_FILTER_PAETH},
+    const std::pair<const char*, int> filters[] = {{"none", PNG_FILTER_NONE},
+                                                   {"sub", PNG_FILTER_SUB},
+                                                   {"up", PNG_FILTER_UP},
+                                                   {"paeth", PNG_FILTER_PAETH},
                                                    {"all", PNG_ALL_FILTERS}};
     for (int level : {1, 2, 3, 6})
         for (const auto& [name, mask] : filters) {

@@ -161,7 +161,8 @@ int main(int argc, char** argv) {
     if (settle_ms > 0 && first >= 0) {
         // Counted from the first frame for every program alike, however long
         // the interface took after it.
-        std::this_thread::sleep_until(t0 + std::chrono::duration<double, std::milli>(first + static_cast<double>(settle_ms)));
+        std::this_thread::sleep_until(
+            t0 + std::chrono::duration<double, std::milli>(first + static_cast<double>(settle_ms)));
         for (int pid : tree_of(child)) {
             std::string name;
             const auto m = memory_of(pid, &name);

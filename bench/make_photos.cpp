@@ -69,7 +69,8 @@ int main(int argc, char** argv) {
                         std::clamp(90 + 60 * wx + 40.0 * y / h + (n * 37) % 50 + detail + grain, 0.0, 255.0));
                     row[x * 3 + 1] = static_cast<unsigned char>(
                         std::clamp(110 + 50 * wy + 30.0 * x / w + 0.8 * detail + grain, 0.0, 255.0));
-                    row[x * 3 + 2] = static_cast<unsigned char>(std::clamp(120 + 45 * wx * wy + (n * 53) % 60 + grain, 0.0, 255.0));
+                    row[x * 3 + 2] =
+                        static_cast<unsigned char>(std::clamp(120 + 45 * wx * wy + (n * 53) % 60 + grain, 0.0, 255.0));
                 }
             }
             unsigned char* out = nullptr;

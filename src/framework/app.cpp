@@ -34,8 +34,8 @@ AppBuilder& AppBuilder::setup(SetupFn f) {
 }
 
 const std::vector<std::string>& builtin_plugin_names() {
-    static const std::vector<std::string> names = {"path", "event", "window", "webview", "app",
-                                                   "resources", "image", "menu", "channel"};
+    static const std::vector<std::string> names = {"path",      "event", "window", "webview", "app",
+                                                   "resources", "image", "menu",   "channel"};
     return names;
 }
 

@@ -37,8 +37,8 @@ void assert_main_thread(const Runtime& rt, const char* where);
 
 /// Folders the framework knows. Any of them may be unavailable.
 struct AppPaths {
-    std::optional<std::string> app_data_dir;   // $XDG_DATA_HOME/<identifier>
-    std::optional<std::string> resource_dir;   // installed data folder, or the executable's folder
+    std::optional<std::string> app_data_dir;  // $XDG_DATA_HOME/<identifier>
+    std::optional<std::string> resource_dir;  // installed data folder, or the executable's folder
     std::optional<std::string> executable_path;
     std::optional<std::string> desktop_dir;
     std::optional<std::string> home_dir;
@@ -63,7 +63,10 @@ class Plugin {
 public:
     virtual ~Plugin() = default;
     virtual std::string name() const = 0;
-    virtual Status initialize(AppHandle& app) { (void)app; return ok_status(); }
+    virtual Status initialize(AppHandle& app) {
+        (void)app;
+        return ok_status();
+    }
     /// Called on the main thread. Must resolve exactly once (now or later).
     virtual void handle(AppHandle& app, const std::string& command, InvokeRequest request, Resolver resolver);
     /// Scripts injected into the page before any of its own scripts.

@@ -26,7 +26,10 @@ std::optional<std::string> sniff(std::span<const std::uint8_t> c) {
     if (starts_with_bytes(c, "\xFF\xD8\xFF"sv)) return "image/jpeg";
     if (starts_with_bytes(c, "GIF87a"sv) || starts_with_bytes(c, "GIF89a"sv)) return "image/gif";
     if (starts_with_bytes(c, "\x00\x00\x01\x00"sv)) return "image/vnd.microsoft.icon";
-    if (starts_with_bytes(c, "\x00" "asm"sv)) return "application/wasm";
+    if (starts_with_bytes(c,
+                          "\x00"
+                          "asm"sv))
+        return "application/wasm";
     if (starts_with_bytes(c, "RIFF"sv) && starts_with_bytes(c, "WEBP"sv, 8)) return "image/webp";
     if (starts_with_bytes(c, "BM"sv) && c.size() > 14) return "image/bmp";
     if (starts_with_bytes(c, "%PDF-"sv)) return "application/pdf";

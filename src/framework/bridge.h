@@ -13,7 +13,7 @@
 namespace velmora::fw {
 
 struct RawIpcRequest {
-    std::string uri_path;                       // "/<percent-encoded command>"
+    std::string uri_path;                        // "/<percent-encoded command>"
     std::map<std::string, std::string> headers;  // names lower-cased
     Bytes body;
     std::string window_label = "main";

@@ -50,14 +50,22 @@ struct Walk {
 
 Walk walk_of(int orientation, std::ptrdiff_t W, std::ptrdiff_t H) {
     switch (orientation) {
-        case 2: return {W - 1, -1, W};
-        case 3: return {(H - 1) * W + W - 1, -1, -W};
-        case 4: return {(H - 1) * W, 1, -W};
-        case 5: return {0, W, 1};
-        case 6: return {(H - 1) * W, -W, 1};
-        case 7: return {(H - 1) * W + W - 1, -W, -1};
-        case 8: return {W - 1, W, -1};
-        default: return {0, 1, W};
+        case 2:
+            return {W - 1, -1, W};
+        case 3:
+            return {(H - 1) * W + W - 1, -1, -W};
+        case 4:
+            return {(H - 1) * W, 1, -W};
+        case 5:
+            return {0, W, 1};
+        case 6:
+            return {(H - 1) * W, -W, 1};
+        case 7:
+            return {(H - 1) * W + W - 1, -W, -1};
+        case 8:
+            return {W - 1, W, -1};
+        default:
+            return {0, 1, W};
     }
 }
 
@@ -112,7 +120,8 @@ Status decode_jpeg_rgba(std::span<const std::uint8_t> file, std::span<std::uint8
     auto h = read_header(tj.get(), file);
     if (!h) return error(h.error_text());
     const std::size_t bytes = static_cast<std::size_t>(h->width) * static_cast<std::size_t>(h->height) * 4;
-    if (out.size() != bytes) return error("decode buffer holds " + std::to_string(out.size()) + " bytes, needs " + std::to_string(bytes));
+    if (out.size() != bytes)
+        return error("decode buffer holds " + std::to_string(out.size()) + " bytes, needs " + std::to_string(bytes));
     // The stored picture of a turned photo: written whole by the decoder, so
     // not zero-filled first.
     std::unique_ptr<std::uint8_t[]> stored;

@@ -178,16 +178,20 @@ std::optional<Format> format_from_type(std::string_view type) {
 
 std::string_view type_name(Format f) {
     switch (f) {
-        case Format::Png: return "image/png";
-        case Format::Jpeg: return "image/jpeg";
-        case Format::Webp: return "image/webp";
+        case Format::Png:
+            return "image/png";
+        case Format::Jpeg:
+            return "image/jpeg";
+        case Format::Webp:
+            return "image/webp";
     }
     return "";
 }
 
 bool has_signature(std::span<const std::uint8_t> b, Format f) {
     switch (f) {
-        case Format::Jpeg: return b.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF;
+        case Format::Jpeg:
+            return b.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF;
         case Format::Png: {
             static constexpr std::uint8_t sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
             return b.size() >= 8 && std::memcmp(b.data(), sig, 8) == 0;
@@ -234,10 +238,11 @@ Result<Bytes> encode(const RgbaImage& img, Format f, int quality) {
     if (auto st = check_image(img, f); !st) return error(st.error_text());
     if (f != Format::Png)
         if (auto st = check_quality(quality); !st) return error(st.error_text());
-    auto out = f == Format::Jpeg ? encode_jpeg(img, quality) : f == Format::Png ? encode_png(img, default_png_settings()) : encode_webp(img, quality);
+    auto out = f == Format::Jpeg  ? encode_jpeg(img, quality)
+               : f == Format::Png ? encode_png(img, default_png_settings())
+                                  : encode_webp(img, quality);
     if (!out) return out;
-    if (!has_signature(out->span(), f))
-        return error("encoder output is not " + std::string(type_name(f)));
+    if (!has_signature(out->span(), f)) return error("encoder output is not " + std::string(type_name(f)));
     return out;
 }
 

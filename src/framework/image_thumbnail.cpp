@@ -32,7 +32,9 @@ bool starts_with(std::span<const std::uint8_t> f, std::initializer_list<std::uin
 }
 bool is_jpeg(std::span<const std::uint8_t> f) { return starts_with(f, {0xFF, 0xD8, 0xFF}); }
 bool is_png(std::span<const std::uint8_t> f) { return starts_with(f, {0x89, 'P', 'N', 'G'}); }
-bool is_webp(std::span<const std::uint8_t> f) { return starts_with(f, {'R', 'I', 'F', 'F'}) && starts_with(f, {'W', 'E', 'B', 'P'}, 8); }
+bool is_webp(std::span<const std::uint8_t> f) {
+    return starts_with(f, {'R', 'I', 'F', 'F'}) && starts_with(f, {'W', 'E', 'B', 'P'}, 8);
+}
 
 // Averages every source pixel into the output pixel it falls in: the
 // decode is already within 2× of the target, so a box filter is enough. Rows
@@ -98,14 +100,34 @@ Rgba orient(const Rgba& src, int orientation) {
         for (int dx = 0; dx < out.w; ++dx) {
             int sx = dx, sy = dy;
             switch (orientation) {
-                case 2: sx = src.w - 1 - dx; break;
-                case 3: sx = src.w - 1 - dx; sy = src.h - 1 - dy; break;
-                case 4: sy = src.h - 1 - dy; break;
-                case 5: sx = dy; sy = dx; break;
-                case 6: sx = dy; sy = src.h - 1 - dx; break;
-                case 7: sx = src.w - 1 - dy; sy = src.h - 1 - dx; break;
-                case 8: sx = src.w - 1 - dy; sy = dx; break;
-                default: break;
+                case 2:
+                    sx = src.w - 1 - dx;
+                    break;
+                case 3:
+                    sx = src.w - 1 - dx;
+                    sy = src.h - 1 - dy;
+                    break;
+                case 4:
+                    sy = src.h - 1 - dy;
+                    break;
+                case 5:
+                    sx = dy;
+                    sy = dx;
+                    break;
+                case 6:
+                    sx = dy;
+                    sy = src.h - 1 - dx;
+                    break;
+                case 7:
+                    sx = src.w - 1 - dy;
+                    sy = src.h - 1 - dx;
+                    break;
+                case 8:
+                    sx = src.w - 1 - dy;
+                    sy = dx;
+                    break;
+                default:
+                    break;
             }
             std::memcpy(&out.px[(static_cast<std::size_t>(dy) * out.w + dx) * 4],
                         &src.px[(static_cast<std::size_t>(sy) * src.w + sx) * 4], 4);
@@ -291,8 +313,8 @@ Result<Rgba> decode_webp(std::span<const std::uint8_t> f, int edge, int* full_w,
     const auto& rgba = config.output.u.RGBA;
     out.px.resize(static_cast<std::size_t>(out.w) * out.h * 4);
     for (int y = 0; y < out.h; ++y)
-        std::memcpy(&out.px[static_cast<std::size_t>(y) * out.w * 4], rgba.rgba + static_cast<std::size_t>(y) * rgba.stride,
-                    static_cast<std::size_t>(out.w) * 4);
+        std::memcpy(&out.px[static_cast<std::size_t>(y) * out.w * 4],
+                    rgba.rgba + static_cast<std::size_t>(y) * rgba.stride, static_cast<std::size_t>(out.w) * 4);
     WebPFreeDecBuffer(&config.output);
     return out;
 }

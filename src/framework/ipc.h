@@ -45,7 +45,9 @@ struct InvokeReply {
     std::optional<std::string> bytes_key;
 
     static InvokeReply success(json v) { return InvokeReply{true, Body::Json, std::move(v), {}, {}}; }
-    static InvokeReply failure(std::string text) { return InvokeReply{false, Body::Json, json(std::move(text)), {}, {}}; }
+    static InvokeReply failure(std::string text) {
+        return InvokeReply{false, Body::Json, json(std::move(text)), {}, {}};
+    }
     static InvokeReply raw(Bytes b) { return InvokeReply{true, Body::Bytes, json(), std::move(b), {}}; }
     /// An object reply with one byte field carried raw (`fields` holds the others).
     static InvokeReply object_with_bytes(json fields, std::string key, Bytes b) {

@@ -35,15 +35,24 @@ constexpr std::array<CommandSpec, 17> kCommands{{
 // serde-style descriptions, which is what the page has always shown.
 std::string describe(const json& v) {
     switch (v.type()) {
-        case json::value_t::null: return "null";
-        case json::value_t::boolean: return std::string("boolean `") + (v.get<bool>() ? "true" : "false") + "`";
-        case json::value_t::number_integer: return "integer `" + std::to_string(v.get<std::int64_t>()) + "`";
-        case json::value_t::number_unsigned: return "integer `" + std::to_string(v.get<std::uint64_t>()) + "`";
-        case json::value_t::number_float: return "floating point `" + v.dump() + "`";
-        case json::value_t::string: return "string " + v.dump();
-        case json::value_t::array: return "sequence";
-        case json::value_t::object: return "map";
-        default: return "value";
+        case json::value_t::null:
+            return "null";
+        case json::value_t::boolean:
+            return std::string("boolean `") + (v.get<bool>() ? "true" : "false") + "`";
+        case json::value_t::number_integer:
+            return "integer `" + std::to_string(v.get<std::int64_t>()) + "`";
+        case json::value_t::number_unsigned:
+            return "integer `" + std::to_string(v.get<std::uint64_t>()) + "`";
+        case json::value_t::number_float:
+            return "floating point `" + v.dump() + "`";
+        case json::value_t::string:
+            return "string " + v.dump();
+        case json::value_t::array:
+            return "sequence";
+        case json::value_t::object:
+            return "map";
+        default:
+            return "value";
     }
 }
 
@@ -60,9 +69,9 @@ std::string arg_error_text(std::string_view key, std::string_view command, std::
 fw::Result<const json*> Args::lookup(const char* key) const {
     const auto& cmd = request_.command;
     if (request_.args.is_null() && !request_.bytes_key)
-        return error(arg_error_text(key, cmd,
-                                    "command " + cmd + " expected a value for key " + key +
-                                        " but the IPC call used a bytes payload"));
+        return error(arg_error_text(
+            key, cmd,
+            "command " + cmd + " expected a value for key " + key + " but the IPC call used a bytes payload"));
     if (!request_.args.is_object() || !request_.args.contains(key))
         return error(arg_error_text(key, cmd, "command " + cmd + " missing required key " + key));
     return &request_.args.at(key);
@@ -89,8 +98,9 @@ fw::Result<fw::Bytes> Args::bytes(const char* key) const {
     out.reserve(arr.size());
     for (const auto& e : arr) {
         if (e.is_number_unsigned() || e.is_number_integer()) {
-            const auto n = e.is_number_unsigned() ? static_cast<std::int64_t>(std::min<std::uint64_t>(e.get<std::uint64_t>(), INT64_MAX))
-                                                  : e.get<std::int64_t>();
+            const auto n = e.is_number_unsigned()
+                               ? static_cast<std::int64_t>(std::min<std::uint64_t>(e.get<std::uint64_t>(), INT64_MAX))
+                               : e.get<std::int64_t>();
             if (n < 0 || n > 255)
                 return error(arg_error_text(key, request_.command, "invalid value: " + describe(e) + ", expected u8"));
             out.push_back(static_cast<std::uint8_t>(n));

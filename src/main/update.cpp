@@ -108,9 +108,12 @@ fw::Result<MinisignSignature> parse_minisign_signature(std::string_view text) {
     if (!sig || sig->size() != 74 || !global || global->size() != 64) return fw::error(kSignatureInvalid);
     MinisignSignature out;
     const std::string_view alg(reinterpret_cast<const char*>(sig->data()), 2);
-    if (alg == "ED") out.prehashed = true;
-    else if (alg == "Ed") out.prehashed = false;
-    else return fw::error(kSignatureInvalid);
+    if (alg == "ED")
+        out.prehashed = true;
+    else if (alg == "Ed")
+        out.prehashed = false;
+    else
+        return fw::error(kSignatureInvalid);
     std::copy_n(sig->begin() + 2, 8, out.key_id.begin());
     std::copy_n(sig->begin() + 10, 64, out.signature.begin());
     out.trusted_comment = std::string(lines[2].substr(kTrusted.size()));
@@ -142,7 +145,8 @@ fw::Status verify_minisign_file(const std::string& path, const MinisignKey& key,
             return fw::error("读取安装包失败：" + os_error_text(errno));
         }
         if (n == 0) break;
-        if (sig.prehashed) crypto_generichash_update(&state, buf.data(), static_cast<std::size_t>(n));
+        if (sig.prehashed)
+            crypto_generichash_update(&state, buf.data(), static_cast<std::size_t>(n));
         else {
             // The file may have grown since fstat: the bound holds for what is read.
             if (whole.size() + static_cast<std::size_t>(n) > legacy_max)

@@ -81,12 +81,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Shorter side `edge` (never enlarged), within a pixel of rounding.
         const auto shorter = std::min(thumb->width, thumb->height);
         const auto want = std::min<std::int64_t>(edge, shorter);
-        if (static_cast<std::int64_t>(tw) * th > image::kMaxThumbnailPixels + 2 * (tw + th)) fail("thumbnail past its pixel bound");
+        if (static_cast<std::int64_t>(tw) * th > image::kMaxThumbnailPixels + 2 * (tw + th))
+            fail("thumbnail past its pixel bound");
         const bool capped = static_cast<double>(want) * want * thumb->width * thumb->height / (shorter * shorter) >
                             static_cast<double>(image::kMaxThumbnailPixels);
         if (!capped && std::abs(std::min(tw, th) - want) > 1) fail("thumbnail's shorter side is not the edge");
         const bool portrait = thumb->height > thumb->width, small_portrait = th > tw;
-        if (thumb->width != thumb->height && tw != th && portrait != small_portrait) fail("thumbnail turned the other way");
+        if (thumb->width != thumb->height && tw != th && portrait != small_portrait)
+            fail("thumbnail turned the other way");
     }
     if (size_of) {
         const auto pixels = static_cast<std::int64_t>(size_of->width) * size_of->height;

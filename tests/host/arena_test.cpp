@@ -60,9 +60,9 @@ std::vector<std::uint8_t> pattern(std::size_t n, unsigned seed) {
 
 TEST(RangeAllocator, HandsOutDisjointPageAlignedRangesAndMergesHolesOnRelease) {
     RangeAllocator r(8 * kPage, 10 * kPage);
-    const auto a = r.allocate(1);             // one page
+    const auto a = r.allocate(1);              // one page
     const auto b = r.allocate(2 * kPage + 1);  // three pages
-    const auto c = r.allocate(0);             // still a page of its own
+    const auto c = r.allocate(0);              // still a page of its own
     ASSERT_TRUE(a && b && c);
     EXPECT_EQ(*a, 8 * kPage);
     EXPECT_EQ(*b, 9 * kPage);
@@ -183,21 +183,19 @@ TEST_P(UploadBounds, RegionsOutsideTheUploadZoneAreRefusedBeforeAnyCopy) {
     EXPECT_EQ(a->uploads_in_flight(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    LyingLengths, UploadBounds,
-    ::testing::Values(LyingRegion{"one byte past the zone", 0, kMiB + 1},
-                      LyingRegion{"starts at the zone's end", kMiB, 1},
-                      LyingRegion{"inside the reply zone", kMiB + kPage, kPage},
-                      LyingRegion{"offset + length wraps around", kPage, UINT64_MAX - kPage + 1},
-                      LyingRegion{"huge offset", UINT64_MAX - 10, 5},
-                      LyingRegion{"misaligned offset", 100, 10},
-                      LyingRegion{"empty body", 0, 0}),
-    [](const auto& info) {
-        std::string n = info.param.what;
-        for (auto& c : n)
-            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-        return n;
-    });
+INSTANTIATE_TEST_SUITE_P(LyingLengths, UploadBounds,
+                         ::testing::Values(LyingRegion{"one byte past the zone", 0, kMiB + 1},
+                                           LyingRegion{"starts at the zone's end", kMiB, 1},
+                                           LyingRegion{"inside the reply zone", kMiB + kPage, kPage},
+                                           LyingRegion{"offset + length wraps around", kPage, UINT64_MAX - kPage + 1},
+                                           LyingRegion{"huge offset", UINT64_MAX - 10, 5},
+                                           LyingRegion{"misaligned offset", 100, 10}, LyingRegion{"empty body", 0, 0}),
+                         [](const auto& info) {
+                             std::string n = info.param.what;
+                             for (auto& c : n)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return n;
+                         });
 
 TEST(SharedArena, AnUploadViewsTheAreaWhereThePageWroteIt) {
     auto a = make_arena(kMiB, kMiB);
@@ -373,14 +371,14 @@ TEST_P(SealedMemfdRefusals, AreErrorsNotFaults) {
     EXPECT_FALSE(bytes) << p.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    LyingPages, SealedMemfdRefusals,
-    ::testing::Values(BadBody{"not sealed: the page could truncate it under the host", 0, 0, kPage},
-                      BadBody{"write-sealed only: still shrinkable", F_SEAL_WRITE, 0, kPage},
-                      BadBody{"length past the end", F_SEAL_SHRINK, 0, 2 * kPage + 1},
-                      BadBody{"offset past the end", F_SEAL_SHRINK, 2 * kPage, 1},
-                      BadBody{"offset + length wraps", F_SEAL_SHRINK, kPage, UINT64_MAX}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(LyingPages, SealedMemfdRefusals,
+                         ::testing::Values(BadBody{"not sealed: the page could truncate it under the host", 0, 0,
+                                                   kPage},
+                                           BadBody{"write-sealed only: still shrinkable", F_SEAL_WRITE, 0, kPage},
+                                           BadBody{"length past the end", F_SEAL_SHRINK, 0, 2 * kPage + 1},
+                                           BadBody{"offset past the end", F_SEAL_SHRINK, 2 * kPage, 1},
+                                           BadBody{"offset + length wraps", F_SEAL_SHRINK, kPage, UINT64_MAX}),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(SealedMemfd, RefusesDescriptorsThatAreNotMemfds) {
     int pipe_fds[2];
@@ -469,8 +467,8 @@ TEST(ReadWholeFile, ReadsIntoTheLentBufferSoTheReplyNeedsNoCopy) {
     std::filesystem::create_directories(dir);
     const auto path = (dir / "photo.bin").string();
     const auto content = pattern(3 * kMiB + 77, 7);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(content.data()),
-                                                 static_cast<std::streamsize>(content.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(content.data()), static_cast<std::streamsize>(content.size()));
 
     auto a = make_arena(kMiB, 8 * kMiB);
     fw::webext::ReplyBuffers buffers(a);
@@ -513,8 +511,8 @@ TEST_P(BridgeLendsReplyStorage, FileReadsLandWhereTheChannelSendsThemFrom) {
     std::filesystem::create_directories(dir);
     const auto path = (dir / "图.jpg").string();
     const auto content = pattern(200000, 9);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(content.data()),
-                                                 static_cast<std::streamsize>(content.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(content.data()), static_cast<std::streamsize>(content.size()));
 
     fw::headless::HeadlessApp app;
     fw::Bridge bridge(app, "k3y", "app://localhost", &host::invoke_handler);

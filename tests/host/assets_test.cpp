@@ -18,7 +18,8 @@ public:
     AssetTable() {
         ctx.settings = config::app_settings();
         ctx.assets.global_script_hashes = {"'sha256-AAA'", "'sha256-BBB'"};
-        add("/index.html", "<!doctype html><html lang=\"zh-CN\"><title>Velmora</title><div id=\"root\"></div></html>", true);
+        add("/index.html", "<!doctype html><html lang=\"zh-CN\"><title>Velmora</title><div id=\"root\"></div></html>",
+            true);
         add("/static/js/main.abc.js", "console.log('main')", true);
         add("/static/css/main.abc.css", "body{}", true);
         add("/2图模式-图标/2-1.png", std::string("\x89PNG\r\n\x1a\n....", 12), false);
@@ -64,10 +65,11 @@ TEST(AssetPath, DecodesAndRebuildsKeys) {
     struct Row {
         std::string in, out;
     };
-    for (const auto& [in, out] : {Row{"", "/index.html"}, Row{"/", "/index.html"}, Row{"/index.html", "/index.html"},
-                                  Row{"/static/js/a.js?v=1#top", "/static/js/a.js"}, Row{"/a/b/", "/a/b"},
-                                  Row{"/%E5%9B%BE.ico", "/图.ico"}, Row{"/a\\b.png", "/a/b.png"},
-                                  Row{"/a%5Cb.png", "/a/b.png"}, Row{"//a///b", "/a/b"}, Row{"/%FFx", "/\xEF\xBF\xBDx"}})
+    for (const auto& [in, out] :
+         {Row{"", "/index.html"}, Row{"/", "/index.html"}, Row{"/index.html", "/index.html"},
+          Row{"/static/js/a.js?v=1#top", "/static/js/a.js"}, Row{"/a/b/", "/a/b"}, Row{"/%E5%9B%BE.ico", "/图.ico"},
+          Row{"/a\\b.png", "/a/b.png"}, Row{"/a%5Cb.png", "/a/b.png"}, Row{"//a///b", "/a/b"},
+          Row{"/%FFx", "/\xEF\xBF\xBDx"}})
         EXPECT_EQ(fw::asset_path_from_uri_path(in), out) << in;
 }
 
@@ -96,8 +98,7 @@ TEST_P(Serving, AnswersFromTheTable) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Serving,
-    testing::Values(ServeCase{"/", "/index.html", "text/html", true},
-                    ServeCase{"", "/index.html", "text/html", true},
+    testing::Values(ServeCase{"/", "/index.html", "text/html", true}, ServeCase{"", "/index.html", "text/html", true},
                     ServeCase{"/static/js/main.abc.js?x=1#y", "/static/js/main.abc.js", "text/javascript", false},
                     ServeCase{"/static/css/main.abc.css", "/static/css/main.abc.css", "text/css", false},
                     ServeCase{"/2%E5%9B%BE%E6%A8%A1%E5%BC%8F-%E5%9B%BE%E6%A0%87/2-1.png", "/2图模式-图标/2-1.png",
@@ -146,10 +147,10 @@ TEST(Serving, ACorruptAssetIsAnErrorNotACrash) {
 }
 
 TEST(Csp, NoncesReplacePlaceholdersAndJoinTheirDirective) {
-    const auto out = fw::complete_csp("default-src 'self'; style-src 'unsafe-inline';",
-                                      std::string("<script nonce=\"") + std::string(fw::kScriptNoncePlaceholder) +
-                                          "\"></script>",
-                                      {"'sha256-X'"}, {});
+    const auto out =
+        fw::complete_csp("default-src 'self'; style-src 'unsafe-inline';",
+                         std::string("<script nonce=\"") + std::string(fw::kScriptNoncePlaceholder) + "\"></script>",
+                         {"'sha256-X'"}, {});
     EXPECT_EQ(out.html.find(fw::kScriptNoncePlaceholder), std::string::npos);
     const auto nonce_start = out.html.find("nonce=\"") + 7;
     const auto nonce = out.html.substr(nonce_start, out.html.find('"', nonce_start) - nonce_start);

@@ -33,9 +33,9 @@ TEST(Config, PolicyHasTheSevenDirectivesInOrder) {
 
 TEST(Config, OnlyTheTwoIsolationHeadersAreSet) {
     const auto headers = config::app_settings().security.headers.set_headers();
-    EXPECT_EQ(headers, (std::vector<std::pair<std::string, std::string>>{
-                           {"Cross-Origin-Embedder-Policy", "require-corp"},
-                           {"Cross-Origin-Opener-Policy", "same-origin"}}));
+    EXPECT_EQ(headers,
+              (std::vector<std::pair<std::string, std::string>>{{"Cross-Origin-Embedder-Policy", "require-corp"},
+                                                                {"Cross-Origin-Opener-Policy", "same-origin"}}));
 }
 
 TEST(Config, PackageAndVersionParsing) {

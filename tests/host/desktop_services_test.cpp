@@ -91,12 +91,11 @@ public:
         args.push_back(nullptr);
         GError* err = nullptr;
         gint out = -1;
-        ok_ = g_spawn_async_with_pipes(nullptr, args.data(), nullptr,
-                                       static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD |
-                                                                (read_stdout ? 0 : G_SPAWN_STDOUT_TO_DEV_NULL) |
-                                                                G_SPAWN_STDERR_TO_DEV_NULL),
-                                       nullptr,
-                                       nullptr, &pid_, nullptr, read_stdout ? &out : nullptr, nullptr, &err);
+        ok_ = g_spawn_async_with_pipes(
+            nullptr, args.data(), nullptr,
+            static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD |
+                                     (read_stdout ? 0 : G_SPAWN_STDOUT_TO_DEV_NULL) | G_SPAWN_STDERR_TO_DEV_NULL),
+            nullptr, nullptr, &pid_, nullptr, read_stdout ? &out : nullptr, nullptr, &err);
         if (err) g_error_free(err);
         if (read_stdout && ok_) out_ = fdopen(out, "r");
     }
@@ -242,11 +241,11 @@ std::vector<std::uint8_t> decode_png(const std::vector<std::uint8_t>& bytes, png
 
 // A 2 x 1 BMP, 24 bits: left pixel (10, 20, 30), right (200, 150, 100).
 std::string two_pixel_bmp() {
-    const unsigned char bytes[] = {
-        'B', 'M', 62, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,                       // file header
-        40, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0, 8, 0, 0, 0,  // info header
-        0x13, 0x0b, 0, 0, 0x13, 0x0b, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-        30, 20, 10, 100, 150, 200, 0, 0};                                    // BGR, padded to 4
+    const unsigned char bytes[] = {'B',  'M',  62, 0,  0,    0,    0,   0,   0, 0, 54, 0, 0, 0,  // file header
+                                   40,   0,    0,  0,  2,    0,    0,   0,   1, 0, 0,  0, 1, 0,
+                                   24,   0,    0,  0,  0,    0,    8,   0,   0, 0,  // info header
+                                   0x13, 0x0b, 0,  0,  0x13, 0x0b, 0,   0,   0, 0, 0,  0, 0, 0,
+                                   0,    0,    30, 20, 10,   100,  150, 200, 0, 0};  // BGR, padded to 4
     return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
 
@@ -263,8 +262,8 @@ protected:
         const gulong handler = g_signal_connect(
             cb, "owner-change", G_CALLBACK(+[](GtkClipboard*, GdkEvent*, gpointer n) { ++*static_cast<int*>(n); }),
             &changes);
-        owner = std::make_unique<Child>(std::vector<std::string>{"xclip", "-quiet", "-selection", "clipboard", "-t", type,
-                                                                 "-i", dir / "offer"});
+        owner = std::make_unique<Child>(
+            std::vector<std::string>{"xclip", "-quiet", "-selection", "clipboard", "-t", type, "-i", dir / "offer"});
         ASSERT_TRUE(owner->started());
         HangGuard guard;
         bool offered = false;

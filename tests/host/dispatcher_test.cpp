@@ -6,10 +6,10 @@ namespace {
 using fw::headless::HeadlessApp;
 
 TEST(CommandTable, KnowsExactlyTheThirteenNames) {
-    for (const char* name : {"select_folder", "download_file", "get_model_dir", "read_directory", "get_file_stats",
-                             "read_file_binary", "read_file_content", "open_model_folder", "delete_model_file",
-                             "write_file_content", "open_file_location", "select_output_folder",
-                             "read_clipboard_image"})
+    for (const char* name :
+         {"select_folder", "download_file", "get_model_dir", "read_directory", "get_file_stats", "read_file_binary",
+          "read_file_content", "open_model_folder", "delete_model_file", "write_file_content", "open_file_location",
+          "select_output_folder", "read_clipboard_image"})
         EXPECT_NE(host::find_command(name), nullptr) << name;
 }
 
@@ -60,26 +60,42 @@ INSTANTIATE_TEST_SUITE_P(
         ArgCase{"missing", "get_file_stats", json::object(),
                 "invalid args `filePath` for command `get_file_stats`: command get_file_stats missing required key "
                 "filePath"},
-        ArgCase{"number_for_text", "read_directory", {{"folderPath", 5}},
+        ArgCase{"number_for_text",
+                "read_directory",
+                {{"folderPath", 5}},
                 "invalid args `folderPath` for command `read_directory`: invalid type: integer `5`, expected a "
                 "string"},
-        ArgCase{"null_for_text", "read_file_binary", {{"filePath", nullptr}},
+        ArgCase{"null_for_text",
+                "read_file_binary",
+                {{"filePath", nullptr}},
                 "invalid args `filePath` for command `read_file_binary`: invalid type: null, expected a string"},
-        ArgCase{"byte_256", "write_file_content", {{"filePath", "@"}, {"data", {1, 2, 256}}},
+        ArgCase{"byte_256",
+                "write_file_content",
+                {{"filePath", "@"}, {"data", {1, 2, 256}}},
                 "invalid args `data` for command `write_file_content`: invalid value: integer `256`, expected u8"},
-        ArgCase{"negative_byte", "write_file_content", {{"filePath", "@"}, {"data", {-1}}},
+        ArgCase{"negative_byte",
+                "write_file_content",
+                {{"filePath", "@"}, {"data", {-1}}},
                 "invalid args `data` for command `write_file_content`: invalid value: integer `-1`, expected u8"},
-        ArgCase{"fraction", "write_file_content", {{"filePath", "@"}, {"data", {1.5}}},
+        ArgCase{"fraction",
+                "write_file_content",
+                {{"filePath", "@"}, {"data", {1.5}}},
                 "invalid args `data` for command `write_file_content`: invalid type: floating point `1.5`, expected "
                 "u8"},
-        ArgCase{"data_not_array", "write_file_content", {{"filePath", "@"}, {"data", "abc"}},
+        ArgCase{"data_not_array",
+                "write_file_content",
+                {{"filePath", "@"}, {"data", "abc"}},
                 "invalid args `data` for command `write_file_content`: invalid type: string \"abc\", expected a "
                 "sequence"},
         // The first failing argument wins: filePath is read before data.
-        ArgCase{"first_failure_wins", "write_file_content", {{"data", {256}}},
+        ArgCase{"first_failure_wins",
+                "write_file_content",
+                {{"data", {256}}},
                 "invalid args `filePath` for command `write_file_content`: command write_file_content missing "
                 "required key filePath"},
-        ArgCase{"download_dest_missing", "download_file", {{"url", "http://127.0.0.1:9/x"}},
+        ArgCase{"download_dest_missing",
+                "download_file",
+                {{"url", "http://127.0.0.1:9/x"}},
                 "invalid args `destPath` for command `download_file`: command download_file missing required key "
                 "destPath"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -71,20 +71,22 @@ public:
         // Announces 100000 bytes, sends 5000 and hangs up.
         srv.Get("/drop", [this](const httplib::Request& req, httplib::Response& res) {
             record(req);
-            res.set_content_provider(100000, "application/octet-stream", [](std::size_t off, std::size_t, httplib::DataSink& sink) {
-                if (off >= 5000) return false;
-                sink.write(pattern(5000).data(), 5000);
-                return true;
-            });
+            res.set_content_provider(100000, "application/octet-stream",
+                                     [](std::size_t off, std::size_t, httplib::DataSink& sink) {
+                                         if (off >= 5000) return false;
+                                         sink.write(pattern(5000).data(), 5000);
+                                         return true;
+                                     });
         });
         // Sends the head and 1000 bytes, then nothing until the test ends.
         srv.Get("/stall-body", [this](const httplib::Request& req, httplib::Response& res) {
             record(req);
-            res.set_content_provider(100000, "application/octet-stream", [this](std::size_t off, std::size_t, httplib::DataSink& sink) {
-                if (off == 0) return sink.write(pattern(1000).data(), 1000);
-                wait_for_release();
-                return false;
-            });
+            res.set_content_provider(100000, "application/octet-stream",
+                                     [this](std::size_t off, std::size_t, httplib::DataSink& sink) {
+                                         if (off == 0) return sink.write(pattern(1000).data(), 1000);
+                                         wait_for_release();
+                                         return false;
+                                     });
         });
         // 300 bytes, ten every 100 ms: slow, but never silent.
         srv.Get("/trickle", [this](const httplib::Request& req, httplib::Response& res) {
@@ -208,7 +210,8 @@ TEST_P(UnknownTotal, StillDownloadsWithANullTotal) {
     expect_well_formed(events.list, dir / "f.bin", GetParam().size, nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Heads, UnknownTotal, testing::Values(TotalCase{"/no-head", 5000}, TotalCase{"/chunked", 3000}));
+INSTANTIATE_TEST_SUITE_P(Heads, UnknownTotal,
+                         testing::Values(TotalCase{"/no-head", 5000}, TotalCase{"/chunked", 3000}));
 
 TEST(Download, AnEmptyBodyGivesAStartNoProgressAndAnEmptyFile) {
     Server server;
@@ -318,7 +321,8 @@ TEST(Download, OnlyWebAddressesAreFetched) {
     TempDir dir;
     write_text(dir.path() / "secret.txt", "local");
     Events events;
-    for (const std::string& url : {"file://" + (dir / "secret.txt"), std::string("not a url"), std::string("gopher://x/")}) {
+    for (const std::string& url :
+         {"file://" + (dir / "secret.txt"), std::string("not a url"), std::string("gopher://x/")}) {
         auto r = host::download_to_file(url, dir / "copy.txt", quick(), events.sink());
         EXPECT_EQ(r.error_text().rfind("请求下载失败：", 0), 0u) << url << ": " << r.error_text();
     }
@@ -370,7 +374,9 @@ TEST(DownloadCommand, ArgumentErrorsComeBeforeAnyRequest) {
     Call no_dest{app}, bad_url{app};
     no_dest.run("download_file", {{"url", server.url("/bytes/5")}});
     bad_url.run("download_file", {{"url", nullptr}, {"destPath", "x"}});
-    EXPECT_EQ(no_dest.error(), "invalid args `destPath` for command `download_file`: command download_file missing required key destPath");
+    EXPECT_EQ(
+        no_dest.error(),
+        "invalid args `destPath` for command `download_file`: command download_file missing required key destPath");
     EXPECT_EQ(bad_url.error(), "invalid args `url` for command `download_file`: invalid type: null, expected a string");
     EXPECT_TRUE(server.requests().empty());
     EXPECT_TRUE(app.events().empty());

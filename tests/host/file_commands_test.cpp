@@ -28,8 +28,8 @@ TEST(GetFileStats, EmptyFile) {
     auto r = run(app, "get_file_stats", {{"filePath", dir / "empty"}});
     ASSERT_TRUE(r.call.ok());
     EXPECT_EQ(r.call.value(), (json{{"size", 0}, {"is_file", true}, {"is_dir", false}}));
-    EXPECT_EQ(r.printed, "Attempting to get stats for file: " + (dir / "empty") + "\nSuccessfully got stats for file: " +
-                             (dir / "empty") + ", size: 0 bytes\n");
+    EXPECT_EQ(r.printed, "Attempting to get stats for file: " + (dir / "empty") +
+                             "\nSuccessfully got stats for file: " + (dir / "empty") + ", size: 0 bytes\n");
 }
 
 struct MissingCase {
@@ -63,12 +63,13 @@ TEST_P(MissingAndFolder, MissingPath) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Commands, MissingAndFolder,
-    testing::Values(MissingCase{"get_file_stats", "filePath", "", "Attempting to get stats for file: {}\nFile does not exist: {}\n"},
-                    MissingCase{"read_file_content", "filePath", "", "Attempting to read file: {}\nFile does not exist: {}\n"},
-                    MissingCase{"read_file_binary", "filePath", "", ""},
-                    MissingCase{"read_directory", "folderPath", "", ""}));
+INSTANTIATE_TEST_SUITE_P(Commands, MissingAndFolder,
+                         testing::Values(MissingCase{"get_file_stats", "filePath", "",
+                                                     "Attempting to get stats for file: {}\nFile does not exist: {}\n"},
+                                         MissingCase{"read_file_content", "filePath", "",
+                                                     "Attempting to read file: {}\nFile does not exist: {}\n"},
+                                         MissingCase{"read_file_binary", "filePath", "", ""},
+                                         MissingCase{"read_directory", "folderPath", "", ""}));
 
 TEST(FolderRefusal, ReadCommandsRefuseAFolderAndListingRefusesAFile) {
     TempDir dir;
@@ -79,9 +80,10 @@ TEST(FolderRefusal, ReadCommandsRefuseAFolderAndListingRefusesAFile) {
         const char* command;
         std::string printed;
     };
-    for (const Row& row : {Row{"get_file_stats", "Attempting to get stats for file: {}\nPath is a directory, not a file: {}\n"},
-                           Row{"read_file_content", "Attempting to read file: {}\nPath is a directory, not a file: {}\n"},
-                           Row{"read_file_binary", ""}}) {
+    for (const Row& row :
+         {Row{"get_file_stats", "Attempting to get stats for file: {}\nPath is a directory, not a file: {}\n"},
+          Row{"read_file_content", "Attempting to read file: {}\nPath is a directory, not a file: {}\n"},
+          Row{"read_file_binary", ""}}) {
         auto r = run(app, row.command, {{"filePath", folder}});
         EXPECT_EQ(r.call.error(), "Path is a directory: " + folder) << row.command;
         EXPECT_EQ(r.printed, fill(row.printed, folder)) << row.command;
@@ -98,7 +100,8 @@ TEST(ReadFile, ContentAsNumbersOrRawBytesAndBinaryAsRaw) {
     auto numbers = run(app, "read_file_content", {{"filePath", dir / "three"}});
     ASSERT_TRUE(numbers.call.ok());
     EXPECT_EQ(numbers.call.value(), json::array({0, 1, 255}));
-    EXPECT_EQ(numbers.printed, fill("Attempting to read file: {}\nSuccessfully read file: {}, size: 3 bytes\n", dir / "three"));
+    EXPECT_EQ(numbers.printed,
+              fill("Attempting to read file: {}\nSuccessfully read file: {}, size: 3 bytes\n", dir / "three"));
 
     fw::InvokeRequest req;
     req.command = "read_file_content";
@@ -125,7 +128,9 @@ TEST(ReadFile, AReadErrorFailsWithTheSystemTextAndItsLine) {
     const std::string path = "/proc/self/mem";
     auto r = run(app, "read_file_content", {{"filePath", path}});
     EXPECT_EQ(r.call.error(), "Input/output error (os error 5)");
-    EXPECT_EQ(r.printed, "Attempting to read file: /proc/self/mem\nError reading file /proc/self/mem: Input/output error (os error 5)\n");
+    EXPECT_EQ(r.printed,
+              "Attempting to read file: /proc/self/mem\nError reading file /proc/self/mem: Input/output error (os "
+              "error 5)\n");
     auto binary = run(app, "read_file_binary", {{"filePath", path}});
     EXPECT_EQ(binary.call.error(), "Input/output error (os error 5)");
     EXPECT_EQ(binary.printed, "");
@@ -185,7 +190,8 @@ TEST(WriteFile, KeepsPermissionBitsAndWritesThroughLinks) {
 TEST(WriteFile, AFailureBeforeTheSwapLeavesTheOldFileIntact) {
     TempDir dir;
     write_text(dir.path() / "photo.jpg", "the original photo");
-    host::set_before_commit_hook([](const std::string&) -> fw::Status { return fw::error("No space left on device (os error 28)"); });
+    host::set_before_commit_hook(
+        [](const std::string&) -> fw::Status { return fw::error("No space left on device (os error 28)"); });
     HeadlessApp app;
     auto r = run(app, "write_file_content", {{"filePath", dir / "photo.jpg"}, {"data", {1, 2, 3}}});
     host::set_before_commit_hook(nullptr);

@@ -20,7 +20,9 @@ public:
         if (drop_callback) return;  // as when the application closes under an open picker
         done(answer);
     }
-    void save(fw::SaveDialogOptions, std::function<void(std::optional<std::string>)> done) override { done(std::nullopt); }
+    void save(fw::SaveDialogOptions, std::function<void(std::optional<std::string>)> done) override {
+        done(std::nullopt);
+    }
     void message(fw::MessageOptions, std::function<void()> done) override { done(); }
     void ask(fw::MessageOptions, std::function<void(bool)> done) override { done(false); }
 
@@ -117,19 +119,19 @@ TEST_P(OpenFileLocation, AsksTheFileManagerForTheRightPlace) {
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, OpenFileLocation,
-    testing::Values(
-        LocationCase{"ExistingFileSelected", [](const TempDir& d) { return d / "photo 1.jpg"; },
-                     [](const TempDir& d) { return "reveal " + (d / "photo 1.jpg"); }},
-        LocationCase{"ExistingFolderSelected", [](const TempDir& d) { return d / "album"; },
-                     [](const TempDir& d) { return "reveal " + (d / "album"); }},
-        LocationCase{"DeletedFileOpensItsFolder", [](const TempDir& d) { return d / "gone.jpg"; },
-                     [](const TempDir& d) { return "open_folder " + d.path().string(); }},
-        LocationCase{"MissingParentStillOpened", [](const TempDir& d) { return d / "no/such/x.jpg"; },
-                     [](const TempDir& d) { return "open_folder " + (d / "no/such"); }},
-        LocationCase{"BareNameHasTheEmptyParent", [](const TempDir&) { return std::string("not-here-4711.jpg"); },
-                     [](const TempDir&) { return std::string("open_folder "); }},
-        LocationCase{"EmptyPath", [](const TempDir&) { return std::string(); },
-                     [](const TempDir&) { return std::string("open_folder "); }}),
+    testing::Values(LocationCase{"ExistingFileSelected", [](const TempDir& d) { return d / "photo 1.jpg"; },
+                                 [](const TempDir& d) { return "reveal " + (d / "photo 1.jpg"); }},
+                    LocationCase{"ExistingFolderSelected", [](const TempDir& d) { return d / "album"; },
+                                 [](const TempDir& d) { return "reveal " + (d / "album"); }},
+                    LocationCase{"DeletedFileOpensItsFolder", [](const TempDir& d) { return d / "gone.jpg"; },
+                                 [](const TempDir& d) { return "open_folder " + d.path().string(); }},
+                    LocationCase{"MissingParentStillOpened", [](const TempDir& d) { return d / "no/such/x.jpg"; },
+                                 [](const TempDir& d) { return "open_folder " + (d / "no/such"); }},
+                    LocationCase{"BareNameHasTheEmptyParent",
+                                 [](const TempDir&) { return std::string("not-here-4711.jpg"); },
+                                 [](const TempDir&) { return std::string("open_folder "); }},
+                    LocationCase{"EmptyPath", [](const TempDir&) { return std::string(); },
+                                 [](const TempDir&) { return std::string("open_folder "); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(OpenFileLocationFailure, NothingStartedIsReportedWithTheSystemText) {
@@ -140,7 +142,8 @@ TEST(OpenFileLocationFailure, NothingStartedIsReportedWithTheSystemText) {
     EXPECT_EQ(call.error(), "打开文件夹失败: No such file or directory (os error 2)");
     Call bad{app};
     bad.run("open_file_location", {{"filePath", 7}});
-    EXPECT_EQ(bad.error(), "invalid args `filePath` for command `open_file_location`: invalid type: integer `7`, expected a string");
+    EXPECT_EQ(bad.error(),
+              "invalid args `filePath` for command `open_file_location`: invalid type: integer `7`, expected a string");
     EXPECT_EQ(app.fake_desktop().calls.size(), 1u);
 }
 

@@ -57,7 +57,8 @@ Px jpeg_of(int w, int h) {
 
 /// A marker segment inserted right after SOI.
 Px with_segment(Px jpeg, std::uint8_t marker, const Px& payload) {
-    Px seg{0xFF, marker, static_cast<std::uint8_t>((payload.size() + 2) >> 8), static_cast<std::uint8_t>(payload.size() + 2)};
+    Px seg{0xFF, marker, static_cast<std::uint8_t>((payload.size() + 2) >> 8),
+           static_cast<std::uint8_t>(payload.size() + 2)};
     seg.insert(seg.end(), payload.begin(), payload.end());
     jpeg.insert(jpeg.begin() + 2, seg.begin(), seg.end());
     return jpeg;
@@ -65,8 +66,9 @@ Px with_segment(Px jpeg, std::uint8_t marker, const Px& payload) {
 
 /// EXIF (big-endian TIFF) holding only the orientation.
 Px with_orientation(Px jpeg, int orientation) {
-    const Px exif{'E', 'x', 'i', 'f', 0, 0, 'M', 'M', 0, 42, 0, 0, 0, 8, 0, 1,
-                  0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, static_cast<std::uint8_t>(orientation), 0, 0, 0, 0, 0, 0};
+    const Px exif{'E', 'x', 'i', 'f',  0,    0, 'M', 'M', 0, 42, 0, 0, 0,
+                  8,   0,   1,   0x01, 0x12, 0, 3,   0,   0, 0,  1, 0, static_cast<std::uint8_t>(orientation),
+                  0,   0,   0,   0,    0,    0};
     return with_segment(std::move(jpeg), 0xE1, exif);
 }
 
@@ -74,7 +76,8 @@ Px with_orientation(Px jpeg, int orientation) {
 Px stored_pixels(const Px& jpeg, int w, int h) {
     tjhandle tj = tjInitDecompress();
     Px out(static_cast<std::size_t>(w) * h * 4);
-    EXPECT_EQ(tjDecompress2(tj, jpeg.data(), static_cast<unsigned long>(jpeg.size()), out.data(), w, 0, h, TJPF_RGBA, 0), 0);
+    EXPECT_EQ(
+        tjDecompress2(tj, jpeg.data(), static_cast<unsigned long>(jpeg.size()), out.data(), w, 0, h, TJPF_RGBA, 0), 0);
     tjDestroy(tj);
     return out;
 }
@@ -88,16 +91,37 @@ Px upright_reference(const Px& src, int w, int h, int orientation) {
         for (int x = 0; x < dw; ++x) {
             int sx = x, sy = y;
             switch (orientation) {
-                case 2: sx = w - 1 - x; break;
-                case 3: sx = w - 1 - x; sy = h - 1 - y; break;
-                case 4: sy = h - 1 - y; break;
-                case 5: sx = y; sy = x; break;
-                case 6: sx = y; sy = h - 1 - x; break;
-                case 7: sx = w - 1 - y; sy = h - 1 - x; break;
-                case 8: sx = w - 1 - y; sy = x; break;
-                default: break;
+                case 2:
+                    sx = w - 1 - x;
+                    break;
+                case 3:
+                    sx = w - 1 - x;
+                    sy = h - 1 - y;
+                    break;
+                case 4:
+                    sy = h - 1 - y;
+                    break;
+                case 5:
+                    sx = y;
+                    sy = x;
+                    break;
+                case 6:
+                    sx = y;
+                    sy = h - 1 - x;
+                    break;
+                case 7:
+                    sx = w - 1 - y;
+                    sy = h - 1 - x;
+                    break;
+                case 8:
+                    sx = w - 1 - y;
+                    sy = x;
+                    break;
+                default:
+                    break;
             }
-            std::memcpy(&out[(static_cast<std::size_t>(y) * dw + x) * 4], &src[(static_cast<std::size_t>(sy) * w + sx) * 4], 4);
+            std::memcpy(&out[(static_cast<std::size_t>(y) * dw + x) * 4],
+                        &src[(static_cast<std::size_t>(sy) * w + sx) * 4], 4);
         }
     return out;
 }
@@ -168,7 +192,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DecodeIcc, AnAppTwoSegmentOfAnotherKindIsNoProfile) {
-    EXPECT_FALSE(img::jpeg_has_icc_profile(with_segment(jpeg_of(16, 16), 0xE2, Px{'F', 'P', 'X', 'R', 0, 0, 0, 0, 0, 0, 0, 0})));
+    EXPECT_FALSE(
+        img::jpeg_has_icc_profile(with_segment(jpeg_of(16, 16), 0xE2, Px{'F', 'P', 'X', 'R', 0, 0, 0, 0, 0, 0, 0, 0})));
 }
 
 // ---- the plug-in behind the bridge ---------------------------------------------------
@@ -197,7 +222,8 @@ struct DecodeApp {
 
     std::string write(const std::string& name, const Px& file) {
         const auto path = tmp / name;
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
         return path;
     }
 };
@@ -213,10 +239,12 @@ TEST(DecodePlugin, AnswersTheUprightSizeAndThePixelsAsTheByteField) {
     const auto plain = jpeg_of(40, 30);
     const auto path = a.write("相片 6.jpg", with_orientation(plain, 6));
     auto r = a.send({{"filePath", path}});
-    ASSERT_EQ(header_of(r, "Velmora-Status"), "ok") << std::string(reinterpret_cast<const char*>(r.body.data()), r.body.size());
+    ASSERT_EQ(header_of(r, "Velmora-Status"), "ok")
+        << std::string(reinterpret_cast<const char*>(r.body.data()), r.body.size());
     EXPECT_EQ(header_of(r, "Velmora-Bytes-Key"), "data");
     EXPECT_EQ(json::parse(fw::percent_decode(header_of(r, "Velmora-Meta"))), (json{{"width", 30}, {"height", 40}}));
-    EXPECT_EQ(Px(r.body.data(), r.body.data() + r.body.size()), upright_reference(stored_pixels(plain, 40, 30), 40, 30, 6));
+    EXPECT_EQ(Px(r.body.data(), r.body.data() + r.body.size()),
+              upright_reference(stored_pixels(plain, 40, 30), 40, 30, 6));
 }
 
 struct PluginBad {
@@ -235,7 +263,8 @@ TEST_P(DecodePluginRefuses, WithAClearText) {
     if (args.contains("filePath") && args["filePath"] == "TMP/x.png") args["filePath"] = a.tmp / "x.png";
     auto r = a.send(args, GetParam().accepts_bytes);
     EXPECT_EQ(header_of(r, "Velmora-Status"), "error");
-    const auto text = json::parse(std::string(reinterpret_cast<const char*>(r.body.data()), r.body.size())).get<std::string>();
+    const auto text =
+        json::parse(std::string(reinterpret_cast<const char*>(r.body.data()), r.body.size())).get<std::string>();
     EXPECT_NE(text.find(GetParam().error), std::string::npos) << text;
 }
 
@@ -249,7 +278,9 @@ INSTANTIATE_TEST_SUITE_P(
                       PluginBad{"jsonOnly", {{"filePath", "/x.jpg"}}, false, "only as bytes"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-std::string text_of(const fw::SchemeReply& r) { return std::string(reinterpret_cast<const char*>(r.body.data()), r.body.size()); }
+std::string text_of(const fw::SchemeReply& r) {
+    return std::string(reinterpret_cast<const char*>(r.body.data()), r.body.size());
+}
 
 /// The handle of a held decode of `path` (0 when refused).
 std::uint64_t hold(DecodeApp& a, const std::string& path) {
@@ -322,11 +353,12 @@ TEST_P(DecodeReadRefuses, WithAClearText) {
 
 INSTANTIATE_TEST_SUITE_P(
     BadReads, DecodeReadRefuses,
-    ::testing::Values(BadRead{"unknownHandle", {{"handle", 99}, {"offset", 0}, {"length", 4}}, true, "no decoded picture 99"},
-                      BadRead{"pastTheEnd", {{"handle", "HELD"}, {"offset", 64}, {"length", 4}}, true, "past the picture's end"},
-                      BadRead{"negativeOffset", {{"handle", "HELD"}, {"offset", -4}, {"length", 4}}, true, "must not be negative"},
-                      BadRead{"emptySlice", {{"handle", "HELD"}, {"offset", 0}, {"length", 0}}, true, "length must be 1"},
-                      BadRead{"jsonOnly", {{"handle", "HELD"}, {"offset", 0}, {"length", 4}}, false, "only as bytes"}),
+    ::testing::Values(
+        BadRead{"unknownHandle", {{"handle", 99}, {"offset", 0}, {"length", 4}}, true, "no decoded picture 99"},
+        BadRead{"pastTheEnd", {{"handle", "HELD"}, {"offset", 64}, {"length", 4}}, true, "past the picture's end"},
+        BadRead{"negativeOffset", {{"handle", "HELD"}, {"offset", -4}, {"length", 4}}, true, "must not be negative"},
+        BadRead{"emptySlice", {{"handle", "HELD"}, {"offset", 0}, {"length", 0}}, true, "length must be 1"},
+        BadRead{"jsonOnly", {{"handle", "HELD"}, {"offset", 0}, {"length", 4}}, false, "only as bytes"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DecodePlugin, CoresAreThoseTheProcessMayRunOn) {

@@ -164,8 +164,8 @@ TEST(ImageEncode, JpegTurnsTransparencyBlackAsTheCanvasEncoderDoes) {
         p.rgba.insert(p.rgba.end(), {255, 255, 255, a});
     }
     const auto d = decode_jpeg(must_encode(p, Format::Jpeg, 95));
-    EXPECT_LT(d.rgba[4 * 16 * 2], 8);      // row 2: black
-    EXPECT_GT(d.rgba[4 * 16 * 13], 247);   // row 13: white
+    EXPECT_LT(d.rgba[4 * 16 * 2], 8);     // row 2: black
+    EXPECT_GT(d.rgba[4 * 16 * 13], 247);  // row 13: white
 }
 
 struct SubsamplingCase {
@@ -291,8 +291,8 @@ TEST(ImageEncode, NeverReadsPastTheBuffer) {
     const std::int64_t w = 33, h = 31;  // 4,092 bytes: not a multiple of any block size
     const auto size = static_cast<std::size_t>(w * h * 4);
     const std::size_t pages = (size + static_cast<std::size_t>(page) - 1) / static_cast<std::size_t>(page);
-    auto* base = static_cast<std::uint8_t*>(
-        ::mmap(nullptr, (pages + 1) * static_cast<std::size_t>(page), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    auto* base = static_cast<std::uint8_t*>(::mmap(nullptr, (pages + 1) * static_cast<std::size_t>(page),
+                                                   PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
     ASSERT_NE(base, MAP_FAILED);
     std::uint8_t* guard = base + pages * static_cast<std::size_t>(page);
     ASSERT_EQ(::mprotect(guard, static_cast<std::size_t>(page), PROT_NONE), 0);
@@ -378,7 +378,8 @@ TEST(EncoderPlugin, WritesTheFileAtomicallyAndAnswersItsSize) {
     EncoderApp a;
     const auto p = scene(20, 10, true);
     const auto target = a.tmp / "new folder/照片_水印.WEBP";
-    auto r = a.send({{"type", "image/webp"}, {"width", 20}, {"height", 10}, {"quality", 80}, {"filePath", target}}, p.rgba);
+    auto r =
+        a.send({{"type", "image/webp"}, {"width", 20}, {"height", 10}, {"quality", 80}, {"filePath", target}}, p.rgba);
     ASSERT_EQ(status_of(r), "ok") << text_of(r);
     const auto written = read_text(target);
     EXPECT_EQ(json::parse(text_of(r)), (json{{"size", written.size()}}));

@@ -53,18 +53,26 @@ std::vector<std::uint8_t> encoded(int w, int h, img::Format f, std::uint8_t alph
 /// The JPEG with an EXIF block holding only this orientation, in either byte order.
 std::vector<std::uint8_t> with_orientation(std::vector<std::uint8_t> jpeg, int orientation, bool little_endian) {
     auto u16 = [&](std::vector<std::uint8_t>& v, unsigned x) {
-        if (little_endian) v.insert(v.end(), {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(x >> 8)});
-        else v.insert(v.end(), {static_cast<std::uint8_t>(x >> 8), static_cast<std::uint8_t>(x)});
+        if (little_endian)
+            v.insert(v.end(), {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(x >> 8)});
+        else
+            v.insert(v.end(), {static_cast<std::uint8_t>(x >> 8), static_cast<std::uint8_t>(x)});
     };
     auto u32 = [&](std::vector<std::uint8_t>& v, unsigned x) {
-        if (little_endian) { u16(v, x & 0xFFFF); u16(v, x >> 16); }
-        else { u16(v, x >> 16); u16(v, x & 0xFFFF); }
+        if (little_endian) {
+            u16(v, x & 0xFFFF);
+            u16(v, x >> 16);
+        } else {
+            u16(v, x >> 16);
+            u16(v, x & 0xFFFF);
+        }
     };
     std::vector<std::uint8_t> tiff;
-    tiff.insert(tiff.end(), little_endian ? std::initializer_list<std::uint8_t>{'I', 'I'} : std::initializer_list<std::uint8_t>{'M', 'M'});
+    tiff.insert(tiff.end(), little_endian ? std::initializer_list<std::uint8_t>{'I', 'I'}
+                                          : std::initializer_list<std::uint8_t>{'M', 'M'});
     u16(tiff, 42);
     u32(tiff, 8);
-    u16(tiff, 2);  // entries
+    u16(tiff, 2);       // entries
     u16(tiff, 0x010F);  // Make, ASCII, 4 bytes inline: must be skipped
     u16(tiff, 2);
     u32(tiff, 4);
@@ -348,7 +356,8 @@ struct ThumbApp {
     fw::SchemeReply send(const json& args) {
         fw::RawIpcRequest r;
         r.uri_path = "/" + fw::percent_encode("plugin:encoder|thumbnail");
-        r.headers = {{"velmora-invoke-key", "k3y"}, {"content-type", "application/json"}, {"velmora-accept-bytes", "1"}};
+        r.headers = {
+            {"velmora-invoke-key", "k3y"}, {"content-type", "application/json"}, {"velmora-accept-bytes", "1"}};
         const auto body = args.dump();
         r.body = fw::Bytes::from_vector(std::vector<std::uint8_t>(body.begin(), body.end()));
         std::optional<fw::SchemeReply> out;
@@ -368,13 +377,18 @@ TEST(ThumbnailPlugin, AnswersSizeDimensionsHeadAndThumbnailInOneByteField) {
     const auto file = with_orientation(encoded(640, 480, img::Format::Jpeg), 6, true);
     const auto path = a.tmp / "相册 1/IMG_0001.JPG";
     std::filesystem::create_directories(a.tmp / "相册 1");
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
 
     auto r = a.send({{"filePath", path}, {"edge", 160}, {"headBytes", 100}});
-    ASSERT_EQ(header_of(r, "Velmora-Status"), "ok") << std::string(reinterpret_cast<const char*>(r.body.data()), r.body.size());
+    ASSERT_EQ(header_of(r, "Velmora-Status"), "ok")
+        << std::string(reinterpret_cast<const char*>(r.body.data()), r.body.size());
     EXPECT_EQ(header_of(r, "Velmora-Bytes-Key"), "data");
     const auto meta = json::parse(fw::percent_decode(header_of(r, "Velmora-Meta")));
-    EXPECT_EQ(meta, (json{{"size", file.size()}, {"width", 480}, {"height", 640}, {"thumbType", "image/jpeg"}, {"headLength", 100}}));
+    EXPECT_EQ(
+        meta,
+        (json{
+            {"size", file.size()}, {"width", 480}, {"height", 640}, {"thumbType", "image/jpeg"}, {"headLength", 100}}));
     ASSERT_GT(r.body.size(), 100u);
     EXPECT_EQ(std::memcmp(r.body.data(), file.data(), 100), 0) << "the head is the file's first bytes";
     EXPECT_TRUE(img::has_signature(r.body.span().subspan(100), img::Format::Jpeg));
@@ -392,18 +406,23 @@ TEST_P(ThumbnailPluginRefuses, WithAClearText) {
     ThumbApp a;
     auto r = a.send(GetParam().args);
     EXPECT_EQ(header_of(r, "Velmora-Status"), "error");
-    const auto text = json::parse(std::string(reinterpret_cast<const char*>(r.body.data()), r.body.size())).get<std::string>();
+    const auto text =
+        json::parse(std::string(reinterpret_cast<const char*>(r.body.data()), r.body.size())).get<std::string>();
     EXPECT_NE(text.find(GetParam().error), std::string::npos) << text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     BadArguments, ThumbnailPluginRefuses,
-    ::testing::Values(ThumbBadCase{"relative", {{"filePath", "a.jpg"}, {"edge", 160}, {"headBytes", 0}}, "must be absolute"},
-                      ThumbBadCase{"missing", {{"filePath", "/nope/a.jpg"}, {"edge", 160}, {"headBytes", 0}}, "cannot open /nope/a.jpg"},
-                      ThumbBadCase{"folder", {{"filePath", "/"}, {"edge", 160}, {"headBytes", 0}}, "not a file"},
-                      ThumbBadCase{"edge0", {{"filePath", "/x.jpg"}, {"edge", 0}, {"headBytes", 0}}, "edge must be 1 to 4096"},
-                      ThumbBadCase{"edgeFraction", {{"filePath", "/x.jpg"}, {"edge", 1.5}, {"headBytes", 0}}, "expected a whole number"},
-                      ThumbBadCase{"headTooBig", {{"filePath", "/x.jpg"}, {"edge", 10}, {"headBytes", 2000000}}, "headBytes must be 0 to"}),
+    ::testing::Values(
+        ThumbBadCase{"relative", {{"filePath", "a.jpg"}, {"edge", 160}, {"headBytes", 0}}, "must be absolute"},
+        ThumbBadCase{
+            "missing", {{"filePath", "/nope/a.jpg"}, {"edge", 160}, {"headBytes", 0}}, "cannot open /nope/a.jpg"},
+        ThumbBadCase{"folder", {{"filePath", "/"}, {"edge", 160}, {"headBytes", 0}}, "not a file"},
+        ThumbBadCase{"edge0", {{"filePath", "/x.jpg"}, {"edge", 0}, {"headBytes", 0}}, "edge must be 1 to 4096"},
+        ThumbBadCase{
+            "edgeFraction", {{"filePath", "/x.jpg"}, {"edge", 1.5}, {"headBytes", 0}}, "expected a whole number"},
+        ThumbBadCase{
+            "headTooBig", {{"filePath", "/x.jpg"}, {"edge", 10}, {"headBytes", 2000000}}, "headBytes must be 0 to"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -65,7 +65,8 @@ TEST(ModelsDir, ReadOnlyExecutableFolderFallsBackAndCreatesNothingThere) {
     open_to_everyone(dir.path());
     const auto exe_dir = dir.path() / "ro";
     fs::create_directories(exe_dir);
-    fs::permissions(exe_dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read | fs::perms::others_exec,
+    fs::permissions(exe_dir,
+                    fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read | fs::perms::others_exec,
                     fs::perm_options::replace);
     const auto reply = run_unprivileged([&] {
         HeadlessApp app;
@@ -207,7 +208,8 @@ TEST_F(DeleteModel, MissingKeyIsAnArgumentError) {
     Call call{app};
     call.run("delete_model_file", json::object());
     EXPECT_EQ(call.error(),
-              "invalid args `fileName` for command `delete_model_file`: command delete_model_file missing required key fileName");
+              "invalid args `fileName` for command `delete_model_file`: command delete_model_file missing required key "
+              "fileName");
 }
 
 TEST(OpenModelFolder, CreatesTheChosenFolderAndOpensIt) {

@@ -52,7 +52,9 @@ public:
         return true;
     }
     /// Wakes pump_until to look at `done` again.
-    void poke() { run_on_main([] {}); }
+    void poke() {
+        run_on_main([] {});
+    }
 
 private:
     void start(std::function<void()> task) {
@@ -151,8 +153,6 @@ inline std::string run_unprivileged(const std::function<std::string()>& check) {
 }
 
 /// Lets the unprivileged user into the test's folders.
-inline void open_to_everyone(const fs::path& p) {
-    fs::permissions(p, fs::perms::all, fs::perm_options::replace);
-}
+inline void open_to_everyone(const fs::path& p) { fs::permissions(p, fs::perms::all, fs::perm_options::replace); }
 
 }  // namespace velmora::test

@@ -27,7 +27,9 @@ namespace {
 using fw::headless::HeadlessApp;
 namespace pp = fw::plugins::posix_path;
 
-std::string body_text(const fw::SchemeReply& r) { return {reinterpret_cast<const char*>(r.body.data()), r.body.size()}; }
+std::string body_text(const fw::SchemeReply& r) {
+    return {reinterpret_cast<const char*>(r.body.data()), r.body.size()};
+}
 
 std::string header(const fw::SchemeReply& r, const std::string& name) {
     for (const auto& [k, v] : r.headers)
@@ -52,8 +54,9 @@ struct App {
         p.home_dir = tmp / "home";
         p.temp_dir = tmp / "tmp";
         for (const auto& d : {*p.desktop_dir, *p.app_data_dir, tmp / "outside", *p.temp_dir}) fs::create_directories(d);
-        for (auto* make : {&fw::plugins::make_dialog_plugin, &fw::plugins::make_fs_plugin, &fw::plugins::make_http_plugin,
-                           &fw::plugins::make_shell_plugin, &fw::plugins::make_updater_plugin})
+        for (auto* make :
+             {&fw::plugins::make_dialog_plugin, &fw::plugins::make_fs_plugin, &fw::plugins::make_http_plugin,
+              &fw::plugins::make_shell_plugin, &fw::plugins::make_updater_plugin})
             app.add_plugin(make());
         for (auto& b : fw::plugins::make_builtin_plugins()) app.add_plugin(std::move(b));
         for (const char* name : {"dialog", "fs", "http", "shell", "updater", "path", "event", "window", "app", "fonts"})
@@ -64,8 +67,9 @@ struct App {
     std::string outside(const std::string& rel) const { return tmp / ("outside/" + rel); }
 
     /// Sends one request; nullopt when the bridge dropped it.
-    std::optional<fw::SchemeReply> send(const std::string& command, const json& args, const std::string& window = "main",
-                                        bool local = true, const std::string& key = "k3y") {
+    std::optional<fw::SchemeReply> send(const std::string& command, const json& args,
+                                        const std::string& window = "main", bool local = true,
+                                        const std::string& key = "k3y") {
         fw::RawIpcRequest r;
         r.uri_path = "/" + fw::percent_encode(command);
         r.headers = {{"velmora-invoke-key", key}, {"content-type", "application/json"}, {"velmora-accept-bytes", "1"}};
@@ -74,7 +78,8 @@ struct App {
         r.window_label = window;
         r.local = local;
         std::optional<fw::SchemeReply> out;
-        if (!bridge.handle(std::move(r), [&out](fw::SchemeReply reply) { out = std::move(reply); })) return std::nullopt;
+        if (!bridge.handle(std::move(r), [&out](fw::SchemeReply reply) { out = std::move(reply); }))
+            return std::nullopt;
         return out;
     }
 
@@ -136,8 +141,8 @@ TEST(PermissionSet, UrlScopeRidesOnTheThreeFetchCommandsAndThePathScopeIsGlobal)
                                     {{"url", "https://raw.example/acct/velmora-update/**"}},
                                     {{"url", "https://site.example/**"}}};
     for (const auto& g : set.grants) {
-        const bool scoped = g.key == "plugin:http|fetch" || g.key == "plugin:http|fetch_read_body" ||
-                            g.key == "plugin:http|fetch_send";
+        const bool scoped =
+            g.key == "plugin:http|fetch" || g.key == "plugin:http|fetch_read_body" || g.key == "plugin:http|fetch_send";
         EXPECT_EQ(g.allow_scope, scoped ? urls : std::vector<json>{}) << g.key;
     }
     ASSERT_EQ(set.global_allow.size(), 1u);
@@ -222,9 +227,9 @@ TEST(AclBridge, AWrongInvokeKeyReachesNoCommand) {
 
 TEST(AclBridge, GrantedCommandsNoPlatformOffersSayNotSupported) {
     App a;
-    for (const auto* cmd : {"plugin:tray|new", "plugin:menu|popup", "plugin:image|new", "plugin:resources|close",
-                            "plugin:updater|check", "plugin:webview|webview_size", "plugin:fs|watch",
-                            "plugin:app|bundle_type"})
+    for (const auto* cmd :
+         {"plugin:tray|new", "plugin:menu|popup", "plugin:image|new", "plugin:resources|close", "plugin:updater|check",
+          "plugin:webview|webview_size", "plugin:fs|watch", "plugin:app|bundle_type"})
         EXPECT_EQ(a.call(cmd), err(std::string(cmd) + " is not supported on this platform")) << cmd;
     // The window plug-in needs the GTK application.
     EXPECT_EQ(a.call("plugin:window|minimize"), err("plugin:window|minimize needs a window system"));
@@ -237,11 +242,13 @@ TEST(FsScope, OutsideTheDesktopAndAppDataNothingIsTouchedUntilTheScopeIsWidened)
     const auto inside = a.desktop("in.txt");
     const auto outside = a.outside("out.txt");
     EXPECT_EQ(a.call("plugin:fs|write_text_file", {{"path", inside}, {"contents", "ok"}}), json());
-    EXPECT_EQ(a.call("plugin:fs|write_text_file", {{"path", outside}, {"contents", "no"}}), err("forbidden path: " + outside));
+    EXPECT_EQ(a.call("plugin:fs|write_text_file", {{"path", outside}, {"contents", "no"}}),
+              err("forbidden path: " + outside));
     EXPECT_FALSE(fs::exists(outside));
     EXPECT_EQ(a.call("plugin:fs|mkdir", {{"path", a.outside("d")}}), err("forbidden path: " + a.outside("d")));
     EXPECT_FALSE(fs::exists(a.outside("d")));
-    EXPECT_EQ(a.call("plugin:fs|copy_file", {{"fromPath", inside}, {"toPath", outside}}), err("forbidden path: " + outside));
+    EXPECT_EQ(a.call("plugin:fs|copy_file", {{"fromPath", inside}, {"toPath", outside}}),
+              err("forbidden path: " + outside));
     EXPECT_FALSE(fs::exists(outside));
     EXPECT_EQ(a.call("plugin:fs|exists", {{"path", outside}}), err("forbidden path: " + outside));
 
@@ -280,12 +287,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         HostilePath{"DotDotOutOfTheDesktop", [](const App& a) { return a.desktop("../../outside/secret.txt"); },
                     "forbidden path: "},
-        HostilePath{"LinkInsideLeadingOut", [](const App& a) { return a.desktop("link/secret.txt"); }, "forbidden path: "},
-        HostilePath{"LinkInsideToANewFile", [](const App& a) { return a.desktop("link/new.txt"); }, "forbidden path: "},
-        HostilePath{"NulByteCutsThePathShort",
-                    [](const App& a) { return a.outside("secret.txt") + std::string(1, '\0') + "/../" + a.desktop("x"); },
+        HostilePath{"LinkInsideLeadingOut", [](const App& a) { return a.desktop("link/secret.txt"); },
                     "forbidden path: "},
-        HostilePath{"RelativePath", [](const App&) { return std::string("outside/secret.txt"); }, "path must be absolute: "},
+        HostilePath{"LinkInsideToANewFile", [](const App& a) { return a.desktop("link/new.txt"); }, "forbidden path: "},
+        HostilePath{
+            "NulByteCutsThePathShort",
+            [](const App& a) { return a.outside("secret.txt") + std::string(1, '\0') + "/../" + a.desktop("x"); },
+            "forbidden path: "},
+        HostilePath{"RelativePath", [](const App&) { return std::string("outside/secret.txt"); },
+                    "path must be absolute: "},
         HostilePath{"SiblingWithTheDesktopAsPrefix",
                     [](const App& a) { return *a.app.paths().desktop_dir + "2/../../outside/secret.txt"; },
                     "forbidden path: "}),
@@ -312,7 +322,8 @@ TEST(FsOps, TextAndBytesRoundTripWithAppend) {
     ASSERT_TRUE(a.bridge.handle(std::move(r), [&](fw::SchemeReply s) { reply = std::move(s); }));
     ASSERT_TRUE(reply);
     EXPECT_EQ(header(*reply, "Velmora-Status"), "ok");
-    EXPECT_EQ(a.call("plugin:fs|read_file", {{"path", a.desktop("b.bin")}}), (json{{"bytes", std::string("\0\xff\x07\0", 4)}}));
+    EXPECT_EQ(a.call("plugin:fs|read_file", {{"path", a.desktop("b.bin")}}),
+              (json{{"bytes", std::string("\0\xff\x07\0", 4)}}));
     // Number arrays work too; a value above 255 is refused and writes nothing.
     EXPECT_EQ(a.call("plugin:fs|write_file", {{"path", a.desktop("c.bin")}, {"data", {1, 2}}}), json());
     EXPECT_EQ(read_text(a.desktop("c.bin")), "\x01\x02");
@@ -386,7 +397,8 @@ TEST(FsOps, FoldersStatRenameCopyRemove) {
     EXPECT_EQ(dirs, (std::map<std::string, bool>{{"b", true}, {"f.txt", false}}));
 
     EXPECT_EQ(a.call("plugin:fs|rename", {{"oldPath", a.desktop("a/f.txt")}, {"newPath", a.desktop("g.txt")}}), json());
-    EXPECT_EQ(a.call("plugin:fs|copy_file", {{"fromPath", a.desktop("g.txt")}, {"toPath", a.desktop("h.txt")}}), json());
+    EXPECT_EQ(a.call("plugin:fs|copy_file", {{"fromPath", a.desktop("g.txt")}, {"toPath", a.desktop("h.txt")}}),
+              json());
     EXPECT_EQ(read_text(a.desktop("h.txt")), "12345");
     EXPECT_EQ(a.call("plugin:fs|exists", {{"path", a.desktop("a/f.txt")}}), json(false));
 
@@ -408,8 +420,9 @@ TEST(FsOps, AppDataIsInScopeAndMissingArgumentsAreNamed) {
     const auto p = *a.app.paths().app_data_dir + "/error-log.txt";
     EXPECT_EQ(a.call("plugin:fs|write_text_file", {{"path", p}, {"contents", "log"}}), json());
     EXPECT_EQ(a.call("plugin:fs|read_text_file", {{"path", p}}), json("log"));
-    EXPECT_EQ(a.call("plugin:fs|read_text_file", json::object()),
-              err("invalid args `path` for command `read_text_file`: command read_text_file missing required key path"));
+    EXPECT_EQ(
+        a.call("plugin:fs|read_text_file", json::object()),
+        err("invalid args `path` for command `read_text_file`: command read_text_file missing required key path"));
 }
 
 // ---- HTTP ----------------------------------------------------------------------
@@ -418,7 +431,9 @@ class Http : public ::testing::Test {
 protected:
     void SetUp() override {
         server.Get("/velmora/velmora-update/raw/master/update.json",
-                   [](const httplib::Request&, httplib::Response& res) { res.set_content(R"({"version":"1.6.0"})", "application/json"); });
+                   [](const httplib::Request&, httplib::Response& res) {
+                       res.set_content(R"({"version":"1.6.0"})", "application/json");
+                   });
         server.Post("/report", [](const httplib::Request& req, httplib::Response& res) {
             res.status = 201;
             res.set_header("X-Seen", req.get_header_value("X-Machine"));
@@ -444,7 +459,8 @@ protected:
     /// fetch + fetch_send + fetch_read_body, as the page's http module does.
     json fetch(App& a, const std::string& url, const std::string& method = "GET", json headers = json::array(),
                std::optional<std::string> body = std::nullopt) {
-        auto rid = a.call("plugin:http|fetch", {{"clientConfig", {{"method", method}, {"url", url}, {"headers", headers}}}});
+        auto rid =
+            a.call("plugin:http|fetch", {{"clientConfig", {{"method", method}, {"url", url}, {"headers", headers}}}});
         if (!rid.is_number()) return rid;
         json send = {{"rid", rid}};
         if (body) send["body"] = std::vector<std::uint8_t>(body->begin(), body->end());
@@ -496,7 +512,8 @@ TEST_F(Http, RedirectsAreFollowedOnlyWhileTheyStayInTheScope) {
 
 TEST_F(Http, HostileRequestsAreRefused) {
     App a(origins());
-    EXPECT_EQ(a.call("plugin:http|fetch", {{"clientConfig", {{"url", origin() + "/"}, {"headers", {{"X-A", "1\r\nHost: evil"}}}}}}),
+    EXPECT_EQ(a.call("plugin:http|fetch",
+                     {{"clientConfig", {{"url", origin() + "/"}, {"headers", {{"X-A", "1\r\nHost: evil"}}}}}}),
               err("invalid args `clientConfig` for command `fetch`: invalid headers"));
     EXPECT_EQ(a.call("plugin:http|fetch", {{"clientConfig", {{"url", origin() + "/"}, {"method", "GET /x HTTP/1.1"}}}}),
               err("invalid HTTP method: GET /X HTTP/1.1"));
@@ -517,7 +534,8 @@ void PrintTo(const UrlCase& c, std::ostream* os) { *os << json(c.url).dump(); }
 class UrlScope : public ::testing::TestWithParam<UrlCase> {};
 
 TEST_P(UrlScope, MatchesByParsedHostPortAndPath) {
-    const auto scope = config::url_access_scope({"https://code.example", "https://raw.example", "https://site.example", "acct"});
+    const auto scope =
+        config::url_access_scope({"https://code.example", "https://raw.example", "https://site.example", "acct"});
     EXPECT_EQ(fw::plugins::url_in_scope(GetParam().url, scope, {}), GetParam().allowed) << GetParam().url;
 }
 
@@ -601,8 +619,10 @@ TEST(DialogPlugin, QuestionsAndChoosersGiveTheScriptedAnswers) {
                   "`warning`, `error`"));
 
     d.push(std::vector<std::string>{"/p/a.JPG", "/p/b.png"});
-    EXPECT_EQ(a.call("plugin:dialog|open", {{"options", {{"multiple", true}, {"filters", {{{"name", "图片"}, {"extensions", {"jpg", "png"}}}}}}}}),
-              json({"/p/a.JPG", "/p/b.png"}));
+    EXPECT_EQ(
+        a.call("plugin:dialog|open",
+               {{"options", {{"multiple", true}, {"filters", {{{"name", "图片"}, {"extensions", {"jpg", "png"}}}}}}}}),
+        json({"/p/a.JPG", "/p/b.png"}));
     d.push(std::vector<std::string>{"/p/a.JPG"});
     EXPECT_EQ(a.call("plugin:dialog|open", {{"options", json::object()}}), json("/p/a.JPG"));
     d.push(std::vector<std::string>{});
@@ -611,8 +631,8 @@ TEST(DialogPlugin, QuestionsAndChoosersGiveTheScriptedAnswers) {
     EXPECT_EQ(a.call("plugin:dialog|save", {{"options", {{"defaultPath", "/p/x.png"}}}}), json("/p/out.png"));
     EXPECT_EQ(a.call("plugin:dialog|save", {{"options", {{"filters", "png"}}}}),
               err("invalid args `options` for command `save`: filters must be an array"));
-    EXPECT_EQ(d.shown(), (std::vector<std::string>{"ask 删除吗？", "ask q", "message done", "open ", "open ", "open ",
-                                                    "save "}));
+    EXPECT_EQ(d.shown(),
+              (std::vector<std::string>{"ask 删除吗？", "ask q", "message done", "open ", "open ", "open ", "save "}));
 }
 
 struct ShellCase {
@@ -651,8 +671,9 @@ TEST(EventPlugin, EmitsToThePagesAndChecksNames) {
     EXPECT_EQ(a.call("plugin:event|emit", {{"event", "vq:reset-init"}, {"payload", {{"n", 1}}}}), json());
     EXPECT_EQ(a.call("plugin:event|emit_to", {{"target", "main"}, {"event", "to-main"}, {"payload", 2}}), json());
     EXPECT_EQ(a.call("plugin:event|emit_to", {{"target", "ghost"}, {"event", "to-ghost"}}), json());
-    EXPECT_EQ(a.call("plugin:event|emit", {{"event", "x\");alert(1);//"}}),
-              err("invalid event name: x\");alert(1);// (only letters, digits, \"-\", \"/\", \":\" and \"_\" are allowed)"));
+    EXPECT_EQ(
+        a.call("plugin:event|emit", {{"event", "x\");alert(1);//"}}),
+        err("invalid event name: x\");alert(1);// (only letters, digits, \"-\", \"/\", \":\" and \"_\" are allowed)"));
     const auto events = a.app.events();
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].name, "vq:reset-init");

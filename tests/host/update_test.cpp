@@ -36,8 +36,8 @@ struct VerifyCase {
     const char* signature;  // fixture file
     // How the package on disk differs from the signed one.
     enum { Same, OneByteChanged, Truncated, Extended } file;
-    const char* key;        // fixture file
-    std::string expected;   // "" for success, else a part of the failure text
+    const char* key;       // fixture file
+    std::string expected;  // "" for success, else a part of the failure text
     friend void PrintTo(const VerifyCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -67,16 +67,16 @@ TEST_P(Verify, AcceptsOnlyTheSignedFileUnderTheRightKey) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fixtures, Verify,
-    testing::Values(VerifyCase{"good", "package.deb.minisig", VerifyCase::Same, "a.pub", ""},
-                    VerifyCase{"good_legacy", "package.deb.legacy.minisig", VerifyCase::Same, "a.pub", ""},
-                    VerifyCase{"bad", "package.deb.minisig", VerifyCase::OneByteChanged, "a.pub", "文件内容与签名不符"},
-                    VerifyCase{"bad_legacy", "package.deb.legacy.minisig", VerifyCase::OneByteChanged, "a.pub",
-                               "文件内容与签名不符"},
-                    VerifyCase{"truncated", "package.deb.minisig", VerifyCase::Truncated, "a.pub", "文件内容与签名不符"},
-                    VerifyCase{"extended", "package.deb.minisig", VerifyCase::Extended, "a.pub", "文件内容与签名不符"},
-                    VerifyCase{"wrong_key", "package.deb.other-key.minisig", VerifyCase::Same, "a.pub", "更新密钥"},
-                    VerifyCase{"signed_by_a_checked_with_b", "package.deb.minisig", VerifyCase::Same, "b.pub",
-                               "更新密钥"}),
+    testing::Values(
+        VerifyCase{"good", "package.deb.minisig", VerifyCase::Same, "a.pub", ""},
+        VerifyCase{"good_legacy", "package.deb.legacy.minisig", VerifyCase::Same, "a.pub", ""},
+        VerifyCase{"bad", "package.deb.minisig", VerifyCase::OneByteChanged, "a.pub", "文件内容与签名不符"},
+        VerifyCase{"bad_legacy", "package.deb.legacy.minisig", VerifyCase::OneByteChanged, "a.pub",
+                   "文件内容与签名不符"},
+        VerifyCase{"truncated", "package.deb.minisig", VerifyCase::Truncated, "a.pub", "文件内容与签名不符"},
+        VerifyCase{"extended", "package.deb.minisig", VerifyCase::Extended, "a.pub", "文件内容与签名不符"},
+        VerifyCase{"wrong_key", "package.deb.other-key.minisig", VerifyCase::Same, "a.pub", "更新密钥"},
+        VerifyCase{"signed_by_a_checked_with_b", "package.deb.minisig", VerifyCase::Same, "b.pub", "更新密钥"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Verify, AnAlteredTrustedCommentFails) {
@@ -131,11 +131,14 @@ TEST(MinisignText, KeyFileItsBase64AndTheBareLineReadAlike) {
 
 class BadSignatureText : public testing::TestWithParam<std::string> {};
 TEST_P(BadSignatureText, IsRefused) { EXPECT_FALSE(host::parse_minisign_signature(GetParam())); }
-INSTANTIATE_TEST_SUITE_P(Texts, BadSignatureText,
-                         testing::Values("", "   ", "not a signature", "untrusted comment: x\nAAAA\ntrusted comment: y\nAAAA",
-                                         "dW50cnVzdGVkIGNvbW1lbnQ6IHg=", std::string("untrusted comment: x\n") +
-                                             "RUR5e7ydAycOtaMH7ZWIU/IyUs4saYtiicVLAGEGvnR+9CpyKJAYbclVD1OOVUBh/qfYY9IZP5VpIqWcpuiDx72yEWg1XgauxQU=\n"
-                                             "no trusted line\nAAAA"));
+INSTANTIATE_TEST_SUITE_P(
+    Texts, BadSignatureText,
+    testing::Values(
+        "", "   ", "not a signature", "untrusted comment: x\nAAAA\ntrusted comment: y\nAAAA",
+        "dW50cnVzdGVkIGNvbW1lbnQ6IHg=",
+        std::string("untrusted comment: x\n") +
+            "RUR5e7ydAycOtaMH7ZWIU/IyUs4saYtiicVLAGEGvnR+9CpyKJAYbclVD1OOVUBh/qfYY9IZP5VpIqWcpuiDx72yEWg1XgauxQU=\n"
+            "no trusted line\nAAAA"));
 
 TEST(MinisignText, SignatureFileAndItsBase64ReadAlike) {
     const std::string file = fixture("package.deb.minisig");
@@ -159,26 +162,33 @@ constexpr bool kLoopbackHttp = false;
 
 class InstallerName : public testing::TestWithParam<NameCase> {};
 TEST_P(InstallerName, FollowsTheRule) { EXPECT_EQ(host::is_safe_installer_name(GetParam().first), GetParam().second); }
-INSTANTIATE_TEST_SUITE_P(
-    Names, InstallerName,
-    testing::ValuesIn(std::vector<NameCase>{{"Velmora_1.6.0_amd64.deb", true}, {"Velmora 1.6.deb", true},
-                                            {"update.deb", true}, {"", false}, {".hidden.deb", false}, {"..", false},
-                                            {"a..b.deb", false}, {"../x.deb", false}, {"sub/x.deb", false},
-                                            {"a\\b.deb", false}, {std::string("a\0b.deb", 7), false}}));
+INSTANTIATE_TEST_SUITE_P(Names, InstallerName,
+                         testing::ValuesIn(std::vector<NameCase>{{"Velmora_1.6.0_amd64.deb", true},
+                                                                 {"Velmora 1.6.deb", true},
+                                                                 {"update.deb", true},
+                                                                 {"", false},
+                                                                 {".hidden.deb", false},
+                                                                 {"..", false},
+                                                                 {"a..b.deb", false},
+                                                                 {"../x.deb", false},
+                                                                 {"sub/x.deb", false},
+                                                                 {"a\\b.deb", false},
+                                                                 {std::string("a\0b.deb", 7), false}}));
 
 class UpdateUrl : public testing::TestWithParam<NameCase> {};
-TEST_P(UpdateUrl, OnlyHttpsOrTheTestLoopback) { EXPECT_EQ(host::is_allowed_update_url(GetParam().first), GetParam().second); }
-INSTANTIATE_TEST_SUITE_P(
-    Urls, UpdateUrl,
-    testing::ValuesIn(std::vector<NameCase>{{"https://dl.velmora.app/v/a.deb", true},
-                                            {"HTTPS://dl.velmora.app/a.deb", true},
-                                            {"http://dl.velmora.app/a.deb", false},
-                                            {"ftp://dl.velmora.app/a.deb", false},
-                                            {"file:///etc/passwd", false},
-                                            {"not a url", false},
-                                            {"http://127.0.0.1.evil.example/a.deb", false},
-                                            {"http://127.0.0.1:8080/a.deb", kLoopbackHttp},
-                                            {"http://localhost:1/a.deb", kLoopbackHttp}}));
+TEST_P(UpdateUrl, OnlyHttpsOrTheTestLoopback) {
+    EXPECT_EQ(host::is_allowed_update_url(GetParam().first), GetParam().second);
+}
+INSTANTIATE_TEST_SUITE_P(Urls, UpdateUrl,
+                         testing::ValuesIn(std::vector<NameCase>{{"https://dl.velmora.app/v/a.deb", true},
+                                                                 {"HTTPS://dl.velmora.app/a.deb", true},
+                                                                 {"http://dl.velmora.app/a.deb", false},
+                                                                 {"ftp://dl.velmora.app/a.deb", false},
+                                                                 {"file:///etc/passwd", false},
+                                                                 {"not a url", false},
+                                                                 {"http://127.0.0.1.evil.example/a.deb", false},
+                                                                 {"http://127.0.0.1:8080/a.deb", kLoopbackHttp},
+                                                                 {"http://localhost:1/a.deb", kLoopbackHttp}}));
 
 // ---- the commands --------------------------------------------------------------------
 
@@ -217,7 +227,8 @@ protected:
 
 TEST_F(UpdateCommands, AGoodPackageIsKeptWithProgressEvents) {
     Call call{app};
-    call.run("download_update", {{"url", url("/pkg/Velmora.deb")}, {"signature", good_sig}, {"destPath", dest("Velmora.deb")}});
+    call.run("download_update",
+             {{"url", url("/pkg/Velmora.deb")}, {"signature", good_sig}, {"destPath", dest("Velmora.deb")}});
     ASSERT_TRUE(call.ok()) << call.error();
     EXPECT_EQ(call.value(), fixture("package.deb").size());
     EXPECT_EQ(read_text(dest("Velmora.deb")), fixture("package.deb"));
@@ -230,7 +241,8 @@ TEST_F(UpdateCommands, AGoodPackageIsKeptWithProgressEvents) {
 
 TEST_F(UpdateCommands, AMismatchDeletesTheFileAndSaysWhy) {
     Call call{app};
-    call.run("download_update", {{"url", url("/pkg/tampered.deb")}, {"signature", good_sig}, {"destPath", dest("t.deb")}});
+    call.run("download_update",
+             {{"url", url("/pkg/tampered.deb")}, {"signature", good_sig}, {"destPath", dest("t.deb")}});
     ASSERT_FALSE(call.ok());
     EXPECT_NE(call.error().find("安装包签名校验失败"), std::string::npos) << call.error();
     EXPECT_FALSE(fs::exists(dest("t.deb")));
@@ -238,7 +250,8 @@ TEST_F(UpdateCommands, AMismatchDeletesTheFileAndSaysWhy) {
 
 TEST_F(UpdateCommands, AFailedDownloadLeavesNothing) {
     Call call{app};
-    call.run("download_update", {{"url", url("/pkg/missing.deb")}, {"signature", good_sig}, {"destPath", dest("m.deb")}});
+    call.run("download_update",
+             {{"url", url("/pkg/missing.deb")}, {"signature", good_sig}, {"destPath", dest("m.deb")}});
     EXPECT_EQ(call.error(), "下载失败，HTTP 状态码 404");
     EXPECT_FALSE(fs::exists(dest("m.deb")));
 }
@@ -307,15 +320,15 @@ TEST_P(RefusedBeforeDownload, WritesNothing) {
     EXPECT_FALSE(fs::exists(data.path() / "x.deb"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RefusedBeforeDownload,
-    testing::Values(RefusedCase{"outside_updates", "", "good", "/x.deb", "非法的安装包路径"},
-                    RefusedCase{"climbs_out", "", "good", "/updates/../x.deb", "非法的安装包路径"},
-                    RefusedCase{"hidden", "", "good", "/updates/.x.deb", "非法的安装包路径"},
-                    RefusedCase{"subfolder", "", "good", "/updates/a/x.deb", "非法的安装包路径"},
-                    RefusedCase{"no_signature", "", "", "/updates/x.deb", "缺少安装包签名"},
-                    RefusedCase{"plain_http", "http://dl.velmora.app/x.deb", "good", "/updates/x.deb", "https"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, RefusedBeforeDownload,
+                         testing::Values(RefusedCase{"outside_updates", "", "good", "/x.deb", "非法的安装包路径"},
+                                         RefusedCase{"climbs_out", "", "good", "/updates/../x.deb", "非法的安装包路径"},
+                                         RefusedCase{"hidden", "", "good", "/updates/.x.deb", "非法的安装包路径"},
+                                         RefusedCase{"subfolder", "", "good", "/updates/a/x.deb", "非法的安装包路径"},
+                                         RefusedCase{"no_signature", "", "", "/updates/x.deb", "缺少安装包签名"},
+                                         RefusedCase{"plain_http", "http://dl.velmora.app/x.deb", "good",
+                                                     "/updates/x.deb", "https"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UpdateCommands, WithoutABuiltInKeyNothingIsDownloaded) {
     ScopedEnv no_key{"VELMORA_TEST_UPDATE_PUBKEY", ""};
@@ -323,7 +336,8 @@ TEST_F(UpdateCommands, WithoutABuiltInKeyNothingIsDownloaded) {
     settings.run("get_remote_settings", json::object());
     ASSERT_TRUE(settings.ok());
     EXPECT_EQ(settings.value()["canInstallUpdates"], false);
-    call.run("download_update", {{"url", url("/pkg/Velmora.deb")}, {"signature", good_sig}, {"destPath", dest("x.deb")}});
+    call.run("download_update",
+             {{"url", url("/pkg/Velmora.deb")}, {"signature", good_sig}, {"destPath", dest("x.deb")}});
     EXPECT_NE(call.error().find("未内置更新签名公钥"), std::string::npos) << call.error();
     EXPECT_FALSE(fs::exists(dest("x.deb")));
 }

@@ -54,8 +54,9 @@ std::string uri_path_of(const char* uri) {
 void finish_scheme_request(WebKitURISchemeRequest* request, const SchemeReply& reply) {
     // The GBytes keeps the reply's storage alive until WebKit has read it.
     auto* keep = new Bytes(reply.body);
-    GBytes* bytes = g_bytes_new_with_free_func(keep->data() ? keep->data() : reinterpret_cast<const std::uint8_t*>(""),
-                                               keep->size(), [](gpointer p) { delete static_cast<Bytes*>(p); }, keep);
+    GBytes* bytes = g_bytes_new_with_free_func(
+        keep->data() ? keep->data() : reinterpret_cast<const std::uint8_t*>(""), keep->size(),
+        [](gpointer p) { delete static_cast<Bytes*>(p); }, keep);
     auto stream = adopt(g_memory_input_stream_new_from_bytes(bytes));
     g_bytes_unref(bytes);
     auto response = adopt(webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(reply.body.size())));
@@ -147,8 +148,10 @@ private:
 AppPaths resolve_app_paths(const std::string& identifier) {
     namespace fs = std::filesystem;
     AppPaths p;
-    if (const char* data = g_get_user_data_dir(); data && *data) p.app_data_dir = (fs::path(data) / identifier).string();
-    if (const char* cache = g_get_user_cache_dir(); cache && *cache) p.cache_dir = (fs::path(cache) / identifier).string();
+    if (const char* data = g_get_user_data_dir(); data && *data)
+        p.app_data_dir = (fs::path(data) / identifier).string();
+    if (const char* cache = g_get_user_cache_dir(); cache && *cache)
+        p.cache_dir = (fs::path(cache) / identifier).string();
     if (const char* config = g_get_user_config_dir(); config && *config)
         p.config_dir = (fs::path(config) / identifier).string();
     if (const char* home = g_get_home_dir(); home && *home) p.home_dir = home;
@@ -269,7 +272,7 @@ void GtkApp::handle_app_scheme(WebKitURISchemeRequest* request) {
         if (!disk_image_name_allowed(*path))
             return finish_scheme_request(request, text_reply(404, kAppOrigin, "not an image file", configured));
         auto held = std::shared_ptr<WebKitURISchemeRequest>(retain(request).release(),
-                                                           [](WebKitURISchemeRequest* r) { g_object_unref(r); });
+                                                            [](WebKitURISchemeRequest* r) { g_object_unref(r); });
         runtime_.spawn([this, held, path = *path, configured] {
             auto reply = serve_disk_image(path, configured, kAppOrigin);
             runtime_.run_on_main([held, reply = std::move(reply)] { finish_scheme_request(held.get(), reply); });
@@ -306,9 +309,10 @@ void GtkApp::handle_ipc_scheme(WebKitURISchemeRequest* request) {
         raw.body = read_request_body(request, content_length);
 
     auto held = retain(request);
-    const bool accepted = bridge_->handle(std::move(raw), [held = std::shared_ptr<WebKitURISchemeRequest>(
-                                                               held.release(), [](WebKitURISchemeRequest* r) { g_object_unref(r); })](
-                                                              SchemeReply reply) { finish_scheme_request(held.get(), reply); });
+    const bool accepted = bridge_->handle(
+        std::move(raw), [held = std::shared_ptr<WebKitURISchemeRequest>(held.release(), [](WebKitURISchemeRequest* r) {
+                             g_object_unref(r);
+                         })](SchemeReply reply) { finish_scheme_request(held.get(), reply); });
     if (!accepted) {
         // A request without the launch's key reaches no command; the fetch
         // simply fails.
@@ -385,9 +389,8 @@ Status GtkApp::create_window(const WindowSettings& s) {
     WebKitUserContentManager* ucm = webkit_user_content_manager_new();
     const char* allow[] = {"app://localhost/*", nullptr};
     auto add_script = [&](const std::string& source) {
-        WebKitUserScript* script = webkit_user_script_new(
-            source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
-            allow, nullptr);
+        WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                          WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow, nullptr);
         webkit_user_content_manager_add_script(ucm, script);
         webkit_user_script_unref(script);
     };
@@ -420,7 +423,7 @@ Status GtkApp::create_window(const WindowSettings& s) {
     // drop zone, or any link, must not replace the interface.
     g_signal_connect(view, "decide-policy",
                      G_CALLBACK((+[](WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                                    gpointer) -> gboolean {
+                                     gpointer) -> gboolean {
                          if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
                          auto* nav = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
                          WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(nav);
@@ -489,14 +492,15 @@ Result<int> GtkApp::run() {
     bridge_ = std::make_unique<Bridge>(*this, invoke_key_, kAppOrigin, handler_);
 
     for (auto& p : plugins_)
-        if (auto st = p->initialize(*this); !st) return error("plug-in " + p->name() + " failed to initialise: " + st.error_text());
+        if (auto st = p->initialize(*this); !st)
+            return error("plug-in " + p->name() + " failed to initialise: " + st.error_text());
 
     namespace fs = std::filesystem;
     const auto base = paths_.app_data_dir.value_or((fs::path(g_get_tmp_dir()) / ctx_.settings.identifier).string());
     const auto cache = paths_.cache_dir.value_or(base + "/cache");
-    WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
-        "base-data-directory", (fs::path(base) / "webview").c_str(), "base-cache-directory",
-        (fs::path(cache) / "webview").c_str(), nullptr);
+    WebKitWebsiteDataManager* data =
+        webkit_website_data_manager_new("base-data-directory", (fs::path(base) / "webview").c_str(),
+                                        "base-cache-directory", (fs::path(cache) / "webview").c_str(), nullptr);
     web_context_ = webkit_web_context_new_with_website_data_manager(data);
     g_object_unref(data);
     webkit_web_context_set_automation_allowed(web_context_, automation_);

@@ -16,9 +16,8 @@ namespace {
 using webext::BodyKind;
 
 void reply_refused(WebKitUserMessage* message, const std::string& reason) {
-    webkit_user_message_send_reply(message,
-                                   webkit_user_message_new(webext::kMsgRefused, g_variant_new(webext::kRefusedType,
-                                                                                              reason.c_str())));
+    webkit_user_message_send_reply(
+        message, webkit_user_message_new(webext::kMsgRefused, g_variant_new(webext::kRefusedType, reason.c_str())));
 }
 
 /// The bytes of an "ay" child, kept alive by the variant itself.
@@ -96,13 +95,13 @@ void BytesChannel::attach(WebKitWebView* view, const std::string& window_label) 
     c.label = window_label;
     c.message_handler = g_signal_connect(view, "user-message-received", G_CALLBACK(&on_view_message), this);
     // A crashed page never releases its replies.
-    c.terminated_handler = g_signal_connect(
-        view, "web-process-terminated",
-        G_CALLBACK((+[](WebKitWebView* v, WebKitWebProcessTerminationReason, gpointer self) {
-            auto& clients = static_cast<BytesChannel*>(self)->clients_;
-            if (auto it = clients.find(v); it != clients.end()) it->second.unreleased.clear();
-        })),
-        this);
+    c.terminated_handler =
+        g_signal_connect(view, "web-process-terminated",
+                         G_CALLBACK((+[](WebKitWebView* v, WebKitWebProcessTerminationReason, gpointer self) {
+                             auto& clients = static_cast<BytesChannel*>(self)->clients_;
+                             if (auto it = clients.find(v); it != clients.end()) it->second.unreleased.clear();
+                         })),
+                         this);
     c.destroy_handler = g_signal_connect(view, "destroy", G_CALLBACK((+[](GtkWidget* w, gpointer self) {
                                              static_cast<BytesChannel*>(self)->detach(WEBKIT_WEB_VIEW(w));
                                          })),
@@ -145,13 +144,15 @@ gboolean BytesChannel::on_context_message(WebKitWebContext*, WebKitUserMessage* 
 void BytesChannel::handle_hello(WebKitUserMessage* message) {
     if (arena_->size() == 0) {
         webkit_user_message_send_reply(
-            message, webkit_user_message_new(webext::kMsgArena, g_variant_new(webext::kArenaType, guint64{0}, guint64{0})));
+            message,
+            webkit_user_message_new(webext::kMsgArena, g_variant_new(webext::kArenaType, guint64{0}, guint64{0})));
         return;
     }
     auto fds = adopt(g_unix_fd_list_new());
     if (g_unix_fd_list_append(fds.get(), arena_->fd(), nullptr) < 0) {
         webkit_user_message_send_reply(
-            message, webkit_user_message_new(webext::kMsgArena, g_variant_new(webext::kArenaType, guint64{0}, guint64{0})));
+            message,
+            webkit_user_message_new(webext::kMsgArena, g_variant_new(webext::kArenaType, guint64{0}, guint64{0})));
         return;
     }
     auto* params = g_variant_new(webext::kArenaType, static_cast<guint64>(arena_->upload_zone()),
@@ -229,8 +230,8 @@ void BytesChannel::handle_invoke(WebKitWebView* view, WebKitUserMessage* message
                 if (!clients_.count(view)) return;
                 webkit_web_view_send_message_to_page(
                     view,
-                    webkit_user_message_new(webext::kMsgExpect, g_variant_new(webext::kExpectType, call_id,
-                                                                              static_cast<guint64>(size))),
+                    webkit_user_message_new(webext::kMsgExpect,
+                                            g_variant_new(webext::kExpectType, call_id, static_cast<guint64>(size))),
                     nullptr, nullptr, nullptr);
             });
         }

@@ -51,7 +51,8 @@ Result<ClipboardPixels> to_rgba(GdkPixbuf* decoded) {
     if (gdk_pixbuf_get_bits_per_sample(decoded) != 8 || gdk_pixbuf_get_colorspace(decoded) != GDK_COLORSPACE_RGB)
         return error("unsupported pixel layout");
     // Images without alpha get an opaque one: the reply is always RGBA.
-    auto pixbuf = gdk_pixbuf_get_has_alpha(decoded) ? retain(decoded) : adopt(gdk_pixbuf_add_alpha(decoded, FALSE, 0, 0, 0));
+    auto pixbuf =
+        gdk_pixbuf_get_has_alpha(decoded) ? retain(decoded) : adopt(gdk_pixbuf_add_alpha(decoded, FALSE, 0, 0, 0));
     if (!pixbuf || gdk_pixbuf_get_n_channels(pixbuf.get()) != 4) return error("unsupported pixel layout");
     ClipboardPixels out;
     out.width = gdk_pixbuf_get_width(pixbuf.get());
@@ -61,7 +62,8 @@ Result<ClipboardPixels> to_rgba(GdkPixbuf* decoded) {
     const guint8* src = gdk_pixbuf_read_pixels(pixbuf.get());
     out.rgba.resize(row * static_cast<std::size_t>(out.height));
     for (int y = 0; y < out.height; ++y)
-        std::memcpy(out.rgba.data() + row * static_cast<std::size_t>(y), src + stride * static_cast<std::size_t>(y), row);
+        std::memcpy(out.rgba.data() + row * static_cast<std::size_t>(y), src + stride * static_cast<std::size_t>(y),
+                    row);
     return out;
 }
 
@@ -72,8 +74,8 @@ Result<std::optional<ClipboardPixels>> decode(const std::string& mime, GtkSelect
     auto loader = adopt(gdk_pixbuf_loader_new_with_mime_type(mime.c_str(), &raw));
     gerror_ptr err(raw);
     if (!loader) return error(err ? err->message : "no decoder for " + mime);
-    const bool written = gdk_pixbuf_loader_write(loader.get(), gtk_selection_data_get_data(data),
-                                                 static_cast<gsize>(length), &raw);
+    const bool written =
+        gdk_pixbuf_loader_write(loader.get(), gtk_selection_data_get_data(data), static_cast<gsize>(length), &raw);
     err.reset(raw);
     // Close even after a failed write, or the loader complains when freed.
     GError* close_error = nullptr;

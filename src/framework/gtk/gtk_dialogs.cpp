@@ -35,9 +35,12 @@ std::string gtk_text(const char* label) {
 
 GtkMessageType message_type(MessageKind kind) {
     switch (kind) {
-        case MessageKind::Warning: return GTK_MESSAGE_WARNING;
-        case MessageKind::Error: return GTK_MESSAGE_ERROR;
-        case MessageKind::Info: break;
+        case MessageKind::Warning:
+            return GTK_MESSAGE_WARNING;
+        case MessageKind::Error:
+            return GTK_MESSAGE_ERROR;
+        case MessageKind::Info:
+            break;
     }
     return GTK_MESSAGE_INFO;
 }
@@ -142,9 +145,9 @@ public:
         const auto action = o.directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN;
         GtkWindow* parent = o.attach_to_main ? app_.gtk_window("main") : nullptr;
         const auto accept = gtk_text(o.directory ? "_Select" : "_Open");
-        GtkWidget* d = gtk_file_chooser_dialog_new(title_or_default(o.title).c_str(), parent, action,
-                                                   gtk_text("_Cancel").c_str(), GTK_RESPONSE_CANCEL, accept.c_str(),
-                                                   GTK_RESPONSE_ACCEPT, nullptr);
+        GtkWidget* d =
+            gtk_file_chooser_dialog_new(title_or_default(o.title).c_str(), parent, action, gtk_text("_Cancel").c_str(),
+                                        GTK_RESPONSE_CANCEL, accept.c_str(), GTK_RESPONSE_ACCEPT, nullptr);
         auto* chooser = GTK_FILE_CHOOSER(d);
         gtk_file_chooser_set_local_only(chooser, TRUE);
         gtk_file_chooser_set_select_multiple(chooser, o.multiple);
@@ -164,10 +167,9 @@ public:
     void save(SaveDialogOptions o, std::function<void(Path)> done) override {
         assert_main_thread(app_.runtime(), "Dialogs::save");
         GtkWindow* parent = app_.gtk_window("main");
-        GtkWidget* d = gtk_file_chooser_dialog_new(title_or_default(o.title).c_str(), parent,
-                                                   GTK_FILE_CHOOSER_ACTION_SAVE, gtk_text("_Cancel").c_str(),
-                                                   GTK_RESPONSE_CANCEL, gtk_text("_Save").c_str(), GTK_RESPONSE_ACCEPT,
-                                                   nullptr);
+        GtkWidget* d = gtk_file_chooser_dialog_new(
+            title_or_default(o.title).c_str(), parent, GTK_FILE_CHOOSER_ACTION_SAVE, gtk_text("_Cancel").c_str(),
+            GTK_RESPONSE_CANCEL, gtk_text("_Save").c_str(), GTK_RESPONSE_ACCEPT, nullptr);
         auto* chooser = GTK_FILE_CHOOSER(d);
         gtk_file_chooser_set_local_only(chooser, TRUE);
         gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
@@ -192,7 +194,8 @@ public:
         GtkWidget* d = message_dialog(o);
         gtk_dialog_add_button(GTK_DIALOG(d), gtk_text(o.ok_label ? o.ok_label->c_str() : "_OK").c_str(),
                               GTK_RESPONSE_OK);
-        Pending<bool>::attach(d, [done = std::move(done)](bool) { done(); }, false, &read_ok);
+        Pending<bool>::attach(
+            d, [done = std::move(done)](bool) { done(); }, false, &read_ok);
         gtk_window_present(GTK_WINDOW(d));
     }
 
@@ -308,8 +311,8 @@ private:
         }
         shown["kind"] = kind;
         shown["outcome"] = outcome;
-        std::ofstream(script_ + ".log", std::ios::app) << shown.dump(-1, ' ', false, json::error_handler_t::replace)
-                                                       << "\n";
+        std::ofstream(script_ + ".log", std::ios::app)
+            << shown.dump(-1, ' ', false, json::error_handler_t::replace) << "\n";
         return answer;
     }
 

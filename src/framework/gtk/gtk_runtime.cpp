@@ -14,7 +14,8 @@ std::size_t cores() { return usable_cores(); }
 
 // Blocking work (clipboard waits, pickers) must not starve task commands, so
 // it gets a larger pool of its own.
-GtkRuntime::GtkRuntime() : main_id_(std::this_thread::get_id()), workers_(cores()), blocking_(std::max<std::size_t>(16, cores() * 2)) {}
+GtkRuntime::GtkRuntime()
+    : main_id_(std::this_thread::get_id()), workers_(cores()), blocking_(std::max<std::size_t>(16, cores() * 2)) {}
 
 GtkRuntime::~GtkRuntime() { shutdown(); }
 

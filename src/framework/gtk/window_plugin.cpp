@@ -28,11 +28,12 @@ json monitor_json(GdkMonitor* m) {
     gdk_monitor_get_geometry(m, &g);
     gdk_monitor_get_workarea(m, &wa);
     const char* model = gdk_monitor_get_model(m);
-    return {{"name", model ? json(model) : json(nullptr)},
-            {"size", size_json(g.width * s, g.height * s)},
-            {"position", pos_json(g.x * s, g.y * s)},
-            {"workArea", {{"size", size_json(wa.width * s, wa.height * s)}, {"position", pos_json(wa.x * s, wa.y * s)}}},
-            {"scaleFactor", s}};
+    return {
+        {"name", model ? json(model) : json(nullptr)},
+        {"size", size_json(g.width * s, g.height * s)},
+        {"position", pos_json(g.x * s, g.y * s)},
+        {"workArea", {{"size", size_json(wa.width * s, wa.height * s)}, {"position", pos_json(wa.x * s, wa.y * s)}}},
+        {"scaleFactor", s}};
 }
 
 GdkWindowState state_of(GtkWindow* w) {
@@ -108,8 +109,7 @@ public:
 private:
     const WindowSettings* settings(const std::string& label) const { return app_->context().window(label); }
 
-    Result<json> run(GtkApp& g, const std::string& label, GtkWindow* w, const std::string& cmd,
-                     const json& args) {
+    Result<json> run(GtkApp& g, const std::string& label, GtkWindow* w, const std::string& cmd, const json& args) {
         GtkWidget* widget = GTK_WIDGET(w);
         const int scale = gtk_widget_get_scale_factor(widget);
         const auto state = state_of(w);
@@ -134,8 +134,9 @@ private:
             const json* value = find_key(args, "value");
             auto v = value ? logical_pair(*value, size ? "width" : "x", size ? "height" : "y", scale) : std::nullopt;
             if (!v)
-                return error(invalid_args("value", cmd, size ? "expected {type: \"Logical\"|\"Physical\", width, height}"
-                                                             : "expected {type: \"Logical\"|\"Physical\", x, y}"));
+                return error(invalid_args("value", cmd,
+                                          size ? "expected {type: \"Logical\"|\"Physical\", width, height}"
+                                               : "expected {type: \"Logical\"|\"Physical\", x, y}"));
             if (size) {
                 if (v->first < 1 || v->second < 1 || v->first > 1e5 || v->second > 1e5)
                     return error(invalid_args("value", cmd, "the size is out of range"));
@@ -194,7 +195,8 @@ private:
         if (cmd == "available_monitors") {
             GdkDisplay* d = gtk_widget_get_display(widget);
             json out = json::array();
-            for (int i = 0; i < gdk_display_get_n_monitors(d); ++i) out.push_back(monitor_json(gdk_display_get_monitor(d, i)));
+            for (int i = 0; i < gdk_display_get_n_monitors(d); ++i)
+                out.push_back(monitor_json(gdk_display_get_monitor(d, i)));
             return out;
         }
         if (cmd == "monitor_from_point") {
@@ -202,7 +204,8 @@ private:
             auto y = number_arg(args, "y", cmd);
             if (!x || !y) return error(!x ? x.error_text() : y.error_text());
             GdkDisplay* d = gtk_widget_get_display(widget);
-            return monitor_json(gdk_display_get_monitor_at_point(d, static_cast<int>(*x / scale), static_cast<int>(*y / scale)));
+            return monitor_json(
+                gdk_display_get_monitor_at_point(d, static_cast<int>(*x / scale), static_cast<int>(*y / scale)));
         }
         if (cmd == "cursor_position") {
             GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gtk_widget_get_display(widget)));
@@ -264,7 +267,8 @@ private:
                                  return FALSE;
                              }),
                              data);
-            g_signal_connect(w, "window-state-event", G_CALLBACK(+[](GtkWindow*, GdkEventWindowState* e, gpointer p) -> gboolean {
+            g_signal_connect(w, "window-state-event",
+                             G_CALLBACK(+[](GtkWindow*, GdkEventWindowState* e, gpointer p) -> gboolean {
                                  // Maximising to the size the window already has
                                  // changes no size: the title bar still needs to know.
                                  constexpr auto kShape = GDK_WINDOW_STATE_MAXIMIZED | GDK_WINDOW_STATE_FULLSCREEN |
@@ -276,8 +280,9 @@ private:
                              data);
             g_signal_connect(w, "notify::is-active", G_CALLBACK((+[](GtkWindow* win, GParamSpec*, gpointer p) {
                                  auto* d = static_cast<Watched*>(p);
-                                 d->plugin->app_->emit("window:focus-changed",
-                                                       {{"label", d->label}, {"focused", static_cast<bool>(gtk_window_is_active(win))}});
+                                 d->plugin->app_->emit(
+                                     "window:focus-changed",
+                                     {{"label", d->label}, {"focused", static_cast<bool>(gtk_window_is_active(win))}});
                              })),
                              data);
             g_signal_connect(w, "notify::scale-factor", G_CALLBACK((+[](GtkWindow* win, GParamSpec*, gpointer p) {
@@ -285,9 +290,10 @@ private:
                                  const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(win));
                                  int width = 0, height = 0;
                                  gtk_window_get_size(win, &width, &height);
-                                 d->plugin->app_->emit("window:scale-changed", {{"label", d->label},
-                                                                               {"scaleFactor", scale},
-                                                                               {"size", size_json(width * scale, height * scale)}});
+                                 d->plugin->app_->emit("window:scale-changed",
+                                                       {{"label", d->label},
+                                                        {"scaleFactor", scale},
+                                                        {"size", size_json(width * scale, height * scale)}});
                              })),
                              data);
         }

@@ -10,13 +10,15 @@ std::optional<ScriptedDialogs::Answer> ScriptedDialogs::next() {
     return a;
 }
 
-void ScriptedDialogs::open(OpenDialogOptions options, std::function<void(std::optional<std::vector<std::string>>)> done) {
+void ScriptedDialogs::open(OpenDialogOptions options,
+                           std::function<void(std::optional<std::vector<std::string>>)> done) {
     {
         std::lock_guard lock(mu_);
         shown_.push_back("open " + options.title);
     }
     auto a = next();
-    if (a && std::holds_alternative<std::vector<std::string>>(*a) && !std::get<0>(*a).empty()) return done(std::get<0>(*a));
+    if (a && std::holds_alternative<std::vector<std::string>>(*a) && !std::get<0>(*a).empty())
+        return done(std::get<0>(*a));
     done(std::nullopt);
 }
 

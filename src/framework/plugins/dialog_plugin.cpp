@@ -38,7 +38,8 @@ Result<MessageKind> kind_of(const json& args, const std::string& cmd) {
     if (!*kind || **kind == "info") return MessageKind::Info;
     if (**kind == "warning") return MessageKind::Warning;
     if (**kind == "error") return MessageKind::Error;
-    return error(invalid_args("kind", cmd, "unknown variant `" + **kind + "`, expected one of `info`, `warning`, `error`"));
+    return error(
+        invalid_args("kind", cmd, "unknown variant `" + **kind + "`, expected one of `info`, `warning`, `error`"));
 }
 
 Result<MessageOptions> message_options(const json& args, const std::string& cmd, const std::string& default_ok,
@@ -119,9 +120,9 @@ public:
             auto directory = bool_arg(opts, "directory", command, false);
             auto def = optional_string_arg(opts, "defaultPath", command);
             if (!title || !filters || !multiple || !directory || !def)
-                return r.reject(!title ? title.error_text()
-                                : !filters ? filters.error_text()
-                                : !multiple ? multiple.error_text()
+                return r.reject(!title       ? title.error_text()
+                                : !filters   ? filters.error_text()
+                                : !multiple  ? multiple.error_text()
                                 : !directory ? directory.error_text()
                                              : def.error_text());
             o.title = title->value_or("");

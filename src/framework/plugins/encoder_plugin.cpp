@@ -74,7 +74,8 @@ Result<std::int64_t> whole_number_arg(const json& args, const std::string& key, 
     if (!v) return error(v.error_text());
     const double d = *v;
     if (!std::isfinite(d) || d != std::floor(d) || std::fabs(d) > 9007199254740992.0)
-        return error(invalid_args(key, command, "invalid value: " + find_key(args, key)->dump() + ", expected a whole number"));
+        return error(
+            invalid_args(key, command, "invalid value: " + find_key(args, key)->dump() + ", expected a whole number"));
     return static_cast<std::int64_t>(d);
 }
 
@@ -86,9 +87,12 @@ std::string lower(std::string s) {
 bool extension_fits(const std::filesystem::path& p, image::Format f) {
     const auto ext = lower(p.extension().string());
     switch (f) {
-        case image::Format::Png: return ext == ".png";
-        case image::Format::Jpeg: return ext == ".jpg" || ext == ".jpeg";
-        case image::Format::Webp: return ext == ".webp";
+        case image::Format::Png:
+            return ext == ".png";
+        case image::Format::Jpeg:
+            return ext == ".jpg" || ext == ".jpeg";
+        case image::Format::Webp:
+            return ext == ".webp";
     }
     return false;
 }
@@ -107,8 +111,7 @@ Result<Job> read_job(const InvokeRequest& req) {
     auto type = string_arg(req.args, "type", kCommand);
     if (!type) return error(type.error_text());
     const auto format = image::format_from_type(*type);
-    if (!format)
-        return error("unknown image type: \"" + *type + "\" (expected image/png, image/jpeg or image/webp)");
+    if (!format) return error("unknown image type: \"" + *type + "\" (expected image/png, image/jpeg or image/webp)");
     auto width = whole_number_arg(req.args, "width");
     if (!width) return error(width.error_text());
     auto height = whole_number_arg(req.args, "height");
@@ -131,7 +134,8 @@ Result<Job> read_job(const InvokeRequest& req) {
         // A relative path would land wherever the process happens to run.
         if (!p.is_absolute()) return error("file path must be absolute: " + **path);
         if (!extension_fits(p, job.format))
-            return error("file name " + p.filename().string() + " does not match " + std::string(image::type_name(job.format)));
+            return error("file name " + p.filename().string() + " does not match " +
+                         std::string(image::type_name(job.format)));
         job.file_path = **path;
     }
     return job;
@@ -246,7 +250,8 @@ CommandResult run_decode(const std::string& path, const InvokeRequest& request) 
     });
     if (!size) return error(size.error_text());
     const auto total = static_cast<std::size_t>(size->width) * size->height * 4;
-    return InvokeReply::object_with_bytes({{"width", size->width}, {"height", size->height}}, "data", buffer.view(total));
+    return InvokeReply::object_with_bytes({{"width", size->width}, {"height", size->height}}, "data",
+                                          buffer.view(total));
 }
 
 constexpr const char* kDecodeRead = "decode_read";
@@ -372,7 +377,8 @@ Result<ReadJob> read_read_job(const InvokeRequest& req) {
     if (*offset < 0) return error("offset must not be negative");
     if (*length < 1 || *length > kMaxRead) return error("length must be 1 to " + std::to_string(kMaxRead));
     if (!req.accepts_bytes) return error("decoded pixels travel only as bytes");
-    return ReadJob{static_cast<std::uint64_t>(*handle), static_cast<std::size_t>(*offset), static_cast<std::size_t>(*length)};
+    return ReadJob{static_cast<std::uint64_t>(*handle), static_cast<std::size_t>(*offset),
+                   static_cast<std::size_t>(*length)};
 }
 
 CommandResult run_decode_read(const ReadJob& job, const InvokeRequest& request, HeldPictures& held) {
@@ -456,7 +462,8 @@ public:
             auto job = read_thumb_job(request);
             if (!job) return r.reject(job.error_text());
             app.runtime().spawn([job = std::move(*job), request = std::move(request), r] {
-                reply_guarded(r, "plugin:encoder|" + std::string(kThumbnail), [&] { return run_thumbnail(job, request); });
+                reply_guarded(r, "plugin:encoder|" + std::string(kThumbnail),
+                              [&] { return run_thumbnail(job, request); });
             });
             return;
         }
@@ -474,7 +481,8 @@ public:
             auto job = read_read_job(request);
             if (!job) return r.reject(job.error_text());
             app.runtime().spawn([job = *job, request = std::move(request), held = held_, r] {
-                reply_guarded(r, "plugin:encoder|" + std::string(kDecodeRead), [&] { return run_decode_read(job, request, *held); });
+                reply_guarded(r, "plugin:encoder|" + std::string(kDecodeRead),
+                              [&] { return run_decode_read(job, request, *held); });
             });
             return;
         }

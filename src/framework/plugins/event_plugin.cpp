@@ -41,7 +41,8 @@ public:
         // emit_to: a window label, or {"kind": …, "label": …}.
         const json* target = find_key(a, "target");
         std::string label;
-        if (target && target->is_string()) label = target->get<std::string>();
+        if (target && target->is_string())
+            label = target->get<std::string>();
         else if (target && target->is_object() && target->contains("label") && (*target)["label"].is_string())
             label = (*target)["label"].get<std::string>();
         else

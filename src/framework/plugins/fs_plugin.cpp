@@ -26,7 +26,9 @@ Error os_failure(const std::string& what, const std::string& path, int err) {
     return error("failed to " + what + " " + path + ": " + os_error_text(err));
 }
 
-double millis(const struct timespec& ts) { return static_cast<double>(ts.tv_sec) * 1000.0 + static_cast<double>(ts.tv_nsec / 1000000); }
+double millis(const struct timespec& ts) {
+    return static_cast<double>(ts.tv_sec) * 1000.0 + static_cast<double>(ts.tv_nsec / 1000000);
+}
 
 json file_info(const struct stat& st, bool is_link) {
     return {{"isFile", S_ISREG(st.st_mode)},
@@ -128,11 +130,18 @@ public:
     void handle(AppHandle& app, const std::string& command, InvokeRequest request, Resolver resolver) override {
         using Op = CommandResult (FsPlugin::*)(const std::string&, const InvokeRequest&);
         static const std::vector<std::pair<std::string, Op>> ops = {
-            {"read_text_file", &FsPlugin::read_text_file}, {"read_file", &FsPlugin::read_file},
-            {"write_text_file", &FsPlugin::write_text_file}, {"write_file", &FsPlugin::write_file},
-            {"exists", &FsPlugin::exists}, {"stat", &FsPlugin::stat}, {"lstat", &FsPlugin::lstat},
-            {"mkdir", &FsPlugin::mkdir}, {"remove", &FsPlugin::remove}, {"rename", &FsPlugin::rename},
-            {"copy_file", &FsPlugin::copy_file}, {"read_dir", &FsPlugin::read_dir},
+            {"read_text_file", &FsPlugin::read_text_file},
+            {"read_file", &FsPlugin::read_file},
+            {"write_text_file", &FsPlugin::write_text_file},
+            {"write_file", &FsPlugin::write_file},
+            {"exists", &FsPlugin::exists},
+            {"stat", &FsPlugin::stat},
+            {"lstat", &FsPlugin::lstat},
+            {"mkdir", &FsPlugin::mkdir},
+            {"remove", &FsPlugin::remove},
+            {"rename", &FsPlugin::rename},
+            {"copy_file", &FsPlugin::copy_file},
+            {"read_dir", &FsPlugin::read_dir},
         };
         for (const auto& entry : ops) {
             if (entry.first != command) continue;
@@ -212,7 +221,8 @@ private:
         if (!contents) return error(contents.error_text());
         auto append = bool_arg(req.args, "append", cmd, false);
         if (!append) return error(append.error_text());
-        auto st = write_whole(*path, reinterpret_cast<const std::uint8_t*>(contents->data()), contents->size(), *append);
+        auto st =
+            write_whole(*path, reinterpret_cast<const std::uint8_t*>(contents->data()), contents->size(), *append);
         if (!st) return error(st.error_text());
         return done(json());
     }

@@ -45,20 +45,34 @@ struct Response {
 
 std::string reason_phrase(long status) {
     switch (status) {
-        case 200: return "OK";
-        case 201: return "Created";
-        case 204: return "No Content";
-        case 301: return "Moved Permanently";
-        case 302: return "Found";
-        case 304: return "Not Modified";
-        case 400: return "Bad Request";
-        case 401: return "Unauthorized";
-        case 403: return "Forbidden";
-        case 404: return "Not Found";
-        case 500: return "Internal Server Error";
-        case 502: return "Bad Gateway";
-        case 503: return "Service Unavailable";
-        default: return "";
+        case 200:
+            return "OK";
+        case 201:
+            return "Created";
+        case 204:
+            return "No Content";
+        case 301:
+            return "Moved Permanently";
+        case 302:
+            return "Found";
+        case 304:
+            return "Not Modified";
+        case 400:
+            return "Bad Request";
+        case 401:
+            return "Unauthorized";
+        case 403:
+            return "Forbidden";
+        case 404:
+            return "Not Found";
+        case 500:
+            return "Internal Server Error";
+        case 502:
+            return "Bad Gateway";
+        case 503:
+            return "Service Unavailable";
+        default:
+            return "";
     }
 }
 
@@ -135,7 +149,8 @@ Result<Response> perform(HttpRequest& req, const std::string& method, const std:
     curl_slist_free_all(headers);
     if (rc == CURLE_ABORTED_BY_CALLBACK || req.cancelled) return error("Request cancelled");
     if (rc != CURLE_OK)
-        return error("error sending request for url (" + url + "): " + (err[0] ? std::string(err) : curl_easy_strerror(rc)));
+        return error("error sending request for url (" + url +
+                     "): " + (err[0] ? std::string(err) : curl_easy_strerror(rc)));
 
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &resp.status);
     char* effective = nullptr;
@@ -161,7 +176,9 @@ bool valid_method(const std::string& m) {
     return true;
 }
 
-bool valid_header(const std::string& s) { return s.find_first_of("\r\n") == std::string::npos && s.find('\0') == std::string::npos; }
+bool valid_header(const std::string& s) {
+    return s.find_first_of("\r\n") == std::string::npos && s.find('\0') == std::string::npos;
+}
 
 class HttpPlugin final : public Plugin {
 public:
@@ -186,8 +203,9 @@ private:
         const std::string cmd = "fetch";
         const json* config = find_key(req.args, "clientConfig");
         if (!config || !config->is_object()) {
-            r.reject(invalid_args("clientConfig", cmd, config ? "invalid type: " + json_kind(*config) + ", expected an object"
-                                                              : "command fetch missing required key clientConfig"));
+            r.reject(invalid_args("clientConfig", cmd,
+                                  config ? "invalid type: " + json_kind(*config) + ", expected an object"
+                                         : "command fetch missing required key clientConfig"));
             return;
         }
         auto url = string_arg(*config, "url", cmd);
@@ -209,7 +227,8 @@ private:
             };
             bool ok = headers->is_array() || headers->is_object();
             if (headers->is_array())
-                for (const auto& pair : *headers) ok = ok && pair.is_array() && pair.size() == 2 && add(pair[0], pair[1]);
+                for (const auto& pair : *headers)
+                    ok = ok && pair.is_array() && pair.size() == 2 && add(pair[0], pair[1]);
             else if (headers->is_object())
                 for (auto it = headers->begin(); it != headers->end(); ++it) ok = ok && add(json(it.key()), it.value());
             if (!ok) return r.reject(invalid_args("clientConfig", cmd, "invalid headers"));
@@ -245,8 +264,9 @@ private:
     std::optional<std::uint32_t> rid_of(const InvokeRequest& req, const std::string& cmd, const Resolver& r) {
         const json* v = find_key(req.args, "rid");
         if (!v || !v->is_number_unsigned()) {
-            r.reject(invalid_args("rid", cmd, v ? "invalid type: " + json_kind(*v) + ", expected a request id"
-                                                : "command " + cmd + " missing required key rid"));
+            r.reject(invalid_args("rid", cmd,
+                                  v ? "invalid type: " + json_kind(*v) + ", expected a request id"
+                                    : "command " + cmd + " missing required key rid"));
             return std::nullopt;
         }
         return v->get<std::uint32_t>();

@@ -35,10 +35,12 @@ std::optional<std::string> directory(const std::string& name, const AppPaths& p)
 Result<std::vector<std::string>> strings_arg(const json& args, const std::string& key, const std::string& cmd) {
     const json* v = find_key(args, key);
     if (!v) return error(invalid_args(key, cmd, "command " + cmd + " missing required key " + key));
-    if (!v->is_array()) return error(invalid_args(key, cmd, "invalid type: " + json_kind(*v) + ", expected a sequence"));
+    if (!v->is_array())
+        return error(invalid_args(key, cmd, "invalid type: " + json_kind(*v) + ", expected a sequence"));
     std::vector<std::string> out;
     for (const auto& s : *v) {
-        if (!s.is_string()) return error(invalid_args(key, cmd, "invalid type: " + json_kind(s) + ", expected a string"));
+        if (!s.is_string())
+            return error(invalid_args(key, cmd, "invalid type: " + json_kind(s) + ", expected a string"));
         out.push_back(s.get<std::string>());
     }
     return out;

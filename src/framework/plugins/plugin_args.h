@@ -35,7 +35,8 @@ inline const json* find_key(const json& obj, const std::string& key) {
 inline Result<std::string> string_arg(const json& obj, const std::string& key, const std::string& command) {
     const json* v = find_key(obj, key);
     if (!v) return error(invalid_args(key, command, "command " + command + " missing required key " + key));
-    if (!v->is_string()) return error(invalid_args(key, command, "invalid type: " + json_kind(*v) + ", expected a string"));
+    if (!v->is_string())
+        return error(invalid_args(key, command, "invalid type: " + json_kind(*v) + ", expected a string"));
     return v->get<std::string>();
 }
 
@@ -44,21 +45,24 @@ inline Result<std::optional<std::string>> optional_string_arg(const json& obj, c
                                                               const std::string& command) {
     const json* v = find_key(obj, key);
     if (!v || v->is_null()) return std::optional<std::string>{};
-    if (!v->is_string()) return error(invalid_args(key, command, "invalid type: " + json_kind(*v) + ", expected a string"));
+    if (!v->is_string())
+        return error(invalid_args(key, command, "invalid type: " + json_kind(*v) + ", expected a string"));
     return std::optional<std::string>(v->get<std::string>());
 }
 
 inline Result<bool> bool_arg(const json& obj, const std::string& key, const std::string& command, bool fallback) {
     const json* v = find_key(obj, key);
     if (!v || v->is_null()) return fallback;
-    if (!v->is_boolean()) return error(invalid_args(key, command, "invalid type: " + json_kind(*v) + ", expected a boolean"));
+    if (!v->is_boolean())
+        return error(invalid_args(key, command, "invalid type: " + json_kind(*v) + ", expected a boolean"));
     return v->get<bool>();
 }
 
 inline Result<double> number_arg(const json& obj, const std::string& key, const std::string& command) {
     const json* v = find_key(obj, key);
     if (!v) return error(invalid_args(key, command, "command " + command + " missing required key " + key));
-    if (!v->is_number()) return error(invalid_args(key, command, "invalid type: " + json_kind(*v) + ", expected a number"));
+    if (!v->is_number())
+        return error(invalid_args(key, command, "invalid type: " + json_kind(*v) + ", expected a number"));
     return v->get<double>();
 }
 

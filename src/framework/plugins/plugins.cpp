@@ -25,11 +25,16 @@ std::unique_ptr<Plugin> make_updater_plugin() { return make_unsupported_plugin("
 std::vector<std::unique_ptr<Plugin>> make_builtin_plugins() {
     std::vector<std::unique_ptr<Plugin>> out;
     for (const auto& name : builtin_plugin_names()) {
-        if (name == "path") out.push_back(make_path_plugin());
-        else if (name == "event") out.push_back(make_event_plugin());
-        else if (name == "window") out.push_back(make_window_plugin());
-        else if (name == "app") out.push_back(make_app_plugin());
-        else out.push_back(make_unsupported_plugin(name));
+        if (name == "path")
+            out.push_back(make_path_plugin());
+        else if (name == "event")
+            out.push_back(make_event_plugin());
+        else if (name == "window")
+            out.push_back(make_window_plugin());
+        else if (name == "app")
+            out.push_back(make_app_plugin());
+        else
+            out.push_back(make_unsupported_plugin(name));
     }
     // The tray's commands are granted too; this desktop build has no tray.
     out.push_back(make_unsupported_plugin("tray"));

@@ -81,8 +81,10 @@ std::string basename(const std::string& path, const std::optional<std::string>& 
     std::size_t end = path.size();
     while (end > 0 && path[end - 1] == '/') --end;
     const auto slash = end == 0 ? std::string::npos : path.rfind('/', end - 1);
-    std::string base = path.substr(slash == std::string::npos ? 0 : slash + 1, end - (slash == std::string::npos ? 0 : slash + 1));
-    if (ext && !ext->empty() && base.size() > ext->size() && base.compare(base.size() - ext->size(), ext->size(), *ext) == 0)
+    std::string base =
+        path.substr(slash == std::string::npos ? 0 : slash + 1, end - (slash == std::string::npos ? 0 : slash + 1));
+    if (ext && !ext->empty() && base.size() > ext->size() &&
+        base.compare(base.size() - ext->size(), ext->size(), *ext) == 0)
         base.resize(base.size() - ext->size());
     return base;
 }

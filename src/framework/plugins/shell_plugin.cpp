@@ -39,7 +39,8 @@ public:
         if (settings.contains("shell") && settings["shell"].contains("open")) {
             const auto& open = settings["shell"]["open"];
             try {
-                if (open.is_string()) rule_ = std::regex(open.get<std::string>());
+                if (open.is_string())
+                    rule_ = std::regex(open.get<std::string>());
                 else if (open.is_boolean() && open.get<bool>())
                     rule_ = std::regex(R"(^((mailto:\w+)|(tel:\w+)|(https?://\w+)).+)");
             } catch (const std::regex_error& e) {
@@ -59,8 +60,8 @@ public:
             return resolver.reject("opening with a chosen program is not supported on this platform");
         // No local paths: a downloaded installer is opened only by the host's
         // update command, after its signature has been checked.
-        const bool allowed = path->find('\0') == std::string::npos && path->find('\n') == std::string::npos &&
-                             rule_ && std::regex_search(*path, *rule_);
+        const bool allowed = path->find('\0') == std::string::npos && path->find('\n') == std::string::npos && rule_ &&
+                             std::regex_search(*path, *rule_);
         if (!allowed) return resolver.reject("the target is not allowed to be opened: " + *path);
         auto st = app.desktop().open_uri(*path);
         if (!st) return resolver.reject(st.error_text());

@@ -68,7 +68,8 @@ bool segments_match(const std::vector<std::string>& pat, std::size_t pi, const s
 }
 
 bool matches(const json& entry, const ParsedUrl& url) {
-    const json* pattern = entry.is_string() ? &entry : (entry.is_object() && entry.contains("url") ? &entry["url"] : nullptr);
+    const json* pattern =
+        entry.is_string() ? &entry : (entry.is_object() && entry.contains("url") ? &entry["url"] : nullptr);
     if (!pattern || !pattern->is_string()) return false;
     auto p = parse(pattern->get<std::string>());
     return p && p->scheme == url.scheme && p->host == url.host && p->port == url.port &&

@@ -126,8 +126,7 @@ void copy_bytes(std::uint8_t* dst, const std::uint8_t* src, std::size_t size) {
 
 void on_arena(GObject* source, GAsyncResult* result, gpointer) {
     GError* err = nullptr;
-    gobj<WebKitUserMessage> reply(
-        webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(source), result, &err));
+    gobj<WebKitUserMessage> reply(webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(source), result, &err));
     if (err) {
         g_error_free(err);
         g_state->hello_sent = false;  // the next page tries again
@@ -338,8 +337,7 @@ void on_invoke_reply(GObject* source, GAsyncResult* result, gpointer user_data) 
     }
 
     GError* err = nullptr;
-    gobj<WebKitUserMessage> reply(
-        webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(source), result, &err));
+    gobj<WebKitUserMessage> reply(webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(source), result, &err));
     if (err) {
         // Only a message no handler in the host took reached no command; any
         // other failure may come after the command ran (a write, a download),
@@ -422,7 +420,8 @@ void on_invoke_reply(GObject* source, GAsyncResult* result, gpointer user_data) 
             ::munmap(p, end - start);
             break;
         }
-        default: problem = "bytes channel: unknown reply kind";
+        default:
+            problem = "bytes channel: unknown reply kind";
     }
     g_variant_unref(inline_body);
     if (problem) return fail_delivered(pending->done, problem);
@@ -762,7 +761,7 @@ void on_page_created(WebKitWebExtension*, WebKitWebPage* page, gpointer) {
 }  // namespace
 
 extern "C" G_MODULE_EXPORT void webkit_web_extension_initialize_with_user_data(WebKitWebExtension* extension,
-                                                                              const GVariant* user_data) {
+                                                                               const GVariant* user_data) {
     auto* data = const_cast<GVariant*>(user_data);
     // Without the launch's key the extension stays silent: the page then
     // uses ipc:// as if the extension were not installed.
