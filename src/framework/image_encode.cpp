@@ -46,7 +46,7 @@ Result<Bytes> encode_jpeg(const RgbaImage& img, int quality) {
     if (!tj) return error(std::string("JPEG encoder could not start: ") + tjGetErrorStr2(nullptr));
     std::unique_ptr<void, int (*)(tjhandle)> guard(tj, &tjDestroy);
 
-    const bool opaque = is_opaque(img.pixels);
+    const bool opaque = img.known_opaque || is_opaque(img.pixels);
     std::vector<std::uint8_t> flat;
     const std::uint8_t* src = img.pixels.data();
     int pitch = static_cast<int>(img.width * 4);
@@ -141,7 +141,7 @@ PngSettings default_png_settings() {
 }
 
 Result<Bytes> encode_png(const RgbaImage& img, PngSettings settings) {
-    const bool opaque = is_opaque(img.pixels);
+    const bool opaque = img.known_opaque || is_opaque(img.pixels);
     auto sink = std::make_shared<PngSink>();
     // A photo at level 1 comes out near half its raw size; reserving that
     // spares most regrowth copies of the output.

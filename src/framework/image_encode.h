@@ -37,6 +37,10 @@ struct RgbaImage {
     std::span<const std::uint8_t> pixels;
     std::int64_t width = 0;
     std::int64_t height = 0;
+    /// The caller vouches that every alpha byte is 255, so the encoders skip
+    /// scanning for it. Nothing checks the claim: a wrong one writes PNG as
+    /// RGB and JPEG without darkening translucent pixels.
+    bool known_opaque = false;
 };
 
 /// Checks sizes, buffer length and format limits; the error text says which

@@ -157,6 +157,57 @@ TEST(ImageEncode, PngIsExactAndRgbOnlyWhenEveryPixelIsOpaque) {
     EXPECT_EQ(d.rgba, p.rgba);
 }
 
+// A caller that vouches for opacity spares the alpha scan; it must not change
+// a single byte of what the scan would have produced.
+struct KnownOpaqueCase {
+    const char* name;
+    Format format;
+    int quality;
+    bool translucent;
+    bool vouched;
+    int png_color_type;  // -1 for JPEG
+};
+
+class KnownOpaque : public ::testing::TestWithParam<KnownOpaqueCase> {};
+
+TEST_P(KnownOpaque, MatchesTheScannedRoad) {
+    const auto& c = GetParam();
+    const auto p = scene(37, 23, c.translucent);
+    auto view = p.view();
+    view.known_opaque = c.vouched;
+    auto r = img::encode(view, c.format, c.quality);
+    ASSERT_TRUE(r.ok()) << r.error_text();
+    const auto scanned = must_encode(p, c.format, c.quality);
+    if (c.vouched && !c.translucent) {
+        EXPECT_EQ(std::vector<std::uint8_t>(r->data(), r->data() + r->size()),
+                  std::vector<std::uint8_t>(scanned.data(), scanned.data() + scanned.size()));
+    }
+    if (c.format == Format::Png) {
+        const auto d = decode_png(*r);
+        EXPECT_EQ(d.png_color_type, c.png_color_type);
+        if (!(c.vouched && c.translucent)) EXPECT_EQ(d.rgba, p.rgba);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, KnownOpaque,
+    ::testing::Values(KnownOpaqueCase{"png_vouched", Format::Png, 0, false, true, PNG_COLOR_TYPE_RGB},
+                      KnownOpaqueCase{"jpeg_vouched", Format::Jpeg, 85, false, true, -1},
+                      // The vouch is trusted, not checked: proof that the scan was skipped.
+                      KnownOpaqueCase{"png_wrong_vouch_is_trusted", Format::Png, 0, true, true, PNG_COLOR_TYPE_RGB},
+                      KnownOpaqueCase{"png_translucent_unvouched_keeps_alpha", Format::Png, 0, true, false,
+                                      PNG_COLOR_TYPE_RGBA}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ImageEncode, JpegOfATranslucentImageStillDarkensWithoutTheVouch) {
+    // The unvouched road must keep premultiplying: a transparent white
+    // area comes out black, not white.
+    Pixels p{16, 16, std::vector<std::uint8_t>(16 * 16 * 4, 255)};
+    for (std::size_t i = 3; i < p.rgba.size(); i += 4) p.rgba[i] = 0;
+    const auto d = decode_jpeg(must_encode(p, Format::Jpeg, 95));
+    EXPECT_LT(d.rgba[0], 8);
+}
+
 TEST(ImageEncode, JpegTurnsTransparencyBlackAsTheCanvasEncoderDoes) {
     Pixels p{16, 16, {}};
     for (int i = 0; i < 256; ++i) {
@@ -374,6 +425,20 @@ TEST(EncoderPlugin, PixelsInAsBytesFileOutAsBytes) {
     EXPECT_EQ(arr[1], 'P');
 }
 
+TEST(EncoderPlugin, AnOpaqueVouchGivesTheSameBytes) {
+    EncoderApp a;
+    const auto p = scene(20, 10, false);
+    for (const char* type : {"image/jpeg", "image/png"}) {
+        const json args = {{"type", type}, {"width", 20}, {"height", 10}, {"quality", 90}};
+        auto vouched_args = args;
+        vouched_args["opaque"] = true;
+        auto scanned = a.send(args, p.rgba);
+        auto vouched = a.send(vouched_args, p.rgba);
+        ASSERT_EQ(status_of(vouched), "ok") << type << ": " << text_of(vouched);
+        EXPECT_EQ(text_of(vouched), text_of(scanned)) << type;
+    }
+}
+
 TEST(EncoderPlugin, WritesTheFileAtomicallyAndAnswersItsSize) {
     EncoderApp a;
     const auto p = scene(20, 10, true);
@@ -464,6 +529,10 @@ INSTANTIATE_TEST_SUITE_P(
                       {{"type", "image/webp"}, {"width", 2}, {"height", 2}, {"quality", 90}, {"filePath", "@a.JPEG"}},
                       16,
                       "file name a.JPEG does not match image/webp"},
+        PluginBadCase{"opaque_as_text",
+                      {{"type", "image/png"}, {"width", 2}, {"height", 2}, {"opaque", "yes"}},
+                      16,
+                      "invalid args `opaque` for command `encode`: invalid type: string, expected a boolean"},
         PluginBadCase{"relative_path",
                       {{"type", "image/jpeg"}, {"width", 2}, {"height", 2}, {"quality", 5}, {"filePath", "out/a.jpg"}},
                       16,

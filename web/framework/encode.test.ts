@@ -124,6 +124,22 @@ describe('in the desktop app (in-memory host)', () => {
     expect(host.calls.find((c) => c.command === 'plugin:encoder|encode')?.options).toEqual({ lend: lent });
   });
 
+  it.each<[string, (px: RgbaPixels) => Promise<unknown>, boolean]>([
+    ['left out', (px) => encodeImage(px, 'image/png'), false],
+    ['vouched', (px) => encodeImage(px, 'image/png', 0.9, { opaque: true }), true],
+    ['vouched for a file', (px) => encodeImageToFile(px, 'image/jpeg', 0.9, '/out/a.jpg', { opaque: true }), true],
+    ['false', (px) => encodeImage(px, 'image/jpeg', 0.9, { opaque: false }), false],
+    ['vouched from a worker', (px) => new WorkerEncoder(openEncodePort()).encode(px, 'image/png', 0.9, { opaque: true }), true],
+    ['left out from a worker', (px) => new WorkerEncoder(openEncodePort()).encode(px, 'image/png'), false],
+  ])('tells the host the pixels are opaque only when the caller vouches: %s', async (_what, encode, sent) => {
+    const host = new MemoryHost().install();
+    await encode(pixels(3, 2));
+    const args = host.calls.find((c) => c.command === 'plugin:encoder|encode')?.args;
+    expect(args).toBeDefined();
+    // Absent, not false: the host then scans as it always did.
+    expect(args?.opaque).toBe(sent ? true : undefined);
+  });
+
   it('turns a host refusal into an EncodeError with its text', async () => {
     new MemoryHost().install();
     const bad = { width: 3, height: 2, data: new Uint8Array(23) };

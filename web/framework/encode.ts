@@ -46,6 +46,13 @@ export interface EncodeOptions {
    * photo spares the page's frames some 100 MB of copying.
    */
   lendPixels?: boolean;
+  /**
+   * The caller vouches that every pixel is opaque (a photo decoded from
+   * JPEG with layers drawn source-over onto it), sparing the host a scan of
+   * the alpha channel. The host trusts it: a wrong vouch writes PNG without
+   * alpha. Leave it out when unsure; the host then checks for itself.
+   */
+  opaque?: boolean;
 }
 
 export class EncodeError extends Error {
@@ -113,10 +120,15 @@ function canvasPixels(canvas: HTMLCanvasElement | OffscreenCanvas): RgbaPixels {
 }
 
 /** The pixels to send, and whether they are ours alone (read from a canvas here) so they can be lent. */
-function pixelsOf(source: EncodeSource, options: EncodeOptions): { pixels: RgbaPixels; lend: boolean } {
-  if (isCanvas(source)) return { pixels: canvasPixels(source), lend: true };
+function pixelsOf(source: EncodeSource, options: EncodeOptions): { pixels: RgbaPixels; lend: boolean; opaque: boolean } {
+  const opaque = options.opaque === true;
+  if (isCanvas(source)) return { pixels: canvasPixels(source), lend: true, opaque };
   checkSize(source.width, source.height);
-  return { pixels: { width: source.width, height: source.height, data: source.data }, lend: options.lendPixels === true };
+  return {
+    pixels: { width: source.width, height: source.height, data: source.data },
+    lend: options.lendPixels === true,
+    opaque,
+  };
 }
 
 function bytesOfReply(reply: unknown): Uint8Array {
@@ -127,7 +139,7 @@ function bytesOfReply(reply: unknown): Uint8Array {
 }
 
 async function callHost(
-  { pixels, lend }: { pixels: RgbaPixels; lend: boolean },
+  { pixels, lend, opaque }: { pixels: RgbaPixels; lend: boolean; opaque: boolean },
   type: EncodeType,
   quality: number,
   filePath?: string,
@@ -140,6 +152,7 @@ async function callHost(
     pixels: pixels.data,
   };
   if (filePath !== undefined) args.filePath = filePath;
+  if (opaque) args.opaque = true;
   try {
     return await invoke(ENCODE_COMMAND, args, { lend });
   } catch (err) {
@@ -226,6 +239,7 @@ interface EncodeRequestMessage {
   width: number;
   height: number;
   data: Uint8ClampedArray | Uint8Array;
+  opaque?: boolean;
 }
 
 type EncodeReplyMessage = { id: number; bytes: Uint8Array } | { id: number; error: string };
@@ -256,7 +270,7 @@ export function openEncodePort(): MessagePort {
     if (!isEncodeRequest(msg)) return;
     const pixels: RgbaPixels = { width: msg.width, height: msg.height, data: msg.data };
     // The worker transferred the pixels: nothing else here holds them.
-    encodeImage(pixels, msg.type, msg.quality, { lendPixels: true }).then(
+    encodeImage(pixels, msg.type, msg.quality, { lendPixels: true, opaque: msg.opaque === true }).then(
       (bytes) => {
         const buffer = ownBuffer(bytes);
         const reply: EncodeReplyMessage = { id: msg.id, bytes: new Uint8Array(buffer) };
@@ -287,11 +301,15 @@ export class WorkerEncoder {
     };
   }
 
-  /** Transfers the pixels' buffer to the page and resolves with the checked file. */
-  encode(pixels: RgbaPixels, type: EncodeType, quality = DEFAULT_QUALITY): Promise<Uint8Array> {
+  /**
+   * Transfers the pixels' buffer to the page and resolves with the checked
+   * file. `opaque` as in `EncodeOptions`.
+   */
+  encode(pixels: RgbaPixels, type: EncodeType, quality = DEFAULT_QUALITY, options: { opaque?: boolean } = {}): Promise<Uint8Array> {
     const id = this.nextId++;
     const data = pixels.data;
     const request: EncodeRequestMessage = { id, type, quality, width: pixels.width, height: pixels.height, data };
+    if (options.opaque === true) request.opaque = true;
     return new Promise<Uint8Array>((resolve, reject) => {
       this.pending.set(id, { resolve: (b) => {
         try {

@@ -127,6 +127,11 @@ Result<Job> read_job(const InvokeRequest& req) {
         if (auto st = image::check_quality(*quality); !st) return error(st.error_text());
         job.quality = static_cast<int>(*quality);
     }
+    // Only a caller that knows its source (a decoded JPEG, say) sends this;
+    // without it the encoder scans the alpha channel itself.
+    auto opaque = bool_arg(req.args, "opaque", kCommand, false);
+    if (!opaque) return error(opaque.error_text());
+    job.image.known_opaque = *opaque;
     auto path = optional_string_arg(req.args, "filePath", kCommand);
     if (!path) return error(path.error_text());
     if (*path) {

@@ -29,6 +29,11 @@ export interface BrowserRendered extends Rendered {
   source: RgbaPixels | PageCanvas | null;
   /** The pixels are in a transit buffer: the host sees only a copy of them. */
   transit: boolean;
+  /**
+   * Every pixel is known to be opaque: a JPEG the host decoded, with layers
+   * drawn source-over onto it. The encoder then skips its alpha scan.
+   */
+  opaque: boolean;
 }
 
 /** The panel's images are the library's; the accessors read only its bytes' fields. */
@@ -242,12 +247,13 @@ function released(): never {
   throw new Error('图片数据已释放');
 }
 
-function renderedOf(source: RgbaPixels | PageCanvas, buffers?: PixelBuffers): BrowserRendered {
+function renderedOf(source: RgbaPixels | PageCanvas, buffers?: PixelBuffers, opaque = false): BrowserRendered {
   const r: BrowserRendered = {
     width: source.width,
     height: source.height,
     source,
     transit: buffers !== undefined,
+    opaque,
     release: () => {
       if (r.source && 'getContext' in r.source) {
         // A page canvas keeps its backing store until it is shrunk.
@@ -353,7 +359,10 @@ export function createBrowserIo(options: BrowserIoOptions): PanelIo<BrowserRende
       if (!workers) return renderOnPage(req);
       const source = await workerSourceOf(req.image, workers.buffers);
       try {
-        return renderedOf(await workers.render(source, stackOf(req.layers, req.watermarkConfig)), workers.buffers);
+        // Decoded pixels come only from a JPEG, which has no alpha; the
+        // layers draw source-over, which keeps an opaque pixel opaque.
+        const opaque = 'pixels' in source;
+        return renderedOf(await workers.render(source, stackOf(req.layers, req.watermarkConfig)), workers.buffers, opaque);
       } catch (err) {
         if (err instanceof RenderPoolBroken) return renderOnPage(req);
         throw err;
@@ -368,14 +377,14 @@ export function createBrowserIo(options: BrowserIoOptions): PanelIo<BrowserRende
       if (isNativeShell() && replaces && type !== 'image/png') {
         // The encoded file comes back to the page to take the source's EXIF before it is written.
         const source = new Uint8Array(await (await sourceBlobOf(replaces)).arrayBuffer());
-        const encoded = await host.run(() => withHostPixels(r, (pixels, lent) => encodeImage(pixels, type, quality, { lendPixels: lent })));
+        const encoded = await host.run(() => withHostPixels(r, (pixels, lent) => encodeImage(pixels, type, quality, { lendPixels: lent, opaque: r.opaque })));
         const carried = carryExif(source, encoded, r.width, r.height);
         if (carried.makerNoteMoved) console.warn(`[ProcessingPanel] ${pathBaseName(path)}: ${MAKER_NOTE_MOVED}`);
         return writeOutputFile(carried.bytes, pathBaseName(path), path);
       }
       if (isNativeShell()) {
         await host.run(() =>
-          withHostPixels(r, (source, lent) => encodeImageToFile(source, type, quality, path, { lendPixels: lent })),
+          withHostPixels(r, (source, lent) => encodeImageToFile(source, type, quality, path, { lendPixels: lent, opaque: r.opaque })),
         );
         return true;
       }
@@ -394,7 +403,7 @@ export function createBrowserIo(options: BrowserIoOptions): PanelIo<BrowserRende
       }
     },
     encode: (r, type, quality) =>
-      host.run(() => withHostPixels(r, (source, lent) => encodeImage(source, type, quality, { lendPixels: lent }))),
+      host.run(() => withHostPixels(r, (source, lent) => encodeImage(source, type, quality, { lendPixels: lent, opaque: r.opaque }))),
     async askSavePath(fileName: string, type: EncodeType) {
       const ext = type === 'image/jpeg' ? 'jpg' : type.slice('image/'.length);
       return dialog.save({ defaultPath: fileName, filters: [{ name: ext.toUpperCase(), extensions: [ext] }] });
