@@ -185,7 +185,9 @@ TEST_P(KnownOpaque, MatchesTheScannedRoad) {
     if (c.format == Format::Png) {
         const auto d = decode_png(*r);
         EXPECT_EQ(d.png_color_type, c.png_color_type);
-        if (!(c.vouched && c.translucent)) EXPECT_EQ(d.rgba, p.rgba);
+        if (!(c.vouched && c.translucent)) {
+            EXPECT_EQ(d.rgba, p.rgba);
+        }
     }
 }
 
