@@ -2,29 +2,18 @@
 // still reading its photos, it waits for them; run again and again through
 // the automation road, it leaves the web process's memory where it was, and
 // the render workers it started are let go once it is over.
-import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { launchApp, scriptDialogs, waitFor, type AppSession } from './harness';
+import { appProcess, launchApp, processMemoryMb, scriptDialogs, waitFor, type AppSession } from './harness';
 import { importPhotos, listDir, makePhoto, runBatch, TEXT_LAYER, type RunState } from './processingRoad';
 import { waitForShell } from './shellHelpers';
 
 /** Resident memory of this app's web process, in MB. */
 function webProcessRssMb(home: string): number {
-  for (const e of readdirSync('/proc')) {
-    if (!/^\d+$/.test(e)) continue;
-    try {
-      const program = readFileSync(`/proc/${e}/cmdline`).toString().split('\0')[0];
-      if (!program.endsWith('WebKitWebProcess')) continue;
-      if (!readFileSync(`/proc/${e}/environ`).toString().split('\0').includes(`HOME=${home}`)) continue;
-      const rss = /VmRSS:\s+(\d+)/.exec(readFileSync(`/proc/${e}/status`).toString());
-      return rss ? Math.round(Number(rss[1]) / 1024) : 0;
-    } catch {
-      // Not ours, or gone.
-    }
-  }
-  return 0;
+  const pid = appProcess(home, 'WebKitWebProcess');
+  return pid === null ? 0 : Math.round(processMemoryMb(pid, 'VmRSS'));
 }
 
 describe('a batch and the life around it, in the real app', () => {

@@ -1,7 +1,7 @@
 // Starts the real app under its own Xvfb display (with openbox as window
 // manager) and drives it through WebKitWebDriver.
 import { spawn, spawnSync, type ChildProcess } from 'node:child_process';
-import { existsSync, mkdtempSync, readFileSync, rmSync, mkdirSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, mkdirSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -300,4 +300,29 @@ export function scriptedDialogLog(script: string): Record<string, unknown>[] {
     .split('\n')
     .filter(Boolean)
     .map((line) => JSON.parse(line) as Record<string, unknown>);
+}
+
+/**
+ * The process of this test's app whose program name ends with `program`
+ * ("/velmora" for the host, "WebKitWebProcess" for its web process), told
+ * apart from other tests' apps by the home folder it was started with.
+ */
+export function appProcess(home: string, program: string): number | null {
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const name = readFileSync(`/proc/${entry}/cmdline`).toString().split('\0')[0];
+      if (!name.endsWith(program)) continue;
+      if (readFileSync(`/proc/${entry}/environ`).toString().split('\0').includes(`HOME=${home}`)) return Number(entry);
+    } catch {
+      // The process ended or is not ours to read.
+    }
+  }
+  return null;
+}
+
+/** A memory figure of /proc/<pid>/status ("VmRSS", "VmHWM") in MB; throws when the process is gone. */
+export function processMemoryMb(pid: number, field: 'VmRSS' | 'VmHWM'): number {
+  const m = new RegExp(`${field}:\\s+(\\d+)`).exec(readFileSync(`/proc/${pid}/status`).toString());
+  return m ? Number(m[1]) / 1024 : 0;
 }

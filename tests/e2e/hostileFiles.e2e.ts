@@ -4,11 +4,11 @@
 // miss), and the app goes on answering. An import of a folder holding them
 // takes the good photos and leaves the others without a size.
 import { execFileSync } from 'node:child_process';
-import { closeSync, ftruncateSync, mkdirSync, mkdtempSync, openSync, readFileSync, readdirSync, rmSync, symlinkSync, writeFileSync, writeSync } from 'node:fs';
+import { closeSync, ftruncateSync, mkdirSync, mkdtempSync, openSync, readFileSync, rmSync, symlinkSync, writeFileSync, writeSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, expect, it } from 'vitest';
-import { callHost, launchApp, scriptDialogs, waitFor, type AppSession } from './harness';
+import { appProcess, callHost, launchApp, processMemoryMb, scriptDialogs, waitFor, type AppSession } from './harness';
 import { waitForShell } from './shellHelpers';
 
 /** The host's peak resident memory may not pass this (it idles near 200 MB). */
@@ -18,25 +18,13 @@ let app: AppSession;
 let dir: string;
 let script: string;
 
-/** The app's own process: started by this test's WebDriver with this test's home. */
 function appPid(home: string): number {
-  for (const entry of readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const program = readFileSync(`/proc/${entry}/cmdline`).toString().split('\0')[0];
-      if (!program.endsWith('/velmora')) continue;
-      if (readFileSync(`/proc/${entry}/environ`).toString().split('\0').includes(`HOME=${home}`)) return Number(entry);
-    } catch {
-      // Gone, or not ours to read.
-    }
-  }
-  throw new Error('no app process');
+  const pid = appProcess(home, '/velmora');
+  if (pid === null) throw new Error('no app process');
+  return pid;
 }
 
-function peakRssMb(pid: number): number {
-  const m = /VmHWM:\s+(\d+)/.exec(readFileSync(`/proc/${pid}/status`).toString());
-  return m ? Number(m[1]) / 1024 : 0;
-}
+const peakRssMb = (pid: number) => processMemoryMb(pid, 'VmHWM');
 
 /** Marker offset of `code` among the segments before the first scan. */
 function markerAt(f: Buffer, code: number): number {

@@ -2,11 +2,11 @@
 // sidebar's button into real folders, every naming mode, overwrite in place,
 // a folder that cannot be written, and a kill in the middle of an overwrite.
 import { execFileSync } from 'node:child_process';
-import { chmodSync, copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { chmodSync, copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { launchApp, scriptDialogs, waitFor, type AppSession } from './harness';
+import { appProcess, launchApp, scriptDialogs, waitFor, type AppSession } from './harness';
 import { badgeText, clickSidebar, configurePanel, importPhotos, listDir, makePhoto, runBatch, sizeOf } from './processingRoad';
 import { waitForShell } from './shellHelpers';
 
@@ -139,21 +139,7 @@ describe('processing panel in the real app', () => {
   });
 });
 
-/** The app's own process: started by this test's WebDriver with this test's home. */
-function appPid(home: string): number | null {
-  for (const entry of readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const program = readFileSync(`/proc/${entry}/cmdline`).toString().split('\0')[0];
-      if (!program.endsWith('/velmora')) continue;
-      const env = readFileSync(`/proc/${entry}/environ`).toString().split('\0');
-      if (env.includes(`HOME=${home}`)) return Number(entry);
-    } catch {
-      // The process ended or is not ours to read.
-    }
-  }
-  return null;
-}
+const appPid = (home: string) => appProcess(home, '/velmora');
 
 describe('killing the app in the middle of an overwrite batch', () => {
   let app: AppSession;
