@@ -215,8 +215,7 @@ fw::Status write_in_place(const std::string& path, const struct stat& existing, 
     if (const auto folder = journal_folder(); !folder.empty()) {
         Fd original(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
         if (original.get() < 0)
-            return error("Could not keep a copy of the original before writing it in place: " +
-                         os_error_text(errno));
+            return error("Could not keep a copy of the original before writing it in place: " + os_error_text(errno));
         auto made = journal_original(folder, path, original.get());
         if (!made) return error(made.error_text());
         entry = std::move(*made);
@@ -344,7 +343,8 @@ int recover_in_place_writes(const std::string& folder) {
         }
         if (!text.starts_with(kJournalHeader) || text.size() == kJournalHeader.size() ||
             text.find('\0') != std::string::npos) {
-            std::fprintf(stderr, "velmora: dropped an unreadable in-place write record %s\n", (base + ".record").c_str());
+            std::fprintf(stderr, "velmora: dropped an unreadable in-place write record %s\n",
+                         (base + ".record").c_str());
             drop_entry(entry);
             continue;
         }
