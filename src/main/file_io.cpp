@@ -9,9 +9,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -25,6 +28,10 @@ using fw::error;
 
 namespace {
 std::atomic<BeforeCommitHook> g_before_commit{nullptr};
+std::mutex g_journal_mutex;
+std::string g_journal_folder;
+
+constexpr std::string_view kJournalHeader = "velmora in-place write 1\n";
 
 class Fd {
 public:
@@ -116,26 +123,120 @@ int create_named(int dir, std::string& name) {
     return -1;
 }
 
+// Copies what is left of `from` (from its start) over `to` and cuts `to` to
+// that length. The space is reserved first so a full disk fails before
+// anything of `to` changes.
+fw::Status copy_contents(int from, int to) {
+    struct stat st {};
+    if (::fstat(from, &st) != 0) return error(os_error_text(errno));
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    if (size > 0 && ::fallocate(to, 0, 0, static_cast<off_t>(size)) != 0 && errno != EOPNOTSUPP && errno != ENOSYS)
+        return error(os_error_text(errno));
+    std::vector<std::uint8_t> buffer(1u << 20);
+    std::uint64_t done = 0;
+    while (done < size) {
+        const auto n = ::pread(from, buffer.data(), buffer.size(), static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return error(os_error_text(errno));
+        if (n == 0) break;
+        if (::lseek(to, static_cast<off_t>(done), SEEK_SET) < 0) return error(os_error_text(errno));
+        if (auto st2 = write_all(to, buffer.data(), static_cast<std::size_t>(n)); !st2) return st2;
+        done += static_cast<std::uint64_t>(n);
+    }
+    if (::ftruncate(to, static_cast<off_t>(done)) != 0) return error(os_error_text(errno));
+    if (::fsync(to) != 0) return error(os_error_text(errno));
+    return fw::ok_status();
+}
+
+// One in-place write's safety copy: `<id>.copy` holds the original and
+// `<id>.record` its path. The record appears (by rename) only once the copy
+// is on disk, so a record always has a whole copy beside it.
+struct JournalEntry {
+    std::string folder;
+    std::string id;
+};
+
+void drop_entry(const JournalEntry& entry) {
+    Fd dir(::open(entry.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const auto base = fs::path(entry.folder) / entry.id;
+    ::unlink((base.string() + ".record").c_str());
+    if (dir.get() >= 0) ::fsync(dir.get());
+    ::unlink((base.string() + ".copy").c_str());
+}
+
+fw::Result<JournalEntry> journal_original(const std::string& folder, const std::string& path, int original) {
+    JournalEntry entry{folder, temp_name().substr(1, 20)};
+    const auto base = (fs::path(folder) / entry.id).string();
+    auto failed = [&](const std::string& why) -> fw::Result<JournalEntry> {
+        ::unlink((base + ".copy").c_str());
+        ::unlink((base + ".record.new").c_str());
+        return error("Could not keep a copy of the original before writing it in place: " + why);
+    };
+    Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() < 0) return failed(os_error_text(errno));
+    {
+        Fd copy(::open((base + ".copy").c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        if (copy.get() < 0) return failed(os_error_text(errno));
+        if (auto st = copy_contents(original, copy.get()); !st) return failed(st.error_text());
+    }
+    {
+        Fd record(::open((base + ".record.new").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        if (record.get() < 0) return failed(os_error_text(errno));
+        const std::string text = std::string(kJournalHeader) + path;
+        if (auto st = write_all(record.get(), reinterpret_cast<const std::uint8_t*>(text.data()), text.size()); !st)
+            return failed(st.error_text());
+        if (::fsync(record.get()) != 0) return failed(os_error_text(errno));
+    }
+    if (::rename((base + ".record.new").c_str(), (base + ".record").c_str()) != 0) return failed(os_error_text(errno));
+    if (::fsync(dir.get()) != 0) {
+        const auto why = os_error_text(errno);
+        drop_entry(entry);
+        return failed(why);
+    }
+    return entry;
+}
+
+std::string journal_folder() {
+    std::lock_guard lock(g_journal_mutex);
+    return g_journal_folder;
+}
+
 // The target written in place: only where no file can be made beside it (a
 // folder the user may not write into holding a file they may write). The
 // space the new bytes need is reserved before the first byte of the old file
 // is overwritten, so a full disk refuses the write instead of leaving a
-// photo half replaced.
+// photo half replaced; the original is kept in the journal until the new
+// bytes are on disk, so a kill in between is undone at the next start.
 fw::Status write_in_place(const std::string& path, const struct stat& existing, const std::uint8_t* data,
                           std::size_t size) {
     Fd fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
     if (fd.get() < 0) return error(os_error_text(errno));
+    std::optional<JournalEntry> entry;
+    if (const auto folder = journal_folder(); !folder.empty()) {
+        Fd original(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+        if (original.get() < 0)
+            return error("Could not keep a copy of the original before writing it in place: " + os_error_text(errno));
+        auto made = journal_original(folder, path, original.get());
+        if (!made) return error(made.error_text());
+        entry = std::move(*made);
+    }
+    // From here a failure keeps the copy: part of the original may already
+    // be overwritten, and the next start puts it back.
     if (size > 0 && ::fallocate(fd.get(), 0, 0, static_cast<off_t>(size)) != 0) {
         const int err = errno;
         // Without reservation, overwriting blocks the file already has needs
         // no new space on the usual file systems; growing it might.
         const bool unsupported = err == EOPNOTSUPP || err == ENOSYS;
-        if (!unsupported || static_cast<std::uint64_t>(existing.st_size) < size) return error(os_error_text(err));
+        if (!unsupported || static_cast<std::uint64_t>(existing.st_size) < size) {
+            if (entry) drop_entry(*entry);
+            return error(os_error_text(err));
+        }
     }
     if (auto st = write_all(fd.get(), data, size); !st) return st;
     if (::ftruncate(fd.get(), static_cast<off_t>(size)) != 0) return error(os_error_text(errno));
     if (::fsync(fd.get()) != 0) return error(os_error_text(errno));
     if (::close(fd.release()) != 0) return error(os_error_text(errno));
+    if (entry) drop_entry(*entry);
     return fw::ok_status();
 }
 
@@ -214,6 +315,69 @@ fw::Status write_file_making_folders(const std::string& path, const std::uint8_t
 }
 
 void set_before_commit_hook(BeforeCommitHook hook) { g_before_commit = hook; }
+
+void set_write_journal_folder(const std::string& folder) {
+    std::lock_guard lock(g_journal_mutex);
+    g_journal_folder = folder;
+}
+
+int recover_in_place_writes(const std::string& folder) {
+    std::error_code ec;
+    std::vector<std::string> records;
+    std::vector<fs::path> leftovers;
+    for (const auto& e : fs::directory_iterator(folder, ec)) {
+        const auto name = e.path().filename().string();
+        if (name.ends_with(".record"))
+            records.push_back(name.substr(0, name.size() - 7));
+        else
+            leftovers.push_back(e.path());
+    }
+    int restored = 0;
+    for (const auto& id : records) {
+        const JournalEntry entry{folder, id};
+        const auto base = (fs::path(folder) / id).string();
+        std::string text;
+        {
+            auto bytes = read_whole_file(base + ".record");
+            if (bytes) text.assign(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+        }
+        if (!text.starts_with(kJournalHeader) || text.size() == kJournalHeader.size() ||
+            text.find('\0') != std::string::npos) {
+            std::fprintf(stderr, "velmora: dropped an unreadable in-place write record %s\n",
+                         (base + ".record").c_str());
+            drop_entry(entry);
+            continue;
+        }
+        const std::string target = text.substr(kJournalHeader.size());
+        Fd copy(::open((base + ".copy").c_str(), O_RDONLY | O_CLOEXEC));
+        if (copy.get() < 0) {
+            std::fprintf(stderr, "velmora: the copy of %s kept during an unfinished write is missing; record dropped\n",
+                         target.c_str());
+            drop_entry(entry);
+            continue;
+        }
+        // Copy and record stay until the restored file is on disk: a kill
+        // here only means restoring again at the next start.
+        Fd out(::open(target.c_str(), O_WRONLY | O_CLOEXEC));
+        fw::Status st = out.get() < 0 ? error(os_error_text(errno)) : copy_contents(copy.get(), out.get());
+        if (!st) {
+            std::fprintf(stderr, "velmora: could not put back %s after an unfinished write (%s); copy kept in %s\n",
+                         target.c_str(), st.error_text().c_str(), (base + ".copy").c_str());
+            continue;
+        }
+        std::fprintf(stderr, "velmora: put back %s, whose in-place write was interrupted\n", target.c_str());
+        drop_entry(entry);
+        ++restored;
+    }
+    // Copies whose record was never made (or a record not yet renamed): the
+    // write they protected had not started.
+    for (const auto& path : leftovers) {
+        const auto name = path.filename().string();
+        const auto id = name.substr(0, name.find('.'));
+        if (std::find(records.begin(), records.end(), id) == records.end()) fs::remove(path, ec);
+    }
+    return restored;
+}
 
 bool path_exists(const std::string& path, struct stat* st) {
     if (has_nul(path)) return false;

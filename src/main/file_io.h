@@ -42,9 +42,9 @@ fw::Result<fw::Bytes> read_whole_file(const std::string& path, const fw::ByteAll
 /// When no file can be made in the folder (a read-only folder holding a
 /// writable file) the target is written in place, but only after the space
 /// for the new bytes has been reserved: a disk that is too full refuses the
-/// write with the original untouched. A kill during such an in-place write can
-/// still leave the new bytes up to that point followed by the rest of the old
-/// file.
+/// write with the original untouched. When a journal folder is set, a copy
+/// of the original and a record of its path are made durable there first and
+/// dropped once the new bytes are; a copy that cannot be made fails the write.
 fw::Status write_file_atomically(const std::string& path, const std::uint8_t* data, std::size_t size);
 
 /// `write_file_atomically` after making the missing folders of `path`; the
@@ -57,5 +57,15 @@ fw::Status write_file_making_folders(const std::string& path, const std::uint8_t
 /// here aborts the write.
 using BeforeCommitHook = fw::Status (*)(const std::string& temp_path);
 void set_before_commit_hook(BeforeCommitHook hook);
+
+/// Where in-place writes keep the original until they finish; empty turns
+/// the journal off.
+void set_write_journal_folder(const std::string& folder);
+
+/// Puts back every original whose in-place write never finished (a record
+/// left in `folder`), logging each on stderr; a record whose copy is gone is
+/// dropped with a log. Run before anything is written. Returns how many
+/// files were restored.
+int recover_in_place_writes(const std::string& folder);
 
 }  // namespace velmora::host

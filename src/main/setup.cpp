@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../framework/plugins/fs_scope.h"
+#include "file_io.h"
 #include "models_dir.h"
 
 namespace velmora::host {
@@ -95,6 +96,17 @@ fw::Status setup_app(fw::AppHandle& app) {
         if (auto st = scope->allow_directory("/", true); !st) return st;
     }
     migrate_legacy_models(app.paths());
+    // Before anything is written: an in-place write cut short by a kill left
+    // its original here.
+    if (const auto& data = app.paths().app_data_dir) {
+        const auto journal = fs::path(*data) / "journal";
+        std::error_code ec;
+        fs::create_directories(journal, ec);
+        if (!ec) {
+            recover_in_place_writes(journal.string());
+            set_write_journal_folder(journal.string());
+        }
+    }
 
     fw::Window* main = app.window("main");
     if (!main) return fw::error("Main window not found");

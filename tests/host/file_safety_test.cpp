@@ -233,6 +233,120 @@ TEST(WriteInPlace, AWriteThatFitsReplacesTheFileInPlace) {
     EXPECT_EQ(rc, 0) << "1: failed, 2: wrong content";
 }
 
+// A folder the test user (nobody) may write into, outside the small tmpfs.
+bool give_to_nobody(const fs::path& folder) { return ::chown(folder.c_str(), 65534, 65534) == 0; }
+
+TEST(WriteJournal, StartUpPutsBackWhatAnUnfinishedWriteLeftAndDropsWhatItCannot) {
+    struct Case {
+        const char* name;
+        bool with_copy;
+        std::string record_header;
+        std::string expected;
+        const char* log;
+    };
+    const std::string original = "the original photo";
+    const std::vector<Case> cases = {
+        {"record and copy", true, "velmora in-place write 1\n", original, "put back"},
+        {"copy missing", false, "velmora in-place write 1\n", "half new", "missing"},
+        {"unknown record", true, "something else\n", "half new", "unreadable"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        const auto journal = dir.path() / "journal";
+        fs::create_directories(journal);
+        const auto photo = dir / "photo.jpg";
+        write_text(photo, "half new");
+        if (c.with_copy) write_text(journal / "velmora-0123456789ab.copy", original);
+        write_text(journal / "velmora-0123456789ab.record", c.record_header + photo);
+        // A copy without a record: its write never began.
+        write_text(journal / "velmora-ba9876543210.copy", "stray");
+        testing::internal::CaptureStderr();
+        host::recover_in_place_writes(journal.string());
+        const auto log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(read_text(photo), c.expected) << c.name;
+        EXPECT_NE(log.find(c.log), std::string::npos) << c.name << ": " << log;
+        EXPECT_TRUE(names_in(journal).empty()) << c.name;
+        // Restoring twice is harmless: nothing is left to do.
+        EXPECT_EQ(host::recover_in_place_writes(journal.string()), 0) << c.name;
+    }
+}
+
+TEST(WriteJournal, AFinishedInPlaceWriteLeavesNoCopyAndAFailedCopyRefusesTheWrite) {
+    TempDir dir;
+    TempDir journal;
+    ASSERT_TRUE(give_to_nobody(journal.path()));
+    const auto journal_folder = journal.path().string();
+    const int rc = in_small_tmpfs(dir.path(), [&](const fs::path& file) {
+        host::set_write_journal_folder(journal_folder);
+        const std::string smaller(300'000, 's');
+        auto st =
+            host::write_file_atomically(file, reinterpret_cast<const std::uint8_t*>(smaller.data()), smaller.size());
+        if (!st) return 1;
+        if (read_text(file) != smaller) return 2;
+        if (!names_in(journal_folder).empty()) return 3;
+        // No room for the copy (the journal folder is not writable): the
+        // write is refused and the file stays as it was.
+        if (::chmod(journal_folder.c_str(), 0555) != 0) return 77;
+        const std::string other(1000, 'x');
+        st = host::write_file_atomically(file, reinterpret_cast<const std::uint8_t*>(other.data()), other.size());
+        if (st || st.error_text().find("copy of the original") == std::string::npos) return 4;
+        if (read_text(file) != smaller) return 5;
+        return 0;
+    });
+    if (rc == 77) GTEST_SKIP() << "needs root to mount a small tmpfs";
+    EXPECT_EQ(rc, 0) << "1: failed, 2: wrong content, 3: journal left, 4: unprotected write, 5: file changed";
+}
+
+// Kills at any moment of in-place writes that alternate between two
+// contents, each followed by a start-up's recovery: the file is always one
+// of the two whole, never the new bytes followed by the old.
+TEST(WriteJournal, AKillDuringAnInPlaceWriteLeavesTheOriginalOrTheWholeNewFile) {
+    TempDir dir;
+    TempDir journal;
+    ASSERT_TRUE(give_to_nobody(journal.path()));
+    const auto journal_folder = journal.path().string();
+    const int rc = in_small_tmpfs(dir.path(), [&](const fs::path& file) {
+        const std::string a(600'000, 'a');
+        const std::string b(700'000, 'b');
+        write_text(file, a);
+        std::mt19937 random(std::random_device{}());
+        for (int round = 0; round < 40; ++round) {
+            int ready[2];
+            if (::pipe(ready) != 0) return 10;
+            const pid_t writer = ::fork();
+            if (writer < 0) return 10;
+            if (writer == 0) {
+                ::close(ready[0]);
+                host::set_write_journal_folder(journal_folder);
+                (void)!::write(ready[1], "x", 1);
+                for (int i = 0;; ++i) {
+                    const auto& next = i % 2 ? a : b;
+                    (void)host::write_file_atomically(file, reinterpret_cast<const std::uint8_t*>(next.data()),
+                                                      next.size());
+                }
+            }
+            ::close(ready[1]);
+            char c;
+            if (::read(ready[0], &c, 1) != 1) return 10;
+            ::close(ready[0]);
+            std::this_thread::sleep_for(
+                std::chrono::microseconds(std::uniform_int_distribution<int>(0, 20'000)(random)));
+            ::kill(writer, SIGKILL);
+            int status = 0;
+            if (::waitpid(writer, &status, 0) != writer) return 10;
+            testing::internal::CaptureStderr();
+            host::recover_in_place_writes(journal_folder);
+            (void)testing::internal::GetCapturedStderr();
+            const auto now = read_text(file);
+            if (now != a && now != b) return 1;
+            if (!names_in(journal_folder).empty()) return 2;
+        }
+        return 0;
+    });
+    if (rc == 77) GTEST_SKIP() << "needs root to mount a small tmpfs";
+    EXPECT_EQ(rc, 0) << "1: torn file after recovery, 2: journal left after recovery, 10: test set-up failed";
+}
+
 }  // namespace
 }  // namespace velmora::test
 
