@@ -108,6 +108,11 @@ const withDoc = (doc: FreeCanvasDoc, patch: Partial<FreeCanvasDoc>): FreeCanvasD
   samePatch(doc, patch) ? doc : { ...doc, ...patch };
 
 const maxZ = (doc: FreeCanvasDoc) => Math.max(0, ...doc.elements.map((e) => e.z));
+
+/** A new element's box centred on (cx, cy), unturned, opaque and above everything else. */
+function newBox(doc: FreeCanvasDoc, cx: number, cy: number, w: number, h: number) {
+  return { x: cx - w / 2, y: cy - h / 2, w, h, baseW: w, baseH: h, rotation: 0, opacity: 1, z: maxZ(doc) + 1 };
+}
 const minZ = (doc: FreeCanvasDoc) => Math.min(0, ...doc.elements.map((e) => e.z));
 
 export const findElement = (doc: FreeCanvasDoc, id: string): CanvasElement | undefined => doc.elements.find((e) => e.id === id);
@@ -157,15 +162,7 @@ function placeImage(doc: FreeCanvasDoc, op: Extract<CanvasOp, { type: 'addImage'
   return {
     id: op.id,
     kind: 'image',
-    x: centre.x - w / 2,
-    y: centre.y - h / 2,
-    w,
-    h,
-    baseW: w,
-    baseH: h,
-    rotation: 0,
-    opacity: 1,
-    z: maxZ(doc) + 1,
+    ...newBox(doc, centre.x, centre.y, w, h),
     src,
     ...(blob ? { blob } : {}),
     imageId,
@@ -302,15 +299,7 @@ export function applyOp(doc: FreeCanvasDoc, op: CanvasOp, env: OpEnv = defaultEn
       const el: TextElement = {
         id: op.id,
         kind: 'text',
-        x: op.x - w / 2,
-        y: op.y - h / 2,
-        w,
-        h,
-        baseW: w,
-        baseH: h,
-        rotation: 0,
-        opacity: 1,
-        z: maxZ(doc) + 1,
+        ...newBox(doc, op.x, op.y, w, h),
         content: op.content ?? DEFAULT_TEXT_CONTENT,
         ...textDefaults,
       };
@@ -322,15 +311,7 @@ export function applyOp(doc: FreeCanvasDoc, op: CanvasOp, env: OpEnv = defaultEn
         id: op.id,
         kind: 'shape',
         shapeKind: op.shapeKind,
-        x: op.cx - w / 2,
-        y: op.cy - h / 2,
-        w,
-        h,
-        baseW: w,
-        baseH: h,
-        rotation: 0,
-        opacity: 1,
-        z: maxZ(doc) + 1,
+        ...newBox(doc, op.cx, op.cy, w, h),
         ...shapeDefaults,
       };
       return { ...doc, elements: [...doc.elements, el] };
