@@ -4,7 +4,6 @@ import { createElement, useEffect, useMemo, useState, useSyncExternalStore, type
 import { useSpaceHeld } from '../../common/useSpaceHeld';
 import { useSharedImageContext } from '../../library';
 import { commonGroup } from '../model';
-import { drawHandle } from '../render/renderFreeCanvas';
 import type { StageDrawState, StageSource } from '../stage/StagePainter';
 import { dropEffectFor, droppedImageId, pictureForDrop, STRIP_DRAG_TYPE } from '../tools/drop';
 import type { Gesture } from '../tools/state';
@@ -119,7 +118,6 @@ export function useStageToolsImpl({ store, view, stage }: StageToolsArgs): Stage
           measure: store.text.measure,
           zoom: frame.view.zoom,
           time: frame.time,
-          drawHandle,
         }),
       isAnimating: () => store.getSnapshot().tool === 'connect',
     }),
