@@ -235,8 +235,10 @@ export class StageInput {
 
   /** The board's element count changed: the view fits the first elements once. */
   elementsChanged = (): void => {
-    const ctx = this.context();
     const size = this.d.tools.get().size;
+    // Until the stage has its size a fit would zoom to nothing; the resize calls again.
+    if (size.w <= 1 || size.h <= 1) return;
+    const ctx = this.context();
     const next = autoFit(ctx.stage, ctx.doc.elements, size, ctx.measure);
     if (next !== ctx.stage) {
       this.d.view.set(next.view);
