@@ -58,7 +58,11 @@ const reaches = {
   // The engines pace their progress like the export road; the pacing alone keeps their worker free of the panel.
   ai: { library: [...libraryEntries, './processing/pacing.ts'] },
   'ai-pages': { library: libraryEntries, ai: ['./index.ts', './inpaint/index.ts', './matting/index.ts'] },
-  canvas: { library: libraryEntries },
+  canvas: {
+    library: libraryEntries,
+    // The fill picker and the font lists, until both live in the imaging kit.
+    watermark: ['./ui/index.ts', './index.ts'],
+  },
 };
 
 // Edges that close a cycle between features today, each gone with the move
