@@ -30,12 +30,25 @@ export interface ModelReply {
 
 /** Worker → page over the model job's port. */
 export type ModelPortMessage =
-  | { kind: 'run'; id: number; input: Float32Array; dims: number[] }
+  | {
+      kind: 'run';
+      id: number;
+      input: Float32Array;
+      dims: number[];
+      /** The buffer the output is copied into and moved back in (made and touched in the worker). */
+      transit: ArrayBuffer;
+      /**
+       * First run only: a buffer (made and touched in the worker) the page
+       * keeps to receive every output from the host. A buffer the bridge
+       * has written can no longer move to a worker, so it stays on the page.
+       */
+      reply?: ArrayBuffer;
+    }
   | { kind: 'progress'; fraction: number; tilesDone: number; tilesTotal: number };
 
 /** Page → worker over the model job's port. */
 export type ModelPortAnswer =
-  | { kind: 'ran'; id: number; data: Float32Array; dims: number[]; input: Float32Array }
+  | { kind: 'ran'; id: number; data: Float32Array; dims: number[] }
   | { kind: 'failed'; id: number; error: string; cancelled: boolean };
 
 export const CANCELLED_IN_WORKER = '__cancelled__';

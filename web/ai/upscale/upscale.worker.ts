@@ -40,29 +40,54 @@ function smoothPixels(pixels: Rgba, width: number, height: number): Rgba {
   }
 }
 
+/** A buffer of `bytes` whose pages are already there (a fresh one costs the page its faults). */
+function touched(bytes: number): ArrayBuffer {
+  const b = new Uint8Array(bytes);
+  b.fill(1);
+  return b.buffer;
+}
+
 function modelJob(request: Extract<UpscaleRequest, { kind: 'model' }>): Promise<ModelReply> {
-  const { port } = request;
+  const { port, nativeScale } = request;
   const waiting = new Map<number, { resolve: (o: TileOutput) => void; reject: (e: Error) => void }>();
   let nextId = 1;
+  let transit: ArrayBuffer | null = null;
+  let replySent = false;
   port.onmessage = (event: MessageEvent) => {
     const answer = event.data as ModelPortAnswer;
     const w = waiting.get(answer.id);
     if (!w) return;
     waiting.delete(answer.id);
-    if (answer.kind === 'ran') w.resolve({ data: answer.data, dims: answer.dims, input: answer.input });
-    else w.reject(new Error(answer.cancelled ? CANCELLED_IN_WORKER : answer.error));
+    if (answer.kind === 'ran') {
+      transit = answer.data.buffer as ArrayBuffer;
+      w.resolve({ data: answer.data, dims: answer.dims });
+    } else {
+      w.reject(new Error(answer.cancelled ? CANCELLED_IN_WORKER : answer.error));
+    }
   };
   const post = (m: ModelPortMessage, transfer: Transferable[] = []) => port.postMessage(m, transfer);
   return upscalePixelsWithModel({
     picture: request.pixels,
     scale: request.scale,
-    nativeScale: request.nativeScale,
+    nativeScale,
     tile: request.tile,
+    // Tiles run one at a time: when the next is sent, the last output is done with.
     run: (input, dims) =>
       new Promise<TileOutput>((resolve, reject) => {
         const id = nextId++;
         waiting.set(id, { resolve, reject });
-        post({ kind: 'run', id, input, dims }, [input.buffer]);
+        const outBytes = input.byteLength * nativeScale * nativeScale;
+        if (!transit || transit.byteLength < outBytes) transit = touched(outBytes);
+        const message: ModelPortMessage = { kind: 'run', id, input, dims, transit };
+        const transfer: Transferable[] = [input.buffer, transit];
+        if (!replySent) {
+          replySent = true;
+          // Room for the largest tile's output with its header.
+          message.reply = touched(outBytes + 4096);
+          transfer.push(message.reply);
+        }
+        transit = null;
+        post(message, transfer);
       }),
     onProgress: (fraction, tilesDone, tilesTotal) => post({ kind: 'progress', fraction, tilesDone, tilesTotal }),
     resize: smoothPixels,

@@ -202,17 +202,22 @@ export const upscalePeakBytes = () => lastPeakBytes;
 function serveTiles(port: MessagePort, session: InferenceSession, signal: AbortSignal | undefined, onProgress: UpscaleProgress | undefined): void {
   const input = session.inputNames[0];
   const output = session.outputNames[0];
+  let reply: Uint8Array | undefined;
   port.onmessage = (event: MessageEvent) => {
     const m = event.data as ModelPortMessage;
     if (m.kind === 'progress') {
       onProgress?.(m.fraction, m.tilesDone, m.tilesTotal);
       return;
     }
-    session.run({ [input]: { data: m.input, dims: m.dims } }, { signal }).then(
+    if (m.reply) reply = new Uint8Array(m.reply);
+    session.run({ [input]: { data: m.input, dims: m.dims } }, { signal, into: reply }).then(
       (out) => {
         const t = out[output] ?? Object.values(out)[0];
-        const answer: ModelPortAnswer = { kind: 'ran', id: m.id, data: t.data, dims: t.dims, input: m.input };
-        port.postMessage(answer, t.data.buffer === m.input.buffer ? [t.data.buffer] : [t.data.buffer, m.input.buffer]);
+        // Copied into the worker's own buffer: the reply buffer cannot move.
+        const data = m.transit.byteLength >= t.data.byteLength ? new Float32Array(m.transit, 0, t.data.length) : new Float32Array(t.data.length);
+        data.set(t.data);
+        const answer: ModelPortAnswer = { kind: 'ran', id: m.id, data, dims: t.dims };
+        port.postMessage(answer, [data.buffer]);
       },
       (e: unknown) => {
         const answer: ModelPortAnswer = { kind: 'failed', id: m.id, error: e instanceof Error ? e.message : String(e), cancelled: isCancelled(e) };
