@@ -5,7 +5,7 @@ import { exposeForAutomation } from '../../framework';
 import { context2d, createCanvas, type EngineCanvas } from '../../imaging/canvas';
 import { modelRegistry } from '../registry';
 import { lanczosResizePixels } from './lanczos';
-import { applyUnsharpMask, exportCanvas, highQualityResize, lanczosResize, upscale, upscalePeakBytes, upscaleWithModel } from './upscaler';
+import { applyUnsharpMask, exportCanvas, highQualityResize, lanczosResize, setLanczosWorkers, upscale, upscaleModelMs, upscalePeakBytes, upscaleWithModel } from './upscaler';
 import type { UpscaleConfig } from './config';
 
 async function withFrameGaps<T>(work: () => Promise<T>): Promise<{ value: T; longestFrameGapMs: number }> {
@@ -102,6 +102,7 @@ export const upscaleProbe = {
       mismatches,
       longestFrameGapMs,
       peakBytes: upscalePeakBytes(),
+      modelMs: upscaleModelMs(),
     };
   },
   /** Starts a model run and aborts it after `tiles` tiles. */
@@ -118,7 +119,7 @@ export const upscaleProbe = {
       return { error: e instanceof Error ? `${e.name}: ${e.message}` : String(e), seen };
     }
   },
-  /** The model upscaler's failure text (or null) for a picture of `level` grey. */
+  /** The model upscaler's failure text, or null when it succeeds. */
   async modelError(id: string, width: number, height: number, scale: number) {
     try {
       await upscaleWithModel(picture(width, height), entry(id), null, scale);
@@ -156,12 +157,17 @@ export const upscaleProbe = {
     const r = await exportCanvas(picture(64, 48, 'smooth'), format, 0.8);
     return { type: r.type, head: String.fromCharCode(...r.bytes.subarray(0, 16)).replace(/[^\x20-\x7e]/g, '.'), size: r.bytes.length };
   },
-  /** Lanczos timing with the pool at its size. */
-  async lanczosTime(width: number, height: number, toWidth: number, toHeight: number) {
+  /** Lanczos timing with `workers` in the pool (null: the core budget's), the reading and the page canvas included. */
+  async lanczosTime(width: number, height: number, toWidth: number, toHeight: number, workers: number | null) {
     const source = picture(width, height, 'smooth');
-    const t0 = performance.now();
-    const { longestFrameGapMs } = await withFrameGaps(() => lanczosResize(source, width, height, toWidth, toHeight));
-    return { ms: performance.now() - t0, longestFrameGapMs };
+    setLanczosWorkers(workers);
+    try {
+      const t0 = performance.now();
+      const { longestFrameGapMs } = await withFrameGaps(() => lanczosResize(source, width, height, toWidth, toHeight));
+      return { ms: performance.now() - t0, longestFrameGapMs };
+    } finally {
+      setLanczosWorkers(null);
+    }
   },
 };
 

@@ -26,8 +26,14 @@ function worker(): WorkerClient<UpscaleRequest, unknown> {
   return client;
 }
 
+let workersOverride: number | null = null;
+/** Benchmarks: the Lanczos pool's size (null: the core budget's). */
+export function setLanczosWorkers(n: number | null): void {
+  workersOverride = n;
+}
+
 async function lanczosPool(): Promise<WorkerPool<UpscaleRequest, unknown>> {
-  const size = workerBudget(await usableCores(), 8);
+  const size = workersOverride ?? workerBudget(await usableCores(), 8);
   if (!pool || poolSize !== size) {
     pool?.terminate();
     pool = new WorkerPool({ spawn, label: '图片放大线程', idleMs: IDLE_MS, size });
@@ -195,8 +201,11 @@ export interface ModelUpscaleOptions {
 }
 
 let lastPeakBytes = 0;
+let modelMs = 0;
 /** The model job's largest buffers at once (accumulators and output), for the automation probe. */
 export const upscalePeakBytes = () => lastPeakBytes;
+/** Time the last model job spent in the model's runs, for the benchmarks. */
+export const upscaleModelMs = () => modelMs;
 
 /** Answers the worker's tile runs with the session, on the page. */
 function serveTiles(port: MessagePort, session: InferenceSession, signal: AbortSignal | undefined, onProgress: UpscaleProgress | undefined): void {
@@ -210,8 +219,10 @@ function serveTiles(port: MessagePort, session: InferenceSession, signal: AbortS
       return;
     }
     if (m.reply) reply = new Uint8Array(m.reply);
+    const t0 = performance.now();
     session.run({ [input]: { data: m.input, dims: m.dims } }, { signal, into: reply }).then(
       (out) => {
+        modelMs += performance.now() - t0;
         const t = out[output] ?? Object.values(out)[0];
         // Copied into the worker's own buffer: the reply buffer cannot move.
         const data = m.transit.byteLength >= t.data.byteLength ? new Float32Array(m.transit, 0, t.data.length) : new Float32Array(t.data.length);
@@ -251,6 +262,7 @@ export async function upscaleWithModel(
   throwIfCancelled(signal);
   const pixels = await readPixels(image);
   const channel = new MessageChannel();
+  modelMs = 0;
   serveTiles(channel.port1, session, signal, onProgress);
   let reply: ModelReply;
   try {
