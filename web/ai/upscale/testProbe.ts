@@ -8,11 +8,18 @@ import { lanczosResizePixels } from './lanczos';
 import { applyUnsharpMask, exportCanvas, highQualityResize, lanczosResize, setLanczosWorkers, upscale, upscaleModelMs, upscalePeakBytes, upscaleWithModel } from './upscaler';
 import type { UpscaleConfig } from './config';
 
+/** Frame gaps over 40 ms: [when it ended, how long], ms from the run's start. */
+let longGaps: number[][] = [];
+let runStart = 0;
+
 async function withFrameGaps<T>(work: () => Promise<T>): Promise<{ value: T; longestFrameGapMs: number }> {
   let last = performance.now();
+  runStart = last;
+  longGaps = [];
   let longest = 0;
   let running = true;
   const tick = (now: number) => {
+    if (now - last > 40) longGaps.push([Math.round(now - runStart), Math.round(now - last)]);
     longest = Math.max(longest, now - last);
     last = now;
     if (running) requestAnimationFrame(tick);
@@ -76,7 +83,14 @@ export const upscaleProbe = {
   async model(id: string, width: number, height: number, scale: number, compareNearest: boolean) {
     const source = picture(width, height);
     const progress: number[][] = [];
-    const { value, longestFrameGapMs } = await withFrameGaps(() => upscaleWithModel(source, entry(id), null, scale, (f, d, t) => progress.push([f, d, t])));
+    const times: number[] = [];
+    const { value, longestFrameGapMs } = await withFrameGaps(() =>
+      upscaleWithModel(source, entry(id), null, scale, (f, d, t) => {
+        progress.push([f, d, t]);
+        times.push(Math.round(performance.now() - runStart));
+      }),
+    );
+    const endMs = Math.round(performance.now() - runStart);
     let mismatches = -1;
     if (compareNearest) {
       const src = pixelsOf(source);
@@ -103,6 +117,9 @@ export const upscaleProbe = {
       longestFrameGapMs,
       peakBytes: upscalePeakBytes(),
       modelMs: upscaleModelMs(),
+      longGaps,
+      progressTimes: times,
+      endMs,
     };
   },
   /** Starts a model run and aborts it after `tiles` tiles. */

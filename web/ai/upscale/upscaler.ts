@@ -207,6 +207,8 @@ export const upscalePeakBytes = () => lastPeakBytes;
 /** Time the last model job spent in the model's runs, for the benchmarks. */
 export const upscaleModelMs = () => modelMs;
 
+const COPY_SLICE = 2_000_000;
+
 /** Answers the worker's tile runs with the session, on the page. */
 function serveTiles(port: MessagePort, session: InferenceSession, signal: AbortSignal | undefined, onProgress: UpscaleProgress | undefined): void {
   const input = session.inputNames[0];
@@ -219,22 +221,28 @@ function serveTiles(port: MessagePort, session: InferenceSession, signal: AbortS
       return;
     }
     if (m.reply) reply = new Uint8Array(m.reply);
-    const t0 = performance.now();
-    session.run({ [input]: { data: m.input, dims: m.dims } }, { signal, into: reply }).then(
-      (out) => {
+    void (async () => {
+      let answer: ModelPortAnswer;
+      let transfer: Transferable[] = [];
+      try {
+        const t0 = performance.now();
+        const out = await session.run({ [input]: { data: m.input, dims: m.dims } }, { signal, into: reply });
         modelMs += performance.now() - t0;
         const t = out[output] ?? Object.values(out)[0];
-        // Copied into the worker's own buffer: the reply buffer cannot move.
+        // Copied into the worker's own buffer (the reply buffer cannot move),
+        // in slices a task apart: a tile's output is some 57 MB.
         const data = m.transit.byteLength >= t.data.byteLength ? new Float32Array(m.transit, 0, t.data.length) : new Float32Array(t.data.length);
-        data.set(t.data);
-        const answer: ModelPortAnswer = { kind: 'ran', id: m.id, data, dims: t.dims };
-        port.postMessage(answer, [data.buffer]);
-      },
-      (e: unknown) => {
-        const answer: ModelPortAnswer = { kind: 'failed', id: m.id, error: e instanceof Error ? e.message : String(e), cancelled: isCancelled(e) };
-        port.postMessage(answer);
-      },
-    );
+        for (let at = 0; at < t.data.length; at += COPY_SLICE) {
+          if (at > 0) await yieldToPage();
+          data.set(t.data.subarray(at, Math.min(t.data.length, at + COPY_SLICE)), at);
+        }
+        answer = { kind: 'ran', id: m.id, data, dims: t.dims };
+        transfer = [data.buffer];
+      } catch (e) {
+        answer = { kind: 'failed', id: m.id, error: e instanceof Error ? e.message : String(e), cancelled: isCancelled(e) };
+      }
+      port.postMessage(answer, transfer);
+    })();
   };
 }
 
