@@ -10,6 +10,8 @@ const NAMES = [
   'corners_weak.onnx',
   'upscaler.onnx',
   'doubler.onnx',
+  'upscale_nearest4.onnx',
+  'upscale_zero.onnx',
   'inpaint.onnx',
   'inpaint_swapped.onnx',
   'inpaint_unnamed.onnx',
