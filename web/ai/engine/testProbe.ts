@@ -141,6 +141,23 @@ export const aiPixelsProbe = {
     const totalMs = performance.now() - t1;
     return { referenceMs, totalMs, runMs, ownMs: totalMs - runMs, longestFrameGapMs: longest, peakBytes: await aiPixelsProbe.peakBytes() };
   },
+  /** Where the page's time goes when a big canvas is handed to the worker. */
+  async handOver(w: number, h: number) {
+    const image = onCanvas(picture(w, h));
+    const t0 = performance.now();
+    const bitmap = await createImageBitmap(image);
+    const bitmapMs = performance.now() - t0;
+    const t1 = performance.now();
+    const crop = await createImageBitmap(image, 100, 100, 800, 600);
+    const cropMs = performance.now() - t1;
+    bitmap.close();
+    crop.close();
+    const t2 = performance.now();
+    const copy = createCanvas(w, h);
+    context2d(copy, true)!.drawImage(image, 0, 0);
+    const drawMs = performance.now() - t2;
+    return { bitmapMs, cropMs, drawMs };
+  },
   /** The pixel worker's largest set of live buffers so far, in bytes. */
   async peakBytes() {
     const road = pixelRoad() as PixelRoad & { peak?: () => Promise<number> };
