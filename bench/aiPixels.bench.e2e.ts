@@ -49,6 +49,7 @@ interface Row {
   ownMs: number;
   longestFrameGapMs: number;
   peakBytes: number | null;
+  steps: Record<string, number | string>;
 }
 
 it('engines’ own work on big pictures beside getImageData + putImageData', async () => {
@@ -72,6 +73,7 @@ it('engines’ own work on big pictures beside getImageData + putImageData', asy
       runs.push(r);
     }
     const best = runs.reduce((a, b) => (b.ownMs < a.ownMs ? b : a));
+    console.log(label, 'steps (ms):', Object.entries(best.steps).map(([k, v]) => `${k} ${typeof v === 'number' ? v.toFixed(0) : v}`).join(', '));
     const load = execFileSync('uptime', { encoding: 'utf8' }).trim().replace(/.*load average: /, '');
     rows.push(
       `| ${label} | ${best.ownMs.toFixed(0)} | ${best.runMs.toFixed(0)} | ${best.referenceMs.toFixed(0)} | ${(best.ownMs / best.referenceMs).toFixed(2)} | ${best.longestFrameGapMs.toFixed(0)} | ${best.peakBytes === null ? '–' : (best.peakBytes / 1e6).toFixed(0)} | ${load} |`,

@@ -17,6 +17,17 @@ export type PictureInput = EnginePixels | CanvasImageSource;
 export const isPixels = (p: unknown): p is EnginePixels =>
   !!p && typeof p === 'object' && 'data' in p && (p as EnginePixels).data instanceof Uint8ClampedArray && typeof (p as EnginePixels).width === 'number';
 
+/** How long each step last took on this side (ms), for the benches' breakdown. */
+export const stepTimes: Record<string, number> = {};
+function timed<T>(step: string, work: () => T): T {
+  const t0 = performance.now();
+  try {
+    return work();
+  } finally {
+    stepTimes[step] = (stepTimes[step] ?? 0) + performance.now() - t0;
+  }
+}
+
 /** Buffers read for one job alone: the engine may write its result into them. */
 const owned = new WeakSet<EnginePixels>();
 
@@ -90,7 +101,7 @@ export function localRoad(scale: Scaler = defaultScaler()): PixelRoad & { readon
       if (m.width !== img.width || m.height !== img.height) throw new Error(`标记尺寸 ${m.width} × ${m.height} 与原图 ${img.width} × ${img.height} 不一致`);
       // The mask is only read: its canvas goes before the image's crop is drawn.
       releaseDrawn(m);
-      const plan = planInpaint(img, m, feather, scale);
+      const plan = timed('inpaint plan', () => planInpaint(img, m, feather, scale));
       releaseDrawn(img);
       note(img.data, m.data, plan.soft, plan.image.data, plan.mask.data);
       jobs.set(job, { kind: 'inpaint', image: img, plan: { ...plan, image: { data: new Float32Array(0), dims: [] }, mask: { data: new Float32Array(0), dims: [] } } });
@@ -98,13 +109,13 @@ export function localRoad(scale: Scaler = defaultScaler()): PixelRoad & { readon
     },
     async inpaintFinish(job, output) {
       const j = take(job, 'inpaint');
-      const out = finishInpaint(j.image, j.plan, output, scale, owned.has(j.image));
+      const out = timed('inpaint finish', () => finishInpaint(j.image, j.plan, output, scale, owned.has(j.image)));
       note(j.image.data, out.data, j.plan.soft, output.data);
       return out;
     },
     async mattePlan(job, image, inputDims) {
       const img = readPicture(image);
-      const t = planMatting(img, inputDims, scale);
+      const t = timed('matte plan', () => planMatting(img, inputDims, scale));
       releaseDrawn(img);
       note(img.data, t.data);
       jobs.set(job, { kind: 'matte', image: img });
@@ -112,7 +123,7 @@ export function localRoad(scale: Scaler = defaultScaler()): PixelRoad & { readon
     },
     async matteFinish(job, output) {
       const j = take(job, 'matte');
-      const r = finishMatting(j.image, output, scale, owned.has(j.image));
+      const r = timed('matte finish', () => finishMatting(j.image, output, scale, owned.has(j.image)));
       note(j.image.data, r.pixels.data, r.matte.data, output.data);
       return r;
     },
@@ -122,7 +133,7 @@ export function localRoad(scale: Scaler = defaultScaler()): PixelRoad & { readon
       const erase = masks.eraseMask ? readPicture(masks.eraseMask) : null;
       const restore = masks.restoreMask ? readPicture(masks.restoreMask) : null;
       for (const p of [s, m, erase, restore]) if (p) releaseDrawn(p);
-      const out = refineMattePixels(s, m, params, { regionRect: masks.regionRect, eraseMask: erase, restoreMask: restore }, owned.has(s));
+      const out = timed('refine', () => refineMattePixels(s, m, params, { regionRect: masks.regionRect, eraseMask: erase, restoreMask: restore }, owned.has(s)));
       // The feathered plane is a float per pixel beside the byte planes.
       note(s.data, m.data, erase?.data, restore?.data, out.data, params.feather > 0.05 ? new Float32Array(s.width * s.height) : null);
       return out;
@@ -137,9 +148,11 @@ export function localRoad(scale: Scaler = defaultScaler()): PixelRoad & { readon
 
 /**
  * A picture on its way to the worker: bitmaps of row bands (moved), or RGBA
- * rows (copied). One bitmap of a 24 MP canvas holds the page's thread for
- * some 150–230 ms; bands of two million pixels take a few ms each, with the
- * page's frames between them.
+ * rows (copied). One bitmap of a whole 24 MP canvas holds the page's thread
+ * for 150–230 ms; in bands of two million pixels the first still costs
+ * 60–100 ms (the web view snapshots the canvas once), the others a few ms
+ * each, with the page's frames between them. Smaller bands did not shorten
+ * the first and made the whole slower.
  */
 export type WirePicture = { bands: ImageBitmap[]; width: number; height: number } | { pixels: EnginePixels } | null;
 
@@ -153,20 +166,30 @@ export type PixelRequest =
   | { kind: 'matteFinish'; job: number; output: Tensor }
   | { kind: 'refine'; source: WirePicture; matte: WirePicture; params: RefineParams; regionRect: RefineOptions['regionRect']; eraseMask: WirePicture; restoreMask: WirePicture }
   | { kind: 'drop'; job: number }
-  | { kind: 'peak' };
+  | { kind: 'peak' }
+  | { kind: 'times' };
 
 export type PixelReply = unknown;
 
 async function toWire(p: PictureInput | null | undefined, transfer: Transferable[]): Promise<WirePicture> {
   if (!p) return null;
   if (isPixels(p)) return { pixels: p };
+  const t0 = performance.now();
+  const wire = await bandsOf(p, transfer);
+  stepTimes['hand over (page, with pauses)'] = (stepTimes['hand over (page, with pauses)'] ?? 0) + performance.now() - t0;
+  return wire;
+}
+
+async function bandsOf(p: CanvasImageSource, transfer: Transferable[]): Promise<WirePicture> {
   const { width, height } = sizeOf(p);
   const rows = Math.max(1, Math.floor(BAND_PIXELS / Math.max(1, width)));
   const bands: ImageBitmap[] = [];
   try {
     for (let y = 0; y < height; y += rows) {
       const h = Math.min(rows, height - y);
+      const tb = performance.now();
       bands.push(await createImageBitmap(p as ImageBitmapSource, 0, y, width, h));
+      stepTimes['longest band (page)'] = Math.max(stepTimes['longest band (page)'] ?? 0, performance.now() - tb);
       if (y + h < height) await nextTask();
     }
   } catch (e) {
@@ -194,6 +217,10 @@ export const drawnCanvasOf = (p: EnginePixels): EngineCanvas | undefined => draw
 export function fromWire(w: WirePicture): EnginePixels | null {
   if (!w) return null;
   if ('pixels' in w) return w.pixels;
+  return timed('read bands', () => readBands(w));
+}
+
+function readBands(w: { bands: ImageBitmap[]; width: number; height: number }): EnginePixels {
   const canvas = createCanvas(w.width, w.height);
   try {
     const ctx = context2d(canvas, true);
@@ -215,7 +242,7 @@ export function fromWire(w: WirePicture): EnginePixels | null {
   }
 }
 
-export function workerRoad(spawn: () => WorkerLike): PixelRoad & { peak(): Promise<number>; end(): void } {
+export function workerRoad(spawn: () => WorkerLike): PixelRoad & { peak(): Promise<number>; times(): Promise<Record<string, number>>; end(): void } {
   const client = new WorkerClient<PixelRequest, PixelReply>({ spawn, label: 'AI 图像处理线程', idleMs: 15_000 });
   const tensorTransfer = (t: Tensor) => [t.data.buffer];
   return {
@@ -253,6 +280,12 @@ export function workerRoad(spawn: () => WorkerLike): PixelRoad & { peak(): Promi
     },
     async peak() {
       return (await client.call({ kind: 'peak' })) as number;
+    },
+    async times() {
+      const inWorker = (await client.call({ kind: 'times' })) as Record<string, number>;
+      const all = { ...stepTimes, ...inWorker };
+      for (const k of Object.keys(stepTimes)) delete stepTimes[k];
+      return all;
     },
     end() {
       client.terminate();

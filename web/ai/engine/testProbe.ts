@@ -107,10 +107,16 @@ export const aiPixelsProbe = {
   async bench(kind: 'erase' | 'matting' | 'refine', w: number, h: number) {
     const image = onCanvas(picture(w, h));
     const ctx = context2d(image, true)!;
-    const t0 = performance.now();
-    const data = ctx.getImageData(0, 0, w, h);
-    ctx.putImageData(data, 0, 0);
-    const referenceMs = performance.now() - t0;
+    // The reference: one getImageData + putImageData of the picture, the best of three.
+    let referenceMs = Infinity;
+    for (let i = 0; i < 3; i++) {
+      const t0 = performance.now();
+      const data = ctx.getImageData(0, 0, w, h);
+      ctx.putImageData(data, 0, 0);
+      referenceMs = Math.min(referenceMs, performance.now() - t0);
+    }
+    const road = pixelRoad() as PixelRoad & { times?: () => Promise<Record<string, number>> };
+    await road.times?.();
     let extra: EngineCanvas[] = [];
     if (kind === 'erase') extra = [onCanvas(rectMask(w, h, (w >> 1) - 300, (h >> 1) - 200, (w >> 1) + 300, (h >> 1) + 200))];
     if (kind === 'refine') {
@@ -123,13 +129,15 @@ export const aiPixelsProbe = {
     let last = performance.now();
     let longest = 0;
     let running = true;
+    const gaps: number[] = [];
     const tick = (now: number) => {
+      if (now - last > 40) gaps.push(Math.round(now - last), Math.round(now - t1));
       longest = Math.max(longest, now - last);
       last = now;
       if (running) requestAnimationFrame(tick);
     };
-    requestAnimationFrame(tick);
     const t1 = performance.now();
+    requestAnimationFrame(tick);
     let runMs = 0;
     try {
       if (kind === 'erase') runMs = (await runInpaint(entry('lama_remove'), image, extra[0], {})).runMs;
@@ -139,7 +147,9 @@ export const aiPixelsProbe = {
       running = false;
     }
     const totalMs = performance.now() - t1;
-    return { referenceMs, totalMs, runMs, ownMs: totalMs - runMs, longestFrameGapMs: longest, peakBytes: await aiPixelsProbe.peakBytes() };
+    const steps: Record<string, unknown> = road.times ? await road.times() : {};
+    steps.gaps = gaps.join(' ');
+    return { referenceMs, totalMs, runMs, ownMs: totalMs - runMs, longestFrameGapMs: longest, peakBytes: await aiPixelsProbe.peakBytes(), steps };
   },
   /** Where the page's time goes when a big canvas is handed to the worker. */
   async handOver(w: number, h: number) {
