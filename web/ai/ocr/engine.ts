@@ -75,10 +75,19 @@ export class OcrEngine {
     const channel = new MessageChannel();
     const port = channel.port1;
     const answer = (reply: OcrPortReply, transfer: Transferable[] = []) => port.postMessage(reply, transfer);
+    // Progress comes over the port and the result over the worker's own
+    // channel, which keep no order between them: the result is handed on
+    // only once the port has said "done", and nothing is reported after
+    // the call settled.
+    let settled = false;
+    let sawDone: () => void = () => undefined;
+    const doneReported = new Promise<void>((resolve) => (sawDone = resolve));
     port.onmessage = (event: MessageEvent) => {
       const msg = event.data as OcrPortMessage;
       if (msg.type === 'progress') {
+        if (settled) return;
         onProgress?.(msg.progress);
+        if (msg.progress.stage === 'done') sawDone();
         return;
       }
       if (msg.model === 'rec' && this.canceled) {
@@ -99,12 +108,15 @@ export class OcrEngine {
     const transfer: Transferable[] = [channel.port2];
     if ('pixels' in source) transfer.push(source.pixels.data.buffer as ArrayBuffer);
     try {
-      return await this.client.call({ source, dict, recDynamic: this.recDynamic, options, port: channel.port2 }, { transfer });
+      const result = await this.client.call({ source, dict, recDynamic: this.recDynamic, options, port: channel.port2 }, { transfer });
+      await doneReported;
+      return result;
     } catch (e) {
       // The worker's own failures arrive as text; the cancellation keeps its exact message.
       if (e instanceof WorkerCallError && e.reason === 'reply') throw new Error(e.message);
       throw e;
     } finally {
+      settled = true;
       port.close();
     }
   }

@@ -62,13 +62,11 @@ export function recognizeInWorker(request: OcrWorkerRequest): Promise<OcrResult>
       port.postMessage(message, [data.buffer]);
     });
   const progress = (p: OcrProgress) => port.postMessage({ type: 'progress', progress: p } satisfies OcrPortMessage);
+  // The page closes the port once the call has settled: closing it here
+  // could drop the last progress still on its way.
   return (async () => {
-    try {
-      const pixels = await pixelsOf(request.source);
-      return await runOcr(pixels, { detect: run('det'), recognize: run('rec'), recDynamic: request.recDynamic }, request.dict, request.options, progress);
-    } finally {
-      port.close();
-    }
+    const pixels = await pixelsOf(request.source);
+    return runOcr(pixels, { detect: run('det'), recognize: run('rec'), recDynamic: request.recDynamic }, request.dict, request.options, progress);
   })();
 }
 
