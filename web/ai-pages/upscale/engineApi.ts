@@ -88,3 +88,42 @@ export function estimateUpscaleSeconds(tile = UPSCALE_TILE_SIZE): number {
   const base = webgpuAvailable === true ? 2.2 : 4.4;
   return base * Math.max(0.6, 8 / threads) * sizeFactor;
 }
+
+// ---- the upscalers ---------------------------------------------------------------
+
+export interface UpscaleRun {
+  canvas: HTMLCanvasElement | OffscreenCanvas;
+  width: number;
+  height: number;
+  elapsedMs: number;
+}
+
+export type TileProgress = (fraction: number, tilesDone: number, tilesTotal: number) => void;
+
+/** Interpolation: the canvas's own smoothing at the target size. */
+export async function upscale(image: HTMLImageElement | HTMLCanvasElement, config: Partial<UpscaleConfig>): Promise<UpscaleRun> {
+  const started = performance.now();
+  const sw = image instanceof HTMLImageElement ? image.naturalWidth : image.width;
+  const sh = image instanceof HTMLImageElement ? image.naturalHeight : image.height;
+  if (!sw || !sh) throw new Error('源图尺寸为 0');
+  const { width, height } = computeTargetSize(sw, sh, config);
+  const canvas = document.createElement('canvas');
+  canvas.width = width;
+  canvas.height = height;
+  const ctx = canvas.getContext('2d');
+  if (!ctx) throw new Error('无法创建画布');
+  ctx.imageSmoothingEnabled = true;
+  ctx.imageSmoothingQuality = 'high';
+  ctx.drawImage(image, 0, 0, width, height);
+  return { canvas, width, height, elapsedMs: performance.now() - started };
+}
+
+export async function upscaleWithModel(
+  _canvas: HTMLCanvasElement,
+  _entry: unknown,
+  _bytes: Uint8Array,
+  _scale: number,
+  _onProgress?: TileProgress,
+): Promise<UpscaleRun> {
+  throw new Error('AI 放大引擎尚未就绪');
+}

@@ -251,6 +251,7 @@ describe('relay and stash', () => {
       upscale: (img: SharedImage) => (img.id === fail ? Promise.reject(new Error('坏图')) : host.upscale(img)),
       encode: host.encode,
       toUrl: (b: Blob) => `blob:result-${b.size}`,
+      now: host.now,
     };
   };
 
@@ -261,6 +262,7 @@ describe('relay and stash', () => {
     const n = await relayUpscaled([image('a'), image('b', { sourceDir: '/s' }), image('c', { sourceDir: '/s' })], r, {
       imageStart: () => undefined,
       engineProgress: () => undefined,
+      imageDone: () => undefined,
       onProgress: (d, t) => progress.push(`${d}/${t}`),
       hand: (imgs) => handed.push(imgs),
     });

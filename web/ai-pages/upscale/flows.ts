@@ -224,6 +224,7 @@ export interface ResultHost {
   upscale: UpscaleFlowHost['upscale'];
   encode: UpscaleFlowHost['encode'];
   toUrl(blob: Blob): string;
+  now(): number;
 }
 
 async function pngOf(picture: UpscaledPicture, host: ResultHost): Promise<Blob> {
@@ -237,6 +238,7 @@ export const resultName = (image: Pick<SharedImage, 'name'>) => `${stripExtensio
 export interface RelayHooks {
   imageStart(index: number, total: number, name: string): void;
   engineProgress: EngineProgress;
+  imageDone(index: number, ms: number): void;
   onProgress: (done: number, total: number) => void;
   hand(images: SharedImage[]): void;
 }
@@ -251,9 +253,11 @@ export async function relayUpscaled(images: readonly SharedImage[], host: Result
     for (let i = 0; i < n; i++) {
       const image = images[i];
       hooks.imageStart(i, n, image.name);
+      const started = host.now();
       let picture: UpscaledPicture | null = null;
       try {
         picture = await host.upscale(image, hooks.engineProgress);
+        hooks.imageDone(i, host.now() - started);
         const blob = await pngOf(picture, host);
         out.push({
           id: makeImageId('upscale'),

@@ -47,9 +47,6 @@ export function upscaleResultKey(config: Partial<UpscaleConfig>, aiEnabled: bool
   ]);
 }
 
-/** The fields whose change drops a cached result. */
-export const RESULT_FIELDS: readonly (keyof UpscaleConfig)[] = ['method', 'targetWidth', 'targetHeight', 'scale', 'preserveAspect', 'sharpen'];
-
 /** The encoding the export settings ask for, as the configuration holds it. */
 export function encodingOf(settings: Pick<ExportSettings, 'format' | 'quality'>): { format: UpscaleFormat; quality: number } {
   return { format: settings.format === 'jpg' ? 'jpeg' : settings.format, quality: settings.quality / 100 };
