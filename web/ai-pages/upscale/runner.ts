@@ -1,9 +1,10 @@
 // One upscale of one library image with the page's settings: the picture is
 // read through the library's accessors (a disk photo is read on demand and
-// let go after), then handed to the interpolation or the model upscaler.
-import { loadModelBytes, modelsByUsage, type ModelEntry } from '../../ai';
-import { imageDamage, withDecodedImage, type SharedImage } from '../../library';
-import { computeTargetSize, upscale, upscaleWithModel, type UpscaleConfig, type UpscaleRun } from './engineApi';
+// let go after), decoded off the page's thread, and handed to the
+// interpolation or the model upscaler.
+import { modelsByUsage, type ModelEntry } from '../../ai';
+import { imageDamage, loadImageBlob, type SharedImage } from '../../library';
+import { computeTargetSize, upscale, upscaleWithModel, type UpscaleConfig } from './engineApi';
 import type { EngineProgress, UpscaledPicture } from './flows';
 
 export interface RunChoice {
@@ -14,8 +15,7 @@ export interface RunChoice {
 
 export const upscaleModels = (): ModelEntry[] => modelsByUsage('upscale');
 
-function pictureOf(run: UpscaleRun, opaque: boolean): UpscaledPicture {
-  const canvas = run.canvas;
+function pictureOf(canvas: HTMLCanvasElement | OffscreenCanvas, opaque: boolean): UpscaledPicture {
   return {
     source: canvas,
     width: canvas.width,
@@ -29,11 +29,20 @@ function pictureOf(run: UpscaleRun, opaque: boolean): UpscaledPicture {
   };
 }
 
+async function decode(image: SharedImage): Promise<ImageBitmap> {
+  try {
+    return await createImageBitmap(await loadImageBlob(image), { imageOrientation: 'from-image' });
+  } catch {
+    throw new Error(`图片加载失败: ${image.objectUrl || image.name}`);
+  }
+}
+
 /**
  * Upscales one image. With the AI switch on and a model chosen the model
- * runs (its output is opaque); otherwise the interpolation method.
+ * runs (its output is opaque); otherwise the interpolation method. An
+ * aborted run rejects with the runtime's cancellation and gives no picture.
  */
-export async function upscaleImage(image: SharedImage, choice: RunChoice, onProgress?: EngineProgress): Promise<UpscaledPicture> {
+export async function upscaleImage(image: SharedImage, choice: RunChoice, onProgress?: EngineProgress, signal?: AbortSignal): Promise<UpscaledPicture> {
   const { config, ai, modelId } = choice;
   let entry: ModelEntry | null = null;
   if (ai && modelId) {
@@ -43,34 +52,17 @@ export async function upscaleImage(image: SharedImage, choice: RunChoice, onProg
   // The web view draws what it could read of a damaged file: such a photo fails instead of making a broken result.
   const damage = await imageDamage(image).catch(() => null);
   if (damage) throw new Error(`图片解码失败：${damage}`);
-  const bytes = entry ? await loadModelBytes(entry) : null;
-  let decoded = false;
-  let run: UpscaleRun;
+  const bitmap = await decode(image);
   try {
-    run = await withDecodedImage(image, async (img) => {
-      decoded = true;
-      if (!entry || !bytes) {
-        const out = await upscale(img, config);
-        onProgress?.(1, 0, 0);
-        return out;
-      }
-      const canvas = document.createElement('canvas');
-      canvas.width = img.naturalWidth;
-      canvas.height = img.naturalHeight;
-      const ctx = canvas.getContext('2d');
-      if (!ctx) throw new Error('无法创建画布');
-      ctx.drawImage(img, 0, 0);
-      try {
-        const { scale } = computeTargetSize(canvas.width, canvas.height, config);
-        return await upscaleWithModel(canvas, entry, bytes, scale, onProgress);
-      } finally {
-        canvas.width = 0;
-        canvas.height = 0;
-      }
-    });
-  } catch (err) {
-    if (!decoded) throw new Error(`图片加载失败: ${image.objectUrl || image.name}`);
-    throw err;
+    if (!entry) {
+      const out = await upscale(bitmap, config);
+      onProgress?.(1, 0, 0);
+      return pictureOf(out.canvas, false);
+    }
+    const { scale } = computeTargetSize(bitmap.width, bitmap.height, config);
+    const out = await upscaleWithModel(bitmap, entry, null, scale, onProgress, { signal });
+    return pictureOf(out.canvas, true);
+  } finally {
+    bitmap.close();
   }
-  return pictureOf(run, entry !== null);
 }

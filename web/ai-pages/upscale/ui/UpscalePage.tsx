@@ -18,7 +18,7 @@ import {
   type ExportSettings,
 } from '../../../library';
 import { showAlert } from '../browserHost';
-import { computeTargetSize, setWebgpuAvailable } from '../engineApi';
+import { computeTargetSize, probeWebgpu } from '../engineApi';
 import { batchRemainingSeconds, batchRemainingText, encodingOf, fitZoom, type Size } from '../model';
 import { upscaleModels } from '../runner';
 import { DownloadConfirm, type DownloadView } from './ModelSection';
@@ -28,20 +28,6 @@ import { RESULT_PREVIEW, useUpscaleContext } from './UpscaleProvider';
 import { UpscalePreview, type View } from './UpscalePreview';
 import { UpscaleSettings } from './UpscaleSettings';
 import './upscale.css';
-
-let probeStarted = false;
-
-/** The web view offers no WebGPU here: the estimate takes the CPU base. Asked once per run of the program. */
-function probeWebgpu(): void {
-  if (probeStarted) return;
-  probeStarted = true;
-  const gpu = (navigator as Navigator & { gpu?: { requestAdapter(): Promise<unknown> } }).gpu;
-  if (!gpu) return setWebgpuAvailable(false);
-  gpu.requestAdapter().then(
-    (adapter) => setWebgpuAvailable(!!adapter),
-    () => setWebgpuAvailable(false),
-  );
-}
 
 const SPIN_STYLE_ID = 'upscale-spin-keyframes';
 
@@ -200,7 +186,7 @@ export const UpscalePage = forwardRef<WritingPageHandle, UpscalePageProps>(funct
   // Models: the one-shot probe and whether each model is on disk.
   useEffect(() => {
     addSpinKeyframes();
-    probeWebgpu();
+    void probeWebgpu();
     let alive = true;
     for (const m of upscaleModels()) {
       void isModelDownloaded(m).then((yes) => alive && setInstalled((s) => ({ ...s, [m.id]: yes })));
