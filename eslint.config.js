@@ -58,10 +58,11 @@ const reaches = {
     // The preview canvas and the fill picker, until both live in the imaging kit.
     watermark: ['./ui/index.ts'],
   },
-  ai: { library: libraryEntries },
+  // The engines pace their progress like the export road; the pacing alone keeps their worker free of the panel.
+  ai: { library: [...libraryEntries, './processing/pacing.ts'] },
   'ai-pages': {
     library: libraryEntries,
-    ai: ['./index.ts', './upscale/index.ts'],
+    ai: ['./index.ts', './upscale/index.ts', './inpaint/index.ts', './matting/index.ts'],
     // The preview canvas, until it lives in the imaging kit.
     watermark: ['./ui/index.ts'],
   },
