@@ -9,7 +9,8 @@ import type { MainTab, PageEntry, PageHandles, PageKey } from '../common/pageEnt
 import type { PageHandleMap } from '../common/pageTypes';
 import { registerResetKey } from '../common/storage';
 import { watermarkPage } from '../watermark/pageEntry';
-import { aiRemovePage, freeCanvasPage, ocrPage, removeBgPage, upscalePage } from './pendingPages';
+import { upscalePage } from '../ai-pages/upscale/pageEntry';
+import { aiRemovePage, freeCanvasPage, ocrPage, removeBgPage } from './pendingPages';
 
 export const PAGES: readonly PageEntry[] = [watermarkPage, adjustPage, collagePage, annotationPage, freeCanvasPage, upscalePage, aiRemovePage, removeBgPage, ocrPage];
 
