@@ -5,12 +5,6 @@ import type { PageEntry, SidebarSlotProps } from '../common/pageEntry';
 import { SidebarButtons, singleNote, writingButtons, type SidebarButton } from '../common/sidebar';
 import { useCurrentLibraryImages } from '../library';
 
-function FreeCanvasSidebar({ handles, run }: SidebarSlotProps) {
-  const idle = !run.running;
-  const button = { key: 'current', label: '导出画布', title: '导出整块自由画布（合成一张图）', enabled: idle, onClick: () => void handles.freeCanvas.current?.handleExport?.() };
-  return <SidebarButtons buttons={[button]} idle={idle} />;
-}
-
 function UpscaleSidebar(slot: SidebarSlotProps) {
   const images = useCurrentLibraryImages();
   const hasImages = images.length > 0;
@@ -45,16 +39,6 @@ function AiRemoveSidebar({ handles, run, start, stats }: SidebarSlotProps) {
   ];
   return <SidebarButtons buttons={buttons} idle={idle} />;
 }
-
-export const freeCanvasPage: PageEntry = {
-  page: 'freeCanvas',
-  label: '自由画布',
-  icon: 'canvas',
-  wrapperClass: 'freecanvas-page',
-  handles: [{ key: 'freeCanvas', resetOrder: 4 }],
-  Sidebar: FreeCanvasSidebar,
-  resetKeys: [['export_settings_freecanvas_extra', 14]],
-};
 
 export const upscalePage: PageEntry = {
   page: 'upscale',

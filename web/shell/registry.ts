@@ -4,12 +4,13 @@
 // order of the navigation bar.
 import { adjustPage } from '../adjust/pageEntry';
 import { annotationPage } from '../annotation/pageEntry';
+import { freeCanvasPage } from '../canvas/pageEntry';
 import { collagePage } from '../collage/pageEntry';
 import type { MainTab, PageEntry, PageHandles, PageKey } from '../common/pageEntry';
 import type { PageHandleMap } from '../common/pageTypes';
 import { registerResetKey } from '../common/storage';
 import { watermarkPage } from '../watermark/pageEntry';
-import { aiRemovePage, freeCanvasPage, ocrPage, removeBgPage, upscalePage } from './pendingPages';
+import { aiRemovePage, ocrPage, removeBgPage, upscalePage } from './pendingPages';
 
 export const PAGES: readonly PageEntry[] = [watermarkPage, adjustPage, collagePage, annotationPage, freeCanvasPage, upscalePage, aiRemovePage, removeBgPage, ocrPage];
 
