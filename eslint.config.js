@@ -57,7 +57,12 @@ const reaches = {
   },
   ai: { library: libraryEntries },
   'ai-pages': { library: libraryEntries, ai: ['./index.ts'] },
-  canvas: { library: libraryEntries },
+  canvas: {
+    library: libraryEntries,
+    // Saving goes through the annotation page's save functions; the fill picker until it moves into the imaging kit.
+    annotation: ['./model.ts'],
+    watermark: ['./ui/index.ts'],
+  },
 };
 
 // Edges that close a cycle between features today, each gone with the move

@@ -31,12 +31,24 @@ export class PictureCache implements PictureLookup {
   private readonly failed = new Set<string>();
   private total = 0;
   private clock = 0;
+  private readonly loadListeners = new Set<(src: string) => void>();
 
   constructor(
     private readonly load: PictureLoader,
     private readonly onLoaded: (src: string) => void,
     private readonly budget = DEFAULT_PICTURE_BUDGET,
   ) {}
+
+  /** Hears every picture that finished loading (or failed); returns the function that stops it. */
+  addLoadListener(listener: (src: string) => void): () => void {
+    this.loadListeners.add(listener);
+    return () => this.loadListeners.delete(listener);
+  }
+
+  private loaded(src: string): void {
+    this.onLoaded(src);
+    for (const listener of [...this.loadListeners]) listener(src);
+  }
 
   get bytes(): number {
     return this.total;
@@ -87,12 +99,12 @@ export class PictureCache implements PictureLookup {
         held.add(level);
         this.total += bytes;
         this.evict(k);
-        this.onLoaded(src);
+        this.loaded(src);
       },
       () => {
         this.pending.delete(k);
         this.failed.add(src);
-        this.onLoaded(src);
+        this.loaded(src);
       },
     );
   }
