@@ -1,6 +1,6 @@
 // @vitest-environment node
 import { describe, expect, it } from 'vitest';
-import { defaultExportSettings, type ExportSettings } from '../../library/exportSettings';
+import { defaultExportSettings, type ExportSettings } from '../../library/model';
 import { board, fakeText, image, recordingContext, shape } from '../testing/fixtures';
 import { decodeSize, drawBoard, type BoardJob } from './drawBoard';
 import { boardPng, exportBoard, type BoardExportDeps, type BoardView } from './exportFlow';
