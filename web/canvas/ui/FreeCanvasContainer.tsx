@@ -12,8 +12,10 @@ import {
   makeImageId,
   RESET_EVENT,
   saveExportSettings,
+  useRelay,
   useRelayRegistration,
   useSharedImageContext,
+  useSharedImageStore,
   useSharedImageSelection,
   useStash,
   type ExportSettings,
@@ -188,9 +190,24 @@ export const FreeCanvasContainer = forwardRef<FreeCanvasPageHandle, { deps?: Boa
     return () => registerStash(null);
   }, [hasElements, registerStash, boardView, deps, library, selection]);
 
+  const { runRelay } = useRelay();
+  const libraryStore = useSharedImageStore();
   useEffect(
-    () => exposeForAutomation('freeCanvas', { store, view, stage: stageRef, pictures, handleExport, confirmExport, extra: () => extraRef.current }),
-    [store, view, pictures, handleExport, confirmExport],
+    () =>
+      exposeForAutomation('freeCanvas', {
+        store,
+        view,
+        stage: stageRef,
+        pictures,
+        handleExport,
+        setExportSettings: changeExportSettings,
+        setExtra: changeExtra,
+        relay: async () => {
+          await runRelay('origin', () => undefined);
+          return libraryStore.getSnapshot().images.map((i) => i.name);
+        },
+      }),
+    [store, view, pictures, handleExport, changeExportSettings, changeExtra, runRelay, libraryStore],
   );
 
   // The unreadable-pictures hint goes after a while, like every hint.
