@@ -59,9 +59,9 @@ const reaches = {
   'ai-pages': { library: libraryEntries, ai: ['./index.ts'] },
   canvas: {
     library: libraryEntries,
-    // Saving goes through the annotation page's save functions; the fill picker until it moves into the imaging kit.
+    // Saving goes through the annotation page's save functions; the fill picker and the font lists until both live in the imaging kit.
     annotation: ['./model.ts'],
-    watermark: ['./ui/index.ts'],
+    watermark: ['./ui/index.ts', './index.ts'],
   },
 };
 
