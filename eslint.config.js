@@ -55,8 +55,9 @@ const reaches = {
     // The preview canvas and the fill picker, until both live in the imaging kit.
     watermark: ['./ui/index.ts'],
   },
-  ai: { library: libraryEntries },
-  'ai-pages': { library: libraryEntries, ai: ['./index.ts'] },
+  // The engines pace their progress like the export road; the pacing alone keeps their worker free of the panel.
+  ai: { library: [...libraryEntries, './processing/pacing.ts'] },
+  'ai-pages': { library: libraryEntries, ai: ['./index.ts', './inpaint/index.ts', './matting/index.ts'] },
   canvas: {
     library: libraryEntries,
     // Saving goes through the annotation page's save functions; the fill picker and the font lists until both live in the imaging kit.
