@@ -2,20 +2,8 @@
 // themselves: their areas stay empty, and their stored keys are still
 // forgotten by "重置初始化". Each moves into its own folder when it lands.
 import type { PageEntry, SidebarSlotProps } from '../common/pageEntry';
-import { SidebarButtons, singleNote, writingButtons, type SidebarButton } from '../common/sidebar';
+import { SidebarButtons, singleNote, type SidebarButton } from '../common/sidebar';
 import { useCurrentLibraryImages } from '../library';
-
-function UpscaleSidebar(slot: SidebarSlotProps) {
-  const images = useCurrentLibraryImages();
-  const hasImages = images.length > 0;
-  const buttons = writingButtons(
-    slot,
-    slot.handles.upscale,
-    { current: '放大并导出图片', all: '批量放大并导出', running: '放大中', ok: '已放大', okSingle: '已导出 1 张', failed: '导出失败', batchFailed: '批量失败', log: '[ProcessingSidebar] 放大' },
-    { current: { enabled: hasImages, title: '放大并导出图片' }, all: { enabled: hasImages, title: '批量放大并导出', count: images.length } },
-  );
-  return <SidebarButtons buttons={buttons} idle={!slot.run.running} />;
-}
 
 function AiRemoveSidebar({ handles, run, start, stats }: SidebarSlotProps) {
   const hasImages = useCurrentLibraryImages().length > 0;
@@ -39,15 +27,6 @@ function AiRemoveSidebar({ handles, run, start, stats }: SidebarSlotProps) {
   ];
   return <SidebarButtons buttons={buttons} idle={idle} />;
 }
-
-export const upscalePage: PageEntry = {
-  page: 'upscale',
-  label: '无损放大',
-  icon: 'upscale',
-  wrapperClass: 'upscale-page',
-  handles: [{ key: 'upscale', resetOrder: 6 }],
-  Sidebar: UpscaleSidebar,
-};
 
 export const aiRemovePage: PageEntry = {
   page: 'aiRemove',

@@ -3,6 +3,7 @@
 // page is its folder (with its `pageEntry`) plus one line here, in the
 // order of the navigation bar.
 import { adjustPage } from '../adjust/pageEntry';
+import { upscalePage } from '../ai-pages/upscale/pageEntry';
 import { annotationPage } from '../annotation/pageEntry';
 import { freeCanvasPage } from '../canvas/pageEntry';
 import { collagePage } from '../collage/pageEntry';
@@ -10,7 +11,7 @@ import type { MainTab, PageEntry, PageHandles, PageKey } from '../common/pageEnt
 import type { PageHandleMap } from '../common/pageTypes';
 import { registerResetKey } from '../common/storage';
 import { watermarkPage } from '../watermark/pageEntry';
-import { aiRemovePage, ocrPage, removeBgPage, upscalePage } from './pendingPages';
+import { aiRemovePage, ocrPage, removeBgPage } from './pendingPages';
 
 export const PAGES: readonly PageEntry[] = [watermarkPage, adjustPage, collagePage, annotationPage, freeCanvasPage, upscalePage, aiRemovePage, removeBgPage, ocrPage];
 
