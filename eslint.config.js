@@ -18,6 +18,8 @@ const featureEntries = [
   './exif/index.ts',
   './processing/index.ts',
   './pageEntry.tsx',
+  './erase/pageEntry.tsx',
+  './removebg/pageEntry.tsx',
   './testProbe.ts',
   './engine/testProbe.ts',
 ];

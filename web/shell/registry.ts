@@ -9,7 +9,9 @@ import type { MainTab, PageEntry, PageHandles, PageKey } from '../common/pageEnt
 import type { PageHandleMap } from '../common/pageTypes';
 import { registerResetKey } from '../common/storage';
 import { watermarkPage } from '../watermark/pageEntry';
-import { aiRemovePage, freeCanvasPage, ocrPage, removeBgPage, upscalePage } from './pendingPages';
+import { aiRemovePage } from '../ai-pages/erase/pageEntry';
+import { removeBgPage } from '../ai-pages/removebg/pageEntry';
+import { freeCanvasPage, ocrPage, upscalePage } from './pendingPages';
 
 export const PAGES: readonly PageEntry[] = [watermarkPage, adjustPage, collagePage, annotationPage, freeCanvasPage, upscalePage, aiRemovePage, removeBgPage, ocrPage];
 

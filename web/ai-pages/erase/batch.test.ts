@@ -8,7 +8,6 @@ interface FakeCanvas {
   width: number;
   height: number;
   tag: string;
-  mask?: MaskPlane;
 }
 
 const model: ModelEntry = { id: 'lama_remove', name: 'LaMa', description: '', sizeBytes: 1, sha256: '', url: '', file: 'l.onnx', targetScale: 0, usage: 'remove' };
@@ -26,36 +25,32 @@ const image = (name: string, width: number, height: number, path?: string): Shar
 
 function fakes(options: { failRun?: string; failWrite?: string } = {}) {
   const events: string[] = [];
-  const masks: MaskPlane[] = [];
+  const masks: { width: number; height: number; marked: number }[] = [];
   let live = 0;
+  const tagOf = new WeakMap<object, string>();
   const deps: EraseBatchDeps<FakeCanvas> = {
-    loadModelBytes: async () => {
-      events.push('model');
-      return new Uint8Array([1]);
-    },
     loadImage: async (img) => {
       live++;
       return { width: img.width, height: img.height, tag: img.name };
     },
-    maskCanvas: (plane) => {
-      live++;
-      masks.push(plane);
-      return { width: plane.width, height: plane.height, tag: 'mask', mask: plane };
-    },
-    runInpaint: async (_e, _b, img, _m, onProgress, feather) => {
-      if (feather !== undefined) throw new Error('a batch leaves the feather to the engine');
+    runInpaint: async (_e, img, mask, opts) => {
+      if (opts.feather !== undefined) throw new Error('a batch leaves the feather to the engine');
       if (img.tag === options.failRun) throw new Error('还没有标记要去掉的区域');
-      onProgress?.(0.5);
-      live++;
-      return { canvas: { width: img.width, height: img.height, tag: `out-${img.tag}` }, elapsedMs: 1, provider: 'wasm', runMs: 1 };
+      let marked = 0;
+      for (let i = 3; i < mask.data.length; i += 4) if (mask.data[i] > 127) marked++;
+      masks.push({ width: mask.width, height: mask.height, marked });
+      opts.onProgress?.(0.5);
+      const pixels = { width: img.width, height: img.height, data: new Uint8ClampedArray(4) };
+      tagOf.set(pixels, `out-${img.tag}`);
+      return { pixels };
     },
-    encode: async (c, type) => {
-      events.push(`encode ${c.tag} ${type}`);
+    encode: async (px, type) => {
+      events.push(`encode ${tagOf.get(px)} ${type}`);
       return new Uint8Array([137, 80, 78, 71]);
     },
-    encodeToFile: async (c, type, quality, path) => {
-      if (c.tag === `out-${options.failWrite}`) throw new Error('disk full');
-      // Written while the batch still holds only this image's canvases.
+    encodeToFile: async (px, type, quality, path) => {
+      if (tagOf.get(px) === `out-${options.failWrite}`) throw new Error('disk full');
+      // Written while the batch holds no other image's picture.
       events.push(`write ${path} ${type} ${quality} live=${live}`);
     },
     release: () => {
@@ -80,12 +75,12 @@ describe('eraseWithMaskBatch', () => {
     const result = await eraseWithMaskBatch({ images, mask, model, onProgress: (r) => reports.push(r), folder: '/chosen', settings: settings(), quality: 0.92, upsertRelayImages: () => undefined, deps: f.deps, log: noLog });
     expect(result).toEqual({ ok: 3, failed: 0, total: 3 });
     expect(f.events).toEqual([
-      'model',
-      'write /p/a_消除.png image/png 0.92 live=3',
-      'write /p/b_消除.png image/png 0.92 live=3',
-      'write /chosen/c_消除.png image/png 0.92 live=3',
+      'write /p/a_消除.png image/png 0.92 live=0',
+      'write /p/b_消除.png image/png 0.92 live=0',
+      'write /chosen/c_消除.png image/png 0.92 live=0',
     ]);
-    expect(f.masks.map((m) => [m.width, m.height])).toEqual([[1000, 500], [2000, 2000], [30, 20]]);
+    // The right half of the mask's top row, at each image's size.
+    expect(f.masks).toEqual([{ width: 1000, height: 500, marked: 500 * 250 }, { width: 2000, height: 2000, marked: 1000 * 1000 }, { width: 30, height: 20, marked: 15 * 10 }]);
     expect(f.liveCount()).toBe(0);
     expect(reports[0]).toEqual({ done: 0, total: 3, currentName: 'a.jpg', p: 0, avgMs: null });
     expect(reports.at(-1)).toEqual({ done: 3, total: 3, currentName: '', p: 0, avgMs: null });
@@ -95,7 +90,7 @@ describe('eraseWithMaskBatch', () => {
     const f = fakes();
     const images = [image('a.jpg', 10, 10, '/p/a.jpg'), image('dropped.png', 10, 10)];
     const result = await eraseWithMaskBatch({ images, mask, model, onProgress: noLog, folder: '', settings: settings({ naming: 'overwrite', format: 'png' }), quality: 0.8, upsertRelayImages: () => undefined, deps: f.deps, log: noLog });
-    expect(f.events).toEqual(['model', 'write /p/a.jpg image/jpeg 0.8 live=3']);
+    expect(f.events).toEqual(['write /p/a.jpg image/jpeg 0.8 live=0']);
     expect(result).toEqual({ ok: 1, failed: 1, total: 2 });
   });
 
@@ -104,7 +99,7 @@ describe('eraseWithMaskBatch', () => {
     const images = [image('a.jpg', 10, 10), image('b.jpg', 10, 10), image('c.jpg', 10, 10)];
     const result = await eraseWithMaskBatch({ images, mask, model, onProgress: noLog, folder: '/out/', settings: settings(), quality: 1, upsertRelayImages: () => undefined, deps: f.deps, log: noLog });
     expect(result).toEqual({ ok: 1, failed: 2, total: 3 });
-    expect(f.events.at(-1)).toBe('write /out/c_消除.png image/png 1 live=3');
+    expect(f.events.at(-1)).toBe('write /out/c_消除.png image/png 1 live=0');
     expect(f.liveCount()).toBe(0);
   });
 
@@ -114,7 +109,7 @@ describe('eraseWithMaskBatch', () => {
     const images = [image('a.jpg', 10, 10), image('b.jpg', 12, 8)];
     const result = await eraseWithMaskBatch({ images, mask, model, onProgress: noLog, settings: settings({ format: 'jpg' }), quality: 0.5, upsertRelayImages: (r) => (relayed = r), deps: f.deps, log: noLog });
     expect(result).toEqual({ ok: 2, failed: 0, total: 2 });
-    expect(f.events).toEqual(['model', 'encode out-a.jpg image/png', 'encode out-b.jpg image/png']);
+    expect(f.events).toEqual(['encode out-a.jpg image/png', 'encode out-b.jpg image/png']);
     expect(relayed.map((r) => [r.name, r.mimeType, r.sourceBlob?.type, r.library, r.relayFrom, r.width, r.height])).toEqual([
       ['a_消除', 'image/png', 'image/png', 'relay', 'id-a.jpg', 10, 10],
       ['b_消除', 'image/png', 'image/png', 'relay', 'id-b.jpg', 12, 8],

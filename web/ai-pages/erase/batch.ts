@@ -4,23 +4,9 @@
 import type { ModelEntry } from '../../ai';
 import { makeImageId, planExportFile, stripExtension, type ExportSettings, type SharedImage } from '../../library/model';
 import { batchTarget, encodingOf, mimeOfEncoding, type Encoding } from '../shared/exportRoad';
-import { ERASE_SUFFIX, stretchPlane, type MaskPlane } from './model';
-
-export interface InpaintResult<C> {
-  canvas: C;
-  elapsedMs: number;
-  provider: string;
-  runMs: number;
-}
-
-export type InpaintRunner<C> = (
-  entry: ModelEntry,
-  bytes: Uint8Array,
-  image: C,
-  mask: C,
-  onProgress?: (fraction: number) => void,
-  feather?: number,
-) => Promise<InpaintResult<C>>;
+import type { EnginePixels } from '../../imaging/canvas';
+import type { InpaintOptions, InpaintOutcome } from '../shared/engines';
+import { ERASE_SUFFIX, rgbaOfPlane, stretchPlane, type MaskPlane } from './model';
 
 export interface Sized {
   width: number;
@@ -28,15 +14,13 @@ export interface Sized {
 }
 
 export interface EraseBatchDeps<C extends Sized> {
-  loadModelBytes(entry: ModelEntry): Promise<Uint8Array>;
   loadImage(image: SharedImage): Promise<C>;
-  /** A canvas holding the plane in the mask colour; throws "无法创建蒙版上下文" without a context. */
-  maskCanvas(plane: MaskPlane): C;
-  runInpaint: InpaintRunner<C>;
-  encode(canvas: C, type: `image/${Encoding}`, quality: number): Promise<Uint8Array>;
-  encodeToFile(canvas: C, type: `image/${Encoding}`, quality: number, path: string): Promise<unknown>;
-  /** Lets a canvas's pixels go now rather than when the collector runs. */
-  release(canvas: C): void;
+  /** The inpainting engine; a batch gives it no feather, so its minimum applies. */
+  runInpaint(entry: ModelEntry, image: C, mask: EnginePixels, options: InpaintOptions): Promise<Pick<InpaintOutcome, 'pixels'>>;
+  encode(pixels: EnginePixels, type: `image/${Encoding}`, quality: number): Promise<Uint8Array>;
+  encodeToFile(pixels: EnginePixels, type: `image/${Encoding}`, quality: number, path: string): Promise<unknown>;
+  /** Lets a picture's pixels go now rather than when the collector runs. */
+  release(picture: C): void;
   objectUrl(blob: Blob): string;
   now(): number;
   yieldLoop(): Promise<void>;
@@ -98,7 +82,6 @@ export async function eraseWithMaskBatch<C extends Sized>(req: EraseBatchRequest
   const log = req.log ?? ((...args: unknown[]) => console.warn(...args));
   const n = images.length;
   if (!mask || mask.width <= 0 || mask.height <= 0 || !model || n === 0) return { ok: 0, failed: 0, total: 0 };
-  const bytes = await deps.loadModelBytes(model);
   const durations: number[] = [];
   const relayed: SharedImage[] = [];
   let ok = 0;
@@ -109,13 +92,14 @@ export async function eraseWithMaskBatch<C extends Sized>(req: EraseBatchRequest
     onProgress({ done: i, total: n, currentName: image.name, p: 0, avgMs });
     const started = deps.now();
     let picture: C | null = null;
-    let maskCanvas: C | null = null;
-    let result: C | null = null;
     try {
       picture = await deps.loadImage(image);
-      maskCanvas = deps.maskCanvas(stretchPlane(mask, picture.width, picture.height));
-      const run = await deps.runInpaint(model, bytes, picture, maskCanvas, (f) => onProgress({ done: i, total: n, currentName: image.name, p: f, avgMs }));
-      result = run.canvas;
+      const stretched = stretchPlane(mask, picture.width, picture.height);
+      const maskPixels: EnginePixels = { width: stretched.width, height: stretched.height, data: rgbaOfPlane(stretched) };
+      const onFraction = (f: number) => onProgress({ done: i, total: n, currentName: image.name, p: f, avgMs });
+      const result = (await deps.runInpaint(model, picture, maskPixels, { onProgress: onFraction })).pixels;
+      deps.release(picture);
+      picture = null;
       durations.push(deps.now() - started);
       if (req.folder === undefined) {
         const png = await deps.encode(result, 'image/png', 1);
@@ -137,7 +121,7 @@ export async function eraseWithMaskBatch<C extends Sized>(req: EraseBatchRequest
       log('[AiRemove] 消除失败:', image.name, e);
       failed++;
     } finally {
-      for (const c of [picture, maskCanvas, result]) if (c) deps.release(c);
+      if (picture) deps.release(picture);
     }
     await deps.yieldLoop();
   }

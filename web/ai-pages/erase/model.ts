@@ -109,7 +109,7 @@ export function alphaOf(rgba: Uint8ClampedArray | Uint8Array, width: number, hei
 }
 
 /** RGBA pixels in the mask colour with the plane's alpha. */
-export function rgbaOfPlane(plane: MaskPlane, into?: Uint8ClampedArray): Uint8ClampedArray {
+export function rgbaOfPlane(plane: MaskPlane, into?: Uint8ClampedArray<ArrayBuffer>): Uint8ClampedArray<ArrayBuffer> {
   const out = into ?? new Uint8ClampedArray(plane.width * plane.height * 4);
   for (let i = 0; i < plane.alpha.length; i++) {
     const o = i * 4;

@@ -16,6 +16,7 @@ import {
   markedText,
   strokeCounts,
   type Marks,
+  type MarksAction,
 } from './model';
 
 describe('limits that follow the picture', () => {
@@ -74,12 +75,12 @@ describe('hint marks', () => {
 
 describe('one undo stack for marks and fix-ups', () => {
   it('steps back through strokes, rectangles and polygons in the order they were made', () => {
-    const steps = [
+    const steps: MarksAction[] = [
       { type: 'addStroke', stroke: { pts: [{ x: 0, y: 0 }], size: 8 } },
       { type: 'addRect', rect: { x: 1, y: 2, w: 30, h: 40 } },
       { type: 'setPolygons', polygons: [{ kind: 'erase', pts: [{ x: 0, y: 0 }, { x: 5, y: 0 }, { x: 0, y: 5 }] }] },
       { type: 'setPolygons', polygons: [] },
-    ] as const;
+    ];
     const states: Marks[] = [EMPTY_MARKS];
     for (const s of steps) states.push(marksReducer(states.at(-1)!, s));
     let s = states.at(-1)!;
