@@ -127,7 +127,9 @@ export type MarksAction =
   | { type: 'addRect'; rect: Rect }
   | { type: 'setPolygons'; polygons: Polygon[] }
   | { type: 'undo' }
-  | { type: 'clear' };
+  | { type: 'clear' }
+  /** A new run: the fix-ups of the old cut-out go, the marks and their history stay. */
+  | { type: 'dropFixes' };
 
 /** Marks and fix-ups share one history, so undo steps back through both in the order they were made. */
 export function marksReducer(s: Marks, a: MarksAction): Marks {
@@ -148,6 +150,8 @@ export function marksReducer(s: Marks, a: MarksAction): Marks {
     }
     case 'clear':
       return EMPTY_MARKS;
+    case 'dropFixes':
+      return s.polygons.length === 0 ? s : { ...s, polygons: [], undo: s.undo.filter((u) => u.kind !== 'fix') };
   }
 }
 

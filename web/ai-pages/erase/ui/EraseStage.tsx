@@ -1,8 +1,9 @@
 // The picture area of the erase page: the shown picture with the mask over
 // it, the pending rectangle, the brush ring, and panning.
-import { useEffect, useRef, useState, type PointerEvent as ReactPointerEvent } from 'react';
+import { useRef, useState, type PointerEvent as ReactPointerEvent } from 'react';
 import { CanvasEmptyState } from '../../../common';
 import { toImagePoint } from '../../shared/view';
+import { useDrawn } from '../../shared/ui/useDrawn';
 import type { ZoomView } from '../../shared/ui/useZoomView';
 import { MASK_OPACITY, normalisedRect, padRect, type EraseTool, type Point, type Rect } from '../model';
 import type { EraseMask } from './useEraseMask';
@@ -22,23 +23,6 @@ export interface EraseStageProps {
   comparing: boolean;
   locked: boolean;
   children?: React.ReactNode;
-}
-
-/** Draws `from` into the canvas element, at most `maxSide` on its longer side. */
-function useDrawn(canvasRef: React.RefObject<HTMLCanvasElement | null>, from: HTMLCanvasElement | null, maxSide = Infinity) {
-  useEffect(() => {
-    const c = canvasRef.current;
-    if (!c) return;
-    if (!from) {
-      c.width = 0;
-      c.height = 0;
-      return;
-    }
-    const k = Math.min(1, maxSide / Math.max(from.width, from.height));
-    c.width = Math.max(1, Math.round(from.width * k));
-    c.height = Math.max(1, Math.round(from.height * k));
-    c.getContext('2d')?.drawImage(from, 0, 0, c.width, c.height);
-  }, [canvasRef, from, maxSide]);
 }
 
 function CompareHalves({ source, result }: { source: HTMLCanvasElement | null; result: HTMLCanvasElement | null }) {
