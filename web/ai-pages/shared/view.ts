@@ -20,3 +20,12 @@ export function stepZoom(zoom: number, direction: 1 | -1): number {
 export function toImagePoint(clientX: number, clientY: number, rect: { left: number; top: number; width: number; height: number }, size: { width: number; height: number }) {
   return { x: ((clientX - rect.left) / rect.width) * size.width, y: ((clientY - rect.top) / rect.height) * size.height };
 }
+
+/** Pointer capture, when the pointer is still there to capture (a pen lifted early, a synthetic event). */
+export function capturePointer(el: Element, pointerId: number): void {
+  try {
+    el.setPointerCapture(pointerId);
+  } catch {
+    // Not an active pointer any more: the gesture simply ends at the area's edge.
+  }
+}

@@ -2,7 +2,7 @@
 // it, the pending rectangle, the brush ring, and panning.
 import { useRef, useState, type PointerEvent as ReactPointerEvent } from 'react';
 import { CanvasEmptyState } from '../../../common';
-import { toImagePoint } from '../../shared/view';
+import { capturePointer, toImagePoint } from '../../shared/view';
 import { useDrawn } from '../../shared/ui/useDrawn';
 import type { ZoomView } from '../../shared/ui/useZoomView';
 import { MASK_OPACITY, normalisedRect, padRect, type EraseTool, type Point, type Rect } from '../model';
@@ -62,14 +62,14 @@ export function EraseStage(p: EraseStageProps) {
   const onDown = (e: ReactPointerEvent<HTMLDivElement>) => {
     if (!size || p.comparing) return;
     if (panning || e.button === 1) {
-      e.currentTarget.setPointerCapture(e.pointerId);
+      capturePointer(e.currentTarget, e.pointerId);
       gesture.current = { kind: 'pan', x: e.clientX, y: e.clientY, pan: p.view.pan };
       return;
     }
     if (e.button !== 0 || p.locked) return;
     const at = imagePoint(e);
     if (!at) return;
-    e.currentTarget.setPointerCapture(e.pointerId);
+    capturePointer(e.currentTarget, e.pointerId);
     if (p.tool === 'brush') {
       p.mask.snapshot();
       p.mask.drawSegment(at, at, p.brushSize);

@@ -5,7 +5,7 @@ import { useEffect, useRef, useState, type PointerEvent as ReactPointerEvent } f
 import { CanvasEmptyState } from '../../../common';
 import { useDrawn } from '../../shared/ui/useDrawn';
 import type { ZoomView } from '../../shared/ui/useZoomView';
-import { toImagePoint } from '../../shared/view';
+import { capturePointer, toImagePoint } from '../../shared/view';
 import { brushSegment, type Point as ErasePoint } from '../../erase/model';
 import { backdropStyle, commitRect, HINT_COLOR, LASSO_COLORS, lassoClick, strokeCounts, type Backdrop, type FixMode, type Point, type Rect, type Stroke } from '../model';
 
@@ -112,7 +112,7 @@ export function RemoveBgStage(p: RemoveBgStageProps) {
   const onDown = (e: ReactPointerEvent<HTMLDivElement>) => {
     if (!size) return;
     if (panning || e.button === 1) {
-      e.currentTarget.setPointerCapture(e.pointerId);
+      capturePointer(e.currentTarget, e.pointerId);
       gesture.current = { kind: 'pan', x: e.clientX, y: e.clientY, pan: p.view.pan };
       return;
     }
@@ -130,7 +130,7 @@ export function RemoveBgStage(p: RemoveBgStageProps) {
       return;
     }
     if (p.result || p.comparing) return;
-    e.currentTarget.setPointerCapture(e.pointerId);
+    capturePointer(e.currentTarget, e.pointerId);
     if (p.tool === 'rect') gesture.current = { kind: 'rect', start: at };
     else {
       gesture.current = { kind: 'stroke', pts: [at] };
