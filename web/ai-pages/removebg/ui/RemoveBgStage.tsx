@@ -124,7 +124,7 @@ export function RemoveBgStage(p: RemoveBgStageProps) {
       const el = shownRef.current!.getBoundingClientRect();
       const toScreen = (q: Point) => ({ x: el.left + (q.x / size.width) * el.width, y: el.top + (q.y / size.height) * el.height });
       const d = first ? Math.hypot(toScreen(first).x - e.clientX, toScreen(first).y - e.clientY) : Infinity;
-      const step = lassoClick(p.lasso, at, d, e.detail >= 2);
+      const step = lassoClick(p.lasso, at, d);
       if (step.kind === 'close') p.onPolygon(step.pts);
       else if (step.kind === 'add') p.onLasso(step.pts);
       return;
@@ -201,6 +201,12 @@ export function RemoveBgStage(p: RemoveBgStageProps) {
       onPointerUp={onUp}
       onPointerCancel={onUp}
       onPointerLeave={() => setPointer(null)}
+      onDoubleClick={(e) => {
+        const at = fixing ? imagePoint(e) : null;
+        if (!at) return;
+        const step = lassoClick(p.lasso, at, Infinity, true);
+        if (step.kind === 'close') p.onPolygon(step.pts);
+      }}
     >
       {!p.source ? <CanvasEmptyState title="暂无图片预览" subtitle="请先从下方图片库选择或上传一张图片" /> : null}
       {p.comparing ? <Halves source={p.source} result={p.result} version={p.resultVersion} backdrop={backdropStyle(p.backdrop, p.customColor)} /> : null}

@@ -37,8 +37,9 @@ export function useCutout(i: CutoutInputs): number {
   const { sharpness, shrink, feather } = i.sliders;
 
   useEffect(() => {
-    if (!src || !matte) return;
+    // A cleared cut-out also outdates a refinement still under way.
     const g = ++gen.current;
+    if (!src || !matte) return;
     aiEngines()
       .refineMatte(src, matte, sharpness, shrink, feather, { eraseMask, restoreMask })
       .then(
