@@ -48,7 +48,13 @@ export function EraseStage(p: EraseStageProps) {
   const shownRef = useRef<HTMLCanvasElement | null>(null);
   useDrawn(shownRef, p.shown);
   const gesture = useRef<{ kind: 'pan'; x: number; y: number; pan: Point } | { kind: 'paint'; last: Point } | { kind: 'rect'; start: Point } | null>(null);
-  const [pending, setPending] = useState<Rect | null>(null);
+  const [pending, setPendingState] = useState<Rect | null>(null);
+  // Events can arrive faster than renders: the gesture reads the box it last set, not the rendered one.
+  const pendingRef = useRef<Rect | null>(null);
+  const setPending = (r: Rect | null) => {
+    pendingRef.current = r;
+    setPendingState(r);
+  };
   const [ring, setRing] = useState<Point | null>(null);
   const size = p.source ? { width: p.source.width, height: p.source.height } : null;
   const panning = p.hand || p.spaceHeld;
@@ -100,9 +106,10 @@ export function EraseStage(p: EraseStageProps) {
   const onUp = () => {
     const g = gesture.current;
     gesture.current = null;
-    if (g?.kind === 'rect' && pending) {
+    const box = pendingRef.current;
+    if (g?.kind === 'rect' && box) {
       p.mask.snapshot();
-      p.mask.fillRect(pending);
+      p.mask.fillRect(box);
     }
     setPending(null);
   };

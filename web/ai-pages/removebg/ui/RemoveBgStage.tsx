@@ -83,7 +83,13 @@ export function RemoveBgStage(p: RemoveBgStageProps) {
   useDrawn(shownRef, shown, Infinity, p.resultVersion);
   const size = p.source ? { width: p.source.width, height: p.source.height } : null;
   const gesture = useRef<{ kind: 'pan'; x: number; y: number; pan: Point } | { kind: 'stroke'; pts: Point[] } | { kind: 'rect'; start: Point } | null>(null);
-  const [pending, setPending] = useState<Rect | null>(null);
+  const [pending, setPendingState] = useState<Rect | null>(null);
+  // Events can arrive faster than renders: the gesture reads the box it last set, not the rendered one.
+  const pendingRef = useRef<Rect | null>(null);
+  const setPending = (r: Rect | null) => {
+    pendingRef.current = r;
+    setPendingState(r);
+  };
   const [pointer, setPointer] = useState<{ screen: Point; image: Point | null } | null>(null);
   const panning = p.hand || p.spaceHeld;
   const fixing = !!p.result && p.fixMode !== 'off' && !p.comparing;
@@ -169,8 +175,9 @@ export function RemoveBgStage(p: RemoveBgStageProps) {
   const onUp = () => {
     const g = gesture.current;
     gesture.current = null;
-    if (g?.kind === 'rect' && pending && size) {
-      const r = commitRect(pending, size.width, size.height);
+    const box = pendingRef.current;
+    if (g?.kind === 'rect' && box && size) {
+      const r = commitRect(box, size.width, size.height);
       if (r) p.onRect(r);
     } else if (g?.kind === 'stroke') {
       if (strokeCounts(g.pts)) p.onStroke({ pts: g.pts, size: p.brushSize });
