@@ -111,6 +111,25 @@ def doubler_model():
     return helper.make_model(graph, opset_imports=[helper.make_opsetid("", OPSET)])
 
 
+def nearest_upscaler_model(scale=4, zero=False):
+    """Input [1, 3, h, w] -> each pixel repeated scale x scale times (Resize,
+    nearest, floor of the asymmetric coordinate), or all zeros of that size."""
+    roi = numpy_helper.from_array(np.zeros((0,), np.float32), "roi")
+    scales = numpy_helper.from_array(np.array([1, 1, scale, scale], np.float32), "scales")
+    inits = [roi, scales]
+    nodes = [helper.make_node("Resize", ["input", "roi", "scales"], ["big" if zero else "output"],
+                              mode="nearest", coordinate_transformation_mode="asymmetric", nearest_mode="floor")]
+    if zero:
+        inits.append(numpy_helper.from_array(np.zeros((1,), np.float32), "nought"))
+        nodes.append(helper.make_node("Mul", ["big", "nought"], ["output"]))
+    graph = helper.make_graph(
+        nodes, "nearest_upscaler",
+        [helper.make_tensor_value_info("input", TensorProto.FLOAT, [1, 3, "h", "w"])],
+        [helper.make_tensor_value_info("output", TensorProto.FLOAT, [1, 3, "oh", "ow"])],
+        inits)
+    return helper.make_model(graph, opset_imports=[helper.make_opsetid("", OPSET)])
+
+
 def main():
     out_dir = sys.argv[1] if len(sys.argv) > 1 else "tests/models/out"
     os.makedirs(out_dir, exist_ok=True)
@@ -118,6 +137,8 @@ def main():
     save(corner_model(weak_index=2), out_dir, "corners_weak.onnx")
     save(upscaler_model(), out_dir, "upscaler.onnx")
     save(doubler_model(), out_dir, "doubler.onnx")
+    save(nearest_upscaler_model(), out_dir, "upscale_nearest4.onnx")
+    save(nearest_upscaler_model(zero=True), out_dir, "upscale_zero.onnx")
 
 
 if __name__ == "__main__":

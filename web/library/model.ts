@@ -20,6 +20,7 @@ export {
   hasImageBytes,
   imageDamage,
   diskImageUrl,
+  diskSourceOf,
   type ImageUrlLease,
   type ImageByteSource,
 } from './imageBytes';
