@@ -2,6 +2,8 @@
 // picture loading they share. Results come back as RGBA rows: the pages
 // encode those directly, and draw them only where they are shown.
 import type { ModelEntry } from '../../ai';
+import { runInpaint } from '../../ai/inpaint';
+import { gaussianBlurGrey, refineMatte, removeBackground } from '../../ai/matting';
 import { context2d, createCanvas, type EngineCanvas, type EnginePixels } from '../../imaging/canvas';
 import { withDecodedImage, type SharedImage } from '../../library/model';
 
@@ -40,13 +42,16 @@ export interface AiEngines {
   refineMatte(source: PictureInput, matte: PictureInput, sharpness: number, shrink?: number, feather?: number, options?: RefineMasks): Promise<EnginePixels>;
 }
 
-const missing = () => Promise.reject(new Error('AI 引擎尚未加载'));
-let engines: AiEngines = { runInpaint: missing, removeBackground: missing, refineMatte: missing };
+const real: AiEngines = { runInpaint, removeBackground, refineMatte };
+let engines: AiEngines = real;
 
-/** The engines' module hands itself in here at start-up (tests hand in fakes). */
-export function setAiEngines(next: AiEngines): void {
-  engines = next;
+/** Tests hand in fakes; null puts the real engines back. */
+export function setAiEngines(next: AiEngines | null): void {
+  engines = next ?? real;
 }
+
+/** The code Gaussian the lasso feather softens the fix-up masks with. */
+export const greyBlur = (plane: Uint8ClampedArray, width: number, height: number, sigma: number): Uint8ClampedArray => gaussianBlurGrey(plane, width, height, sigma);
 
 export const aiEngines = (): AiEngines => engines;
 

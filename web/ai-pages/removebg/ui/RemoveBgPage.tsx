@@ -19,7 +19,7 @@ import {
 } from '../../../library';
 import { BATCH_PACING_MS, yieldFramesRaced } from '../../../library/processing';
 import { aiAlert, errorMessage } from '../../shared/alert';
-import { aiEngines, loadSourceCanvas, pixelsCanvas } from '../../shared/engines';
+import { aiEngines, greyBlur, loadSourceCanvas, pixelsCanvas } from '../../shared/engines';
 import { DownloadDialog } from '../../shared/ui/DownloadDialog';
 import { ensureSpinRule } from '../../shared/ui/spin';
 import { useZoomView } from '../../shared/ui/useZoomView';
@@ -95,7 +95,7 @@ export function RemoveBgPage() {
     });
   }, []);
 
-  const version = useCutout({ src: srcCanvas, matte: maskCanvas, sliders, polygons: marks.polygons, lassoFeather, result: resultCanvas, setResult: setResultCanvas, onError: setRunError, blur: null });
+  const version = useCutout({ src: srcCanvas, matte: maskCanvas, sliders, polygons: marks.polygons, lassoFeather, result: resultCanvas, setResult: setResultCanvas, onError: setRunError, blur: greyBlur });
   const view = useZoomView(areaRef, size, `${selectedImageId}|${resultCanvas ? 'r' : 's'}|${source ? 1 : 0}`, compare);
 
   useEffect(() => ensureSpinRule(), []);
