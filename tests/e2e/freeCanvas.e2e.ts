@@ -137,11 +137,13 @@ describe('the free canvas tools in the real app', () => {
     await resetView();
     for (const y of [120, 300, 480]) await drag([260, 300], [605, y]);
     await waitFor('three connectors', () => withStore<boolean>(`return fc.store.doc.connectors.length === 3`));
+    // The select tool draws no anchor dots over the side.
+    await withStore(`fc.store.setTool('select'); fc.store.setSelectedId(null);`);
     await resetView();
     // The side runs from y 220 to 380; the connectors' colour sits just right of it at 260, 300 and 340 only.
     const blueNear = async (y: number) => {
-      for (const dy of [-1, 0, 1]) {
-        const [r, g, b, a] = await pixelAt(254, y + dy);
+      for (const dy of [-3, -2, -1, 0, 1, 2, 3]) {
+        const [r, g, b, a] = await pixelAt(252, y + dy);
         if (a! > 200 && Math.abs(r! - 0x18) < 40 && Math.abs(g! - 0x5f) < 40 && Math.abs(b! - 0xa5) < 40) return true;
       }
       return false;

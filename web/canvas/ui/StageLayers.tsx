@@ -16,6 +16,7 @@ import type { StageInput } from './stageInput';
 import { TextEditor } from './TextEditor';
 import type { ToolStore } from './toolStore';
 import { ZoomBar } from './ZoomBar';
+import './tools.css';
 
 export const HINT_MS = 1800;
 

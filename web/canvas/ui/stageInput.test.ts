@@ -10,7 +10,9 @@ let frames: FrameRequestCallback[] = [];
 beforeEach(() => {
   frames = [];
   vi.stubGlobal('requestAnimationFrame', (cb: FrameRequestCallback) => frames.push(cb));
-  vi.stubGlobal('cancelAnimationFrame', () => {});
+  vi.stubGlobal('cancelAnimationFrame', (id: number) => {
+    if (id > 0 && id <= frames.length) frames[id - 1] = () => {};
+  });
 });
 afterEach(() => vi.unstubAllGlobals());
 
@@ -59,7 +61,9 @@ describe('StageInput', () => {
     input.pointerUp(ev(300, 200));
     expect(store.doc.elements).toHaveLength(1);
     expect(store.doc.elements[0]).toMatchObject({ x: 100, y: 100, w: 200, h: 100 });
-    expect(frames).toHaveLength(0);
+    const before = store.doc;
+    runFrame();
+    expect(store.doc).toBe(before);
   });
 
   it('a drag of a group over many frames is one undo step', () => {

@@ -3,7 +3,7 @@
 import { createElement, useEffect, useMemo, useState, useSyncExternalStore, type DragEvent } from 'react';
 import { useSpaceHeld } from '../../common/useSpaceHeld';
 import { useSharedImageContext } from '../../library';
-import { commonGroup } from '../model';
+import { commonGroup, isLocked } from '../model';
 import type { StageDrawState, StageSource } from '../stage/StagePainter';
 import { dropEffectFor, droppedImageId, pictureForDrop, STRIP_DRAG_TYPE } from '../tools/drop';
 import type { Gesture } from '../tools/state';
@@ -103,7 +103,10 @@ export function useStageToolsImpl({ store, view, stage }: StageToolsArgs): Stage
         const settings = store.getSnapshot();
         const select = settings.tool === 'select';
         const group = s.multi.length > 1 && commonGroup(store.doc, s.multi) !== null;
+        // Handles belong to the select tool and to elements that may move.
+        const single = select && settings.selectedId && !isLocked(store.doc, settings.selectedId) ? settings.selectedId : null;
         return {
+          selectId: single,
           selectIds: select && !group ? s.multi : [],
           editingId: s.editing?.id ?? null,
           alignGuides: s.guides,
