@@ -53,20 +53,11 @@ export const aiRemovePage: PageEntry = {
   Sidebar: AiRemoveSidebar,
 };
 
-// Background removal and OCR export from the sidebar itself; their buttons arrive with those pages.
+// Background removal exports from the sidebar itself; its buttons arrive with its page.
 export const removeBgPage: PageEntry = {
   page: 'removeBg',
   label: '智能抠图',
   icon: 'cutout',
   wrapperClass: 'airemove-page',
   handles: [],
-};
-
-export const ocrPage: PageEntry = {
-  page: 'ocr',
-  label: 'OCR识别',
-  icon: 'ocr',
-  wrapperClass: 'ocr-page',
-  handles: [{ key: 'ocr', resetOrder: 8 }],
-  resetKeys: [['ocr_export_settings', 18]],
 };

@@ -10,7 +10,8 @@ import type { PageHandleMap } from '../common/pageTypes';
 import { registerResetKey } from '../common/storage';
 import { watermarkPage } from '../watermark/pageEntry';
 import { upscalePage } from '../ai-pages/upscale/pageEntry';
-import { aiRemovePage, freeCanvasPage, ocrPage, removeBgPage } from './pendingPages';
+import { ocrPage } from '../ai-pages/ocr/pageEntry';
+import { aiRemovePage, freeCanvasPage, removeBgPage } from './pendingPages';
 
 export const PAGES: readonly PageEntry[] = [watermarkPage, adjustPage, collagePage, annotationPage, freeCanvasPage, upscalePage, aiRemovePage, removeBgPage, ocrPage];
 
