@@ -5,6 +5,8 @@ import type { OcrProgress, OcrResult } from '../../ai';
 import { SharedImageProvider, useSharedImageContext, useSharedImageSelection } from '../../library';
 import { LibraryStore, type SharedImage } from '../../library/model';
 import { OcrProvider, useOcrContext } from './OcrProvider';
+import type * as Recognition from './recognition';
+import type * as Ai from '../../ai';
 
 const engine = vi.hoisted(() => ({
   recognize: vi.fn<(source: unknown, onProgress?: (p: OcrProgress) => void) => Promise<OcrResult>>(),
@@ -12,12 +14,12 @@ const engine = vi.hoisted(() => ({
   cancel: vi.fn(),
 }));
 vi.mock('./recognition', async (original) => ({
-  ...(await original<typeof import('./recognition')>()),
+  ...(await original<typeof Recognition>()),
   ensureOcrEngine: async () => engine,
   ocrSourceOf: async () => ({ pixels: { width: 10, height: 10, data: new Uint8Array(400) } }),
 }));
 vi.mock('../../ai', async (original) => ({
-  ...(await original<typeof import('../../ai')>()),
+  ...(await original<typeof Ai>()),
   areOcrModelsDownloaded: async () => true,
   getOcrEngine: () => engine,
 }));
