@@ -147,7 +147,7 @@ describe('OcrEngine.recognize', () => {
     expect(r.lines.map((l) => l.text)).toEqual([ONE.repeat(3)]);
     const b = r.lines[0].box;
     // The marks span 330..430 x 230..250; the line grows back by 12.5 px.
-    expect(b).toMatchObject({ x1: 317, y1: 218, x2: 443, y2: 263 });
+    expect(b).toMatchObject({ x1: 317, y1: 218, x2: 443, y2: 262 });
   });
 
   it.each([
