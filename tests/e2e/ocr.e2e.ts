@@ -45,7 +45,8 @@ describe('OCR in the real app', () => {
     mkdirSync(out, { recursive: true });
     render(join(pictures, 'a_two.png'), 900, ['今天天气很好', '我们一起去公园散步']);
     render(join(pictures, 'b_english.png'), 900, ['hello world from the desk'], 'Liberation-Sans');
-    render(join(pictures, 'c_long.png'), 1900, ['这是一段很长的文字用来检查识别引擎能否完整读出整行内容而不会丢失其中的字符我们继续写下去直到六十个字为止好']);
+    render(join(pictures, 'c_long.png'), 2100, ['这是一段很长的文字用来检查识别引擎能否完整读出整行内容而不会丢失其中的字符我们继续写下去直到六十个字为止好'], 'Noto-Sans-CJK-SC', 32);
+    render(join(pictures, 'd_many.png'), 700, Array.from({ length: 30 }, (_, i) => `第${i + 1}行文字内容`));
     const home = mkdtempSync(join(tmpdir(), 'velmora-ocr-home-'));
     const models = join(home, '.local/share/com.velmora.desk/models');
     mkdirSync(models, { recursive: true });
@@ -66,7 +67,7 @@ describe('OCR in the real app', () => {
     await waitForShell(d());
     scriptDialogs(script, [{ open: [pictures] }]);
     await d().executeScript(`[...document.querySelectorAll('.shared-library button')].find((x) => x.textContent.trim() === '选择文件夹').click()`);
-    await waitFor('3 thumbnails', async () => (await d().executeScript<number>(`return document.querySelectorAll('.shared-image-thumb.loaded').length`)) === 3, 60_000);
+    await waitFor('4 thumbnails', async () => (await d().executeScript<number>(`return document.querySelectorAll('.shared-image-thumb.loaded').length`)) === 4, 60_000);
     await clickNav(d(), 'OCR识别');
     await waitFor('the models ready', () => d().executeScript<boolean>(`return document.querySelector('.ocr-pill--ready')?.textContent.includes('已安装') ?? false`), 60_000);
   }, 180_000);
@@ -97,7 +98,9 @@ describe('OCR in the real app', () => {
 
     const area = await d().findElement(By.css('.ocr-editor-input'));
     await area.click();
-    await area.sendKeys(Key.chord(Key.CONTROL, Key.END), Key.BACK_SPACE, '走');
+    // The driver types keys of the keyboard only: an ASCII letter stands in for the corrected character.
+    await d().executeScript(`const a = document.querySelector('.ocr-editor-input'); a.setSelectionRange(a.value.length, a.value.length);`);
+    await area.sendKeys(Key.BACK_SPACE, 'X');
     await waitFor('the edit counted', async () => (await sideText()).includes('· 1 处人工修改'));
     await waitFor('the edit marked', () => d().executeScript<boolean>(`return !!document.querySelector('.ocr-editor-layer .ocr-pt-mod')`));
     await screenshot('edited');
@@ -144,5 +147,35 @@ describe('OCR in the real app', () => {
     const paragraphs = [...xml.matchAll(/<w:p[ >][\s\S]*?<\/w:p>/g)].filter((m) => m[0].includes('<w:t'));
     expect(paragraphs).toHaveLength(1);
     expect(existsSync(join(out, 'c_long_识别文字.docx'))).toBe(true);
+  }, 180_000);
+
+  it('stops a 30-line run on 取消 without an error and keeps no result', async () => {
+    await selectThumb(3);
+    await waitFor('开始识别 enabled', () => d().executeScript<boolean>(`const b = document.querySelector('.ocr-start'); if (!b || b.disabled) return false; b.click(); return true;`));
+    await waitFor('a line under way', async () => /正在识别第 \d+\/30 行/.test(await sideText()), 120_000);
+    await screenshot('running');
+    await d().executeScript(`document.querySelector('.ocr-cancel').click()`);
+    await waitFor('running off', () => d().executeScript<boolean>(`return document.querySelector('.ocr-start')?.textContent.trim() === '开始识别'`), 60_000);
+    expect(await d().executeScript<boolean>(`return !!document.querySelector('.ocr-error')`)).toBe(false);
+    expect(await sideText()).toContain('点「开始识别」提取这张图里的文字');
+  }, 180_000);
+
+  it('reads only the line inside a drawn region', async () => {
+    await selectThumb(0);
+    await waitFor('清除结果', () => d().executeScript<boolean>(`const b = document.querySelector('.ocr-clear-result'); if (!b || b.disabled) return false; b.click(); return true;`));
+    await d().executeScript(`[...document.querySelectorAll('.ocr-mode button')].find((b) => b.textContent === '区域识别').click()`);
+    // The first line of the 900-px-wide picture lies at y 40..95.
+    const r = await d().executeScript<{ left: number; top: number; scale: number }>(
+      `const s = document.querySelector('.ocr-stage').getBoundingClientRect(); return { left: s.left, top: s.top, scale: s.width / 900 };`,
+    );
+    const at = (x: number, y: number) => ({ x: Math.round(r.left + x * r.scale), y: Math.round(r.top + y * r.scale) });
+    const from = at(20, 30);
+    const to = at(600, 105);
+    await d().actions({ async: true }).move(from).press().move({ ...at(300, 70), duration: 100 }).move({ ...to, duration: 100 }).release().perform();
+    await waitFor('one region', () => d().executeScript<boolean>(`return document.querySelectorAll('.ocr-region').length === 1`));
+    await recognise();
+    await screenshot('region');
+    expect(await sideText()).toContain('识别完成 · 1 行');
+    expect(await editorText()).toContain('天气很好');
   }, 180_000);
 });

@@ -143,7 +143,7 @@ export function OcrSidePanel({ toast, onSelectLine }: OcrSidePanelProps) {
               </button>
             </div>
           )}
-          <OcrTextEditor lines={lines} result={result} find={findOpen ? find : ''} matches={matches} currentMatch={shownCurrent} onChange={(l) => id && ctx.updateAllLines(id, l)} />
+          <OcrTextEditor key={id} lines={lines} result={result} find={findOpen ? find : ''} matches={matches} currentMatch={shownCurrent} onChange={(l) => id && ctx.updateAllLines(id, l)} />
         </>
       )}
       {recognised.length >= 2 && (
