@@ -2,7 +2,7 @@ import tseslint from 'typescript-eslint';
 import importPlugin from 'eslint-plugin-import';
 import reactHooks from 'eslint-plugin-react-hooks';
 
-const features = ['shell', 'library', 'watermark', 'adjust', 'collage', 'ai', 'ai-pages', 'annotation', 'canvas'];
+const features = ['shell', 'export', 'library', 'watermark', 'adjust', 'collage', 'ai', 'ai-pages', 'annotation', 'canvas'];
 
 // What a feature offers the others on purpose: its index and, where it has
 // them, a React-free model or engine entry, a components entry, its entry in
@@ -16,25 +16,28 @@ const featureEntries = [
   './ui/index.ts',
   './engine/index.ts',
   './exif/index.ts',
-  './processing/index.ts',
   './pageEntry.tsx',
   './testProbe.ts',
   './engine/testProbe.ts',
 ];
 
 // The library is under every page: any page may use its entries.
-const libraryEntries = ['./index.ts', './model.ts', './ui/index.ts', './processing/index.ts'];
+const libraryEntries = ['./index.ts', './model.ts', './ui/index.ts'];
 
 // Which feature may import which other feature, and through which of its
 // entries: one list per pair. A pair that is not listed may not import at
 // all, so a new dependency between two pages is a decision made here.
 const reaches = {
   shell: Object.fromEntries(features.filter((f) => f !== 'shell').map((f) => [f, featureEntries])),
-  library: {
-    // The export road draws watermarks and adjustments: it moves above the pages.
-    watermark: ['./engine.ts', './model.ts'],
+  // The export road sits above the pages and imports none of their models:
+  // each page registers what it draws in its page entry.
+  export: {
+    library: libraryEntries,
+    // The EXIF carry of an overwrite, until the EXIF file engine moves into the imaging kit.
     adjust: ['./engine/index.ts'],
   },
+  // The library imports no feature (no entry here): the pages reach the
+  // export road only through its slot, `ProcessingPanel`.
   watermark: {
     library: libraryEntries,
     // The preview shows the adjustment page's edits over the photo.
@@ -62,7 +65,7 @@ const reaches = {
 
 // Edges that close a cycle between features today, each gone with the move
 // named beside it in `reaches`. Any other cycle fails the lint run at once.
-const knownCycleEdges = new Set(['library>watermark', 'library>adjust', 'adjust>watermark']);
+const knownCycleEdges = new Set(['adjust>watermark']);
 
 function assertNoNewCycle() {
   const next = (f) => Object.keys(reaches[f] ?? {}).filter((t) => !knownCycleEdges.has(`${f}>${t}`));
