@@ -13,9 +13,6 @@ export const TEXT = {
   // Not written because no folder was known: the image is not counted as done.
   notWrittenNoFolder: '未写入文件：没有可用的导出位置（未选择导出文件夹）',
   saveDialogFailed: (message: string | undefined) => `未写入文件：保存对话框打开失败（${message || '未知错误'}）`,
-  infoCardConfirm:
-    '检测到你手动修改过打卡信息（时间 / 海拔 / 经纬度）。批量处理时，除当前选中的这张图外，其余每张图都将使用各自的拍摄信息，手动修改的内容不会套用到其他图片。是否继续？',
-  infoCardConfirmTitle: '打卡信息提示',
   copyReport: '复制错误详情',
 } as const;
 
