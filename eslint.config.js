@@ -60,7 +60,11 @@ const reaches = {
   },
   ai: { library: libraryEntries },
   'ai-pages': { library: libraryEntries, ai: ['./index.ts'] },
-  canvas: { library: libraryEntries },
+  canvas: {
+    library: libraryEntries,
+    // The fill picker and the font lists, until both live in the imaging kit.
+    watermark: ['./ui/index.ts', './index.ts'],
+  },
 };
 
 // Edges that close a cycle between features today, each gone with the move

@@ -40,8 +40,8 @@ Result<Header> read_header(tjhandle tj, std::span<const std::uint8_t> f) {
 }
 
 // Destination pixel (dx, dy) of the upright picture comes from source pixel
-// (sx, sy) of the stored one (W × H); the same table as the thumbnails use,
-// written as a start and two steps so the copy needs no switch per pixel.
+// (sx, sy) of the stored one (W × H), written as a start and two steps so
+// the copy needs no switch per pixel.
 struct Walk {
     std::ptrdiff_t origin;  // source index of destination (0, 0)
     std::ptrdiff_t step_x;  // source index change per destination column
@@ -69,6 +69,8 @@ Walk walk_of(int orientation, std::ptrdiff_t W, std::ptrdiff_t H) {
     }
 }
 
+}  // namespace
+
 void orient_into(const std::uint8_t* src, int sw, int sh, int orientation, std::uint8_t* dst, int dw, int dh) {
     const Walk walk = walk_of(orientation, sw, sh);
     // Square tiles keep the column-wise reads of a rotation inside the cache.
@@ -85,8 +87,6 @@ void orient_into(const std::uint8_t* src, int sw, int sh, int orientation, std::
         }
     }
 }
-
-}  // namespace
 
 bool jpeg_has_icc_profile(std::span<const std::uint8_t> f) {
     if (!is_jpeg(f)) return false;

@@ -39,6 +39,10 @@ Result<DecodedSize> jpeg_decode_size(std::span<const std::uint8_t> file);
 /// `kDamaged` (image_check.h): such a photo is failed, never drawn.
 Status decode_jpeg_rgba(std::span<const std::uint8_t> file, std::span<std::uint8_t> out);
 
+/// Copies RGBA pixels stored sw × sh under EXIF `orientation` (1–8, anything
+/// else taken as 1) into `dst`, upright: dw × dh, which is sh × sw for 5–8.
+void orient_into(const std::uint8_t* src, int sw, int sh, int orientation, std::uint8_t* dst, int dw, int dh);
+
 /// Whether a JPEG carries an ICC profile (APP2 "ICC_PROFILE").
 bool jpeg_has_icc_profile(std::span<const std::uint8_t> file);
 

@@ -96,43 +96,7 @@ Rgba orient(const Rgba& src, int orientation) {
     out.w = swap ? src.h : src.w;
     out.h = swap ? src.w : src.h;
     out.px.resize(src.px.size());
-    for (int dy = 0; dy < out.h; ++dy) {
-        for (int dx = 0; dx < out.w; ++dx) {
-            int sx = dx, sy = dy;
-            switch (orientation) {
-                case 2:
-                    sx = src.w - 1 - dx;
-                    break;
-                case 3:
-                    sx = src.w - 1 - dx;
-                    sy = src.h - 1 - dy;
-                    break;
-                case 4:
-                    sy = src.h - 1 - dy;
-                    break;
-                case 5:
-                    sx = dy;
-                    sy = dx;
-                    break;
-                case 6:
-                    sx = dy;
-                    sy = src.h - 1 - dx;
-                    break;
-                case 7:
-                    sx = src.w - 1 - dy;
-                    sy = src.h - 1 - dx;
-                    break;
-                case 8:
-                    sx = src.w - 1 - dy;
-                    sy = dx;
-                    break;
-                default:
-                    break;
-            }
-            std::memcpy(&out.px[(static_cast<std::size_t>(dy) * out.w + dx) * 4],
-                        &src.px[(static_cast<std::size_t>(sy) * src.w + sx) * 4], 4);
-        }
-    }
+    orient_into(src.px.data(), src.w, src.h, orientation, out.px.data(), out.w, out.h);
     return out;
 }
 

@@ -6,3 +6,5 @@ export { FillPicker, type FillPickerProps } from './FillPicker';
 export { PreviewCanvas } from './PreviewCanvas';
 export { PreviewPanel } from './PreviewPanel';
 export { usePreviewImage, type PreviewPicture } from './usePreviewImage';
+// The computer's font families, for other pages' font menus.
+export { useLocalFonts } from './useLocalFonts';
