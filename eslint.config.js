@@ -45,17 +45,13 @@ const reaches = {
   },
   adjust: {
     library: libraryEntries,
-    // The preview panel and the fill picker, until both live in the imaging kit.
-    watermark: ['./ui/PreviewPanel.tsx', './ui/FillPicker.tsx'],
+    // The preview panel, until it lives in the imaging kit.
+    watermark: ['./ui/PreviewPanel.tsx'],
   },
-  collage: {
-    library: libraryEntries,
-    // The fill picker, until it moves into the imaging kit.
-    watermark: ['./index.ts'],
-  },
+  collage: { library: libraryEntries },
   annotation: {
     library: libraryEntries,
-    // The preview canvas and the fill picker, until both live in the imaging kit.
+    // The preview canvas, until it lives in the imaging kit.
     watermark: ['./ui/index.ts'],
   },
   ai: { library: libraryEntries },

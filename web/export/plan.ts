@@ -1,12 +1,12 @@
 // Per-image decisions of the export road that need no pixels: the format,
 // the folder, the output name (with the run's counters) and the full path.
 import type { EncodeType } from '../framework/encode';
-import { generateOutputFileName } from '../imaging/outputName';
+import { generateOutputFileName, type NameCounters } from '../imaging/outputName';
 import { imageFormatOf, joinPath, parentFolder, pathBaseName } from '../library/model';
 import type { FallbackKind, FileNameMode, PanelFormat, PanelImage } from '../library/model';
 import type { PanelSettings } from './types';
 
-export type NameCounters = Readonly<Record<string, number>>;
+export type { NameCounters };
 
 export interface FormatChoice {
   format: PanelFormat;

@@ -1,7 +1,7 @@
 // The pieces of other features this page builds on: the processing panel
-// slot of the library, the preview panel and fill picker of the watermark
-// page (the pair is listed in eslint.config.js until both move to the
-// imaging kit).
+// slot of the library, the preview panel of the watermark page (the pair is
+// listed in eslint.config.js until it moves to the imaging kit) and the
+// kit's fill picker.
 export {
   ProcessingPanel,
   toPanelImage,
@@ -13,4 +13,4 @@ export {
   type ProcessingOptions,
 } from '../../library';
 export { PreviewPanel } from '../../watermark/ui/PreviewPanel';
-export { FillPicker } from '../../watermark/ui/FillPicker';
+export { FillPicker } from '../../imaging/ui';
