@@ -54,8 +54,9 @@ const reaches = {
     // The preview canvas, until it lives in the imaging kit.
     watermark: ['./ui/index.ts'],
   },
-  ai: { library: libraryEntries },
-  'ai-pages': { library: libraryEntries, ai: ['./index.ts'] },
+  // The engines pace their progress like the export road; the pacing alone keeps their worker free of the panel.
+  ai: { library: [...libraryEntries, './processing/pacing.ts'] },
+  'ai-pages': { library: libraryEntries, ai: ['./index.ts', './inpaint/index.ts', './matting/index.ts'] },
   canvas: {
     library: libraryEntries,
     // The fill picker and the font lists, until both live in the imaging kit.

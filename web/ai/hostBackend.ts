@@ -26,20 +26,27 @@ class HostSession implements BackendSession {
     readonly provider: string,
   ) {}
 
-  async run(feeds: Record<string, Tensor>): Promise<Record<string, Tensor>> {
+  async run(feeds: Record<string, Tensor>, into?: Uint8Array): Promise<Record<string, Tensor>> {
     const order = this.inputs.map((i) => i.name);
     const missing = order.filter((n) => !(n in feeds));
     if (missing.length > 0) throw new Error(`模型输入 ${missing.join(',')} 未提供`);
-    let total = 0;
-    for (const n of order) total += feeds[n].data.byteLength;
-    const body = new Uint8Array(total);
-    let at = 0;
-    for (const n of order) {
-      const t = feeds[n].data;
-      body.set(new Uint8Array(t.buffer, t.byteOffset, t.byteLength), at);
-      at += t.byteLength;
+    let body: Uint8Array;
+    if (order.length === 1) {
+      // One input: its own bytes, lent to the channel until the call settles.
+      const t = feeds[order[0]].data;
+      body = new Uint8Array(t.buffer, t.byteOffset, t.byteLength);
+    } else {
+      let total = 0;
+      for (const n of order) total += feeds[n].data.byteLength;
+      body = new Uint8Array(total);
+      let at = 0;
+      for (const n of order) {
+        const t = feeds[n].data;
+        body.set(new Uint8Array(t.buffer, t.byteOffset, t.byteLength), at);
+        at += t.byteLength;
+      }
     }
-    const reply = (await invoke('plugin:inference|run', { session: this.id, inputs: order.map((n) => ({ name: n, dims: feeds[n].dims })), data: body }, { lend: true })) as {
+    const reply = (await invoke('plugin:inference|run', { session: this.id, inputs: order.map((n) => ({ name: n, dims: feeds[n].dims })), data: body }, { lend: true, into })) as {
       outputs?: unknown;
       data?: unknown;
     } | null;
@@ -48,12 +55,18 @@ class HostSession implements BackendSession {
     if (!(data instanceof Uint8Array)) throw new Error('plugin:inference: unexpected reply from the host');
     const result: Record<string, Tensor> = {};
     let offset = 0;
+    const inCallersBuffer = into !== undefined && data.buffer === into.buffer;
     for (const o of outs) {
       const n = elementsOf(o.dims);
       if (offset + n * 4 > data.byteLength) throw new Error('plugin:inference: unexpected reply from the host');
-      // A copy into a buffer of its own: aligned, and transferable to a worker.
-      const floats = new Float32Array(n);
-      new Uint8Array(floats.buffer).set(data.subarray(offset, offset + n * 4));
+      let floats: Float32Array;
+      if (inCallersBuffer && (data.byteOffset + offset) % 4 === 0) {
+        floats = new Float32Array(data.buffer, data.byteOffset + offset, n);
+      } else {
+        // A copy into a buffer of its own: aligned, and transferable to a worker.
+        floats = new Float32Array(n);
+        new Uint8Array(floats.buffer).set(data.subarray(offset, offset + n * 4));
+      }
       result[o.name] = { data: floats, dims: o.dims };
       offset += n * 4;
     }

@@ -23,3 +23,4 @@ export * from './ocrModels';
 export * from './runtime';
 export { hostBackend, runtimeMemory } from './hostBackend';
 export { aiDocCornerDetector, detectDocumentCorners, getDocAlignModel, getDocAlignSession, cornersFromHeatMaps, type DocCorners } from './docCorners';
+export * from './upscale';

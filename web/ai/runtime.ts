@@ -20,7 +20,8 @@ export interface BackendSession {
   inputs: TensorInfo[];
   outputs: TensorInfo[];
   provider: string;
-  run(feeds: Record<string, Tensor>): Promise<Record<string, Tensor>>;
+  /** `into`: a buffer the outputs may be received in (their data then views it). */
+  run(feeds: Record<string, Tensor>, into?: Uint8Array): Promise<Record<string, Tensor>>;
   /** Ends a run in progress; it rejects. */
   cancel(): void;
   release(): Promise<void>;
@@ -35,6 +36,12 @@ export interface InferenceBackend {
 export interface RunOptions {
   /** Checked before the run starts; aborting during a run cancels it. */
   signal?: AbortSignal;
+  /**
+   * A buffer the caller reuses for the outputs: where the backend can, the
+   * outputs' data are views of it (valid until it is passed again), which
+   * spares the page a fresh buffer of tens of megabytes per run.
+   */
+  into?: Uint8Array;
 }
 
 export interface InferenceSession {
@@ -102,14 +109,14 @@ class Wrapped implements InferenceSession {
   }
 
   run(feeds: Record<string, Tensor>, options: RunOptions = {}): Promise<Record<string, Tensor>> {
-    const { signal } = options;
+    const { signal, into } = options;
     // Runs queue per session: a page and its batch never run one model at once.
     const mine = this.queue.then(async () => {
       throwIfCancelled(signal);
       const onAbort = () => this.inner.cancel();
       signal?.addEventListener('abort', onAbort, { once: true });
       try {
-        return await this.inner.run(feeds);
+        return await this.inner.run(feeds, into);
       } catch (e) {
         if (signal?.aborted) throw new InferenceCancelled();
         throw e;

@@ -1,6 +1,6 @@
 // Under WebDriver only: benchmarks and end-to-end tests drive downloads and
 // model runs from the page, timing them beside the page's frame gaps.
-import { commands, exposeForAutomation } from '../framework';
+import { commands, exposeForAutomation, underAutomation } from '../framework';
 import { downloadModel, modelFilePath, sha256Hex } from './modelFiles';
 import { hostBackend, runtimeMemory } from './hostBackend';
 import { modelRegistry, type ModelEntry } from './registry';
@@ -62,3 +62,9 @@ export const aiProbe = {
 };
 
 exposeForAutomation('ai', aiProbe);
+
+// The pixel engines' probes (pictures, references) are in the test build's bundle only.
+if (import.meta.env.MODE === 'automation' && underAutomation()) {
+  void import('./upscale/testProbe');
+  void import('./engine/testProbe');
+}

@@ -1,0 +1,21 @@
+// Stand-in model files under registry names, for end-to-end tests and
+// benchmarks that run models in the app.
+import { createHash } from 'node:crypto';
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { modelFixtures } from '../models/fixtures';
+
+/** Places stand-in files under registry names and tells the host their digests. */
+export function standInModels(home: string, files: Record<string, { file: string; source: string }>): Record<string, string> {
+  const models = join(home, '.local/share/com.velmora.desk/models');
+  mkdirSync(models, { recursive: true });
+  const settings = Object.entries(files).map(([id, f]) => {
+    const bytes = readFileSync(join(modelFixtures(), f.source));
+    writeFileSync(join(models, f.file), bytes);
+    return { id, file: f.file, sizeBytes: bytes.length, sha256: createHash('sha256').update(bytes).digest('hex'), url: 'http://127.0.0.1:9/unused' };
+  });
+  const settingsFile = join(home, 'models.json');
+  writeFileSync(settingsFile, JSON.stringify({ mirrorBase: '', models: settings }));
+  return { VELMORA_TEST_MODELS: settingsFile };
+}
+

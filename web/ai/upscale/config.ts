@@ -1,0 +1,74 @@
+// What the upscale page asks for, and the sizes both engines may make. The
+// web view creates a canvas past 268,435,456 pixels but leaves it blank, and
+// the lossy encoders stop at 16,384 pixels a side: a size past either fails
+// before any pixel is computed.
+export type UpscaleMethod = 'high-quality' | 'lanczos3';
+export type UpscaleFormat = 'png' | 'jpeg' | 'webp';
+
+export interface UpscaleConfig {
+  method: UpscaleMethod;
+  /** Requested width in pixels; 0 = not set. */
+  targetWidth: number;
+  /** Requested height in pixels; 0 = not set. */
+  targetHeight: number;
+  /** Magnification when no target size is set. */
+  scale: number;
+  preserveAspect: boolean;
+  /** Unsharp-mask strength, 0 to 100. */
+  sharpen: number;
+  format: UpscaleFormat;
+  /** Quality for "jpeg" and "webp", 0 to 1. */
+  quality: number;
+}
+
+export const defaultUpscaleConfig: Readonly<UpscaleConfig> = Object.freeze({
+  method: 'high-quality',
+  targetWidth: 0,
+  targetHeight: 0,
+  scale: 2,
+  preserveAspect: true,
+  sharpen: 30,
+  format: 'png',
+  quality: 0.92,
+});
+
+export const MAX_UPSCALE_SIDE = 16_384;
+export const MAX_UPSCALE_PIXELS = 268_435_456;
+
+export const UPSCALE_TEXTS = {
+  sourceEmpty: '源图尺寸为 0',
+  tooLarge: (width: number, height: number) => `目标尺寸过大 (${width}× ${height})，请缩小或换 AI 分块模式`,
+  blackOutput: 'AI 推理返回全黑（显存不足导致 GPU 计算中断）。请改用较小的放大倍率，或切换到「插值」模式。',
+  encodeFailed: 'canvas.toBlob 返回 null',
+} as const;
+
+export interface TargetSize {
+  width: number;
+  height: number;
+  scale: number;
+}
+
+/**
+ * The output size for a source: both targets as given; one target with the
+ * source's aspect; neither with `scale` (2 when it is not above 0).
+ */
+export function computeTargetSize(sourceWidth: number, sourceHeight: number, config: Partial<Pick<UpscaleConfig, 'targetWidth' | 'targetHeight' | 'scale'>>): TargetSize {
+  const tw = config.targetWidth ?? 0;
+  const th = config.targetHeight ?? 0;
+  const r = sourceWidth / sourceHeight;
+  if (tw > 0 && th > 0) return { width: tw, height: th, scale: Math.max(tw / sourceWidth, th / sourceHeight) };
+  if (tw > 0) return { width: tw, height: Math.round(tw / r), scale: tw / sourceWidth };
+  if (th > 0) {
+    const width = Math.round(th * r);
+    return { width, height: th, scale: width / sourceWidth };
+  }
+  const scale = (config.scale ?? 0) > 0 ? (config.scale as number) : 2;
+  return { width: Math.round(sourceWidth * scale), height: Math.round(sourceHeight * scale), scale };
+}
+
+/** Throws the size text when a picture of this size could not be made here. */
+export function checkOutputSize(width: number, height: number): void {
+  if (width > MAX_UPSCALE_SIDE || height > MAX_UPSCALE_SIDE || width * height > MAX_UPSCALE_PIXELS) {
+    throw new Error(UPSCALE_TEXTS.tooLarge(width, height));
+  }
+}
