@@ -55,7 +55,7 @@ const reaches = {
     watermark: ['./ui/index.ts'],
   },
   // The engines pace their progress like the export road; the pacing alone keeps their worker free of the panel.
-  ai: { library: [...libraryEntries, './processing/pacing.ts'] },
+  ai: { library: [...libraryEntries, './pacing.ts'] },
   'ai-pages': { library: libraryEntries, ai: ['./index.ts', './inpaint/index.ts', './matting/index.ts'] },
   canvas: {
     library: libraryEntries,
