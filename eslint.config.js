@@ -21,6 +21,9 @@ const featureEntries = [
   './engine/testProbe.ts',
 ];
 
+// The AI pages share one folder, one page per subfolder, each with its own entry.
+const aiPageEntries = ['upscale', 'airemove', 'removebg', 'ocr'].flatMap((p) => [`./${p}/pageEntry.tsx`, `./${p}/testProbe.ts`]);
+
 // The library is under every page: any page may use its entries.
 const libraryEntries = ['./index.ts', './model.ts', './ui/index.ts'];
 
@@ -28,7 +31,7 @@ const libraryEntries = ['./index.ts', './model.ts', './ui/index.ts'];
 // entries: one list per pair. A pair that is not listed may not import at
 // all, so a new dependency between two pages is a decision made here.
 const reaches = {
-  shell: Object.fromEntries(features.filter((f) => f !== 'shell').map((f) => [f, featureEntries])),
+  shell: Object.fromEntries(features.filter((f) => f !== 'shell').map((f) => [f, f === 'ai-pages' ? [...featureEntries, ...aiPageEntries] : featureEntries])),
   // The export road sits above the pages and imports none of their models:
   // each page registers what it draws in its page entry.
   export: {
@@ -56,7 +59,12 @@ const reaches = {
   },
   // The engines pace their progress like the export road; the pacing alone keeps their worker free of the panel.
   ai: { library: [...libraryEntries, './pacing.ts'] },
-  'ai-pages': { library: libraryEntries, ai: ['./index.ts', './inpaint/index.ts', './matting/index.ts'] },
+  'ai-pages': {
+    library: libraryEntries,
+    ai: ['./index.ts', './upscale/index.ts', './inpaint/index.ts', './matting/index.ts'],
+    // The preview canvas, until it lives in the imaging kit.
+    watermark: ['./ui/index.ts'],
+  },
   canvas: {
     library: libraryEntries,
     // The fill picker and the font lists, until both live in the imaging kit.
@@ -82,30 +90,45 @@ function assertNoNewCycle() {
 }
 assertNoNewCycle();
 
-const featureZones = features.flatMap((target) =>
-  features
-    .filter((from) => from !== target)
-    .map((from) => {
-      const entries = reaches[target]?.[from];
-      return {
-        target: `./web/${target}`,
-        from: `./web/${from}`,
-        except: entries ?? [],
-        message:
-          from === 'shell'
-            ? 'Features never import the shell.'
-            : entries
-              ? `web/${target} may import web/${from} only through ${entries.join(', ')} (eslint.config.js, reaches).`
-              : `web/${target} does not import web/${from}; a new dependency between features is listed in eslint.config.js (reaches).`,
-      };
-    }),
-);
+// `alsoInTests`: entries every feature's tests may use besides (a page's
+// test mounts the processing sidebar around its buttons).
+const alsoInTests = { export: ['./index.ts'] };
+
+const zonesFor = (tests) =>
+  features.flatMap((target) =>
+    features
+      .filter((from) => from !== target)
+      .map((from) => {
+        const listed = reaches[target]?.[from];
+        const entries = tests && alsoInTests[from] ? [...new Set([...(listed ?? []), ...alsoInTests[from]])] : listed;
+        return {
+          target: `./web/${target}`,
+          from: `./web/${from}`,
+          except: entries ?? [],
+          message:
+            from === 'shell'
+              ? 'Features never import the shell.'
+              : entries
+                ? `web/${target} may import web/${from} only through ${entries.join(', ')} (eslint.config.js, reaches).`
+                : `web/${target} does not import web/${from}; a new dependency between features is listed in eslint.config.js (reaches).`,
+        };
+      }),
+  );
+const featureZones = zonesFor(false);
 
 // The imaging kit is shared by every page: it imports no feature, and the
 // common pieces and the framework below it never import it.
 const imagingZones = [
   ...features.map((f) => ({ target: './web/imaging', from: `./web/${f}`, message: 'The imaging kit imports no feature.' })),
   { target: './web/common', from: './web/imaging', message: 'web/common sits below the imaging kit.' },
+];
+
+const restrictedZones = (zones) => [
+  // The framework sees nothing above it; shared code never reaches into a feature.
+  { target: './web/framework', from: './web', except: ['./framework'] },
+  ...features.map((f) => ({ target: './web/common', from: `./web/${f}` })),
+  ...zones,
+  ...imagingZones,
 ];
 
 const hostGlobals = {
@@ -133,13 +156,7 @@ export default tseslint.config(
       'import/no-restricted-paths': [
         'error',
         {
-          zones: [
-            // The framework sees nothing above it; shared code never reaches into a feature.
-            { target: './web/framework', from: './web', except: ['./framework'] },
-            ...features.map((f) => ({ target: './web/common', from: `./web/${f}` })),
-            ...featureZones,
-            ...imagingZones,
-          ],
+          zones: restrictedZones(featureZones),
         },
       ],
       'no-restricted-syntax': ['error', hostGlobals],
@@ -154,6 +171,10 @@ export default tseslint.config(
   {
     files: ['web/framework/**/*.{ts,tsx}'],
     rules: { 'no-restricted-syntax': 'off' },
+  },
+  {
+    files: ['web/**/*.test.{ts,tsx}'],
+    rules: { 'import/no-restricted-paths': ['error', { zones: restrictedZones(zonesFor(true)) }] },
   },
   {
     // The storage module owns local storage; tests seed and inspect what a

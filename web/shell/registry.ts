@@ -10,7 +10,8 @@ import type { PageHandleMap } from '../common/pageTypes';
 import { registerResetKey } from '../common/storage';
 import type { ExportingPageEntry, PageExport } from '../library';
 import { watermarkPage } from '../watermark/pageEntry';
-import { aiRemovePage, freeCanvasPage, ocrPage, removeBgPage, upscalePage } from './pendingPages';
+import { upscalePage } from '../ai-pages/upscale/pageEntry';
+import { aiRemovePage, freeCanvasPage, ocrPage, removeBgPage } from './pendingPages';
 
 export const PAGES: readonly ExportingPageEntry[] = [watermarkPage, adjustPage, collagePage, annotationPage, freeCanvasPage, upscalePage, aiRemovePage, removeBgPage, ocrPage];
 
