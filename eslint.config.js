@@ -22,7 +22,7 @@ const featureEntries = [
 ];
 
 // The AI pages share one folder, one page per subfolder, each with its own entry.
-const aiPageEntries = ['upscale', 'airemove', 'removebg', 'ocr'].flatMap((p) => [`./${p}/pageEntry.tsx`, `./${p}/testProbe.ts`]);
+const aiPageEntries = ['upscale', 'erase', 'removebg', 'ocr'].flatMap((p) => [`./${p}/pageEntry.tsx`, `./${p}/testProbe.ts`]);
 
 // The library is under every page: any page may use its entries.
 const libraryEntries = ['./index.ts', './model.ts', './ui/index.ts'];

@@ -2,6 +2,9 @@
 // page handles, the reset and the processing sidebar are derived from it: a
 // page is its folder (with its `pageEntry`) plus one line here, in the
 // order of the navigation bar.
+import { aiRemovePage } from '../ai-pages/erase/pageEntry';
+import { removeBgPage } from '../ai-pages/removebg/pageEntry';
+import { upscalePage } from '../ai-pages/upscale/pageEntry';
 import { adjustPage } from '../adjust/pageEntry';
 import { annotationPage } from '../annotation/pageEntry';
 import { collagePage } from '../collage/pageEntry';
@@ -10,8 +13,7 @@ import type { PageHandleMap } from '../common/pageTypes';
 import { registerResetKey } from '../common/storage';
 import type { ExportingPageEntry, PageExport } from '../library';
 import { watermarkPage } from '../watermark/pageEntry';
-import { upscalePage } from '../ai-pages/upscale/pageEntry';
-import { aiRemovePage, freeCanvasPage, ocrPage, removeBgPage } from './pendingPages';
+import { freeCanvasPage, ocrPage } from './pendingPages';
 
 export const PAGES: readonly ExportingPageEntry[] = [watermarkPage, adjustPage, collagePage, annotationPage, freeCanvasPage, upscalePage, aiRemovePage, removeBgPage, ocrPage];
 
