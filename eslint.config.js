@@ -67,7 +67,8 @@ const reaches = {
   },
   canvas: {
     library: libraryEntries,
-    // The fill picker and the font lists, until both live in the imaging kit.
+    // Saving goes through the annotation page's save functions; the fill picker and the font lists until both live in the imaging kit.
+    annotation: ['./model.ts'],
     watermark: ['./ui/index.ts', './index.ts'],
   },
 };

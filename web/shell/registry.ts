@@ -7,13 +7,14 @@ import { removeBgPage } from '../ai-pages/removebg/pageEntry';
 import { upscalePage } from '../ai-pages/upscale/pageEntry';
 import { adjustPage } from '../adjust/pageEntry';
 import { annotationPage } from '../annotation/pageEntry';
+import { freeCanvasPage } from '../canvas/pageEntry';
 import { collagePage } from '../collage/pageEntry';
 import type { MainTab, PageEntry, PageHandles, PageKey } from '../common/pageEntry';
 import type { PageHandleMap } from '../common/pageTypes';
 import { registerResetKey } from '../common/storage';
 import type { ExportingPageEntry, PageExport } from '../library';
 import { watermarkPage } from '../watermark/pageEntry';
-import { freeCanvasPage, ocrPage } from './pendingPages';
+import { ocrPage } from './pendingPages';
 
 export const PAGES: readonly ExportingPageEntry[] = [watermarkPage, adjustPage, collagePage, annotationPage, freeCanvasPage, upscalePage, aiRemovePage, removeBgPage, ocrPage];
 
