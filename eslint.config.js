@@ -23,7 +23,7 @@ const featureEntries = [
 ];
 
 // The AI pages share one folder, one page per subfolder, each with its own entry.
-const aiPageEntries = ['upscale', 'airemove', 'removebg', 'ocr'].flatMap((p) => [`./${p}/pageEntry.tsx`, `./${p}/testProbe.ts`]);
+const aiPageEntries = ['upscale', 'erase', 'removebg', 'ocr'].flatMap((p) => [`./${p}/pageEntry.tsx`, `./${p}/testProbe.ts`]);
 
 // The library is under every page: any page may use its entries.
 const libraryEntries = ['./index.ts', './model.ts', './ui/index.ts', './processing/index.ts'];
@@ -68,7 +68,8 @@ const reaches = {
   },
   canvas: {
     library: libraryEntries,
-    // The fill picker and the font lists, until both live in the imaging kit.
+    // Saving goes through the annotation page's save functions; the fill picker and the font lists until both live in the imaging kit.
+    annotation: ['./model.ts'],
     watermark: ['./ui/index.ts', './index.ts'],
   },
 };

@@ -22,6 +22,9 @@ const NAMES = [
   'matting_zero.onnx',
   'matting_negative.onnx',
   'matting_1024.onnx',
+  'ocr_det.onnx',
+  'ocr_rec.onnx',
+  'ocr_rec_fixed.onnx',
 ];
 
 export function modelFixtures(): string {

@@ -234,6 +234,64 @@ def visible_upscaler_model():
     return model
 
 
+OCR_DICT_ENTRIES = 100
+
+
+def ocr_detector_model():
+    """Text detector stand-in: [1, 3, h, w] -> sigmoid(20 (0.2 - channel mean)) as [1, 1, h, w], so dark marks are text."""
+    consts = [numpy_helper.from_array(np.array([0.2], np.float32), "level"),
+              numpy_helper.from_array(np.array([20.0], np.float32), "gain")]
+    nodes = [
+        helper.make_node("ReduceMean", ["x"], ["mean"], axes=[1], keepdims=1),
+        helper.make_node("Sub", ["level", "mean"], ["below"]),
+        helper.make_node("Mul", ["below", "gain"], ["logit"]),
+        helper.make_node("Sigmoid", ["logit"], ["prob"]),
+    ]
+    graph = helper.make_graph(
+        nodes, "ocr_det",
+        [helper.make_tensor_value_info("x", TensorProto.FLOAT, [1, 3, "h", "w"])],
+        [helper.make_tensor_value_info("prob", TensorProto.FLOAT, [1, 1, "h", "w"])],
+        consts)
+    return helper.make_model(graph, opset_imports=[helper.make_opsetid("", OPSET)])
+
+
+def ocr_recognizer_model(fixed_width=None):
+    """Line recogniser stand-in: [1, 3, 48, W] -> softmax [1, W / 8, 102]; a dark
+    column band reads as class 1, a light one as the blank, the others never.
+    102 classes: a 100-entry dictionary, the blank and the space class."""
+    classes = OCR_DICT_ENTRIES + 2
+    weight = np.zeros((classes,), np.float32)
+    weight[0], weight[1] = -20.0, 20.0
+    bias = np.full((classes,), -30.0, np.float32)
+    bias[0] = bias[1] = 0.0
+    consts = [numpy_helper.from_array(weight, "weight"), numpy_helper.from_array(bias, "bias"),
+              numpy_helper.from_array(np.array([-1.0], np.float32), "neg"),
+              numpy_helper.from_array(np.array([0, -1, 1], np.int64), "shape")]
+    nodes = [
+        helper.make_node("ReduceMean", ["x"], ["cols"], axes=[1, 2], keepdims=1),
+        helper.make_node("AveragePool", ["cols"], ["steps"], kernel_shape=[1, 8], strides=[1, 8]),
+        helper.make_node("Mul", ["steps", "neg"], ["dark"]),
+        helper.make_node("Reshape", ["dark", "shape"], ["column"]),
+        helper.make_node("Mul", ["column", "weight"], ["scaled"]),
+        helper.make_node("Add", ["scaled", "bias"], ["logits"]),
+        helper.make_node("Softmax", ["logits"], ["probs"], axis=2),
+    ]
+    width = fixed_width if fixed_width else "w"
+    steps = fixed_width // 8 if fixed_width else "t"
+    graph = helper.make_graph(
+        nodes, "ocr_rec",
+        [helper.make_tensor_value_info("x", TensorProto.FLOAT, [1, 3, 48, width])],
+        [helper.make_tensor_value_info("probs", TensorProto.FLOAT, [1, steps, classes])],
+        consts)
+    return helper.make_model(graph, opset_imports=[helper.make_opsetid("", OPSET)])
+
+
+def ocr_models(out_dir):
+    save(ocr_detector_model(), out_dir, "ocr_det.onnx")
+    save(ocr_recognizer_model(), out_dir, "ocr_rec.onnx")
+    save(ocr_recognizer_model(fixed_width=320), out_dir, "ocr_rec_fixed.onnx")
+
+
 def main():
     out_dir = sys.argv[1] if len(sys.argv) > 1 else "tests/models/out"
     os.makedirs(out_dir, exist_ok=True)
@@ -245,6 +303,7 @@ def main():
     save(nearest_upscaler_model(), out_dir, "upscale_nearest4.onnx")
     save(nearest_upscaler_model(zero=True), out_dir, "upscale_zero.onnx")
     save(visible_upscaler_model(), out_dir, "upscale_compute.onnx")
+    ocr_models(out_dir)
 
 
 if __name__ == "__main__":
