@@ -30,6 +30,8 @@ beforeAll(async () => {
   photos = realisticPhotos(join(dir, 'in'), 20);
   app = await launchApp({ screen: { width: 1920, height: 1080 } });
   await waitFor('the shell', () => app.driver.executeScript<boolean>('return !!document.querySelector(".shared-library")'));
+  // The exports run for minutes under load.
+  await app.driver.manage().setTimeouts({ script: 1_200_000 });
   await clickNav(app.driver, '自由画布');
   await waitFor('the free canvas', () => app.driver.executeScript<boolean>('return !!window.__VELMORA_TEST__?.freeCanvas?.bench'));
 }, 900_000);
@@ -69,7 +71,9 @@ async function seed(): Promise<void> {
 }
 
 it('free canvas stage and export on a 1,000-element board', async () => {
-  const lines: string[] = [header('free canvas: 1,000 elements (200 pictures of 20 distinct 24 MP photos), 300 connectors')];
+  // Printed as they come, so a run cut short still reports what it measured.
+  const lines = { push: (...xs: string[]) => console.log(xs.join('\n')) };
+  lines.push(header('free canvas: 1,000 elements (200 pictures of 20 distinct 24 MP photos), 300 connectors'));
   const emptyRss = rssOfDisplay(app.display);
   await seed();
   const size = await page<{ w: number; h: number; dpr: number }>(`const c = fc.stage.current.canvas; return { w: c.getBoundingClientRect().width, h: c.getBoundingClientRect().height, dpr: devicePixelRatio };`);
@@ -157,5 +161,4 @@ it('free canvas stage and export on a 1,000-element board', async () => {
         `longest frame gap ${fmt(r.longestGapMs)} ms; peak memory of the session ${peak.toFixed(0)} MiB; unreadable pictures ${o.failed}; load average ${loadAverage()}`,
     );
   }
-  console.log(lines.join('\n'));
 }, 1_800_000);
