@@ -12,7 +12,7 @@
 //
 // Run by hand:
 //   VELMORA_BINARY=cmake-build/test/velmora npx vitest run --config vitest.bench.config.ts bench/freeCanvas.bench.e2e.ts
-// BENCH_ROUNDS (5) changes the run.
+// BENCH_ROUNDS (5) changes the run; BENCH_EXPORT=0 leaves out the exports.
 import { mkdtempSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -133,6 +133,8 @@ it('free canvas stage and export on a 1,000-element board', async () => {
   );
 
   await page(`fc.view.set({ ox: -20, oy: -20, zoom: 0.35 }); fc.bench.fullRedraw();`);
+  // The decoding workers end 5 s after their last picture.
+  await pageAsync(`await new Promise((r) => setTimeout(r, 6000));`);
   const cacheBytes = await page<number>(`return fc.bench.pictureBytes()`);
   const boardRss = rssOfDisplay(app.display);
   lines.push(
@@ -140,7 +142,8 @@ it('free canvas stage and export on a 1,000-element board', async () => {
     `app memory (every process of the session): ${emptyRss.toFixed(0)} MiB on the empty board, ${boardRss.toFixed(0)} MiB with the board shown (+${(boardRss - emptyRss).toFixed(0)} MiB)`,
   );
 
-  for (const width of [null, 8000]) {
+  // BENCH_EXPORT=0 leaves the exports out (each reads all 200 photos: minutes under load).
+  for (const width of process.env.BENCH_EXPORT === '0' ? [] : [null, 8000]) {
     const folder = join(dir, `out-${width ?? 'natural'}`);
     let peak = rssOfDisplay(app.display);
     const timer = setInterval(() => (peak = Math.max(peak, rssOfDisplay(app.display))), 50);

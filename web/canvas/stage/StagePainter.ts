@@ -79,6 +79,7 @@ export class StagePainter {
   private readonly pendingRects: Rect[] = [];
   private readonly staleRects: Rect[] = [];
   private tileCost = 10;
+  private layerComplete = false;
   private lastViewKey = '';
   private viewChangedAt = 0;
   private raf = 0;
@@ -188,10 +189,14 @@ export class StagePainter {
     this.paintedKey = key;
 
     if (!this.layer || this.layer.scale !== scale) {
-      // Keep what the last zoom drew to show scaled while this one catches up.
-      if (this.previous) this.recycle(this.previous);
-      this.previous = this.layer && this.layer.tiles.size > 0 ? this.layer : null;
+      // Keep the last zoom that covered the view, to show scaled while this one catches up
+      // (a zoom that moves on every frame covers nothing of its own meanwhile).
+      if (this.layer && (this.layerComplete || !this.previous)) {
+        if (this.previous) this.recycle(this.previous);
+        this.previous = this.layer.tiles.size > 0 ? this.layer : null;
+      } else if (this.layer) this.recycle(this.layer);
       this.layer = { scale, tiles: new Map() };
+      this.layerComplete = false;
     }
     const layer = this.layer;
     const visible: Rect = { x: ox, y: oy, w: this.canvas.width / scale, h: this.canvas.height / scale };
@@ -227,12 +232,13 @@ export class StagePainter {
       if (tile) ctx.drawImage(tile.canvas, Math.round(i * TILE - ox * scale), Math.round(j * TILE - oy * scale));
     }
     const missing = [...tilesOf(range)].some(([i, j]) => !layer.tiles.has(tileKey(i, j)));
+    this.layerComplete = !missing;
     if (!missing && this.previous) {
       this.recycle(this.previous);
       this.previous = null;
     }
-    // Tiles just outside the view, so that a pan finds them drawn.
-    if (!pending && settled) {
+    // Tiles just outside the view, so that a pan finds them drawn (animation frames only, not `drawNow`).
+    if (!pending && settled && Number.isFinite(budget)) {
       const ring = { i0: range.i0 - 1, i1: range.i1 + 1, j0: range.j0 - 1, j1: range.j1 + 1 };
       for (const [i, j] of tilesOf(ring)) {
         const tile = layer.tiles.get(tileKey(i, j));
