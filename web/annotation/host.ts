@@ -9,6 +9,10 @@ import type { DrawReply, DrawRequest } from './render.worker';
 import { defaultSaveHost, type SaveHost } from './save';
 
 let worker: Worker | null = null;
+
+/** Seconds of each step of the last drawing and save, read by the benches through the page's automation probe. */
+export const stepSeconds = { decode: 0, draw: 0, encodeWrite: 0 };
+const since = (t0: number) => (performance.now() - t0) / 1000;
 let nextId = 0;
 
 function drawWorker(): Worker {
@@ -36,7 +40,10 @@ async function photoOf(image: SharedImage): Promise<DrawRequest['photo']> {
 }
 
 async function drawOnce(image: SharedImage, job: DrawJob): Promise<Drawn> {
+  let t0 = performance.now();
   const photo = await photoOf(image);
+  stepSeconds.decode = since(t0);
+  t0 = performance.now();
   const id = ++nextId;
   const w = drawWorker();
   const reply = await new Promise<DrawReply>((resolve) => {
@@ -64,6 +71,7 @@ async function drawOnce(image: SharedImage, job: DrawJob): Promise<Drawn> {
     };
     w.postMessage(request, 'pixels' in photo ? [photo.pixels.data.buffer as ArrayBuffer] : []);
   });
+  stepSeconds.draw = since(t0);
   if (!reply.ok) throw new Error(reply.error);
   let pixels: { width: number; height: number; data: Uint8ClampedArray } | null = { width: reply.width, height: reply.height, data: reply.data };
   return {
@@ -88,7 +96,14 @@ export function pixelSaveHost(): SaveHost {
   return {
     ...defaultSaveHost(),
     encode: (source, type, quality) => encodeImage(source, type, quality, { lendPixels: true }),
-    encodeToFile: (source, type, quality, path) => encodeImageToFile(source, type, quality, path, { lendPixels: true }),
+    encodeToFile: async (source, type, quality, path) => {
+      const t0 = performance.now();
+      try {
+        return await encodeImageToFile(source, type, quality, path, { lendPixels: true });
+      } finally {
+        stepSeconds.encodeWrite = since(t0);
+      }
+    },
   };
 }
 

@@ -10,6 +10,7 @@ import { exportBatch, exportSingle, relayAnnotated, stashAnnotated, type SingleR
 import { annotatedImages, pastedMark } from '../marks';
 import type { ImageAnnotation } from '../records';
 import { appFlowHost } from '../host';
+import { hostReference, lastStepSeconds } from '../benchProbe';
 import { legendLayoutTimes } from '../layoutBench';
 import { AnnotationCanvas } from './AnnotationCanvas';
 import { AnnotationLayerPanel } from './AnnotationLayerPanel';
@@ -96,7 +97,18 @@ export const AnnotationContainer = forwardRef<AnnotationPageHandle, AnnotationCo
 
   // End-to-end tests read the marks and run the relay the way the library's relay button does.
   useEffect(
-    () => exposeForAutomation('annotation', { handleExport, handleExportAll, state: ctx.snapshot, relay: () => runRelay('origin', () => undefined), legendLayoutTimes }),
+    () =>
+      exposeForAutomation('annotation', {
+        handleExport,
+        handleExportAll,
+        state: ctx.snapshot,
+        relay: () => runRelay('origin', () => undefined),
+        legendLayoutTimes,
+        addAnnotationsTo: ctx.addAnnotationsTo,
+        setLeaderConfig: ctx.setLeaderConfig,
+        lastStepSeconds,
+        hostReference,
+      }),
     [handleExport, handleExportAll, ctx, runRelay],
   );
 

@@ -37,6 +37,8 @@ export interface AnnotationContextValue {
   lastStyle: AnnotationLastStyle;
   leaderConfig: LeaderConfig;
   addAnnotation(mark: NewAnnotation): void;
+  /** Marks onto any image of the library at once (automation: benches annotate many photos). */
+  addAnnotationsTo(imageId: string, marks: readonly NewAnnotation[]): void;
   updateAnnotation(id: string, changes: Partial<ImageAnnotation>): void;
   /** Changes many marks of the current image in one step. */
   updateAnnotations(change: (m: ImageAnnotation) => Partial<ImageAnnotation> | null): void;
@@ -94,6 +96,8 @@ export function AnnotationProvider({ children }: { children: ReactNode }) {
     const idNow = () => currentRef.current?.id ?? null;
     return {
       addAnnotation: (mark: NewAnnotation) => apply((s) => addMark(s, idNow(), mark, makeAnnotationId())),
+      addAnnotationsTo: (imageId: string, marks: readonly NewAnnotation[]) =>
+        apply((s) => ({ ...marks.reduce((t, m) => addMark(t, imageId, m, makeAnnotationId()), s), selectedId: null })),
       updateAnnotation: (id: string, changes: Partial<ImageAnnotation>) => apply((s) => updateMark(s, idNow(), id, changes)),
       updateAnnotations: (change: (m: ImageAnnotation) => Partial<ImageAnnotation> | null) => apply((s) => updateMarksOf(s, idNow(), change)),
       removeAnnotation: (id: string) => apply((s) => removeMark(s, idNow(), id)),
