@@ -10,12 +10,12 @@
 //   VELMORA_BINARY=cmake-build/test/velmora npx vitest run --config vitest.bench.config.ts bench/annotation-export.bench.e2e.ts
 // BENCH_ROUNDS (3) changes the run.
 import { execFileSync } from 'node:child_process';
-import { existsSync, rmSync } from 'node:fs';
+import { rmSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterAll, beforeAll, expect, it } from 'vitest';
 import { waitFor } from '../tests/e2e/harness';
 import { annotateAll, openAnnotationPage, setFormat, type AnnotationBench } from './annotationApp';
-import { header, loadAverage, ratio, realisticPhotos, Series } from './common';
+import { filesIn, header, loadAverage, ratio, realisticPhotos, Series } from './common';
 
 const ROUNDS = Number(process.env.BENCH_ROUNDS ?? 3);
 let bench: AnnotationBench;
@@ -45,16 +45,17 @@ it('24 MP photo with 50 marks, legend right, leaders on: JPEG and PNG beside the
   const lines: string[] = [header('annotation export of one 6000×4000 JPEG with 50 marks, legend right, leaders on')];
   for (const format of ['jpeg', 'png'] as const) {
     const ext = format === 'jpeg' ? 'jpg' : 'png';
-    const file = join(out, `IMG_0001_批注.${ext}`);
+    let file = '';
     const total = new Series(`app export ${format}`);
     const steps = { decode: new Series('decode'), draw: new Series('draw'), encodeWrite: new Series('encode+write') };
     const ref = { decode: new Series('host decode'), encode: new Series('host encode'), encodeWrite: new Series('host encode+write') };
     const reference = new Series(`host decode + encode+write ${format}`);
     let size = '';
+    let written = '';
     const loads: string[] = [];
     for (let r = 0; r < ROUNDS; r++) {
       const runApp = async () => {
-        rmSync(file, { force: true });
+        rmSync(out, { recursive: true, force: true });
         await setFormat(app, out, format);
         const t0 = performance.now();
         const result = await app.driver.executeAsyncScript<{ ok: boolean; error?: string }>(
@@ -66,20 +67,24 @@ it('24 MP photo with 50 marks, legend right, leaders on: JPEG and PNG beside the
         steps.decode.add(s.decode);
         steps.draw.add(s.draw);
         steps.encodeWrite.add(s.encodeWrite);
-        await waitFor('the export', () => existsSync(file));
+        await waitFor('the export', () => filesIn(out, /\.(jpe?g|png)$/i).length === 1);
+        file = join(out, filesIn(out, /\.(jpe?g|png)$/i)[0]);
+        expect(file.endsWith(format === 'jpeg' ? '.jpg' : '.png') || file.endsWith('.jpeg'), file).toBe(true);
         size = execFileSync('identify', ['-format', '%wx%h', file]).toString();
+        written = file.split('/').pop() ?? '';
       };
       const runRef = async () => {
         const [w, h] = (size || '7560x4000').split('x').map(Number);
-        const s = await app.driver.executeAsyncScript<{ decode: number; encode: number; encodeWrite: number }>(
+        const s = await app.driver.executeAsyncScript<{ decode: number; encode: number; encodeWrite: number; error?: string }>(
           `const [path, w, h, type, out] = arguments; const done = arguments[arguments.length - 1];
            window.__VELMORA_TEST__.annotation.hostReference(path, w, h, type, 0.9, out).then(done, (e) => done({ error: String(e) }));`,
           photo,
           w,
           h,
-          format,
+          `image/${format}`,
           join(dir, `reference.${ext}`),
         );
+        if (s.error) throw new Error(`host reference: ${s.error}`);
         ref.decode.add(s.decode);
         ref.encode.add(s.encode);
         ref.encodeWrite.add(s.encodeWrite);
@@ -89,9 +94,10 @@ it('24 MP photo with 50 marks, legend right, leaders on: JPEG and PNG beside the
       for (const run of r % 2 ? [runRef, runApp] : [runApp, runRef]) await run();
       loads.push(loadAverage());
     }
-    expect(size).toMatch(/^\d+x4000$/);
+    // 50 legend rows may run taller than the photo: the output grows to hold them.
+    expect(Number(size.split('x')[0])).toBeGreaterThan(6000);
     lines.push(
-      `${format.toUpperCase()} output ${size}:`,
+      `${format.toUpperCase()} output ${written} ${size}:`,
       `  ${total.describe('s')}`,
       `  steps: ${steps.decode.describe('s')}; ${steps.draw.describe('s')}; ${steps.encodeWrite.describe('s')}`,
       `  ${reference.describe('s')}`,

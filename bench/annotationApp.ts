@@ -54,7 +54,7 @@ export async function annotateAll(app: AppSession, folder: string, format: 'jpeg
   );
 }
 
-export const exportSettings = (folder: string, format: 'jpeg' | 'png') => ({ format, quality: 90, naming: 'default', customSuffix: '', renameBase: '', outputFolder: folder });
+export const exportSettings = (folder: string, format: 'jpeg' | 'png') => ({ format: format === 'jpeg' ? 'jpg' : 'png', quality: 90, naming: 'default', customSuffix: '', renameBase: '', outputFolder: folder });
 
 export const setFormat = (app: AppSession, folder: string, format: 'jpeg' | 'png') =>
   app.driver.executeScript(`localStorage.setItem('export_settings_annotation', JSON.stringify(arguments[0]))`, exportSettings(folder, format));
