@@ -72,12 +72,14 @@ it('drag a mark and wheel zoom with 50 marks and leaders on, beside the idle pag
     const before = await markOf(MARK);
     const at = await pointOf(before.x, before.y);
     let chain = d.actions().move({ x: at.x, y: at.y, origin: Origin.VIEWPORT }).press();
-    for (let i = 1; i <= 90; i++) chain = chain.move({ x: at.x + 2 * i, y: at.y + (i % 20), origin: Origin.VIEWPORT, duration: 16 });
+    // Right in one round, back left in the next: the mark stays inside the photo.
+    const dir = round % 2 ? -1 : 1;
+    for (let i = 1; i <= 90; i++) chain = chain.move({ x: at.x + dir * i, y: at.y + (i % 20), origin: Origin.VIEWPORT, duration: 16 });
     await startGaps(app);
     await chain.release().perform();
     const drag = gapStats(await stopGaps(app));
     const moved = await markOf(MARK);
-    expect(moved.x).toBeGreaterThan(before.x);
+    expect(moved.x).not.toBe(before.x);
 
     const centre = await pointOf(0.5, 0.5);
     await startGaps(app);
