@@ -46,7 +46,7 @@ import { RemoveBgHeader } from './RemoveBgHeader';
 import { useRemoveBgContext } from './RemoveBgProvider';
 import { RemoveBgSidePanel, type Sliders } from './RemoveBgSidePanel';
 import { RemoveBgStage } from './RemoveBgStage';
-import { useCutout } from './useCutout';
+import { setMatteRegion, useCutout } from './useCutout';
 import { useRemoveBgModel } from './useRemoveBgModel';
 
 const GUARD_TEXT = '切换图片将清除当前抠图结果，确定要切换吗？';
@@ -156,6 +156,7 @@ export function RemoveBgPage() {
       const entry = model.entry;
       const area = hintArea(marks.rects, marks.strokes);
       let matte;
+      let region: { x: number; y: number; w: number; h: number } | null = null;
       if (area) {
         const crop = hintCrop(area, source.width, source.height);
         const piece = createCanvas(crop.x1 - crop.x0, crop.y1 - crop.y0);
@@ -164,8 +165,11 @@ export function RemoveBgPage() {
         g.drawImage(source, crop.x0, crop.y0, piece.width, piece.height, 0, 0, piece.width, piece.height);
         const out = await aiEngines().removeBackground(piece, entry);
         matte = placeMatte(out.matte, crop.x0, crop.y0, source.width, source.height);
+        region = { x: crop.x0, y: crop.y0, w: crop.x1 - crop.x0, h: crop.y1 - crop.y0 };
       } else matte = (await aiEngines().removeBackground(source, entry)).matte;
-      setMaskCanvas(pixelsCanvas(matte) as HTMLCanvasElement);
+      const matteCanvas = pixelsCanvas(matte) as HTMLCanvasElement;
+      if (region) setMatteRegion(matteCanvas, region);
+      setMaskCanvas(matteCanvas);
       setSrcCanvas(source);
       await yieldFramesRaced(0);
     } catch (e) {

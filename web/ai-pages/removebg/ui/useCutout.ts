@@ -9,6 +9,17 @@ import { fixMask, type GreyBlur } from '../fixMasks';
 import type { Polygon } from '../model';
 import type { Sliders } from './RemoveBgSidePanel';
 
+/**
+ * The crop a matte was made from, when the run had a hint area: nothing
+ * outside it belongs to the cut-out, however far the feather spreads the
+ * matte's edge. Kept beside the matte, which the provider keeps across visits.
+ */
+const matteRegions = new WeakMap<HTMLCanvasElement, { x: number; y: number; w: number; h: number }>();
+
+export function setMatteRegion(matte: HTMLCanvasElement, region: { x: number; y: number; w: number; h: number }): void {
+  matteRegions.set(matte, region);
+}
+
 export interface CutoutInputs {
   src: HTMLCanvasElement | null;
   matte: HTMLCanvasElement | null;
@@ -41,7 +52,7 @@ export function useCutout(i: CutoutInputs): number {
     const g = ++gen.current;
     if (!src || !matte) return;
     aiEngines()
-      .refineMatte(src, matte, sharpness, shrink, feather, { eraseMask, restoreMask })
+      .refineMatte(src, matte, sharpness, shrink, feather, { eraseMask, restoreMask, regionRect: matteRegions.get(matte) })
       .then(
         (pixels) => {
           if (g !== gen.current) return;
