@@ -165,7 +165,11 @@ it('a batch of 10 erases of 24 MP photos', async () => {
     240_000,
   );
   const engineS = Number(/([\d.]+)s$/.exec(engineText)?.[1] ?? NaN);
+  await waitFor('the run over', () => driver.executeScript<boolean>(`return ![...document.querySelectorAll('.aipage button')].some((b) => b.textContent.trim() === '处理中...')`));
   await drag();
+  await waitFor('a mask for the batch', () =>
+    driver.executeScript<boolean>(`const b = [...document.querySelectorAll('.processing-sidebar button')].find((x) => x.textContent.trim() === '同位置批量处理'); return !!b && !b.disabled;`),
+  );
   const webPid = appProcess(app.home, 'WebKitWebProcess');
   const t0 = performance.now();
   await driver.executeScript(`[...document.querySelectorAll('.processing-sidebar button')].find((b) => b.textContent.trim() === '同位置批量处理').click();`);

@@ -42,6 +42,7 @@ import {
   type FixMode,
   type Point,
 } from '../model';
+import { BackdropBar } from './BackdropBar';
 import { RemoveBgHeader } from './RemoveBgHeader';
 import { useRemoveBgContext } from './RemoveBgProvider';
 import { RemoveBgSidePanel, type Sliders } from './RemoveBgSidePanel';
@@ -72,7 +73,8 @@ export function RemoveBgPage() {
   const [sliders, setSliders] = useState<Sliders>({ ...DEFAULT_SLIDERS });
   const [hand, setHand] = useState(false);
   const [compare, setCompare] = useState(false);
-  const [backdrop] = useState<Backdrop>('checker');
+  const [backdrop, setBackdrop] = useState<Backdrop>('checker');
+  const [customColor, setCustomColor] = useState('#ffffff');
   const [askDownload, setAskDownload] = useState(false);
   const areaRef = useRef<HTMLDivElement | null>(null);
   const { spaceHeld } = useSpaceHeld(true);
@@ -329,8 +331,9 @@ export function RemoveBgPage() {
             comparing={compare}
             running={running}
             backdrop={backdrop}
-            customColor="#ffffff"
+            customColor={customColor}
           />
+          {hasResult ? <BackdropBar value={backdrop} onChange={setBackdrop} color={customColor} onColor={setCustomColor} /> : null}
         </div>
         <RemoveBgSidePanel
           tool={tool}
