@@ -12,6 +12,7 @@ const NAMES = [
   'doubler.onnx',
   'upscale_nearest4.onnx',
   'upscale_zero.onnx',
+  'upscale_compute.onnx',
   'inpaint.onnx',
   'inpaint_swapped.onnx',
   'inpaint_unnamed.onnx',

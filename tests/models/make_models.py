@@ -213,6 +213,27 @@ def nearest_upscaler_model(scale=4, zero=False):
     return helper.make_model(graph, opset_imports=[helper.make_opsetid("", OPSET)])
 
 
+def visible_upscaler_model():
+    """The general upscaler's shape and cost with a picture that survives the
+    black-output check: the convolutions' (near-zero) detail added to the
+    input repeated 4 x 4, so the page shows and writes a real result."""
+    model = upscaler_model()
+    graph = model.graph
+    for node in graph.node:
+        if "output" in node.output:
+            node.output[0] = "detail"
+    graph.initializer.extend([
+        numpy_helper.from_array(np.zeros((0,), np.float32), "base_roi"),
+        numpy_helper.from_array(np.array([1, 1, 4, 4], np.float32), "base_scales"),
+    ])
+    graph.node.extend([
+        helper.make_node("Resize", ["input", "base_roi", "base_scales"], ["base"],
+                         mode="nearest", coordinate_transformation_mode="asymmetric", nearest_mode="floor"),
+        helper.make_node("Add", ["detail", "base"], ["output"]),
+    ])
+    return model
+
+
 OCR_DICT_ENTRIES = 100
 
 
@@ -281,6 +302,7 @@ def main():
     inpaint_and_matting_models(out_dir)
     save(nearest_upscaler_model(), out_dir, "upscale_nearest4.onnx")
     save(nearest_upscaler_model(zero=True), out_dir, "upscale_zero.onnx")
+    save(visible_upscaler_model(), out_dir, "upscale_compute.onnx")
     ocr_models(out_dir)
 
 
