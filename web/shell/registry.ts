@@ -12,10 +12,14 @@ import { collagePage } from '../collage/pageEntry';
 import type { MainTab, PageEntry, PageHandles, PageKey } from '../common/pageEntry';
 import type { PageHandleMap } from '../common/pageTypes';
 import { registerResetKey } from '../common/storage';
+import type { ExportingPageEntry, PageExport } from '../library';
 import { watermarkPage } from '../watermark/pageEntry';
 import { ocrPage } from './pendingPages';
 
-export const PAGES: readonly PageEntry[] = [watermarkPage, adjustPage, collagePage, annotationPage, freeCanvasPage, upscalePage, aiRemovePage, removeBgPage, ocrPage];
+export const PAGES: readonly ExportingPageEntry[] = [watermarkPage, adjustPage, collagePage, annotationPage, freeCanvasPage, upscalePage, aiRemovePage, removeBgPage, ocrPage];
+
+/** What the pages that export through the processing panel registered for the export road. */
+export const PAGE_EXPORTS: readonly PageExport[] = PAGES.flatMap((e) => (e.export ? [e.export] : []));
 
 for (const entry of PAGES) for (const [key, order] of entry.resetKeys ?? []) registerResetKey(key, order);
 

@@ -2,7 +2,7 @@
 // model, and its model-free refinement. Pixel steps run on the pixel
 // worker, the model through the runtime.
 import type { EnginePixels } from '../../imaging/canvas';
-import { yieldFramesRaced } from '../../library/processing/pacing';
+import { yieldFramesRaced } from '../../library/pacing';
 import type { ModelEntry } from '../registry';
 import { getSession, throwIfCancelled, type InferenceSession } from '../runtime';
 import { newJob, pixelRoad, type PictureInput, type RefineRequestMasks } from '../pixelRoad';
