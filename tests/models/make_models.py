@@ -256,8 +256,8 @@ def ocr_detector_model():
 
 
 def ocr_recognizer_model(fixed_width=None):
-    """Line recogniser stand-in: [1, 3, 48, W] -> softmax [1, W / 8, 102]; a dark
-    column band reads as class 1, a light one as the blank, the others never.
+    """Line recogniser stand-in: [1, 3, 48, W] -> softmax [1, W / 8, 102]; a band of
+    columns holding dark pixels reads as class 1, a light one as the blank, the others never.
     102 classes: a 100-entry dictionary, the blank and the space class."""
     classes = OCR_DICT_ENTRIES + 2
     weight = np.zeros((classes,), np.float32)
@@ -268,7 +268,8 @@ def ocr_recognizer_model(fixed_width=None):
               numpy_helper.from_array(np.array([-1.0], np.float32), "neg"),
               numpy_helper.from_array(np.array([0, -1, 1], np.int64), "shape")]
     nodes = [
-        helper.make_node("ReduceMean", ["x"], ["cols"], axes=[1, 2], keepdims=1),
+        helper.make_node("ReduceMean", ["x"], ["grey"], axes=[1], keepdims=1),
+        helper.make_node("ReduceMin", ["grey"], ["cols"], axes=[2], keepdims=1),
         helper.make_node("AveragePool", ["cols"], ["steps"], kernel_shape=[1, 8], strides=[1, 8]),
         helper.make_node("Mul", ["steps", "neg"], ["dark"]),
         helper.make_node("Reshape", ["dark", "shape"], ["column"]),
