@@ -17,6 +17,7 @@ export type UpscaleRequest =
       height: number;
       r0: number;
       r1: number;
+      a: number;
     }
   | { kind: 'sharpen'; pixels: Rgba; amount: number }
   | { kind: 'model'; pixels: Rgba; scale: number; nativeScale: number; tile: number; port: MessagePort };

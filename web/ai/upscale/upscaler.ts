@@ -94,7 +94,7 @@ async function smoothPixels(image: DrawSource, width: number, height: number): P
 }
 
 /** Destination bands across the pool; each gets only the source rows its taps reach. */
-async function lanczosPixels(source: Rgba, width: number, height: number): Promise<Rgba> {
+async function lanczosPixels(source: Rgba, width: number, height: number, a = 3): Promise<Rgba> {
   checkOutputSize(width, height);
   const workers = await lanczosPool();
   const out = new Uint8ClampedArray(width * height * 4);
@@ -103,9 +103,9 @@ async function lanczosPixels(source: Rgba, width: number, height: number): Promi
   const jobs: Promise<void>[] = [];
   for (let r0 = 0; r0 < height; r0 += rows) {
     const r1 = Math.min(height, r0 + rows);
-    const { top, bottom } = lanczosSourceRows(source.height, height, r0, r1);
+    const { top, bottom } = lanczosSourceRows(source.height, height, r0, r1, a);
     const band = source.data.slice(top * source.width * 4, bottom * source.width * 4);
-    const request: UpscaleRequest = { kind: 'lanczos', source: band, sourceTop: top, sourceWidth: source.width, sourceHeight: source.height, width, height, r0, r1 };
+    const request: UpscaleRequest = { kind: 'lanczos', source: band, sourceTop: top, sourceWidth: source.width, sourceHeight: source.height, width, height, r0, r1, a };
     jobs.push(
       workers.call(request, { transfer: [band.buffer] }).then(
         (reply) => out.set((reply as { data: Uint8ClampedArray }).data, r0 * width * 4),
@@ -132,8 +132,8 @@ export async function highQualityResize(image: DrawSource, width: number, height
 }
 
 /** Lanczos resampling (a = 3 unless given), in bands across the workers. */
-export async function lanczosResize(image: DrawSource, _sourceWidth: number, _sourceHeight: number, width: number, height: number): Promise<EngineCanvas> {
-  return canvasFromPixels(await lanczosPixels(await readPixels(image), width, height));
+export async function lanczosResize(image: DrawSource, _sourceWidth: number, _sourceHeight: number, width: number, height: number, a = 3): Promise<EngineCanvas> {
+  return canvasFromPixels(await lanczosPixels(await readPixels(image), width, height, a));
 }
 
 /** Sharpens the canvas in place; nothing under 3 pixels a side or for an amount at or under 0. */
