@@ -5,7 +5,7 @@ import { existsSync } from 'node:fs';
 import { join } from 'node:path';
 
 export const MODEL_FIXTURES = join(__dirname, 'out');
-const NAMES = ['corners.onnx', 'corners_weak.onnx', 'upscaler.onnx', 'doubler.onnx', 'upscale_nearest4.onnx', 'upscale_zero.onnx'];
+const NAMES = ['corners.onnx', 'corners_weak.onnx', 'upscaler.onnx', 'doubler.onnx', 'upscale_nearest4.onnx', 'upscale_zero.onnx', 'upscaler_lit.onnx'];
 
 export function modelFixtures(): string {
   if (!NAMES.every((n) => existsSync(join(MODEL_FIXTURES, n)))) {

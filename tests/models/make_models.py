@@ -130,6 +130,19 @@ def nearest_upscaler_model(scale=4, zero=False):
     return helper.make_model(graph, opset_imports=[helper.make_opsetid("", OPSET)])
 
 
+def lit_upscaler_model():
+    """The general-shaped compute stand-in with 0.5 added to its output: its
+    own output is near zero, which the upscaler takes for a failed run on
+    anything but a dark picture. Same cost per tile."""
+    model = upscaler_model()
+    graph = model.graph
+    last = [n for n in graph.node if n.op_type == "DepthToSpace"][0]
+    last.output[0] = "unlit"
+    graph.initializer.append(numpy_helper.from_array(np.array([0.5], np.float32), "half"))
+    graph.node.append(helper.make_node("Add", ["unlit", "half"], ["output"]))
+    return model
+
+
 def main():
     out_dir = sys.argv[1] if len(sys.argv) > 1 else "tests/models/out"
     os.makedirs(out_dir, exist_ok=True)
@@ -139,6 +152,7 @@ def main():
     save(doubler_model(), out_dir, "doubler.onnx")
     save(nearest_upscaler_model(), out_dir, "upscale_nearest4.onnx")
     save(nearest_upscaler_model(zero=True), out_dir, "upscale_zero.onnx")
+    save(lit_upscaler_model(), out_dir, "upscaler_lit.onnx")
 
 
 if __name__ == "__main__":
