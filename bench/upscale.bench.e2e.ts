@@ -85,7 +85,7 @@ it('model upscaler: 2000 × 1500 through the compute stand-in', async () => {
       `  ${uptime()}`,
     ].join('\n'),
   );
-});
+}, 3_600_000);
 
 /** The probe's smooth picture as a binary PPM (the same formula). */
 function writePpm(path: string, width: number, height: number): void {
@@ -127,4 +127,4 @@ it('Lanczos: app beside ImageMagick and libvips', async () => {
     );
   }
   console.log([...lines, `  ${uptime()}`].join('\n'));
-});
+}, 1_800_000);

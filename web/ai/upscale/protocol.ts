@@ -45,7 +45,9 @@ export type ModelPortMessage =
        */
       reply?: ArrayBuffer;
     }
-  | { kind: 'progress'; fraction: number; tilesDone: number; tilesTotal: number };
+  | { kind: 'progress'; fraction: number; tilesDone: number; tilesTotal: number }
+  /** The job's last message on the port: every progress report came before it. */
+  | { kind: 'done' };
 
 /** Page → worker over the model job's port. */
 export type ModelPortAnswer =

@@ -208,14 +208,26 @@ export const upscalePeakBytes = () => lastPeakBytes;
 export const upscaleModelMs = () => modelMs;
 
 const COPY_SLICE = 2_000_000;
+/**
+ * The model job waits on the page for every tile, so it never hangs on its
+ * own; a large photo with the anime model runs hundreds of tiles of a few
+ * seconds each, far past the workers' usual bound.
+ */
+const MODEL_JOB_BOUND_MS = 6 * 3600_000;
 
 /** Answers the worker's tile runs with the session, on the page. */
-function serveTiles(port: MessagePort, session: InferenceSession, signal: AbortSignal | undefined, onProgress: UpscaleProgress | undefined): void {
+function serveTiles(port: MessagePort, session: InferenceSession, signal: AbortSignal | undefined, onProgress: UpscaleProgress | undefined): Promise<void> {
   const input = session.inputNames[0];
   const output = session.outputNames[0];
   let reply: Uint8Array | undefined;
+  let finished: () => void = () => undefined;
+  const done = new Promise<void>((resolve) => (finished = resolve));
   port.onmessage = (event: MessageEvent) => {
     const m = event.data as ModelPortMessage;
+    if (m.kind === 'done') {
+      finished();
+      return;
+    }
     if (m.kind === 'progress') {
       onProgress?.(m.fraction, m.tilesDone, m.tilesTotal);
       return;
@@ -244,6 +256,7 @@ function serveTiles(port: MessagePort, session: InferenceSession, signal: AbortS
       port.postMessage(answer, transfer);
     })();
   };
+  return done;
 }
 
 /**
@@ -271,13 +284,16 @@ export async function upscaleWithModel(
   const pixels = await readPixels(image);
   const channel = new MessageChannel();
   modelMs = 0;
-  serveTiles(channel.port1, session, signal, onProgress);
+  const portDone = serveTiles(channel.port1, session, signal, onProgress);
   let reply: ModelReply;
   try {
     reply = (await worker().call(
       { kind: 'model', pixels, scale, nativeScale: entry.targetScale, tile: tileSizeOf(entry), port: channel.port2 },
-      { transfer: [pixels.data.buffer, channel.port2] },
+      { transfer: [pixels.data.buffer, channel.port2], timeoutMs: MODEL_JOB_BOUND_MS },
     )) as ModelReply;
+    // The port and the worker's reply are two channels: the last progress
+    // reports may still be on their way.
+    await portDone;
   } catch (e) {
     if (signal?.aborted || (e instanceof Error && e.message === CANCELLED_IN_WORKER)) throw new InferenceCancelled();
     throw plain(e);
