@@ -59,7 +59,7 @@ function inPage<T>(body: string, ...args: unknown[]): Promise<T> {
 
 it('model upscaler: 2000 × 1500 through the compute stand-in', async () => {
   const threads = inferenceThreads(cores());
-  const r = await inPage<{ elapsedMs: number; modelMs: number; longestFrameGapMs: number; tileCount: number; width: number; height: number; peakBytes: number }>(
+  const r = await inPage<{ elapsedMs: number; modelMs: number; longestFrameGapMs: number; longGaps: number[][]; progressTimes: number[]; tileCount: number; width: number; height: number; peakBytes: number }>(
     'return U.model("realesr_general_x4v3", 2000, 1500, 4, false);',
   );
   const web = appProcess(home, 'WebKitWebProcess');
@@ -79,7 +79,7 @@ it('model upscaler: 2000 × 1500 through the compute stand-in', async () => {
       `model upscale ${r.width} × ${r.height}, ${r.tileCount} tiles, ${threads} threads (${cores()} cores)`,
       `  app: whole ${r.elapsedMs.toFixed(0)} ms, model ${r.modelMs.toFixed(0)} ms, engine's own work ${engineMs.toFixed(0)} ms (${((100 * engineMs) / r.modelMs).toFixed(1)} % of model time)`,
       `  onnxruntime-node, same tiles and threads: ${nodeMs.toFixed(0)} ms  → app model time / node = ${(r.modelMs / nodeMs).toFixed(2)}`,
-      `  longest frame gap ${r.longestFrameGapMs.toFixed(1)} ms`,
+      `  longest frame gap ${r.longestFrameGapMs.toFixed(1)} ms; gaps over 40 ms [ends at, ms]: ${JSON.stringify(r.longGaps)}; tiles done at ${JSON.stringify(r.progressTimes)} ms`,
       `  web process peak (VmHWM) ${peakMb.toFixed(0)} MB; output RGBA ${((r.width * r.height * 4) / 1e6).toFixed(0)} MB; engine buffers ${(r.peakBytes / 1e6).toFixed(0)} MB`,
       `  ${load1}`,
       `  ${uptime()}`,
