@@ -22,6 +22,9 @@ const featureEntries = [
   './engine/testProbe.ts',
 ];
 
+// The AI pages share one folder, one page per subfolder, each with its own entry.
+const aiPageEntries = ['upscale', 'erase', 'removebg', 'ocr'].flatMap((p) => [`./${p}/pageEntry.tsx`, `./${p}/testProbe.ts`]);
+
 // The library is under every page: any page may use its entries.
 const libraryEntries = ['./index.ts', './model.ts', './ui/index.ts', './processing/index.ts'];
 
@@ -29,7 +32,7 @@ const libraryEntries = ['./index.ts', './model.ts', './ui/index.ts', './processi
 // entries: one list per pair. A pair that is not listed may not import at
 // all, so a new dependency between two pages is a decision made here.
 const reaches = {
-  shell: Object.fromEntries(features.filter((f) => f !== 'shell').map((f) => [f, featureEntries])),
+  shell: Object.fromEntries(features.filter((f) => f !== 'shell').map((f) => [f, f === 'ai-pages' ? [...featureEntries, ...aiPageEntries] : featureEntries])),
   library: {
     // The export road draws watermarks and adjustments: it moves above the pages.
     watermark: ['./engine.ts', './model.ts'],
@@ -55,11 +58,18 @@ const reaches = {
     // The preview canvas and the fill picker, until both live in the imaging kit.
     watermark: ['./ui/index.ts'],
   },
-  ai: { library: libraryEntries },
-  'ai-pages': { library: libraryEntries, ai: ['./index.ts'] },
+  // The engines pace their progress like the export road; the pacing alone keeps their worker free of the panel.
+  ai: { library: [...libraryEntries, './processing/pacing.ts'] },
+  'ai-pages': {
+    library: libraryEntries,
+    ai: ['./index.ts', './upscale/index.ts', './inpaint/index.ts', './matting/index.ts'],
+    // The preview canvas, until it lives in the imaging kit.
+    watermark: ['./ui/index.ts'],
+  },
   canvas: {
     library: libraryEntries,
-    // The fill picker and the font lists, until both live in the imaging kit.
+    // Saving goes through the annotation page's save functions; the fill picker and the font lists until both live in the imaging kit.
+    annotation: ['./model.ts'],
     watermark: ['./ui/index.ts', './index.ts'],
   },
 };

@@ -5,7 +5,27 @@ import { existsSync } from 'node:fs';
 import { join } from 'node:path';
 
 export const MODEL_FIXTURES = join(__dirname, 'out');
-const NAMES = ['corners.onnx', 'corners_weak.onnx', 'upscaler.onnx', 'doubler.onnx', 'upscale_nearest4.onnx', 'upscale_zero.onnx', 'upscaler_lit.onnx'];
+const NAMES = [
+  'corners.onnx',
+  'corners_weak.onnx',
+  'upscaler.onnx',
+  'doubler.onnx',
+  'upscale_nearest4.onnx',
+  'upscale_zero.onnx',
+  'inpaint.onnx',
+  'inpaint_swapped.onnx',
+  'inpaint_unnamed.onnx',
+  'inpaint_single.onnx',
+  'matting.onnx',
+  'matting_prob.onnx',
+  'matting_zero.onnx',
+  'matting_negative.onnx',
+  'matting_1024.onnx',
+  'ocr_det.onnx',
+  'ocr_rec.onnx',
+  'ocr_rec_fixed.onnx',
+  'upscaler_lit.onnx',
+];
 
 export function modelFixtures(): string {
   if (!NAMES.every((n) => existsSync(join(MODEL_FIXTURES, n)))) {

@@ -111,6 +111,89 @@ def doubler_model():
     return helper.make_model(graph, opset_imports=[helper.make_opsetid("", OPSET)])
 
 
+def inpaint_model(inputs=("image", "mask")):
+    """LaMa's contract: image [1, 3, 512, 512] in 0..1 and mask [1, 1, 512, 512]
+    in {0, 1} -> colours on 0..255: out = 255 * (image * (1 - mask) + 0.5 * mask),
+    so the marked area turns grey 128. `inputs` names them in the model's
+    order: ("mask", "image") swaps them; a name without "mask" is found by
+    position; a single input leaves the mask nowhere to go."""
+    half = numpy_helper.from_array(np.array([0.5], np.float32), "half")
+    one = numpy_helper.from_array(np.array([1.0], np.float32), "one")
+    scale = numpy_helper.from_array(np.array([255.0], np.float32), "scale")
+    image_shape = [1, 3, 512, 512]
+    mask_shape = [1, 1, 512, 512]
+    if len(inputs) == 1:
+        nodes = [helper.make_node("Mul", [inputs[0], "scale"], ["output"])]
+        graph_inputs = [helper.make_tensor_value_info(inputs[0], TensorProto.FLOAT, image_shape)]
+        inits = [scale]
+    else:
+        image, mask = (inputs[1], inputs[0]) if inputs[0] == "mask" else inputs
+        nodes = [
+            helper.make_node("Sub", ["one", mask], ["keep"]),
+            helper.make_node("Mul", [image, "keep"], ["kept"]),
+            helper.make_node("Mul", [mask, "half"], ["grey"]),
+            helper.make_node("Add", ["kept", "grey"], ["mixed"]),
+            helper.make_node("Mul", ["mixed", "scale"], ["output"]),
+        ]
+        shapes = {image: image_shape, mask: mask_shape}
+        graph_inputs = [helper.make_tensor_value_info(n, TensorProto.FLOAT, shapes[n]) for n in inputs]
+        inits = [half, one, scale]
+    graph = helper.make_graph(
+        nodes, "inpaint", graph_inputs,
+        [helper.make_tensor_value_info("output", TensorProto.FLOAT, image_shape)], inits)
+    return helper.make_model(graph, opset_imports=[helper.make_opsetid("", OPSET)])
+
+
+def matting_model(kind="logits", side=None):
+    """BiRefNet's contract: [1, 3, h, w] normalised -> [1, 1, h, w]. `kind`:
+    "logits" = 8 x the channels' mean; "probabilities" = clip(0.25 x mean + 0.5,
+    0, 1) (a black picture gives about 0.0035: above the black check, all
+    alphas at or under 1); "zero"; "negative" = -1 - |mean|. `side` fixes the
+    input's height and width (free when None)."""
+    dims = [1, 3, side, side] if side else [1, 3, "h", "w"]
+    out_dims = [1, 1, side, side] if side else [1, 1, "h", "w"]
+    c = lambda name, v: numpy_helper.from_array(np.array([v], np.float32), name)
+    nodes = [helper.make_node("ReduceMean", ["input"], ["mean"], axes=[1], keepdims=1)]
+    inits = []
+    if kind == "logits":
+        nodes.append(helper.make_node("Mul", ["mean", "k"], ["output"]))
+        inits.append(c("k", 8.0))
+    elif kind == "probabilities":
+        nodes += [
+            helper.make_node("Mul", ["mean", "k"], ["scaled"]),
+            helper.make_node("Add", ["scaled", "b"], ["shifted"]),
+            helper.make_node("Clip", ["shifted", "lo", "hi"], ["output"]),
+        ]
+        inits += [c("k", 0.25), c("b", 0.5), numpy_helper.from_array(np.array(0.0, np.float32), "lo"), numpy_helper.from_array(np.array(1.0, np.float32), "hi")]
+    elif kind == "zero":
+        nodes.append(helper.make_node("Mul", ["mean", "k"], ["output"]))
+        inits.append(c("k", 0.0))
+    else:
+        nodes += [
+            helper.make_node("Abs", ["mean"], ["size"]),
+            helper.make_node("Add", ["size", "k"], ["lifted"]),
+            helper.make_node("Neg", ["lifted"], ["output"]),
+        ]
+        inits.append(c("k", 1.0))
+    graph = helper.make_graph(
+        nodes, "matting",
+        [helper.make_tensor_value_info("input", TensorProto.FLOAT, dims)],
+        [helper.make_tensor_value_info("output", TensorProto.FLOAT, out_dims)], inits)
+    return helper.make_model(graph, opset_imports=[helper.make_opsetid("", OPSET)])
+
+
+def inpaint_and_matting_models(out_dir):
+    save(inpaint_model(), out_dir, "inpaint.onnx")
+    save(inpaint_model(("mask", "image")), out_dir, "inpaint_swapped.onnx")
+    save(inpaint_model(("image", "hint")), out_dir, "inpaint_unnamed.onnx")
+    save(inpaint_model(("image",)), out_dir, "inpaint_single.onnx")
+    save(matting_model("logits"), out_dir, "matting.onnx")
+    save(matting_model("probabilities"), out_dir, "matting_prob.onnx")
+    save(matting_model("zero"), out_dir, "matting_zero.onnx")
+    save(matting_model("negative"), out_dir, "matting_negative.onnx")
+    save(matting_model("logits", side=1024), out_dir, "matting_1024.onnx")
+
+
 def nearest_upscaler_model(scale=4, zero=False):
     """Input [1, 3, h, w] -> each pixel repeated scale x scale times (Resize,
     nearest, floor of the asymmetric coordinate), or all zeros of that size."""
@@ -143,6 +226,64 @@ def lit_upscaler_model():
     return model
 
 
+OCR_DICT_ENTRIES = 100
+
+
+def ocr_detector_model():
+    """Text detector stand-in: [1, 3, h, w] -> sigmoid(20 (0.2 - channel mean)) as [1, 1, h, w], so dark marks are text."""
+    consts = [numpy_helper.from_array(np.array([0.2], np.float32), "level"),
+              numpy_helper.from_array(np.array([20.0], np.float32), "gain")]
+    nodes = [
+        helper.make_node("ReduceMean", ["x"], ["mean"], axes=[1], keepdims=1),
+        helper.make_node("Sub", ["level", "mean"], ["below"]),
+        helper.make_node("Mul", ["below", "gain"], ["logit"]),
+        helper.make_node("Sigmoid", ["logit"], ["prob"]),
+    ]
+    graph = helper.make_graph(
+        nodes, "ocr_det",
+        [helper.make_tensor_value_info("x", TensorProto.FLOAT, [1, 3, "h", "w"])],
+        [helper.make_tensor_value_info("prob", TensorProto.FLOAT, [1, 1, "h", "w"])],
+        consts)
+    return helper.make_model(graph, opset_imports=[helper.make_opsetid("", OPSET)])
+
+
+def ocr_recognizer_model(fixed_width=None):
+    """Line recogniser stand-in: [1, 3, 48, W] -> softmax [1, W / 8, 102]; a dark
+    column band reads as class 1, a light one as the blank, the others never.
+    102 classes: a 100-entry dictionary, the blank and the space class."""
+    classes = OCR_DICT_ENTRIES + 2
+    weight = np.zeros((classes,), np.float32)
+    weight[0], weight[1] = -20.0, 20.0
+    bias = np.full((classes,), -30.0, np.float32)
+    bias[0] = bias[1] = 0.0
+    consts = [numpy_helper.from_array(weight, "weight"), numpy_helper.from_array(bias, "bias"),
+              numpy_helper.from_array(np.array([-1.0], np.float32), "neg"),
+              numpy_helper.from_array(np.array([0, -1, 1], np.int64), "shape")]
+    nodes = [
+        helper.make_node("ReduceMean", ["x"], ["cols"], axes=[1, 2], keepdims=1),
+        helper.make_node("AveragePool", ["cols"], ["steps"], kernel_shape=[1, 8], strides=[1, 8]),
+        helper.make_node("Mul", ["steps", "neg"], ["dark"]),
+        helper.make_node("Reshape", ["dark", "shape"], ["column"]),
+        helper.make_node("Mul", ["column", "weight"], ["scaled"]),
+        helper.make_node("Add", ["scaled", "bias"], ["logits"]),
+        helper.make_node("Softmax", ["logits"], ["probs"], axis=2),
+    ]
+    width = fixed_width if fixed_width else "w"
+    steps = fixed_width // 8 if fixed_width else "t"
+    graph = helper.make_graph(
+        nodes, "ocr_rec",
+        [helper.make_tensor_value_info("x", TensorProto.FLOAT, [1, 3, 48, width])],
+        [helper.make_tensor_value_info("probs", TensorProto.FLOAT, [1, steps, classes])],
+        consts)
+    return helper.make_model(graph, opset_imports=[helper.make_opsetid("", OPSET)])
+
+
+def ocr_models(out_dir):
+    save(ocr_detector_model(), out_dir, "ocr_det.onnx")
+    save(ocr_recognizer_model(), out_dir, "ocr_rec.onnx")
+    save(ocr_recognizer_model(fixed_width=320), out_dir, "ocr_rec_fixed.onnx")
+
+
 def main():
     out_dir = sys.argv[1] if len(sys.argv) > 1 else "tests/models/out"
     os.makedirs(out_dir, exist_ok=True)
@@ -150,9 +291,11 @@ def main():
     save(corner_model(weak_index=2), out_dir, "corners_weak.onnx")
     save(upscaler_model(), out_dir, "upscaler.onnx")
     save(doubler_model(), out_dir, "doubler.onnx")
+    inpaint_and_matting_models(out_dir)
     save(nearest_upscaler_model(), out_dir, "upscale_nearest4.onnx")
     save(nearest_upscaler_model(zero=True), out_dir, "upscale_zero.onnx")
     save(lit_upscaler_model(), out_dir, "upscaler_lit.onnx")
+    ocr_models(out_dir)
 
 
 if __name__ == "__main__":

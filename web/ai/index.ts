@@ -23,4 +23,5 @@ export * from './ocrModels';
 export * from './runtime';
 export { hostBackend, runtimeMemory } from './hostBackend';
 export { aiDocCornerDetector, detectDocumentCorners, getDocAlignModel, getDocAlignSession, cornersFromHeatMaps, type DocCorners } from './docCorners';
+export * from './ocr';
 export * from './upscale';

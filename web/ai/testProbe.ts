@@ -63,5 +63,8 @@ export const aiProbe = {
 
 exposeForAutomation('ai', aiProbe);
 
-// The upscaling engines' probe (pictures, references) is in the test build's bundle only.
-if (import.meta.env.MODE === 'automation' && underAutomation()) void import('./upscale/testProbe');
+// The pixel engines' probes (pictures, references) are in the test build's bundle only.
+if (import.meta.env.MODE === 'automation' && underAutomation()) {
+  void import('./upscale/testProbe');
+  void import('./engine/testProbe');
+}

@@ -64,7 +64,7 @@ describe('App', () => {
 
     fireEvent.click(nav('智能抠图'));
     expect(activeLabels()).toEqual(['智能抠图']);
-    expect(document.querySelector('.app-main')!.innerHTML).toBe('<div class="airemove-page"></div>');
+    expect([...document.querySelectorAll('.app-main > *')].map((e) => e.className)).toEqual(['airemove-page']);
 
     fireEvent.click(nav('图片调整'));
     expect(activeLabels()).toEqual(['图片调整']);

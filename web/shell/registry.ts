@@ -2,14 +2,18 @@
 // page handles, the reset and the processing sidebar are derived from it: a
 // page is its folder (with its `pageEntry`) plus one line here, in the
 // order of the navigation bar.
+import { aiRemovePage } from '../ai-pages/erase/pageEntry';
+import { removeBgPage } from '../ai-pages/removebg/pageEntry';
+import { upscalePage } from '../ai-pages/upscale/pageEntry';
 import { adjustPage } from '../adjust/pageEntry';
 import { annotationPage } from '../annotation/pageEntry';
+import { freeCanvasPage } from '../canvas/pageEntry';
 import { collagePage } from '../collage/pageEntry';
 import type { MainTab, PageEntry, PageHandles, PageKey } from '../common/pageEntry';
 import type { PageHandleMap } from '../common/pageTypes';
 import { registerResetKey } from '../common/storage';
 import { watermarkPage } from '../watermark/pageEntry';
-import { aiRemovePage, freeCanvasPage, ocrPage, removeBgPage, upscalePage } from './pendingPages';
+import { ocrPage } from './pendingPages';
 
 export const PAGES: readonly PageEntry[] = [watermarkPage, adjustPage, collagePage, annotationPage, freeCanvasPage, upscalePage, aiRemovePage, removeBgPage, ocrPage];
 

@@ -1,0 +1,180 @@
+// The AI erase and background-removal pages running their models in the
+// real app: the inpainting and matting stand-ins under registry names, runs
+// started with the pages' and the sidebar's own buttons, and the written
+// files read back from disk.
+import { execFileSync } from 'node:child_process';
+import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import type { WebDriver } from 'selenium-webdriver';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { launchApp, scriptDialogs, waitFor, type AppSession } from './harness';
+import { standInModels } from './modelStandIns';
+import { badgeText, clickSidebar, importPhotos } from './processingRoad';
+import { clickNav, waitForShell } from './shellHelpers';
+
+/** Raw RGBA of a picture file. */
+const rgba = (path: string) => execFileSync('convert', [path, '-depth', '8', 'rgba:-'], { maxBuffer: 1 << 28 });
+const sizeOf = (path: string) => execFileSync('identify', ['-format', '%wx%h', path]).toString();
+
+async function drag(driver: WebDriver, from: [number, number], to: [number, number]): Promise<void> {
+  await driver.executeScript(
+    `const stage = document.querySelector('.aipage-stage');
+     const pic = stage.querySelector('.aipage-picture canvas').getBoundingClientRect();
+     const at = (f) => ({ clientX: pic.left + f[0] * pic.width, clientY: pic.top + f[1] * pic.height });
+     const fire = (type, f) => stage.dispatchEvent(new PointerEvent(type, { bubbles: true, pointerId: 1, button: 0, buttons: type === 'pointerup' ? 0 : 1, ...at(f) }));
+     fire('pointerdown', arguments[0]);
+     for (let i = 1; i <= 4; i++) fire('pointermove', [arguments[0][0] + (arguments[1][0] - arguments[0][0]) * i / 4, arguments[0][1] + (arguments[1][1] - arguments[0][1]) * i / 4]);
+     fire('pointerup', arguments[1]);`,
+    from,
+    to,
+  );
+}
+
+const clickPage = (driver: WebDriver, label: string) =>
+  waitFor(`page button ${label}`, () =>
+    driver.executeScript<boolean>(
+      `const b = [...document.querySelectorAll('.aipage button')].find((x) => x.textContent.trim() === arguments[0]);
+       if (!b || b.disabled) return false; b.click(); return true;`,
+      label,
+    ),
+  );
+
+const pageButton = (driver: WebDriver, label: string) =>
+  driver.executeScript<{ disabled: boolean } | null>(`const b = [...document.querySelectorAll('.aipage button')].find((x) => x.textContent.trim() === arguments[0]); return b ? { disabled: b.disabled } : null;`, label);
+
+describe('AI erase and background removal with their models', () => {
+  const work = mkdtempSync(join(tmpdir(), 'velmora-aipages-runs-'));
+  const home = join(work, 'home');
+  const script = join(work, 'dialogs.json');
+  const photos = join(work, 'photos');
+  const out = join(work, 'out');
+  let app: AppSession;
+
+  beforeAll(async () => {
+    mkdirSync(photos);
+    mkdirSync(out);
+    mkdirSync(home);
+    scriptDialogs(script, []);
+    execFileSync('convert', ['-seed', '3', '-size', '400x300', 'plasma:', '-strip', '-depth', '8', join(photos, 'scene.png')]);
+    execFileSync('convert', ['-size', '300x200', 'xc:black', '-fill', 'white', '-draw', 'rectangle 100,50 199,149', join(photos, 'subject.png')]);
+    const env = standInModels(home, {
+      lama_remove: { file: 'inpainting_lama_2025jan.onnx', source: 'inpaint.onnx' },
+      birefnet_general_lite: { file: 'birefnet_general_lite.onnx', source: 'matting.onnx' },
+    });
+    app = await launchApp({ home, env: { ...env, VELMORA_TEST_DIALOGS: script } });
+    await waitForShell(app.driver);
+    await app.driver.executeScript(
+      `localStorage.setItem('export_settings_airemove', JSON.stringify({ format: 'png', quality: 100, naming: 'default', customSuffix: '', renameBase: '', outputFolder: arguments[0] }))`,
+      out,
+    );
+    await importPhotos(app, script, [join(photos, 'scene.png'), join(photos, 'subject.png')]);
+  }, 180_000);
+
+  afterAll(async () => {
+    await app?.stop();
+    rmSync(work, { recursive: true, force: true });
+  });
+
+  const shot = async (name: string) => {
+    const path = join(work, `${name}.png`);
+    writeFileSync(path, Buffer.from(await app.driver.takeScreenshot(), 'base64'));
+    if (process.env.VELMORA_SCREENSHOT_DIR) copyFileSync(path, join(process.env.VELMORA_SCREENSHOT_DIR, `aipages-${name}.png`));
+  };
+
+  const select = (index: number) =>
+    app.driver.executeScript(`const t = document.querySelectorAll('.shared-image-thumb')[arguments[0]]; if (!t.classList.contains('selected')) t.click();`, index);
+
+  it('erase: a painted 100 × 40 rectangle exports grey inside the mark and the source outside the crop', async () => {
+    const { driver } = app;
+    await select(0);
+    await clickNav(driver, 'AI 消除');
+    await waitFor('the picture', () => driver.executeScript<boolean>(`const c = document.querySelector('.aipage-picture canvas'); return !!c && c.width === 400;`));
+    await waitFor('the installed model', () => driver.executeScript<boolean>(`return !!document.querySelector('.aipage-pill.ok')`));
+    await driver.executeScript(`[...document.querySelectorAll('.aipage-seg button')].find((b) => b.textContent === '矩形').click();`);
+    await drag(driver, [0.25, 0.25], [0.5, 115 / 300]);
+    await clickSidebar(driver, '消除并导出图片');
+    const file = join(out, 'scene_消除.png');
+    await waitFor('the exported file', () => existsSync(file), 120_000);
+    // The page's counts stand before the sidebar's own note.
+    await waitFor('the counts', async () => (await badgeText(driver))?.includes('已处理 1 张'));
+    await shot('erase-result');
+    expect(sizeOf(file)).toBe('400x300');
+    const src = rgba(join(photos, 'scene.png'));
+    const got = rgba(file);
+    const px = (b: Buffer, x: number, y: number) => [...b.subarray((y * 400 + x) * 4, (y * 400 + x) * 4 + 4)];
+    for (const [x, y] of [[110, 80], [150, 95], [195, 110]]) for (const c of px(got, x, y).slice(0, 3)) expect(Math.abs(c - 128)).toBeLessThanOrEqual(1);
+    // The engine's crop: the mark's box and round(0.25 × 99) + 32 = 57 around it.
+    for (let y = 0; y < 300; y++)
+      for (let x = 0; x < 400; x++) {
+        if (x >= 43 && x <= 256 && y >= 18 && y <= 171) continue;
+        if (px(got, x, y).join() !== px(src, x, y).join()) throw new Error(`pixel ${x},${y} changed outside the crop: ${px(src, x, y)} → ${px(got, x, y)}`);
+      }
+  });
+
+  it('erase: "再次处理" works on the previous result, and undo back to nothing disables it', async () => {
+    const { driver } = app;
+    await waitFor('the result shown', async () => (await pageButton(driver, '再次处理'))?.disabled === true);
+    await drag(driver, [0.7, 0.7], [0.8, 0.8]);
+    await clickPage(driver, '再次处理');
+    await waitFor('the second run done', () => driver.executeScript<boolean>(`return [...document.querySelectorAll('.aipage-info-row')].some((r) => r.firstChild.textContent === '当前修补源' && r.lastChild.textContent === '上轮结果') && !document.querySelector('.aipage-progress')`), 120_000);
+    await clickSidebar(driver, '导出当前图片');
+    const file = join(out, 'scene_消除.png');
+    await waitFor('both marks grey in the export', () => {
+      const got = rgba(file);
+      const at = (x: number, y: number) => got[(y * 400 + x) * 4];
+      return Math.abs(at(150, 95) - 128) <= 1 && Math.abs(at(300, 225) - 128) <= 1;
+    }, 120_000);
+    await drag(driver, [0.1, 0.1], [0.2, 0.2]);
+    await waitFor('a mask to erase', async () => (await pageButton(driver, '再次处理'))?.disabled === false);
+    await driver.executeScript(`window.dispatchEvent(new KeyboardEvent('keydown', { key: 'z', ctrlKey: true, bubbles: true }));`);
+    await waitFor('the run refused again', async () => (await pageButton(driver, '再次处理'))?.disabled === true);
+  });
+
+  it('background removal: the sidebar exports the cut-out trimmed to the subject, and as WebP with alpha', async () => {
+    const { driver } = app;
+    await select(1);
+    await clickNav(driver, '智能抠图');
+    await waitFor('the picture', () => driver.executeScript<boolean>(`const c = document.querySelector('.aipage-picture canvas'); return !!c && c.width === 300;`));
+    await clickPage(driver, '一键抠图');
+    await waitFor('the cut-out', async () => (await pageButton(driver, '清除结果'))?.disabled === false, 120_000);
+    await driver.executeScript(`document.querySelector('.export-settings-toggle').click()`);
+    await waitFor('the trim switch', () =>
+      driver.executeScript<boolean>(`const b = [...document.querySelectorAll('.seg-toggle-btn')].find((x) => x.textContent === '裁到主体'); if (!b) return false; b.click(); return true;`),
+    );
+    await shot('removebg-result');
+    await clickSidebar(driver, '导出当前图片');
+    const file = join(out, 'subject_抠图.png');
+    await waitFor('the exported cut-out', () => existsSync(file), 60_000);
+    const [w, h] = sizeOf(file).split('x').map(Number);
+    // The matte is scaled from 512 × 512 with smoothing: its edge may spread a pixel or two.
+    expect(Math.abs(w - 100)).toBeLessThanOrEqual(4);
+    expect(Math.abs(h - 100)).toBeLessThanOrEqual(4);
+    const px = rgba(file);
+    expect(px[((h >> 1) * w + (w >> 1)) * 4 + 3]).toBe(255);
+
+    await driver.executeScript(
+      `localStorage.setItem('export_settings_airemove', JSON.stringify({ format: 'webp', quality: 90, naming: 'default', customSuffix: '', renameBase: '', outputFolder: arguments[0] }))`,
+      out,
+    );
+    await clickNav(driver, 'AI 消除');
+    await clickNav(driver, '智能抠图');
+    await waitFor('the kept cut-out', async () => (await pageButton(driver, '清除结果'))?.disabled === false);
+    await clickSidebar(driver, '导出当前图片');
+    const webp = join(out, 'subject_抠图.webp');
+    await waitFor('the WebP cut-out', () => existsSync(webp), 60_000);
+    const bytes = readFileSync(webp);
+    expect(bytes.subarray(0, 4).toString('latin1')).toBe('RIFF');
+    expect(bytes.subarray(8, 12).toString('latin1')).toBe('WEBP');
+    expect(execFileSync('identify', ['-format', '%A', webp]).toString()).toMatch(/True|Blend/i);
+  });
+
+  it('background removal: switching image asks first and "取消" keeps the cut-out', async () => {
+    const { driver } = app;
+    scriptDialogs(script, [{ ask: false }]);
+    await driver.executeScript(`document.querySelectorAll('.shared-image-thumb')[0].click();`);
+    await waitFor('the answered question', () => readFileSync(script, 'utf8').trim() === '[]');
+    expect(await driver.executeScript<boolean>(`return document.querySelectorAll('.shared-image-thumb')[1].classList.contains('selected')`)).toBe(true);
+    expect((await pageButton(driver, '清除结果'))?.disabled).toBe(false);
+  });
+});

@@ -1,0 +1,192 @@
+// The free canvas in the real app: boards built through the page's store
+// (the tools' own roads live in freeCanvas.e2e.ts), drawn by the stage, and
+// exported, relayed and stashed as the sidebar and the library do it; files
+// are read back from disk.
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { Key } from 'selenium-webdriver';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { launchApp, waitFor, type AppSession } from './harness';
+import { clickNav, waitForShell } from './shellHelpers';
+
+describe('the free canvas board and its export in the real app', () => {
+  let app: AppSession;
+  let dir: string;
+  let script: string;
+  const d = () => app.driver;
+
+  /** Runs a function of the page's store: `fc` is the automation probe. */
+  const withStore = <T>(body: string, ...args: unknown[]) => d().executeScript<T>(`const fc = window.__VELMORA_TEST__.freeCanvas; ${body}`, ...args);
+
+  /** The stage canvas pixel under a board point, once drawn. */
+  const stagePixel = (bx: number, by: number) =>
+    withStore<number[]>(
+      `const c = document.querySelector('.freecanvas-stage-canvas');
+       const v = fc.view.get(); const k = c.width / c.getBoundingClientRect().width;
+       const x = Math.round((arguments[0] - v.ox) * v.zoom * k), y = Math.round((arguments[1] - v.oy) * v.zoom * k);
+       return [...c.getContext('2d').getImageData(x, y, 1, 1).data];`,
+      bx,
+      by,
+    );
+
+  beforeAll(async () => {
+    dir = mkdtempSync(join(tmpdir(), 'velmora-freecanvas-'));
+    script = join(dir, 'dialogs.json');
+    app = await launchApp({ env: { VELMORA_TEST_DIALOGS: script } });
+    await waitForShell(d());
+    await clickNav(d(), '自由画布');
+    await waitFor('the free canvas page', () => d().executeScript<boolean>(`return !!window.__VELMORA_TEST__?.freeCanvas && !!document.querySelector('.freecanvas-stage-canvas')`));
+  }, 120_000);
+
+  afterAll(async () => {
+    await app?.stop();
+    if (dir) rmSync(dir, { recursive: true, force: true });
+  });
+
+  it('draws a shape the store adds, and takes it away on undo', async () => {
+    await withStore(`fc.view.set({ ox: 0, oy: 0, zoom: 1 }); fc.store.addShapeAt('rect', 200, 150, 120, 80); fc.store.updateElement(fc.store.doc.elements[0].id, { fillColor: '#ff0000' });`);
+    await waitFor('the red shape on the stage', async () => {
+      const [r, g, b, a] = await stagePixel(200, 150);
+      return r! > 240 && g! < 20 && b! < 20 && a === 255;
+    });
+    await withStore(`fc.store.undo(); fc.store.undo();`);
+    await waitFor('the stage empty again', async () => (await stagePixel(200, 150))[3] === 0);
+  });
+
+  const out = () => join(dir, 'out');
+  const files = (folder: string) => (existsSync(folder) ? readdirSync(folder).sort() : []);
+  const identify = (path: string, format: string) => execFileSync('identify', ['-format', format, path]).toString();
+  const pixel = (path: string, x: number, y: number) => {
+    const f = (c: string) => `%[fx:int(255*p{${x},${y}}.${c})]`;
+    return execFileSync('convert', [path, '-format', `${f('r')},${f('g')},${f('b')},${f('a')}`, 'info:']).toString().split(',').map(Number);
+  };
+
+  /** Width and height from a JPEG's frame header. */
+  const jpegSize = (path: string): [number, number] => {
+    const bytes = readFileSync(path);
+    for (let i = 2; i + 9 < bytes.length; ) {
+      const marker = bytes[i + 1]!;
+      const length = bytes.readUInt16BE(i + 2);
+      if (marker >= 0xc0 && marker <= 0xc2) return [bytes.readUInt16BE(i + 7), bytes.readUInt16BE(i + 5)];
+      i += 2 + length;
+    }
+    throw new Error('no frame header');
+  };
+
+  /** A fresh board holding what `build` adds (the page's store), and the export settings given. */
+  const freshBoard = async (build: string, settings: Record<string, unknown>, extra: Record<string, unknown>) => {
+    await withStore(`fc.store.clearCanvas(); ${build}`);
+    await withStore(
+      `fc.setExportSettings(arguments[0]); fc.setExtra(arguments[1]);`,
+      { format: 'png', quality: 100, naming: 'default', customSuffix: '', renameBase: '', outputFolder: out(), ...settings },
+      { marginPercent: 2, bg: { kind: 'transparent' }, ...extra },
+    );
+  };
+
+  const dialogOpen = () => d().executeScript<boolean>(`return !!document.querySelector('.freecanvas-export-dialog')`);
+  const sizeLabel = () => d().executeScript<string>(`return document.querySelector('.freecanvas-export-size')?.textContent ?? ''`);
+  const dialogMessage = () => d().executeScript<string>(`return document.querySelector('.freecanvas-export-message')?.textContent ?? ''`);
+
+  /** Opens the dialog from the sidebar's "导出画布". */
+  const openDialog = async () => {
+    await waitFor('an idle sidebar', () => d().executeScript<boolean>(`const b = document.querySelector('.processing-button--current'); return !!b && !b.disabled;`));
+    await d().executeScript(`document.querySelector('.processing-button--current').click()`);
+    await waitFor('the export dialog', dialogOpen);
+  };
+
+  const typeWidth = async (text: string) => {
+    const field = await d().findElement({ css: '.freecanvas-export-width' });
+    await field.clear();
+    await field.sendKeys(text, Key.ENTER);
+  };
+
+  const confirm = () => d().executeScript(`document.querySelector('.freecanvas-export-foot .primary').click()`);
+
+  it('content 1000 × 500 at margin 20 %: 1400 × 700 with transparent corners, then width 700 beside it as (1)', async () => {
+    await freshBoard(`fc.store.addShapeAt('rect', 500, 250, 1000, 500); fc.store.updateElement(fc.store.doc.elements[0].id, { fillColor: '#ff0000' });`, {}, { marginPercent: 20 });
+    await openDialog();
+    expect(await sizeLabel()).toBe('预览（1400 × 700 px）');
+    await confirm();
+    await waitFor('the dialog closed', async () => !(await dialogOpen()), 120_000);
+    expect(files(out())).toEqual(['自由画布_画布.png']);
+    const first = join(out(), '自由画布_画布.png');
+    expect(identify(first, '%wx%h')).toBe('1400x700');
+    expect(pixel(first, 3, 3)[3]).toBe(0);
+    expect(pixel(first, 700, 350)).toEqual([255, 0, 0, 255]);
+
+    await openDialog();
+    await typeWidth('700');
+    await waitFor('the 700 px preview', async () => (await sizeLabel()) === '预览（700 × 350 px）');
+    await confirm();
+    await waitFor('the second file', () => files(out()).length === 2, 120_000);
+    expect(files(out())).toEqual(['自由画布_画布(1).png', '自由画布_画布.png']);
+    expect(identify(join(out(), '自由画布_画布(1).png'), '%wx%h')).toBe('700x350');
+  });
+
+  it('a folder that is a file: "导出失败：" in the dialog, which stays open', async () => {
+    const notAFolder = join(dir, 'plain-file');
+    writeFileSync(notAFolder, 'x');
+    await freshBoard(`fc.store.addShapeAt('rect', 50, 50, 100, 100);`, { outputFolder: notAFolder }, {});
+    await openDialog();
+    await confirm();
+    await waitFor('the failure', async () => (await dialogMessage()).startsWith('导出失败：'), 120_000);
+    expect(await dialogOpen()).toBe(true);
+    await d().executeScript(`document.querySelector('.freecanvas-export-close').click()`);
+  });
+
+  it('a board too tall for JPEG is written scaled down to the side limit, and not blank', async () => {
+    const folder = join(dir, 'tall');
+    await freshBoard(
+      `fc.store.addShapeAt('rect', 100, 10000, 200, 20000); fc.store.updateElement(fc.store.doc.elements[0].id, { fillColor: '#ff0000' });`,
+      { format: 'jpg', quality: 90, outputFolder: folder },
+      { marginPercent: 0, bg: { kind: 'solid', color: '#ffffff' } },
+    );
+    await openDialog();
+    // At its natural size the board is scaled down to 16383 high, and the label says so.
+    expect(await sizeLabel()).toBe('预览（164 × 16383 px）已按上限缩小');
+    // A typed width is held to what the format allows for this aspect.
+    await typeWidth('20000');
+    await waitFor('the width held to the limit', async () => (await sizeLabel()) === '预览（163 × 16300 px）');
+    await confirm();
+    await waitFor('the dialog closed', async () => !(await dialogOpen()), 180_000);
+    expect(files(folder)).toEqual(['自由画布_画布.jpg']);
+    const file = join(folder, '自由画布_画布.jpg');
+    expect(jpegSize(file)).toEqual([163, 16300]);
+    // ImageMagick's policy refuses pictures this tall: read it decoded at 1/8.
+    const small = join(folder, 'small.png');
+    execFileSync('convert', ['-define', 'jpeg:size=21x2038', file, '-sample', '21x2038!', small]);
+    const [r, g, b] = pixel(small, 10, 1019);
+    expect(r).toBeGreaterThan(230);
+    expect(Math.max(g!, b!)).toBeLessThan(30);
+  });
+
+  it('a tension-3 connector: its bulge and label lie inside the export, margins intact all round', async () => {
+    const folder = join(dir, 'curve');
+    await freshBoard(
+      `const a = fc.store.addShapeAt('rect', 0, 0, 100, 100); const b = fc.store.addShapeAt('rect', 800, 0, 100, 100);
+       const c = fc.store.createConnector({ type: 'element', elementId: a, side: 'right' }, { type: 'element', elementId: b, side: 'left' });
+       fc.store.updateConnector(c, { curveTension: 3, labelOverride: '一条很长的连线标签 label', strokeWidth: 4 });`,
+      { outputFolder: folder },
+      { marginPercent: 5 },
+    );
+    await openDialog();
+    await confirm();
+    await waitFor('the file', () => files(folder).length === 1, 120_000);
+    const file = join(folder, files(folder)[0]!);
+    const [w, h] = identify(file, '%w %h').split(' ').map(Number);
+    // The drawing's own box (ImageMagick's trim box) keeps clear of every edge.
+    const [tw, th, tx, ty] = execFileSync('convert', [file, '-format', '%@', 'info:']).toString().match(/\d+/g)!.map(Number);
+    expect(tx).toBeGreaterThan(0);
+    expect(ty).toBeGreaterThan(0);
+    expect(tx! + tw!).toBeLessThan(w!);
+    expect(ty! + th!).toBeLessThan(h!);
+  });
+
+  it('relay adds "自由画布_接力.png" to the relay library', async () => {
+    await freshBoard(`fc.store.addShapeAt('rect', 50, 50, 100, 100);`, {}, {});
+    const names = await withStore<string[]>(`return await fc.relay();`);
+    expect(names).toContain('自由画布_接力.png');
+  });
+});

@@ -1,0 +1,77 @@
+// The AI erase page's state that outlives the page: per-image settings and
+// the selected image's result, which the sidebar reads and which is shown
+// again when the user comes back to the page.
+import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import { useSharedImageSelection } from '../../../library';
+import { defaultAiRemoveConfig, type AiRemoveConfig } from '../model';
+
+export interface AiRemoveContextValue {
+  config: AiRemoveConfig;
+  setConfigField: <K extends keyof AiRemoveConfig>(key: K, value: AiRemoveConfig[K]) => void;
+  resetCurrentConfig: () => void;
+  resetAiRemoveState: () => void;
+  resultCanvas: HTMLCanvasElement | null;
+  setResultCanvas: (canvas: HTMLCanvasElement | null) => void;
+  hasMask: boolean;
+  setHasMask: (on: boolean) => void;
+  processing: boolean;
+  setProcessing: (on: boolean) => void;
+}
+
+const AiRemoveContext = createContext<AiRemoveContextValue | null>(null);
+
+export function AiRemoveProvider({ children }: { children?: ReactNode }) {
+  const { selectedImageId } = useSharedImageSelection();
+  const [allConfigs, setAllConfigs] = useState<Record<string, Partial<AiRemoveConfig>>>({});
+  const [resultCanvas, setResultCanvas] = useState<HTMLCanvasElement | null>(null);
+  const [hasMask, setHasMask] = useState(false);
+  const [processing, setProcessing] = useState(false);
+
+  // A result belongs to the image it was made from.
+  const shownFor = useRef(selectedImageId);
+  useEffect(() => {
+    if (shownFor.current === selectedImageId) return;
+    shownFor.current = selectedImageId;
+    setResultCanvas(null);
+  }, [selectedImageId]);
+
+  const config = useMemo<AiRemoveConfig>(
+    () => ({ ...defaultAiRemoveConfig, ...(selectedImageId ? allConfigs[selectedImageId] : undefined) }),
+    [allConfigs, selectedImageId],
+  );
+
+  const setConfigField = useCallback(
+    <K extends keyof AiRemoveConfig>(key: K, value: AiRemoveConfig[K]) => {
+      if (!selectedImageId) return;
+      setAllConfigs((all) => ({ ...all, [selectedImageId]: { ...defaultAiRemoveConfig, ...all[selectedImageId], [key]: value } }));
+    },
+    [selectedImageId],
+  );
+
+  const resetCurrentConfig = useCallback(() => {
+    if (!selectedImageId) return;
+    setAllConfigs((all) => {
+      if (!(selectedImageId in all)) return all;
+      const next = { ...all };
+      delete next[selectedImageId];
+      return next;
+    });
+  }, [selectedImageId]);
+
+  const resetAiRemoveState = useCallback(() => {
+    setAllConfigs({});
+    setResultCanvas(null);
+  }, []);
+
+  const value = useMemo<AiRemoveContextValue>(
+    () => ({ config, setConfigField, resetCurrentConfig, resetAiRemoveState, resultCanvas, setResultCanvas, hasMask, setHasMask, processing, setProcessing }),
+    [config, setConfigField, resetCurrentConfig, resetAiRemoveState, resultCanvas, hasMask, processing],
+  );
+  return <AiRemoveContext.Provider value={value}>{children}</AiRemoveContext.Provider>;
+}
+
+export function useAiRemoveContext(): AiRemoveContextValue {
+  const ctx = useContext(AiRemoveContext);
+  if (!ctx) throw new Error('useAiRemoveContext must be used within AiRemoveProvider');
+  return ctx;
+}

@@ -1,0 +1,44 @@
+// The background-removal page as the shell shows it. It has no handle: the
+// sidebar exports the cut-out from the page's context itself.
+import type { PageEntry, SidebarSlotProps } from '../../common/pageEntry';
+import { SidebarButtons, type SidebarButton } from '../../common/sidebar';
+import { useCurrentLibraryImages, useSharedImageSelection } from '../../library';
+import { defaultExportHost } from '../shared/exportRoad';
+import { exportCutout } from './cutout';
+import { RemoveBgPage } from './ui/RemoveBgPage';
+import { RemoveBgProvider, useRemoveBgContext } from './ui/RemoveBgProvider';
+
+function RemoveBgSidebar({ run, start }: SidebarSlotProps) {
+  const images = useCurrentLibraryImages();
+  const { selectedImageId } = useSharedImageSelection();
+  const { resultCanvas, trimTransparent } = useRemoveBgContext();
+  const image = images.find((i) => i.id === selectedImageId) ?? null;
+  const idle = !run.running;
+  const buttons: SidebarButton[] = [
+    {
+      key: 'current',
+      label: '导出当前图片',
+      title: resultCanvas ? '保存当前抠图结果（导出位置/命名沿用 AI 消除的导出设置）' : '还没有抠图结果：请先点右上「一键抠图」',
+      enabled: idle && !!resultCanvas,
+      onClick: () => {
+        if (!resultCanvas || !image) return;
+        start('current', 1, () => exportCutout({ result: resultCanvas, image, trim: trimTransparent, host: defaultExportHost(image) }), {
+          log: '[ProcessingSidebar] 抠图导出失败:',
+          text: '导出失败',
+        });
+      },
+    },
+  ];
+  return <SidebarButtons buttons={buttons} idle={idle} />;
+}
+
+export const removeBgPage: PageEntry = {
+  page: 'removeBg',
+  label: '智能抠图',
+  icon: 'cutout',
+  wrapperClass: 'airemove-page',
+  providers: [RemoveBgProvider],
+  Page: RemoveBgPage,
+  handles: [],
+  Sidebar: RemoveBgSidebar,
+};

@@ -1,0 +1,382 @@
+// The background-removal page: mark the subject (or not), cut it out, tune
+// the edge and fix it by hand without running the model again.
+import { useCallback, useEffect, useMemo, useReducer, useRef, useState } from 'react';
+import { confirmDialog, isTypingTarget, useSpaceHeld } from '../../../common';
+import { commands, encodeImage } from '../../../framework';
+import { context2d, createCanvas } from '../../../imaging/canvas';
+import {
+  imageFormatOf,
+  loadExportSettings,
+  makeImageId,
+  saveExportSettings,
+  stripExtension,
+  useSharedImageContext,
+  useSharedImageSelection,
+  useStash,
+  type ExportSettings,
+  type StashRequest,
+  type StashResult,
+} from '../../../library';
+import { BATCH_PACING_MS, yieldFramesRaced } from '../../../library/processing';
+import { aiAlert, errorMessage } from '../../shared/alert';
+import { aiEngines, greyBlur, loadSourceCanvas, pixelsCanvas } from '../../shared/engines';
+import { DownloadDialog } from '../../shared/ui/DownloadDialog';
+import { ensureSpinRule } from '../../shared/ui/spin';
+import { useZoomView } from '../../shared/ui/useZoomView';
+import { ViewToolbar } from '../../shared/ui/ViewToolbar';
+import '../../shared/ui/aipages.css';
+import { trimTransparentCanvas } from '../cutout';
+import { placeMatte } from '../fixMasks';
+import {
+  brushMax,
+  CUTOUT_SUFFIX,
+  cutoutExportSettings,
+  DEFAULT_SLIDERS,
+  EMPTY_MARKS,
+  formatBytes,
+  hintArea,
+  hintCrop,
+  lassoMax,
+  marksReducer,
+  type Backdrop,
+  type FixMode,
+  type Point,
+} from '../model';
+import { RemoveBgHeader } from './RemoveBgHeader';
+import { useRemoveBgContext } from './RemoveBgProvider';
+import { RemoveBgSidePanel, type Sliders } from './RemoveBgSidePanel';
+import { RemoveBgStage } from './RemoveBgStage';
+import { useCutout } from './useCutout';
+import { useRemoveBgModel } from './useRemoveBgModel';
+
+const GUARD_TEXT = '切换图片将清除当前抠图结果，确定要切换吗？';
+
+export function RemoveBgPage() {
+  const ctx = useRemoveBgContext();
+  const { resultCanvas, setResultCanvas, maskCanvas, setMaskCanvas, srcCanvas, setSrcCanvas, setResultUrl, trimTransparent, setTrimTransparent } = ctx;
+  const { getImageById, addImagesToFront, replaceImageAsset } = useSharedImageContext();
+  const { selectedImageId, setSelectedImageId, registerSelectGuard, unregisterSelectGuard } = useSharedImageSelection();
+  const image = (selectedImageId ? getImageById(selectedImageId) : undefined) ?? null;
+  const model = useRemoveBgModel();
+
+  const [source, setSource] = useState<HTMLCanvasElement | null>(null);
+  const [runError, setRunError] = useState('');
+  const [running, setRunning] = useState(false);
+  const runningRef = useRef(false);
+  const [tool, setTool] = useState<'brush' | 'rect'>('brush');
+  const [brushSize, setBrushSize] = useState(48);
+  const [marks, dispatch] = useReducer(marksReducer, EMPTY_MARKS);
+  const [fixMode, setFixMode] = useState<FixMode>('off');
+  const [lasso, setLasso] = useState<Point[]>([]);
+  const [lassoFeather, setLassoFeather] = useState(1);
+  const [sliders, setSliders] = useState<Sliders>({ ...DEFAULT_SLIDERS });
+  const [hand, setHand] = useState(false);
+  const [compare, setCompare] = useState(false);
+  const [backdrop] = useState<Backdrop>('checker');
+  const [askDownload, setAskDownload] = useState(false);
+  const areaRef = useRef<HTMLDivElement | null>(null);
+  const { spaceHeld } = useSpaceHeld(true);
+  const size = source ? { width: source.width, height: source.height } : null;
+  const bMax = brushMax(size);
+  const lMax = lassoMax(size);
+
+  // Only PNG and WebP, and never over the source: the shared settings are put right on showing the page.
+  const [settings, setSettingsState] = useState<ExportSettings>(() => {
+    const stored = loadExportSettings('airemove');
+    const fixed = cutoutExportSettings(stored);
+    if (fixed !== stored) saveExportSettings('airemove', fixed);
+    return fixed;
+  });
+  const changeSettings = useCallback((patch: Partial<ExportSettings>) => {
+    setSettingsState((s) => {
+      const next = cutoutExportSettings({ ...s, ...patch });
+      saveExportSettings('airemove', next);
+      return next;
+    });
+  }, []);
+
+  const version = useCutout({ src: srcCanvas, matte: maskCanvas, sliders, polygons: marks.polygons, lassoFeather, result: resultCanvas, setResult: setResultCanvas, onError: setRunError, blur: greyBlur });
+  const view = useZoomView(areaRef, size, `${selectedImageId}|${resultCanvas ? 'r' : 's'}|${source ? 1 : 0}`, compare);
+
+  useEffect(() => ensureSpinRule(), []);
+
+  // Step 2: a newly selected picture starts with nothing marked.
+  useEffect(() => {
+    setRunError('');
+    setCompare(false);
+    setTool('brush');
+    dispatch({ type: 'clear' });
+    setLasso([]);
+    setFixMode('off');
+    setSliders({ ...DEFAULT_SLIDERS });
+    if (!image) {
+      setSource(null);
+      return undefined;
+    }
+    let live = true;
+    loadSourceCanvas(image).then(
+      (c) => {
+        if (!live) return;
+        setSource(c as HTMLCanvasElement);
+        setBrushSize((b) => Math.min(b, brushMax(c)));
+        setLassoFeather((f) => Math.min(f, lassoMax(c)));
+      },
+      () => live && setRunError(`图片加载失败：${image.name}`),
+    );
+    return () => {
+      live = false;
+    };
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [selectedImageId, image?.objectUrl]);
+
+  // A cut-out switches the lasso on in erase mode; without one it is off.
+  const hasResult = !!resultCanvas;
+  useEffect(() => {
+    setFixMode(hasResult ? 'erase' : 'off');
+    setLasso([]);
+    if (!hasResult) setCompare(false);
+  }, [hasResult]);
+
+  /** Step 4: one run at a time, refused through the reference so a second click during the first await does nothing. */
+  const run = useCallback(async () => {
+    if (runningRef.current || !source || !model.entry || resultCanvas) return;
+    runningRef.current = true;
+    setRunning(true);
+    setRunError('');
+    setResultUrl(null);
+    setResultCanvas(null);
+    setMaskCanvas(null);
+    setSrcCanvas(null);
+    setCompare(false);
+    dispatch({ type: 'dropFixes' });
+    setLasso([]);
+    try {
+      await yieldFramesRaced(BATCH_PACING_MS);
+      if (!(await model.ensure())) return;
+      const entry = model.entry;
+      const area = hintArea(marks.rects, marks.strokes);
+      let matte;
+      if (area) {
+        const crop = hintCrop(area, source.width, source.height);
+        const piece = createCanvas(crop.x1 - crop.x0, crop.y1 - crop.y0);
+        const g = context2d(piece, true);
+        if (!g) throw new Error('无法创建图片上下文');
+        g.drawImage(source, crop.x0, crop.y0, piece.width, piece.height, 0, 0, piece.width, piece.height);
+        const out = await aiEngines().removeBackground(piece, entry);
+        matte = placeMatte(out.matte, crop.x0, crop.y0, source.width, source.height);
+      } else matte = (await aiEngines().removeBackground(source, entry)).matte;
+      setMaskCanvas(pixelsCanvas(matte) as HTMLCanvasElement);
+      setSrcCanvas(source);
+      await yieldFramesRaced(0);
+    } catch (e) {
+      setRunError(errorMessage(e) || '抠图失败');
+    } finally {
+      runningRef.current = false;
+      setRunning(false);
+    }
+  }, [source, model, resultCanvas, marks.rects, marks.strokes, setResultUrl, setResultCanvas, setMaskCanvas, setSrcCanvas]);
+
+  const clearMarks = useCallback(() => {
+    dispatch({ type: 'clear' });
+    setLasso([]);
+  }, []);
+
+  const clearResult = useCallback(() => {
+    clearMarks();
+    setResultUrl(null);
+    setResultCanvas(null);
+    setMaskCanvas(null);
+    setSrcCanvas(null);
+    setSliders({ ...DEFAULT_SLIDERS });
+    view.fit();
+  }, [clearMarks, setResultUrl, setResultCanvas, setMaskCanvas, setSrcCanvas, view]);
+
+  // The select guard: switching away from a cut-out asks first.
+  const resultRef = useRef(resultCanvas);
+  resultRef.current = resultCanvas;
+  useEffect(() => {
+    registerSelectGuard(async () => (resultRef.current ? confirmDialog(GUARD_TEXT, { title: 'Velmora', kind: 'warning' }) : true));
+    return () => unregisterSelectGuard();
+  }, [registerSelectGuard, unregisterSelectGuard]);
+
+  // Step 8: the stash runner, offered while a cut-out exists.
+  const { registerStash } = useStash();
+  const stash = useCallback(
+    async ({ mode, replaceId }: StashRequest): Promise<StashResult> => {
+      const img = image;
+      if (!img) return 'empty';
+      if (!resultCanvas) return 'unsupported';
+      try {
+        const canvas = trimTransparent ? trimTransparentCanvas(resultCanvas) : resultCanvas;
+        if (!canvas) return 'error';
+        let bytes: Uint8Array;
+        try {
+          bytes = await encodeImage(canvas, 'image/png', 1);
+        } catch {
+          throw new Error('编码失败');
+        }
+        const blob = new Blob([bytes as BlobPart], { type: 'image/png' });
+        const asset = { name: `${stripExtension(img.name)}${CUTOUT_SUFFIX}.png`, objectUrl: URL.createObjectURL(blob), size: blob.size, width: canvas.width, height: canvas.height, mimeType: 'image/png', sourceBlob: blob, stashed: true, stashedFrom: img.id };
+        if (mode === 'replace' && replaceId) {
+          replaceImageAsset(replaceId, asset);
+          setSelectedImageId(replaceId);
+        } else addImagesToFront([{ ...asset, id: makeImageId('removebg-stash'), path: undefined, sourceDir: img.sourceDir }]);
+        return 'ok';
+      } catch (e) {
+        console.error('[RemoveBg] 接力当前抠图结果失败:', e);
+        return 'error';
+      }
+    },
+    [image, resultCanvas, trimTransparent, replaceImageAsset, setSelectedImageId, addImagesToFront],
+  );
+  useEffect(() => {
+    registerStash(resultCanvas ? stash : null, resultCanvas ? null : '请先抠图出结果，再点接力');
+  }, [resultCanvas, stash, registerStash]);
+  useEffect(() => () => registerStash(null), [registerStash]);
+
+  // Keys.
+  useEffect(() => {
+    const onKey = (e: KeyboardEvent) => {
+      if (isTypingTarget(e.target)) return;
+      if (e.key === 'Escape') return setLasso([]);
+      if (!image || running || compare) return;
+      const mod = e.ctrlKey || e.metaKey;
+      const key = e.key.toLowerCase();
+      if (mod && key === 'z') {
+        e.preventDefault();
+        dispatch({ type: 'undo' });
+      } else if (mod && key === 'q') {
+        e.preventDefault();
+        clearMarks();
+      } else if (mod || e.altKey || resultCanvas) return;
+      else if (key === 'b') setTool('brush');
+      else if (key === 'm') setTool('rect');
+      else if (tool === 'brush' && (e.key === '[' || e.code === 'BracketLeft')) setBrushSize((b) => Math.max(4, b - 5));
+      else if (tool === 'brush' && (e.key === ']' || e.code === 'BracketRight')) setBrushSize((b) => Math.min(bMax, b + 5));
+    };
+    window.addEventListener('keydown', onKey);
+    return () => window.removeEventListener('keydown', onKey);
+  }, [image, running, compare, resultCanvas, tool, bMax, clearMarks]);
+
+  const pickFolder = () => {
+    commands.selectOutputFolder().then(
+      (folder) => folder && changeSettings({ outputFolder: folder }),
+      () => aiAlert('当前环境不支持选择导出位置（仅桌面版可用）'),
+    );
+  };
+
+  const originalFormat = useMemo(() => {
+    const sub = image?.mimeType?.split('/')[1];
+    return sub ? sub.toUpperCase() : (imageFormatOf(image?.name)?.toUpperCase() ?? null);
+  }, [image]);
+
+  return (
+    <div className="aipage">
+      <RemoveBgHeader
+        entry={model.entry}
+        status={model.status}
+        fraction={model.fraction}
+        onDownload={() => setAskDownload(true)}
+        hasImage={!!source}
+        hasResult={hasResult}
+        running={running}
+        onClear={clearResult}
+        onRun={() => void run()}
+      />
+      {model.error && model.status === 'error' ? <div className="aipage-banner">{model.error}</div> : null}
+      {runError ? <div className="aipage-banner" data-role="run-error">{runError}</div> : null}
+      <div className="aipage-body">
+        <div className="aipage-main">
+          <ViewToolbar
+            view={view}
+            hand={hand}
+            onHand={() => setHand((h) => !h)}
+            handOnTitle="抓手已开启，拖动平移"
+            handOffTitle="开启抓手，拖动平移图片（按住空格临时抓手）"
+            compare={compare}
+            canCompare={hasResult}
+            compareOffTitle="请先抠图后再对比"
+            onCompare={() => {
+              setLasso([]);
+              setCompare((c) => !c);
+            }}
+          />
+          <RemoveBgStage
+            areaRef={areaRef}
+            source={source}
+            result={resultCanvas}
+            resultVersion={version}
+            view={view}
+            tool={tool}
+            brushSize={brushSize}
+            strokes={marks.strokes}
+            rects={marks.rects}
+            onStroke={(stroke) => dispatch({ type: 'addStroke', stroke })}
+            onRect={(rect) => dispatch({ type: 'addRect', rect })}
+            fixMode={fixMode}
+            lasso={lasso}
+            onLasso={setLasso}
+            onPolygon={(pts) => {
+              setLasso([]);
+              if (fixMode !== 'off') dispatch({ type: 'setPolygons', polygons: [...marks.polygons, { kind: fixMode, pts }] });
+            }}
+            hand={hand}
+            spaceHeld={spaceHeld}
+            comparing={compare}
+            running={running}
+            backdrop={backdrop}
+            customColor="#ffffff"
+          />
+        </div>
+        <RemoveBgSidePanel
+          tool={tool}
+          onTool={setTool}
+          brushSize={brushSize}
+          brushMax={bMax}
+          onBrushSize={setBrushSize}
+          hasResult={hasResult}
+          comparing={compare}
+          undoCount={marks.undo.length}
+          onUndo={() => dispatch({ type: 'undo' })}
+          onClearMarks={clearMarks}
+          fixMode={fixMode}
+          onFixMode={(m) => {
+            setLasso([]);
+            setFixMode(m);
+          }}
+          lassoFeather={lassoFeather}
+          lassoMax={lMax}
+          onLassoFeather={setLassoFeather}
+          onClearFix={() => dispatch({ type: 'setPolygons', polygons: [] })}
+          sliders={sliders}
+          onSliders={(patch) => setSliders((s) => ({ ...s, ...patch }))}
+          size={size}
+          strokes={marks.strokes}
+          rects={marks.rects}
+          polygons={marks.polygons}
+          modelName={model.entry?.name ?? null}
+          originalFormat={originalFormat}
+          resultSize={resultCanvas ? `${resultCanvas.width} × ${resultCanvas.height} px` : null}
+          settings={settings}
+          onSettings={changeSettings}
+          onPickFolder={pickFolder}
+          trim={trimTransparent}
+          onTrim={setTrimTransparent}
+        />
+      </div>
+      {askDownload && model.entry ? (
+        <DownloadDialog
+          title="下载抠图模型"
+          name={model.entry.name || 'BiRefNet 通用抠图'}
+          size={formatBytes(model.entry.sizeBytes)}
+          usage={model.entry.description || '一键抠出主体（商品/人物/动物/物体），MIT 可商用'}
+          onCancel={() => setAskDownload(false)}
+          onStart={() => {
+            setAskDownload(false);
+            void model.download();
+          }}
+        />
+      ) : null}
+    </div>
+  );
+}

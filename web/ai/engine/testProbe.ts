@@ -1,0 +1,109 @@
+// Under WebDriver only: the inpainting and matting engines in the real web
+// view, through the pixel worker, beside the same steps with the bilinear
+// code scaler on the page, and the encoder's WebP through `canvasToBlob`.
+import { exposeForAutomation } from '../../framework';
+import { context2d, createCanvas, type EngineCanvas, type EnginePixels } from '../../imaging/canvas';
+import { runInpaint } from '../inpaint/engine';
+import { refineMatte, removeBackground } from '../matting/engine';
+import { canvasToBlob } from '../pictures';
+import { localRoad, pixelRoad, setPixelRoad, type PixelRoad } from '../pixelRoad';
+import { modelRegistry } from '../registry';
+import { codeScaler } from '../scaler';
+
+const entry = (id: string) => modelRegistry.find((e) => e.id === id)!;
+
+/** A smooth picture (resamplers agree on it) with a bright disc for the matte. */
+function picture(w: number, h: number): EnginePixels {
+  const data = new Uint8ClampedArray(w * h * 4);
+  for (let y = 0; y < h; y++)
+    for (let x = 0; x < w; x++) {
+      const disc = Math.hypot(x - w / 2, y - h / 2) < Math.min(w, h) / 4;
+      const o = (y * w + x) * 4;
+      data[o] = disc ? 240 : Math.round((200 * x) / w);
+      data[o + 1] = disc ? 235 : Math.round((180 * y) / h);
+      data[o + 2] = disc ? 230 : 60;
+      data[o + 3] = 255;
+    }
+  return { width: w, height: h, data };
+}
+
+function rectMask(w: number, h: number, x0: number, y0: number, x1: number, y1: number): EnginePixels {
+  const data = new Uint8ClampedArray(w * h * 4);
+  for (let y = y0; y < y1; y++) for (let x = x0; x < x1; x++) data[(y * w + x) * 4 + 3] = 255;
+  return { width: w, height: h, data };
+}
+
+function onCanvas(p: EnginePixels): EngineCanvas {
+  const c = createCanvas(p.width, p.height);
+  context2d(c, true)!.putImageData(new ImageData(new Uint8ClampedArray(p.data), p.width, p.height), 0, 0);
+  return c;
+}
+
+function diff(a: EnginePixels, b: EnginePixels): { max: number; mean: number } {
+  let max = 0;
+  let sum = 0;
+  for (let i = 0; i < a.data.length; i++) {
+    const d = Math.abs(a.data[i] - b.data[i]);
+    sum += d;
+    if (d > max) max = d;
+  }
+  return { max, mean: sum / a.data.length };
+}
+
+async function withRoad<T>(road: PixelRoad, work: () => Promise<T>): Promise<T> {
+  const before = pixelRoad();
+  setPixelRoad(road);
+  try {
+    return await work();
+  } finally {
+    setPixelRoad(before);
+  }
+}
+
+const px = (p: EnginePixels, x: number, y: number) => [...p.data.subarray((y * p.width + x) * 4, (y * p.width + x) * 4 + 4)];
+
+export const aiPixelsProbe = {
+  /** An erase through the worker beside the code road: letterbox and scaling back in the web view. */
+  async inpaint(w: number, h: number, mark: [number, number, number, number]) {
+    const image = picture(w, h);
+    const mask = rectMask(w, h, ...mark);
+    const inView = await runInpaint(entry('lama_remove'), onCanvas(image), onCanvas(mask), {});
+    const inCode = await withRoad(localRoad(codeScaler), () => runInpaint(entry('lama_remove'), image, mask, {}));
+    let changedOutside = 0;
+    const cx = Math.round((mark[0] + mark[2]) / 2);
+    const cy = Math.round((mark[1] + mark[3]) / 2);
+    for (let i = 0; i < image.data.length; i += 4) {
+      const x = (i / 4) % w;
+      const y = Math.floor(i / 4 / w);
+      const near = x >= mark[0] - 120 && x < mark[2] + 120 && y >= mark[1] - 120 && y < mark[3] + 120;
+      if (!near && (inView.pixels.data[i] !== image.data[i] || inView.pixels.data[i + 3] !== image.data[i + 3])) changedOutside++;
+    }
+    return { diff: diff(inView.pixels, inCode.pixels), centre: px(inView.pixels, cx, cy), changedOutside, provider: inView.provider };
+  },
+  /** A matte through the worker beside the code road: the matte drawn to the picture's size. */
+  async matting(w: number, h: number) {
+    const image = picture(w, h);
+    const inView = await removeBackground(onCanvas(image), entry('birefnet_general_lite'));
+    const inCode = await withRoad(localRoad(codeScaler), () => removeBackground(image, entry('birefnet_general_lite')));
+    const refinedView = await refineMatte(onCanvas(image), onCanvas(inView.matte), 2, 5, 3, { regionRect: { x: 10, y: 10, w: w - 20, h: h - 20 } });
+    const refinedCode = await withRoad(localRoad(codeScaler), () => refineMatte(image, inView.matte, 2, 5, 3, { regionRect: { x: 10, y: 10, w: w - 20, h: h - 20 } }));
+    return {
+      matte: diff(inView.matte, inCode.matte),
+      alphaCentre: px(inView.pixels, w >> 1, h >> 1)[3],
+      alphaCorner: px(inView.pixels, 2, 2)[3],
+      refine: diff(refinedView, refinedCode),
+    };
+  },
+  /** The first bytes of a WebP made through `canvasToBlob`, and its type. */
+  async webp() {
+    const { bytes, type } = await canvasToBlob(onCanvas(picture(64, 48)), 'webp', 0.8);
+    return { type, head: String.fromCharCode(...bytes.subarray(0, 4)) + String.fromCharCode(...bytes.subarray(8, 12)) };
+  },
+  /** The pixel worker's largest set of live buffers so far, in bytes. */
+  async peakBytes() {
+    const road = pixelRoad() as PixelRoad & { peak?: () => Promise<number> };
+    return road.peak ? road.peak() : null;
+  },
+};
+
+exposeForAutomation('aiPixels', aiPixelsProbe);

@@ -1,0 +1,151 @@
+// The program's one OCR engine. The two sessions live in the inference
+// runtime (opened once, kept for the run); each recognition runs in a
+// worker that gets the picture's pixels transferred once and asks for the
+// model runs over a port. A cancel is answered at the next line's model
+// run, so it takes effect after the line in progress.
+import { WorkerClient, WorkerCallError, type WorkerLike } from '../../framework/workers';
+import type { ModelEntry } from '../registry';
+import { getSession, releaseSession, type InferenceSession } from '../runtime';
+import { OCR_MIN_DICT_ENTRIES, OCR_TEXTS, parseOcrDictionary, type OcrOptions, type OcrProgress, type OcrResult } from './types';
+import type { OcrPortMessage, OcrPortReply, OcrSource, OcrWorkerRequest } from './worker';
+
+/**
+ * What `init` needs. The host opens a session from the model's file in the
+ * models folder, so the detector and recogniser are named by their registry
+ * entries; their bytes never pass through the page.
+ */
+export interface OcrModelBuffers {
+  detModel: ModelEntry;
+  recModel: ModelEntry;
+  dictText: string;
+}
+
+const TAG = '[ocrEngine]';
+
+function defaultSpawn(): WorkerLike {
+  return new Worker(new URL('./ocr.worker.ts', import.meta.url), { type: 'module', name: 'ocr' }) as unknown as WorkerLike;
+}
+
+export class OcrEngine {
+  private det: InferenceSession | null = null;
+  private rec: InferenceSession | null = null;
+  private dict: string[] | null = null;
+  private canceled = false;
+  private readonly client: WorkerClient<OcrWorkerRequest, OcrResult>;
+
+  constructor(spawn: () => WorkerLike = defaultSpawn) {
+    this.client = new WorkerClient({ spawn, label: 'OCR 识别线程' });
+  }
+
+  isReady(): boolean {
+    return this.det !== null && this.rec !== null && this.dict !== null;
+  }
+
+  async init(models: OcrModelBuffers): Promise<void> {
+    if (this.isReady()) return;
+    const opened: string[] = [];
+    try {
+      const det = await getSession(models.detModel, TAG);
+      opened.push(models.detModel.id);
+      const rec = await getSession(models.recModel, TAG);
+      opened.push(models.recModel.id);
+      const dict = parseOcrDictionary(models.dictText);
+      if (dict.length < OCR_MIN_DICT_ENTRIES) throw new Error(OCR_TEXTS.dictionary(dict.length));
+      this.det = det;
+      this.rec = rec;
+      this.dict = dict;
+    } catch (e) {
+      // A failed start keeps nothing: the next one opens both sessions afresh.
+      for (const id of opened) await releaseSession(id);
+      throw e;
+    }
+  }
+
+  /** The recogniser reads strips of any width (its input's last side is free). */
+  get recDynamic(): boolean {
+    const dims = this.rec?.inputDims[0];
+    return dims !== undefined && dims.length === 4 && dims[3] === -1;
+  }
+
+  async recognize(source: OcrSource, onProgress?: (p: OcrProgress) => void, options: OcrOptions = {}): Promise<OcrResult> {
+    const det = this.det;
+    const rec = this.rec;
+    const dict = this.dict;
+    if (!det || !rec || !dict) throw new Error(OCR_TEXTS.notReady);
+    const channel = new MessageChannel();
+    const port = channel.port1;
+    const answer = (reply: OcrPortReply, transfer: Transferable[] = []) => port.postMessage(reply, transfer);
+    // Progress comes over the port and the result over the worker's own
+    // channel, which keep no order between them: the result is handed on
+    // only once the port has said "done", and nothing is reported after
+    // the call settled.
+    let settled = false;
+    let sawDone: () => void = () => undefined;
+    const doneReported = new Promise<void>((resolve) => (sawDone = resolve));
+    port.onmessage = (event: MessageEvent) => {
+      const msg = event.data as OcrPortMessage;
+      if (msg.type === 'progress') {
+        if (settled) return;
+        onProgress?.(msg.progress);
+        if (msg.progress.stage === 'done') sawDone();
+        return;
+      }
+      if (msg.model === 'rec' && this.canceled) {
+        answer({ id: msg.id, error: OCR_TEXTS.canceled });
+        return;
+      }
+      const session = msg.model === 'det' ? det : rec;
+      session.run({ [session.inputNames[0]]: { data: msg.data, dims: msg.dims } }).then(
+        (out) => {
+          const t = out[session.outputNames[0]];
+          // Only a buffer of its own can move; a view into a larger one is copied.
+          const data = t.data.byteOffset === 0 && t.data.byteLength === t.data.buffer.byteLength ? t.data : t.data.slice();
+          answer({ id: msg.id, data, dims: t.dims }, [data.buffer]);
+        },
+        (e: unknown) => answer({ id: msg.id, error: e instanceof Error ? e.message : String(e) }),
+      );
+    };
+    const transfer: Transferable[] = [channel.port2];
+    if ('pixels' in source) transfer.push(source.pixels.data.buffer as ArrayBuffer);
+    try {
+      const result = await this.client.call({ source, dict, recDynamic: this.recDynamic, options, port: channel.port2 }, { transfer });
+      await doneReported;
+      return result;
+    } catch (e) {
+      // The worker's own failures arrive as text; the cancellation keeps its exact message.
+      if (e instanceof WorkerCallError && e.reason === 'reply') throw new Error(e.message);
+      throw e;
+    } finally {
+      settled = true;
+      port.close();
+    }
+  }
+
+  cancel(): void {
+    this.canceled = true;
+  }
+
+  resetCancel(): void {
+    this.canceled = false;
+  }
+
+  async dispose(): Promise<void> {
+    const ids = [this.det?.modelId, this.rec?.modelId].filter((id): id is string => id !== undefined);
+    this.det = null;
+    this.rec = null;
+    this.dict = null;
+    for (const id of ids) await releaseSession(id);
+  }
+}
+
+let engine: OcrEngine | null = null;
+
+export function getOcrEngine(): OcrEngine {
+  engine ??= new OcrEngine();
+  return engine;
+}
+
+/** The OCR canvas's hit test. */
+export function pointInBox(box: { x1: number; y1: number; x2: number; y2: number }, x: number, y: number, margin = 4): boolean {
+  return box.x1 - margin <= x && x <= box.x2 + margin && box.y1 - margin <= y && y <= box.y2 + margin;
+}

@@ -1,0 +1,3 @@
+import { serveOcrWorker } from './worker';
+
+serveOcrWorker();

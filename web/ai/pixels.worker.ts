@@ -1,0 +1,47 @@
+// The AI engines' pixel worker: the steps around each model run, on
+// OffscreenCanvas for the drawing steps. Pictures arrive as bitmaps or RGBA
+// rows; tensors and results go back transferred.
+import { serveRequests, transferring } from '../framework/workers';
+import { fromWire, localRoad, type PixelRequest } from './pixelRoad';
+import { canvasScaler } from './scaler';
+
+const road = localRoad(canvasScaler);
+
+function need<T>(v: T | null): T {
+  if (!v) throw new Error('缺少图片数据');
+  return v;
+}
+
+serveRequests<PixelRequest, unknown>(async (req) => {
+  switch (req.kind) {
+    case 'inpaintPlan': {
+      const t = await road.inpaintPlan(req.job, need(fromWire(req.image)), need(fromWire(req.mask)), req.feather);
+      return transferring(t, [t.image.data.buffer, t.mask.data.buffer]);
+    }
+    case 'inpaintFinish': {
+      const p = await road.inpaintFinish(req.job, req.output);
+      return transferring(p, [p.data.buffer]);
+    }
+    case 'mattePlan': {
+      const t = await road.mattePlan(req.job, need(fromWire(req.image)), req.inputDims);
+      return transferring(t, [t.data.buffer]);
+    }
+    case 'matteFinish': {
+      const r = await road.matteFinish(req.job, req.output);
+      return transferring(r, [r.pixels.data.buffer, r.matte.data.buffer]);
+    }
+    case 'refine': {
+      const p = await road.refine(need(fromWire(req.source)), need(fromWire(req.matte)), req.params, {
+        regionRect: req.regionRect,
+        eraseMask: fromWire(req.eraseMask),
+        restoreMask: fromWire(req.restoreMask),
+      });
+      return transferring(p, [p.data.buffer]);
+    }
+    case 'drop':
+      road.drop(req.job);
+      return null;
+    case 'peak':
+      return road.peakBytes;
+  }
+});

@@ -1,0 +1,100 @@
+// Resampling for the AI engines. The engines draw pictures scaled (the
+// letterbox, the result scaled back, the matte to the picture's size) the
+// way a canvas does; the canvas road is what the app uses, the code road is
+// a bilinear stand-in for Node tests, where there is no canvas.
+import { context2d, createCanvas, forgetBacking, type EngineCanvas, type EnginePixels } from '../imaging/canvas';
+
+export interface Rect {
+  x: number;
+  y: number;
+  w: number;
+  h: number;
+}
+
+/** 'low' is the canvas's default smoothing, 'high' its high-quality one. */
+export type ScaleQuality = 'low' | 'high';
+
+/** Scales the part `from` of `src` to a new picture of `width` × `height`. */
+export type Scaler = (src: EnginePixels, from: Rect, width: number, height: number, quality: ScaleQuality) => EnginePixels;
+
+export const newPixels = (width: number, height: number): EnginePixels => ({ width, height, data: new Uint8ClampedArray(width * height * 4) });
+
+/** Bilinear with pixel centres at half-integers and clamped neighbours, on straight RGBA. */
+export const codeScaler: Scaler = (src, from, width, height) => {
+  const out = newPixels(width, height);
+  const sx = from.w / width;
+  const sy = from.h / height;
+  const s = src.data;
+  const d = out.data;
+  const clampX = (v: number) => Math.min(from.x + from.w - 1, Math.max(from.x, v));
+  const clampY = (v: number) => Math.min(from.y + from.h - 1, Math.max(from.y, v));
+  for (let y = 0; y < height; y++) {
+    const fy = from.y + (y + 0.5) * sy - 0.5;
+    const y0 = Math.floor(fy);
+    const ty = fy - y0;
+    const r0 = clampY(y0) * src.width;
+    const r1 = clampY(y0 + 1) * src.width;
+    for (let x = 0; x < width; x++) {
+      const fx = from.x + (x + 0.5) * sx - 0.5;
+      const x0 = Math.floor(fx);
+      const tx = fx - x0;
+      const a = (r0 + clampX(x0)) * 4;
+      const b = (r0 + clampX(x0 + 1)) * 4;
+      const c = (r1 + clampX(x0)) * 4;
+      const e = (r1 + clampX(x0 + 1)) * 4;
+      const o = (y * width + x) * 4;
+      for (let k = 0; k < 4; k++) {
+        const top = s[a + k] + (s[b + k] - s[a + k]) * tx;
+        const bottom = s[c + k] + (s[e + k] - s[c + k]) * tx;
+        d[o + k] = Math.round(top + (bottom - top) * ty);
+      }
+    }
+  }
+  return out;
+};
+
+/** Releases a canvas's pixel memory at once (WebKit caps it for the whole web process). */
+export function releaseCanvas(canvas: EngineCanvas): void {
+  canvas.width = 0;
+  canvas.height = 0;
+  forgetBacking(canvas);
+}
+
+function context(canvas: EngineCanvas) {
+  const ctx = context2d(canvas, true);
+  if (!ctx) throw new Error('无法创建 canvas 2D 上下文');
+  return ctx;
+}
+
+/** Puts the part `from` of `src` on a canvas of its own size. */
+export function rectToCanvas(src: EnginePixels, from: Rect): EngineCanvas {
+  const canvas = createCanvas(from.w, from.h);
+  const ctx = context(canvas);
+  const part = new ImageData(from.w, from.h);
+  for (let y = 0; y < from.h; y++) {
+    const at = ((from.y + y) * src.width + from.x) * 4;
+    part.data.set(src.data.subarray(at, at + from.w * 4), y * from.w * 4);
+  }
+  ctx.putImageData(part, 0, 0);
+  return canvas;
+}
+
+/** The canvas road: one `drawImage` with the smoothing asked for. */
+export const canvasScaler: Scaler = (src, from, width, height, quality) => {
+  const source = rectToCanvas(src, from);
+  const target = createCanvas(width, height);
+  try {
+    const ctx = context(target);
+    ctx.imageSmoothingEnabled = true;
+    ctx.imageSmoothingQuality = quality;
+    ctx.drawImage(source, 0, 0, from.w, from.h, 0, 0, width, height);
+    const img = ctx.getImageData(0, 0, width, height);
+    return { width, height, data: img.data };
+  } finally {
+    releaseCanvas(source);
+    releaseCanvas(target);
+  }
+};
+
+/** The scaler of the place the code runs in: a canvas where there is one. */
+export const defaultScaler = (): Scaler => (typeof OffscreenCanvas !== 'undefined' || typeof document !== 'undefined' ? canvasScaler : codeScaler);

@@ -1,0 +1,42 @@
+// The free canvas's own export settings beside the shared ones: the margin
+// around the content and the background of the exported picture.
+import { defineRecord, isPlainObject } from '../common/storage';
+import { isUsableColor } from '../imaging/fills';
+
+export const FREECANVAS_EXTRA_KEY = 'export_settings_freecanvas_extra';
+
+export type ExportBackground = { kind: 'transparent' } | { kind: 'solid'; color: string };
+
+export interface FreeCanvasExportExtra {
+  /** Margin on each side, percent of the content's width and height (0..20). */
+  marginPercent: number;
+  bg: ExportBackground;
+}
+
+export const MARGIN_MAX = 20;
+
+export const defaultFreeCanvasExportExtra = (): FreeCanvasExportExtra => ({ marginPercent: 2, bg: { kind: 'transparent' } });
+
+export const clampMargin = (v: number): number => (Number.isFinite(v) ? Math.min(MARGIN_MAX, Math.max(0, v)) : 0);
+
+/**
+ * Reads what was stored: a margin that is a number (else 2), clamped; a solid
+ * background only with a colour the canvas can paint (an unusable one reads
+ * as transparent). The shape has had one version; a later one migrates here.
+ */
+export function readFreeCanvasExportExtra(raw: unknown): FreeCanvasExportExtra | null {
+  if (!isPlainObject(raw)) return null;
+  const m = raw.marginPercent;
+  const marginPercent = typeof m === 'number' && Number.isFinite(m) ? clampMargin(m) : 2;
+  const bg = raw.bg;
+  const solid = isPlainObject(bg) && bg.kind === 'solid' && typeof bg.color === 'string' && isUsableColor(bg.color);
+  return { marginPercent, bg: solid ? { kind: 'solid', color: bg.color as string } : { kind: 'transparent' } };
+}
+
+export const freeCanvasExportExtraRecord = defineRecord<FreeCanvasExportExtra>({
+  key: FREECANVAS_EXTRA_KEY,
+  validate: readFreeCanvasExportExtra,
+  defaults: defaultFreeCanvasExportExtra,
+  reset: true,
+  resetOrder: 14,
+});

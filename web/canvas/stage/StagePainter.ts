@@ -1,0 +1,291 @@
+// Draws the stage once per animation frame, and only when something changed.
+// The board is cached as tiles at the current zoom: an edit repaints the
+// tiles under what it changed; during a gesture what moves (with its
+// connectors) is drawn each frame over the cached rest; a pan moves tiles;
+// a zoom shows the tiles it has scaled at once and repaints the visible
+// ones within a time budget per frame. Selection, guides and the tools'
+// overlays are drawn over everything each frame.
+import { createCanvas, context2d, type EngineCanvas } from '../../imaging/canvas';
+import type { Rect, View } from '../model/geometry';
+import { repaintRects, withTouchingConnectors, pictureRects, type PaintState } from '../render/invalidation';
+import type { PictureCache } from '../render/pictureCache';
+import { drawSelectionLayer, renderFreeCanvas, type Ctx2D, type RenderOptions } from '../render/renderFreeCanvas';
+import { TILE, tileKey, tileKeysMeeting, tileRect, tilesMeeting, tilesOf } from '../render/tiles';
+import type { FreeCanvasStore } from '../store';
+
+/** What the stage's drawing needs besides the store, read at each frame. */
+export interface StageDrawState {
+  /** Further selected elements (outlines); the store's `selectedId` gets handles. */
+  selectIds?: readonly string[];
+  /** The element being edited in place: left out of the drawing. */
+  editingId?: string | null;
+  alignGuides?: { xs: readonly number[]; ys: readonly number[] } | null;
+  /** Elements a gesture moves: drawn each frame, with their connectors, over the cached board. */
+  moving?: ReadonlySet<string> | null;
+}
+
+/** The frame an overlay draws in: the context is already in board units. */
+export interface StageFrame {
+  view: View;
+  /** Device pixels per CSS pixel. */
+  dpr: number;
+  /** CSS size of the stage. */
+  width: number;
+  height: number;
+  /** Frame time (ms), for pulsing marks. */
+  time: number;
+}
+
+export interface StageSource {
+  getView(): View;
+  getDrawState(): StageDrawState;
+  /** Draws the tools' overlays after the board and the selection, in board units. */
+  drawOverlay?(ctx: Ctx2D, frame: StageFrame): void;
+  /** While true the stage draws every frame (pulsing anchors). */
+  isAnimating?(): boolean;
+}
+
+interface Tile {
+  canvas: EngineCanvas;
+  ctx: Ctx2D;
+  dirty: boolean;
+}
+
+interface Layer {
+  scale: number;
+  tiles: Map<string, Tile>;
+}
+
+/** Milliseconds of tile painting per frame while a zoom catches up. */
+const ZOOM_BUDGET_MS = 8;
+const EMPTY: ReadonlySet<string> = new Set();
+
+export interface PainterStats {
+  frames: number;
+  tilesPainted: number;
+  lastFrameMs: number;
+}
+
+export class StagePainter {
+  private layer: Layer | null = null;
+  private previous: Layer | null = null;
+  private painted: PaintState | null = null;
+  private paintedKey = '';
+  private readonly pendingRects: Rect[] = [];
+  private raf = 0;
+  private width = 0;
+  private height = 0;
+  private dpr = 1;
+  private disposed = false;
+  private readonly spare: Tile[] = [];
+  private readonly unsubscribe: () => void;
+  readonly stats: PainterStats = { frames: 0, tilesPainted: 0, lastFrameMs: 0 };
+
+  constructor(
+    private readonly canvas: HTMLCanvasElement,
+    private readonly store: FreeCanvasStore,
+    private readonly source: StageSource,
+    private readonly pictures: PictureCache,
+  ) {
+    this.unsubscribe = store.subscribe(() => this.requestDraw());
+  }
+
+  resize(width: number, height: number, dpr: number): void {
+    this.width = Math.max(0, width);
+    this.height = Math.max(0, height);
+    this.dpr = dpr > 0 ? dpr : 1;
+    const w = Math.max(1, Math.round(this.width * this.dpr));
+    const h = Math.max(1, Math.round(this.height * this.dpr));
+    if (this.canvas.width !== w || this.canvas.height !== h) {
+      this.canvas.width = w;
+      this.canvas.height = h;
+    }
+    this.requestDraw();
+  }
+
+  /** A picture finished loading: the tiles under its elements are drawn again. */
+  pictureLoaded(src: string): void {
+    if (this.painted) this.pendingRects.push(...pictureRects(this.painted.doc, src, this.store.text));
+    this.requestDraw();
+  }
+
+  requestDraw = (): void => {
+    if (this.raf !== 0 || this.disposed) return;
+    this.raf = requestAnimationFrame((t) => {
+      this.raf = 0;
+      this.frame(t);
+    });
+  };
+
+  /** Draws now (tests and benchmarks); `full` forgets every tile first. */
+  drawNow(full = false): void {
+    if (full) this.forgetTiles();
+    this.frame(performance.now(), Infinity);
+  }
+
+  forgetTiles(): void {
+    this.layer = null;
+    this.previous = null;
+    this.painted = null;
+  }
+
+  dispose(): void {
+    this.disposed = true;
+    if (this.raf !== 0) cancelAnimationFrame(this.raf);
+    this.unsubscribe();
+    this.forgetTiles();
+  }
+
+  private frame(time: number, budget = ZOOM_BUDGET_MS): void {
+    const started = performance.now();
+    const ctx = this.canvas.getContext('2d');
+    if (!ctx || this.width === 0 || this.height === 0) return;
+    const snap = this.store.getSnapshot();
+    const doc = snap.doc;
+    const view = this.source.getView();
+    const draw = this.source.getDrawState();
+    const scale = view.zoom * this.dpr;
+    // The view's device offset is whole so that tiles, live drawing and overlays line up.
+    const ox = Math.round(view.ox * scale) / scale;
+    const oy = Math.round(view.oy * scale) / scale;
+    const moving = draw.moving && draw.moving.size > 0 ? withTouchingConnectors(doc, draw.moving) : EMPTY;
+    const exclude = draw.editingId ? new Set([...moving, draw.editingId]) : moving;
+    const text = this.store.text;
+    const base: Omit<RenderOptions, 'scale' | 'ox' | 'oy' | 'vpW' | 'vpH'> = {
+      imgCache: this.pictures,
+      text,
+      uiDiv: view.zoom,
+      labelFollowCurve: snap.labelFollowCurve,
+      smartConnect: snap.smartConnect,
+      showGrid: snap.showGrid,
+      gridSize: snap.gridSize,
+    };
+
+    // Repaint what changed since the tiles were drawn.
+    const key = `${snap.labelFollowCurve}|${snap.smartConnect}|${snap.showGrid}|${snap.gridSize}|${text.generation}`;
+    const next: PaintState = { doc, exclude };
+    if (!this.painted || key !== this.paintedKey) {
+      this.markAll();
+    } else {
+      const rects = repaintRects(this.painted, next, { text, live: snap.smartConnect, followCurve: snap.labelFollowCurve });
+      if (rects === 'all') this.markAll();
+      else this.mark([...rects, ...this.pendingRects]);
+    }
+    this.pendingRects.length = 0;
+    this.painted = next;
+    this.paintedKey = key;
+
+    if (!this.layer || this.layer.scale !== scale) {
+      // Keep what the last zoom drew to show scaled while this one catches up.
+      if (this.previous) this.recycle(this.previous);
+      this.previous = this.layer && this.layer.tiles.size > 0 ? this.layer : null;
+      this.layer = { scale, tiles: new Map() };
+    }
+    const layer = this.layer;
+    const visible: Rect = { x: ox, y: oy, w: this.canvas.width / scale, h: this.canvas.height / scale };
+    const range = tilesMeeting(visible, scale);
+
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.clearRect(0, 0, this.canvas.width, this.canvas.height);
+    let missing = false;
+    const fallback = this.previous;
+    if (fallback) this.blitLayer(ctx, fallback, visible, scale, ox, oy);
+    for (const [i, j] of tilesOf(range)) {
+      const k = tileKey(i, j);
+      let tile = layer.tiles.get(k);
+      const firstShow = !fallback;
+      if (!tile || tile.dirty) {
+        // Edits repaint at once; a zoom catches up within its budget.
+        const mustPaint = tile?.dirty || firstShow || performance.now() - started < budget;
+        if (!mustPaint) {
+          missing = true;
+          continue;
+        }
+        tile = this.paintTile(layer, i, j, doc, base, exclude);
+      }
+      ctx.drawImage(tile.canvas, Math.round(i * TILE - ox * scale), Math.round(j * TILE - oy * scale));
+    }
+    if (!missing && this.previous) {
+      this.recycle(this.previous);
+      this.previous = null;
+    }
+    this.trim(layer, range);
+
+    const frameOpts: RenderOptions = { ...base, scale, ox, oy, vpW: this.canvas.width, vpH: this.canvas.height, region: visible };
+    const live = new Set([...moving]);
+    if (live.size > 0) renderFreeCanvas(ctx, doc, { ...frameOpts, only: live });
+    drawSelectionLayer(ctx, doc, { ...frameOpts, selectId: snap.selectedId, selectIds: draw.selectIds, alignGuides: draw.alignGuides });
+    if (this.source.drawOverlay) {
+      ctx.save();
+      ctx.setTransform(scale, 0, 0, scale, -ox * scale, -oy * scale);
+      try {
+        this.source.drawOverlay(ctx, { view: { ox, oy, zoom: view.zoom }, dpr: this.dpr, width: this.width, height: this.height, time });
+      } finally {
+        ctx.restore();
+      }
+    }
+    this.stats.frames += 1;
+    this.stats.lastFrameMs = performance.now() - started;
+    if (missing || this.source.isAnimating?.()) this.requestDraw();
+  }
+
+  private paintTile(layer: Layer, i: number, j: number, doc: PaintState['doc'], base: Omit<RenderOptions, 'scale' | 'ox' | 'oy' | 'vpW' | 'vpH'>, exclude: ReadonlySet<string>): Tile {
+    const k = tileKey(i, j);
+    let tile = layer.tiles.get(k) ?? this.spare.pop();
+    if (!tile) {
+      const canvas = createCanvas(TILE, TILE);
+      const c = context2d(canvas);
+      if (!c) throw new Error('无法创建画布');
+      tile = { canvas, ctx: c, dirty: true };
+    }
+    const r = tileRect(i, j, layer.scale);
+    renderFreeCanvas(tile.ctx, doc, { ...base, scale: layer.scale, ox: r.x, oy: r.y, vpW: TILE, vpH: TILE, region: r, exclude });
+    tile.dirty = false;
+    layer.tiles.set(k, tile);
+    this.stats.tilesPainted += 1;
+    return tile;
+  }
+
+  private blitLayer(ctx: Ctx2D, layer: Layer, visible: Rect, scale: number, ox: number, oy: number): void {
+    const k = scale / layer.scale;
+    for (const [i, j] of tilesOf(tilesMeeting(visible, layer.scale))) {
+      const tile = layer.tiles.get(tileKey(i, j));
+      if (!tile || tile.dirty) continue;
+      const r = tileRect(i, j, layer.scale);
+      ctx.drawImage(tile.canvas, (r.x - ox) * scale, (r.y - oy) * scale, TILE * k, TILE * k);
+    }
+  }
+
+  private mark(rects: readonly Rect[]): void {
+    if (rects.length === 0) return;
+    for (const layer of [this.layer, this.previous]) {
+      if (!layer) continue;
+      for (const k of tileKeysMeeting(rects, layer.scale)) {
+        const tile = layer.tiles.get(k);
+        if (tile) tile.dirty = true;
+      }
+    }
+  }
+
+  private markAll(): void {
+    for (const layer of [this.layer, this.previous]) if (layer) for (const tile of layer.tiles.values()) tile.dirty = true;
+  }
+
+  /** Tiles far outside the view go back to the spare pool. */
+  private trim(layer: Layer, range: { i0: number; i1: number; j0: number; j1: number }): void {
+    const visibleCount = (range.i1 - range.i0 + 1) * (range.j1 - range.j0 + 1);
+    if (layer.tiles.size <= 3 * visibleCount) return;
+    for (const [k, tile] of [...layer.tiles]) {
+      const [i, j] = k.split(',').map(Number) as [number, number];
+      if (i >= range.i0 - 1 && i <= range.i1 + 1 && j >= range.j0 - 1 && j <= range.j1 + 1) continue;
+      layer.tiles.delete(k);
+      this.spare.push(tile);
+    }
+    this.spare.length = Math.min(this.spare.length, visibleCount);
+  }
+
+  private recycle(layer: Layer): void {
+    for (const tile of layer.tiles.values()) if (this.spare.length < 64) this.spare.push(tile);
+    layer.tiles.clear();
+  }
+}

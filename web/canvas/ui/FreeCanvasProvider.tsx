@@ -1,0 +1,155 @@
+// The free canvas's provider: one store for the interface's life, above the
+// page switch, so the board and its history survive while another page shows.
+import { createContext, useContext, useEffect, useMemo, useState, useSyncExternalStore, type ReactNode } from 'react';
+import { useSharedImageStore } from '../../library';
+import { FreeCanvasStore, type FreeCanvasSnapshot } from '../store';
+
+const StoreContext = createContext<FreeCanvasStore | null>(null);
+
+export const OUTSIDE_PROVIDER_TEXT = 'useFreeCanvas 必须在 FreeCanvasProvider 内使用';
+
+export function FreeCanvasProvider({ children, store: given }: { children: ReactNode; store?: FreeCanvasStore }) {
+  const [store] = useState(() => given ?? new FreeCanvasStore());
+  const library = useSharedImageStore();
+  // The clean-up follows the library's image list without a render of its own.
+  useEffect(() => {
+    let last: unknown = null;
+    const sync = () => {
+      const images = library.getSnapshot().images;
+      if (images === last) return;
+      last = images;
+      store.setLibraryImageIds(images.map((i) => i.id));
+    };
+    sync();
+    return library.subscribe(sync);
+  }, [library, store]);
+  return <StoreContext.Provider value={store}>{children}</StoreContext.Provider>;
+}
+
+/** The store itself: the stage draws from it and gestures write to it without rendering. */
+export function useFreeCanvasStore(): FreeCanvasStore {
+  const store = useContext(StoreContext);
+  if (!store) throw new Error(OUTSIDE_PROVIDER_TEXT);
+  return store;
+}
+
+/** One slice of the state; the component renders again only when the slice changes (compare by identity). */
+export function useFreeCanvasSelector<T>(select: (s: FreeCanvasSnapshot) => T): T {
+  const store = useFreeCanvasStore();
+  return useSyncExternalStore(store.subscribe, () => select(store.getSnapshot()));
+}
+
+export type FreeCanvasValue = FreeCanvasSnapshot &
+  Pick<
+    FreeCanvasStore,
+    | 'setSelectedId'
+    | 'setTool'
+    | 'setAnnotationKind'
+    | 'setShapeKind'
+    | 'setLabelFollowCurve'
+    | 'setSmartConnect'
+    | 'setAlignEnabled'
+    | 'setShowGrid'
+    | 'setSnapToGrid'
+    | 'setGridSize'
+    | 'addImageFromShared'
+    | 'addTextAt'
+    | 'addShapeAt'
+    | 'addLineAt'
+    | 'addDimensionAt'
+    | 'addAnnotationAt'
+    | 'updateAnnotation'
+    | 'deleteAnnotation'
+    | 'updateElement'
+    | 'deleteElement'
+    | 'bringToFront'
+    | 'sendToBack'
+    | 'createConnector'
+    | 'updateConnector'
+    | 'setConnectorLabel'
+    | 'deleteConnector'
+    | 'detachConnectorStyle'
+    | 'syncConnectorToGlobal'
+    | 'setConnectorStyle'
+    | 'setFollowSourceStroke'
+    | 'setMergeOutput'
+    | 'setMergeInput'
+    | 'setMergeEndpoints'
+    | 'setHubPos'
+    | 'hasHub'
+    | 'hubT'
+    | 'setLocked'
+    | 'isLocked'
+    | 'groupElements'
+    | 'ungroup'
+    | 'groupOf'
+    | 'groupName'
+    | 'commonGroup'
+    | 'setGroupLocked'
+    | 'undo'
+    | 'redo'
+    | 'onDocReplaced'
+    | 'reset'
+    | 'clearCanvas'
+  >;
+
+/** The whole state with every operation; renders on every change (panels prefer `useFreeCanvasSelector`). */
+export function useFreeCanvas(): FreeCanvasValue {
+  const store = useFreeCanvasStore();
+  const snap = useSyncExternalStore(store.subscribe, store.getSnapshot);
+  return useMemo(
+    () => ({
+      ...snap,
+      setSelectedId: store.setSelectedId,
+      setTool: store.setTool,
+      setAnnotationKind: store.setAnnotationKind,
+      setShapeKind: store.setShapeKind,
+      setLabelFollowCurve: store.setLabelFollowCurve,
+      setSmartConnect: store.setSmartConnect,
+      setAlignEnabled: store.setAlignEnabled,
+      setShowGrid: store.setShowGrid,
+      setSnapToGrid: store.setSnapToGrid,
+      setGridSize: store.setGridSize,
+      addImageFromShared: store.addImageFromShared,
+      addTextAt: store.addTextAt,
+      addShapeAt: store.addShapeAt,
+      addLineAt: store.addLineAt,
+      addDimensionAt: store.addDimensionAt,
+      addAnnotationAt: store.addAnnotationAt,
+      updateAnnotation: store.updateAnnotation,
+      deleteAnnotation: store.deleteAnnotation,
+      updateElement: store.updateElement,
+      deleteElement: store.deleteElement,
+      bringToFront: store.bringToFront,
+      sendToBack: store.sendToBack,
+      createConnector: store.createConnector,
+      updateConnector: store.updateConnector,
+      setConnectorLabel: store.setConnectorLabel,
+      deleteConnector: store.deleteConnector,
+      detachConnectorStyle: store.detachConnectorStyle,
+      syncConnectorToGlobal: store.syncConnectorToGlobal,
+      setConnectorStyle: store.setConnectorStyle,
+      setFollowSourceStroke: store.setFollowSourceStroke,
+      setMergeOutput: store.setMergeOutput,
+      setMergeInput: store.setMergeInput,
+      setMergeEndpoints: store.setMergeEndpoints,
+      setHubPos: store.setHubPos,
+      hasHub: store.hasHub,
+      hubT: store.hubT,
+      setLocked: store.setLocked,
+      isLocked: store.isLocked,
+      groupElements: store.groupElements,
+      ungroup: store.ungroup,
+      groupOf: store.groupOf,
+      groupName: store.groupName,
+      commonGroup: store.commonGroup,
+      setGroupLocked: store.setGroupLocked,
+      undo: store.undo,
+      redo: store.redo,
+      onDocReplaced: store.onDocReplaced,
+      reset: store.reset,
+      clearCanvas: store.clearCanvas,
+    }),
+    [store, snap],
+  );
+}
