@@ -2,7 +2,7 @@ import tseslint from 'typescript-eslint';
 import importPlugin from 'eslint-plugin-import';
 import reactHooks from 'eslint-plugin-react-hooks';
 
-const features = ['shell', 'library', 'watermark', 'adjust', 'collage', 'ai', 'ai-pages', 'annotation', 'canvas'];
+const features = ['shell', 'export', 'library', 'watermark', 'adjust', 'collage', 'ai', 'ai-pages', 'annotation', 'canvas'];
 
 // What a feature offers the others on purpose: its index and, where it has
 // them, a React-free model or engine entry, a components entry, its entry in
@@ -16,7 +16,6 @@ const featureEntries = [
   './ui/index.ts',
   './engine/index.ts',
   './exif/index.ts',
-  './processing/index.ts',
   './pageEntry.tsx',
   './testProbe.ts',
   './engine/testProbe.ts',
@@ -26,18 +25,22 @@ const featureEntries = [
 const aiPageEntries = ['upscale', 'erase', 'removebg', 'ocr'].flatMap((p) => [`./${p}/pageEntry.tsx`, `./${p}/testProbe.ts`]);
 
 // The library is under every page: any page may use its entries.
-const libraryEntries = ['./index.ts', './model.ts', './ui/index.ts', './processing/index.ts'];
+const libraryEntries = ['./index.ts', './model.ts', './ui/index.ts'];
 
 // Which feature may import which other feature, and through which of its
 // entries: one list per pair. A pair that is not listed may not import at
 // all, so a new dependency between two pages is a decision made here.
 const reaches = {
   shell: Object.fromEntries(features.filter((f) => f !== 'shell').map((f) => [f, f === 'ai-pages' ? [...featureEntries, ...aiPageEntries] : featureEntries])),
-  library: {
-    // The export road draws watermarks and adjustments: it moves above the pages.
-    watermark: ['./engine.ts', './model.ts'],
+  // The export road sits above the pages and imports none of their models:
+  // each page registers what it draws in its page entry.
+  export: {
+    library: libraryEntries,
+    // The EXIF carry of an overwrite, until the EXIF file engine moves into the imaging kit.
     adjust: ['./engine/index.ts'],
   },
+  // The library imports no feature (no entry here): the pages reach the
+  // export road only through its slot, `ProcessingPanel`.
   watermark: {
     library: libraryEntries,
     // The preview shows the adjustment page's edits over the photo.
@@ -45,21 +48,17 @@ const reaches = {
   },
   adjust: {
     library: libraryEntries,
-    // The preview panel and the fill picker, until both live in the imaging kit.
-    watermark: ['./ui/PreviewPanel.tsx', './ui/FillPicker.tsx'],
+    // The preview panel, until it lives in the imaging kit.
+    watermark: ['./ui/PreviewPanel.tsx'],
   },
-  collage: {
-    library: libraryEntries,
-    // The fill picker, until it moves into the imaging kit.
-    watermark: ['./index.ts'],
-  },
+  collage: { library: libraryEntries },
   annotation: {
     library: libraryEntries,
-    // The preview canvas and the fill picker, until both live in the imaging kit.
+    // The preview canvas, until it lives in the imaging kit.
     watermark: ['./ui/index.ts'],
   },
   // The engines pace their progress like the export road; the pacing alone keeps their worker free of the panel.
-  ai: { library: [...libraryEntries, './processing/pacing.ts'] },
+  ai: { library: [...libraryEntries, './pacing.ts'] },
   'ai-pages': {
     library: libraryEntries,
     ai: ['./index.ts', './upscale/index.ts', './inpaint/index.ts', './matting/index.ts'],
@@ -76,7 +75,7 @@ const reaches = {
 
 // Edges that close a cycle between features today, each gone with the move
 // named beside it in `reaches`. Any other cycle fails the lint run at once.
-const knownCycleEdges = new Set(['library>watermark', 'library>adjust', 'adjust>watermark']);
+const knownCycleEdges = new Set(['adjust>watermark']);
 
 function assertNoNewCycle() {
   const next = (f) => Object.keys(reaches[f] ?? {}).filter((t) => !knownCycleEdges.has(`${f}>${t}`));
@@ -92,30 +91,45 @@ function assertNoNewCycle() {
 }
 assertNoNewCycle();
 
-const featureZones = features.flatMap((target) =>
-  features
-    .filter((from) => from !== target)
-    .map((from) => {
-      const entries = reaches[target]?.[from];
-      return {
-        target: `./web/${target}`,
-        from: `./web/${from}`,
-        except: entries ?? [],
-        message:
-          from === 'shell'
-            ? 'Features never import the shell.'
-            : entries
-              ? `web/${target} may import web/${from} only through ${entries.join(', ')} (eslint.config.js, reaches).`
-              : `web/${target} does not import web/${from}; a new dependency between features is listed in eslint.config.js (reaches).`,
-      };
-    }),
-);
+// `alsoInTests`: entries every feature's tests may use besides (a page's
+// test mounts the processing sidebar around its buttons).
+const alsoInTests = { export: ['./index.ts'] };
+
+const zonesFor = (tests) =>
+  features.flatMap((target) =>
+    features
+      .filter((from) => from !== target)
+      .map((from) => {
+        const listed = reaches[target]?.[from];
+        const entries = tests && alsoInTests[from] ? [...new Set([...(listed ?? []), ...alsoInTests[from]])] : listed;
+        return {
+          target: `./web/${target}`,
+          from: `./web/${from}`,
+          except: entries ?? [],
+          message:
+            from === 'shell'
+              ? 'Features never import the shell.'
+              : entries
+                ? `web/${target} may import web/${from} only through ${entries.join(', ')} (eslint.config.js, reaches).`
+                : `web/${target} does not import web/${from}; a new dependency between features is listed in eslint.config.js (reaches).`,
+        };
+      }),
+  );
+const featureZones = zonesFor(false);
 
 // The imaging kit is shared by every page: it imports no feature, and the
 // common pieces and the framework below it never import it.
 const imagingZones = [
   ...features.map((f) => ({ target: './web/imaging', from: `./web/${f}`, message: 'The imaging kit imports no feature.' })),
   { target: './web/common', from: './web/imaging', message: 'web/common sits below the imaging kit.' },
+];
+
+const restrictedZones = (zones) => [
+  // The framework sees nothing above it; shared code never reaches into a feature.
+  { target: './web/framework', from: './web', except: ['./framework'] },
+  ...features.map((f) => ({ target: './web/common', from: `./web/${f}` })),
+  ...zones,
+  ...imagingZones,
 ];
 
 const hostGlobals = {
@@ -143,13 +157,7 @@ export default tseslint.config(
       'import/no-restricted-paths': [
         'error',
         {
-          zones: [
-            // The framework sees nothing above it; shared code never reaches into a feature.
-            { target: './web/framework', from: './web', except: ['./framework'] },
-            ...features.map((f) => ({ target: './web/common', from: `./web/${f}` })),
-            ...featureZones,
-            ...imagingZones,
-          ],
+          zones: restrictedZones(featureZones),
         },
       ],
       'no-restricted-syntax': ['error', hostGlobals],
@@ -164,6 +172,10 @@ export default tseslint.config(
   {
     files: ['web/framework/**/*.{ts,tsx}'],
     rules: { 'no-restricted-syntax': 'off' },
+  },
+  {
+    files: ['web/**/*.test.{ts,tsx}'],
+    rules: { 'import/no-restricted-paths': ['error', { zones: restrictedZones(zonesFor(true)) }] },
   },
   {
     // The storage module owns local storage; tests seed and inspect what a

@@ -32,7 +32,7 @@ const cores = () => Number(execFileSync('nproc', { encoding: 'utf8' }).trim());
 
 beforeAll(async () => {
   home = mkdtempSync(join(tmpdir(), 'velmora-upscale-bench-home-'));
-  const env = standInModels(home, { realesr_general_x4v3: { file: 'realesr_general_x4v3.onnx', source: 'upscaler_lit.onnx' } });
+  const env = standInModels(home, { realesr_general_x4v3: { file: 'realesr_general_x4v3.onnx', source: 'upscale_compute.onnx' } });
   app = await launchApp({ home, windowManager: false, env });
   await app.driver.manage().setTimeouts({ script: 1_800_000 });
 });
@@ -66,7 +66,7 @@ it('model upscaler: 2000 × 1500 through the compute stand-in', async () => {
   const peakMb = web ? processMemoryMb(web, 'VmHWM') : NaN;
   const load1 = uptime();
 
-  const session = await ort.InferenceSession.create(join(modelFixtures(), 'upscaler_lit.onnx'), { intraOpNumThreads: threads, interOpNumThreads: 1, executionMode: 'sequential' });
+  const session = await ort.InferenceSession.create(join(modelFixtures(), 'upscale_compute.onnx'), { intraOpNumThreads: threads, interOpNumThreads: 1, executionMode: 'sequential' });
   const input = new ort.Tensor('float32', new Float32Array(3 * 544 * 544).fill(0.5), [1, 3, 544, 544]);
   const t0 = performance.now();
   for (let i = 0; i < r.tileCount; i++) await session.run({ [session.inputNames[0]]: input });

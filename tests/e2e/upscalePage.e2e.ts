@@ -2,22 +2,53 @@
 // imported through the strip, runs started with the page's own buttons and
 // the sidebar's, and the written files read back from disk.
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readdirSync, rmSync, unlinkSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { createHash } from 'node:crypto';
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, unlinkSync, writeFileSync } from 'node:fs';
+import { createServer, type Server } from 'node:http';
+import { cpus, tmpdir } from 'node:os';
 import { join } from 'node:path';
+import type { WebDriver } from 'selenium-webdriver';
 import { By, Key } from 'selenium-webdriver';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { launchApp, scriptDialogs, waitFor, type AppSession } from './harness';
 import { badgeText, clickSidebar, importPhotos } from './processingRoad';
-import { clickNav, waitForShell } from './shellHelpers';
+import { modelFixtures } from '../models/fixtures';
+import { clickNav, pageCommandCounts, waitForShell } from './shellHelpers';
 
 const SHOTS = process.env.VELMORA_SCREENSHOTS;
 
 function makeImage(path: string, width: number, height: number, seed: number): void {
-  execFileSync('convert', ['-seed', String(seed), '-size', `${width}x${height}`, 'plasma:', path]);
+  execFileSync('convert', ['-seed', String(seed), '-size', `${width}x${height}`, 'plasma:', '-depth', '8', path]);
 }
 
 const sizeOf = (path: string) => execFileSync('identify', ['-format', '%wx%h', path]).toString();
+
+/** Pixels that differ between two pictures (ImageMagick's absolute error count). */
+function differingPixels(a: string, b: string): number {
+  try {
+    execFileSync('compare', ['-metric', 'AE', a, b, 'null:'], { stdio: ['ignore', 'ignore', 'pipe'] });
+    return 0;
+  } catch (err) {
+    return Number(String((err as { stderr?: Buffer }).stderr ?? 'NaN').trim());
+  }
+}
+
+/** The page's model runs so far (each tile is one). */
+const modelRuns = async (driver: WebDriver) => (await pageCommandCounts(driver))['plugin:inference|run']?.settled ?? 0;
+
+/** Serves one model file from loopback, standing in for the code-hosting site. */
+async function modelSite(path: string, bytes: Buffer): Promise<{ server: Server; url: string; asked: string[] }> {
+  const asked: string[] = [];
+  const server = createServer((req, res) => {
+    asked.push(`${req.method} ${req.url}`);
+    if (req.url !== path) return void res.writeHead(404).end();
+    res.writeHead(200, { 'Content-Type': 'application/octet-stream', 'Content-Length': String(bytes.length) });
+    res.end(req.method === 'HEAD' ? undefined : bytes);
+  });
+  await new Promise<void>((r) => server.listen(0, '127.0.0.1', r));
+  const addr = server.address();
+  return { server, url: `http://127.0.0.1:${typeof addr === 'object' && addr ? addr.port : 0}${path}`, asked };
+}
 
 describe('the upscale page in the real app', () => {
   let app: AppSession;
@@ -143,5 +174,140 @@ describe('the upscale page in the real app', () => {
       ['r2_放大.png', 'image/png', 60],
     ]);
     expect(existsSync(join(dir, 'r1_放大.png'))).toBe(false);
+  });
+});
+
+describe('the upscale page with a model in the real app', () => {
+  let app: AppSession;
+  let work: string;
+  let script: string;
+  let site: Awaited<ReturnType<typeof modelSite>>;
+  const d = () => app.driver;
+  const nearest = readFileSync(join(modelFixtures(), 'upscale_nearest4.onnx'));
+  let shot = 0;
+  const screenshot = async (name: string) => {
+    if (!SHOTS) return;
+    mkdirSync(SHOTS, { recursive: true });
+    writeFileSync(join(SHOTS, `upscale-ai-${String(++shot).padStart(2, '0')}-${name}.png`), Buffer.from(await d().takeScreenshot(), 'base64'));
+  };
+
+  const clickIn = (scope: string, label: string) =>
+    waitFor(`${label}`, () =>
+      d().executeScript<boolean>(
+        `const b = [...document.querySelectorAll(arguments[0] + ' button')].find((x) => (x.querySelector('.upscale-card-name') ?? x).textContent.trim() === arguments[1]);
+         if (!b || b.disabled) return false; b.click(); return true;`,
+        scope,
+        label,
+      ),
+    );
+
+  beforeAll(async () => {
+    work = mkdtempSync(join(tmpdir(), 'velmora-upscale-ai-e2e-'));
+    script = join(work, 'dialogs.json');
+    scriptDialogs(script, []);
+    site = await modelSite('/models/realesr_general_x4v3.onnx', nearest);
+    const settings = join(work, 'models.json');
+    const sha = createHash('sha256').update(nearest).digest('hex');
+    writeFileSync(settings, JSON.stringify({ mirrorBase: '', models: [{ id: 'realesr_general_x4v3', file: 'realesr_general_x4v3.onnx', sizeBytes: nearest.length, sha256: sha, url: site.url }] }));
+    app = await launchApp({ env: { VELMORA_TEST_DIALOGS: script, VELMORA_TEST_MODELS: settings } });
+    await waitForShell(d());
+  });
+
+  afterAll(async () => {
+    await app?.stop();
+    site?.server.closeAllConnections();
+    await new Promise((r) => site?.server.close(r));
+    rmSync(work, { recursive: true, force: true });
+  });
+
+  it('downloads the model through its confirmation, shows the tiles, writes nearest ×4, and writes WebP from the same result', async () => {
+    const dir = join(work, 'ai');
+    mkdirSync(dir);
+    const src = join(dir, 'scene.png');
+    makeImage(src, 600, 400, 5);
+    await importPhotos(app, script, [src]);
+    await clickNav(d(), '无损放大');
+    await waitFor('the page', () => d().executeScript<boolean>(`return !!document.querySelector('.upscale-container')`));
+
+    await clickIn('.upscale-settings', 'AI 模型（更好）');
+    await clickIn('.upscale-settings', 'Real-ESRGAN 通用 4x');
+    await waitFor('the confirmation', () => d().executeScript<boolean>(`return document.querySelector('.upscale-modal')?.textContent.includes('下载 AI 模型')`));
+    await screenshot('confirm');
+    await clickIn('.upscale-modal', '开始下载');
+    await waitFor(
+      'the model installed and chosen',
+      () => d().executeScript<boolean>(`const c = document.querySelector('[data-model="realesr_general_x4v3"]'); return !!c && c.textContent.includes('✓ 已安装') && c.textContent.includes('● 已选中');`),
+      60_000,
+    );
+    expect(site.asked).toContain('GET /models/realesr_general_x4v3.onnx');
+
+    // Every text the tile counter shows, however briefly.
+    await d().executeScript(`
+      window.__tileTexts = [];
+      new MutationObserver(() => {
+        const t = document.querySelector('.upscale-tiles')?.textContent;
+        if (t && window.__tileTexts.at(-1) !== t) window.__tileTexts.push(t);
+      }).observe(document.body, { subtree: true, childList: true, characterData: true });`);
+    const before = await modelRuns(d());
+    await clickIn('.upscale-header', '开始放大');
+    await waitFor('the comparison', () => d().executeScript<boolean>(`return [...document.querySelectorAll('.upscale-half-label')].map((e) => e.textContent).join('|') === '原图 600×400|放大后 2400×1600'`), 120_000);
+    await screenshot('compare');
+    expect(await d().executeScript<string[]>('return window.__tileTexts')).toContain('第 1 / 2 块');
+    const runs = (await modelRuns(d())) - before;
+    expect(runs).toBe(2);
+
+    await clickSidebar(d(), '导出当前放大图片');
+    await waitFor('the PNG', () => existsSync(join(dir, 'scene_放大.png')), 60_000);
+    const reference = join(work, 'nearest.png');
+    execFileSync('convert', [src, '-filter', 'point', '-resize', '400%', reference]);
+    expect(sizeOf(join(dir, 'scene_放大.png'))).toBe('2400x1600');
+    expect(differingPixels(join(dir, 'scene_放大.png'), reference)).toBe(0);
+
+    // Only the format changes: the cached result is written again, no model run.
+    await d().executeScript(`
+      const s = document.querySelector('.upscale-settings .export-format-select');
+      Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, 'value').set.call(s, 'webp');
+      s.dispatchEvent(new Event('change', { bubbles: true }));`);
+    await waitFor('the sidebar idle', async () => !(await badgeText(d()))?.startsWith('正在处理'));
+    await clickSidebar(d(), '导出当前放大图片');
+    await waitFor('the WebP', () => existsSync(join(dir, 'scene_放大.webp')), 60_000);
+    const webp = readFileSync(join(dir, 'scene_放大.webp'));
+    expect([webp.subarray(0, 4).toString('latin1'), webp.subarray(8, 12).toString('latin1')]).toEqual(['RIFF', 'WEBP']);
+    expect(sizeOf(join(dir, 'scene_放大.webp'))).toBe('2400x1600');
+    expect((await modelRuns(d())) - before).toBe(runs);
+  });
+
+  it('keeps the page’s frames while a 2000 × 1500 photo is upscaled to 8000 × 6000 and shown', async () => {
+    const dir = join(work, 'frames');
+    mkdirSync(dir);
+    const src = join(dir, 'big.png');
+    execFileSync('convert', ['-size', '2000x1500', 'xc:gray', '-attenuate', '0.6', '+noise', 'Random', '-depth', '8', src]);
+    await importPhotos(app, script, [src]);
+    await clickNav(d(), '图片批注');
+    await clickNav(d(), '无损放大');
+    await clickIn('.upscale-settings', 'AI 模型（更好）');
+    await waitFor('the model chosen', () => d().executeScript<boolean>(`return !!document.querySelector('[data-model="realesr_general_x4v3"]')?.textContent.includes('● 已选中')`));
+    await waitFor('the source figure', () => d().executeScript<boolean>(`return document.querySelector('.upscale-fig-source')?.textContent === '2000 × 1500 px'`));
+    const r = await d().executeAsyncScript<{ longest: number; gaps: number[][] }>(`
+      const done = arguments[0];
+      const t0 = performance.now();
+      let last = t0, longest = 0, on = true;
+      const gaps = [];
+      const tick = (now) => { if (now - last > 40) gaps.push([Math.round(now - t0), Math.round(now - last)]); longest = Math.max(longest, now - last); last = now; if (on) requestAnimationFrame(tick); };
+      requestAnimationFrame(tick);
+      [...document.querySelectorAll('.upscale-header button')].find((b) => b.textContent.trim() === '开始放大').click();
+      const poll = () => {
+        if (document.querySelector('.upscale-half-label.is-right')?.textContent === '放大后 8000×6000' && document.querySelector('.upscale-half canvas')?.width > 0) {
+          // The comparison's pictures are on screen: two more frames, then stop counting.
+          requestAnimationFrame(() => requestAnimationFrame(() => { on = false; done({ longest, gaps }); }));
+        } else setTimeout(poll, 5);
+      };
+      poll();`);
+    // With more runnable threads than cores the scheduler alone can hold the
+    // page's thread past 50 ms; there only a stall of whole-picture size is caught.
+    const load = Number(readFileSync('/proc/loadavg', 'utf8').split(' ')[0]);
+    const bound = load < cpus().length ? 50 : 250;
+    if (r.longest > 50) console.warn(`[upscale page e2e] longest frame gap ${r.longest.toFixed(0)} ms at load ${load}; gaps ${JSON.stringify(r.gaps)}`);
+    expect(r.longest, JSON.stringify(r.gaps)).toBeLessThanOrEqual(bound);
   });
 });

@@ -12,6 +12,7 @@ const NAMES = [
   'doubler.onnx',
   'upscale_nearest4.onnx',
   'upscale_zero.onnx',
+  'upscale_compute.onnx',
   'inpaint.onnx',
   'inpaint_swapped.onnx',
   'inpaint_unnamed.onnx',
@@ -24,7 +25,6 @@ const NAMES = [
   'ocr_det.onnx',
   'ocr_rec.onnx',
   'ocr_rec_fixed.onnx',
-  'upscaler_lit.onnx',
 ];
 
 export function modelFixtures(): string {

@@ -213,16 +213,24 @@ def nearest_upscaler_model(scale=4, zero=False):
     return helper.make_model(graph, opset_imports=[helper.make_opsetid("", OPSET)])
 
 
-def lit_upscaler_model():
-    """The general-shaped compute stand-in with 0.5 added to its output: its
-    own output is near zero, which the upscaler takes for a failed run on
-    anything but a dark picture. Same cost per tile."""
+def visible_upscaler_model():
+    """The general upscaler's shape and cost with a picture that survives the
+    black-output check: the convolutions' (near-zero) detail added to the
+    input repeated 4 x 4, so the page shows and writes a real result."""
     model = upscaler_model()
     graph = model.graph
-    last = [n for n in graph.node if n.op_type == "DepthToSpace"][0]
-    last.output[0] = "unlit"
-    graph.initializer.append(numpy_helper.from_array(np.array([0.5], np.float32), "half"))
-    graph.node.append(helper.make_node("Add", ["unlit", "half"], ["output"]))
+    for node in graph.node:
+        if "output" in node.output:
+            node.output[0] = "detail"
+    graph.initializer.extend([
+        numpy_helper.from_array(np.zeros((0,), np.float32), "base_roi"),
+        numpy_helper.from_array(np.array([1, 1, 4, 4], np.float32), "base_scales"),
+    ])
+    graph.node.extend([
+        helper.make_node("Resize", ["input", "base_roi", "base_scales"], ["base"],
+                         mode="nearest", coordinate_transformation_mode="asymmetric", nearest_mode="floor"),
+        helper.make_node("Add", ["detail", "base"], ["output"]),
+    ])
     return model
 
 
@@ -248,8 +256,8 @@ def ocr_detector_model():
 
 
 def ocr_recognizer_model(fixed_width=None):
-    """Line recogniser stand-in: [1, 3, 48, W] -> softmax [1, W / 8, 102]; a dark
-    column band reads as class 1, a light one as the blank, the others never.
+    """Line recogniser stand-in: [1, 3, 48, W] -> softmax [1, W / 8, 102]; a band of
+    columns holding dark pixels reads as class 1, a light one as the blank, the others never.
     102 classes: a 100-entry dictionary, the blank and the space class."""
     classes = OCR_DICT_ENTRIES + 2
     weight = np.zeros((classes,), np.float32)
@@ -260,7 +268,8 @@ def ocr_recognizer_model(fixed_width=None):
               numpy_helper.from_array(np.array([-1.0], np.float32), "neg"),
               numpy_helper.from_array(np.array([0, -1, 1], np.int64), "shape")]
     nodes = [
-        helper.make_node("ReduceMean", ["x"], ["cols"], axes=[1, 2], keepdims=1),
+        helper.make_node("ReduceMean", ["x"], ["grey"], axes=[1], keepdims=1),
+        helper.make_node("ReduceMin", ["grey"], ["cols"], axes=[2], keepdims=1),
         helper.make_node("AveragePool", ["cols"], ["steps"], kernel_shape=[1, 8], strides=[1, 8]),
         helper.make_node("Mul", ["steps", "neg"], ["dark"]),
         helper.make_node("Reshape", ["dark", "shape"], ["column"]),
@@ -294,7 +303,7 @@ def main():
     inpaint_and_matting_models(out_dir)
     save(nearest_upscaler_model(), out_dir, "upscale_nearest4.onnx")
     save(nearest_upscaler_model(zero=True), out_dir, "upscale_zero.onnx")
-    save(lit_upscaler_model(), out_dir, "upscaler_lit.onnx")
+    save(visible_upscaler_model(), out_dir, "upscale_compute.onnx")
     ocr_models(out_dir)
 
 

@@ -1,7 +1,8 @@
 // The adjustment page (with the EXIF editor as its other sub-mode) as the shell shows it.
-import type { PageEntry, PageSlotProps, SidebarSlotProps } from '../common/pageEntry';
+import type { PageSlotProps, SidebarSlotProps } from '../common/pageEntry';
 import { editorButtons, SidebarButtons, writingButtons } from '../common/sidebar';
-import { useCurrentLibraryImages } from '../library';
+import { useCurrentLibraryImages, type ExportingPageEntry } from '../library';
+import { adjustExport } from './page/exportRoad';
 import { ExifProvider, useOptionalExifContext } from './exif';
 import { ImageModifierContainer, ImageModifierProvider } from './index';
 
@@ -47,7 +48,7 @@ function AdjustSidebar(slot: SidebarSlotProps) {
   return slot.mainSubMode === 'exif' ? <ExifButtons {...slot} /> : <AdjustButtons {...slot} />;
 }
 
-export const adjustPage: PageEntry = {
+export const adjustPage: ExportingPageEntry = {
   page: 'main',
   tab: 'modify',
   label: '图片调整',
@@ -60,4 +61,5 @@ export const adjustPage: PageEntry = {
     { key: 'exif', resetOrder: 5 },
   ],
   Sidebar: AdjustSidebar,
+  export: adjustExport,
 };

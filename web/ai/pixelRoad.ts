@@ -4,7 +4,7 @@
 // composite, matte, refinement) runs on the pixel worker, so the page's
 // thread only hands pictures over and takes results back. Node tests and a
 // web view without workers use the same steps on the calling thread.
-import { context2d, createCanvas, sizeOf, type EnginePixels } from '../imaging/canvas';
+import { context2d, createCanvas, sizeOf, type EngineCanvas, type EnginePixels } from '../imaging/canvas';
 import { WorkerClient, type WorkerLike } from '../framework/workers';
 import { finishInpaint, planInpaint, type InpaintPlan } from './inpaint/steps';
 import { finishMatting, planMatting, refineMattePixels, type RefineOptions, type RefineParams } from './matting/steps';
@@ -17,6 +17,20 @@ export type PictureInput = EnginePixels | CanvasImageSource;
 export const isPixels = (p: unknown): p is EnginePixels =>
   !!p && typeof p === 'object' && 'data' in p && (p as EnginePixels).data instanceof Uint8ClampedArray && typeof (p as EnginePixels).width === 'number';
 
+/** How long each step last took on this side (ms), for the benches' breakdown. */
+export const stepTimes: Record<string, number> = {};
+function timed<T>(step: string, work: () => T): T {
+  const t0 = performance.now();
+  try {
+    return work();
+  } finally {
+    stepTimes[step] = (stepTimes[step] ?? 0) + performance.now() - t0;
+  }
+}
+
+/** Buffers read for one job alone: the engine may write its result into them. */
+const owned = new WeakSet<EnginePixels>();
+
 /** Reads a drawable picture's pixels through a canvas made for it (released after). */
 export function readPicture(source: PictureInput): EnginePixels {
   if (isPixels(source)) return source;
@@ -27,7 +41,9 @@ export function readPicture(source: PictureInput): EnginePixels {
     if (!ctx) throw new Error('无法创建 canvas 2D 上下文');
     ctx.drawImage(source, 0, 0);
     const img = ctx.getImageData(0, 0, width, height);
-    return { width, height, data: img.data };
+    const pixels = { width, height, data: img.data };
+    owned.add(pixels);
+    return pixels;
   } finally {
     releaseCanvas(canvas);
   }
@@ -83,27 +99,31 @@ export function localRoad(scale: Scaler = defaultScaler()): PixelRoad & { readon
       const img = readPicture(image);
       const m = readPicture(mask);
       if (m.width !== img.width || m.height !== img.height) throw new Error(`标记尺寸 ${m.width} × ${m.height} 与原图 ${img.width} × ${img.height} 不一致`);
-      const plan = planInpaint(img, m, feather, scale);
+      // The mask is only read: its canvas goes before the image's crop is drawn.
+      releaseDrawn(m);
+      const plan = timed('inpaint plan', () => planInpaint(img, m, feather, scale));
+      releaseDrawn(img);
       note(img.data, m.data, plan.soft, plan.image.data, plan.mask.data);
       jobs.set(job, { kind: 'inpaint', image: img, plan: { ...plan, image: { data: new Float32Array(0), dims: [] }, mask: { data: new Float32Array(0), dims: [] } } });
       return { image: plan.image, mask: plan.mask };
     },
     async inpaintFinish(job, output) {
       const j = take(job, 'inpaint');
-      const out = finishInpaint(j.image, j.plan, output, scale);
+      const out = timed('inpaint finish', () => finishInpaint(j.image, j.plan, output, scale, owned.has(j.image)));
       note(j.image.data, out.data, j.plan.soft, output.data);
       return out;
     },
     async mattePlan(job, image, inputDims) {
       const img = readPicture(image);
-      const t = planMatting(img, inputDims, scale);
+      const t = timed('matte plan', () => planMatting(img, inputDims, scale));
+      releaseDrawn(img);
       note(img.data, t.data);
       jobs.set(job, { kind: 'matte', image: img });
       return t;
     },
     async matteFinish(job, output) {
       const j = take(job, 'matte');
-      const r = finishMatting(j.image, output, scale);
+      const r = timed('matte finish', () => finishMatting(j.image, output, scale, owned.has(j.image)));
       note(j.image.data, r.pixels.data, r.matte.data, output.data);
       return r;
     },
@@ -112,7 +132,8 @@ export function localRoad(scale: Scaler = defaultScaler()): PixelRoad & { readon
       const m = readPicture(matte);
       const erase = masks.eraseMask ? readPicture(masks.eraseMask) : null;
       const restore = masks.restoreMask ? readPicture(masks.restoreMask) : null;
-      const out = refineMattePixels(s, m, params, { regionRect: masks.regionRect, eraseMask: erase, restoreMask: restore });
+      for (const p of [s, m, erase, restore]) if (p) releaseDrawn(p);
+      const out = timed('refine', () => refineMattePixels(s, m, params, { regionRect: masks.regionRect, eraseMask: erase, restoreMask: restore }, owned.has(s)));
       // The feathered plane is a float per pixel beside the byte planes.
       note(s.data, m.data, erase?.data, restore?.data, out.data, params.feather > 0.05 ? new Float32Array(s.width * s.height) : null);
       return out;
@@ -125,8 +146,18 @@ export function localRoad(scale: Scaler = defaultScaler()): PixelRoad & { readon
 
 // --- The worker road -----------------------------------------------------------
 
-/** A picture on its way to the worker: a bitmap (moved) or RGBA rows (copied). */
-export type WirePicture = { bitmap: ImageBitmap } | { pixels: EnginePixels } | null;
+/**
+ * A picture on its way to the worker: bitmaps of row bands (moved), or RGBA
+ * rows (copied). One bitmap of a whole 24 MP canvas holds the page's thread
+ * for 150–230 ms; in bands of two million pixels the first still costs
+ * 60–100 ms (the web view snapshots the canvas once), the others a few ms
+ * each, with the page's frames between them. Smaller bands did not shorten
+ * the first and made the whole slower.
+ */
+export type WirePicture = { bands: ImageBitmap[]; width: number; height: number } | { pixels: EnginePixels } | null;
+
+const BAND_PIXELS = 2_000_000;
+const nextTask = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
 
 export type PixelRequest =
   | { kind: 'inpaintPlan'; job: number; image: WirePicture; mask: WirePicture; feather: number }
@@ -135,30 +166,83 @@ export type PixelRequest =
   | { kind: 'matteFinish'; job: number; output: Tensor }
   | { kind: 'refine'; source: WirePicture; matte: WirePicture; params: RefineParams; regionRect: RefineOptions['regionRect']; eraseMask: WirePicture; restoreMask: WirePicture }
   | { kind: 'drop'; job: number }
-  | { kind: 'peak' };
+  | { kind: 'peak' }
+  | { kind: 'times' };
 
 export type PixelReply = unknown;
 
 async function toWire(p: PictureInput | null | undefined, transfer: Transferable[]): Promise<WirePicture> {
   if (!p) return null;
   if (isPixels(p)) return { pixels: p };
-  const bitmap = typeof ImageBitmap !== 'undefined' && p instanceof ImageBitmap ? await createImageBitmap(p) : await createImageBitmap(p as ImageBitmapSource);
-  transfer.push(bitmap);
-  return { bitmap };
+  const t0 = performance.now();
+  const wire = await bandsOf(p, transfer);
+  stepTimes['hand over (page, with pauses)'] = (stepTimes['hand over (page, with pauses)'] ?? 0) + performance.now() - t0;
+  return wire;
 }
 
-/** Back on the worker's side: the wire picture as RGBA rows. */
+async function bandsOf(p: CanvasImageSource, transfer: Transferable[]): Promise<WirePicture> {
+  const { width, height } = sizeOf(p);
+  const rows = Math.max(1, Math.floor(BAND_PIXELS / Math.max(1, width)));
+  const bands: ImageBitmap[] = [];
+  try {
+    for (let y = 0; y < height; y += rows) {
+      const h = Math.min(rows, height - y);
+      const tb = performance.now();
+      bands.push(await createImageBitmap(p as ImageBitmapSource, 0, y, width, h));
+      stepTimes['longest band (page)'] = Math.max(stepTimes['longest band (page)'] ?? 0, performance.now() - tb);
+      if (y + h < height) await nextTask();
+    }
+  } catch (e) {
+    for (const b of bands) b.close();
+    throw e;
+  }
+  transfer.push(...bands);
+  return { bands, width, height };
+}
+
+/** Pictures read from bands keep their full-size canvas until the job's drawing steps are done. */
+const drawn = new WeakMap<EnginePixels, EngineCanvas>();
+
+function releaseDrawn(p: EnginePixels): void {
+  const c = drawn.get(p);
+  if (!c) return;
+  drawn.delete(p);
+  releaseCanvas(c);
+}
+
+/** The canvas a picture was read from, while it is kept: the scaler draws from it instead of putting the pixels back. */
+export const drawnCanvasOf = (p: EnginePixels): EngineCanvas | undefined => drawn.get(p);
+
+/** Back on the worker's side: the wire picture as RGBA rows of a buffer of its own. */
 export function fromWire(w: WirePicture): EnginePixels | null {
   if (!w) return null;
   if ('pixels' in w) return w.pixels;
+  return timed('read bands', () => readBands(w));
+}
+
+function readBands(w: { bands: ImageBitmap[]; width: number; height: number }): EnginePixels {
+  const canvas = createCanvas(w.width, w.height);
   try {
-    return readPicture(w.bitmap);
-  } finally {
-    w.bitmap.close();
+    const ctx = context2d(canvas, true);
+    if (!ctx) throw new Error('无法创建 canvas 2D 上下文');
+    let y = 0;
+    for (const b of w.bands) {
+      ctx.drawImage(b, 0, y);
+      y += b.height;
+      b.close();
+    }
+    const img = ctx.getImageData(0, 0, w.width, w.height);
+    const pixels = { width: w.width, height: w.height, data: img.data };
+    owned.add(pixels);
+    drawn.set(pixels, canvas);
+    return pixels;
+  } catch (e) {
+    releaseCanvas(canvas);
+    throw e;
   }
 }
 
-export function workerRoad(spawn: () => WorkerLike): PixelRoad & { peak(): Promise<number>; end(): void } {
+export function workerRoad(spawn: () => WorkerLike): PixelRoad & { peak(): Promise<number>; times(): Promise<Record<string, number>>; end(): void } {
   const client = new WorkerClient<PixelRequest, PixelReply>({ spawn, label: 'AI 图像处理线程', idleMs: 15_000 });
   const tensorTransfer = (t: Tensor) => [t.data.buffer];
   return {
@@ -196,6 +280,12 @@ export function workerRoad(spawn: () => WorkerLike): PixelRoad & { peak(): Promi
     },
     async peak() {
       return (await client.call({ kind: 'peak' })) as number;
+    },
+    async times() {
+      const inWorker = (await client.call({ kind: 'times' })) as Record<string, number>;
+      const all = { ...stepTimes, ...inWorker };
+      for (const k of Object.keys(stepTimes)) delete stepTimes[k];
+      return all;
     },
     end() {
       client.terminate();

@@ -2,8 +2,10 @@
 // OffscreenCanvas for the drawing steps. Pictures arrive as bitmaps or RGBA
 // rows; tensors and results go back transferred.
 import { serveRequests, transferring } from '../framework/workers';
-import { fromWire, localRoad, type PixelRequest } from './pixelRoad';
-import { canvasScaler } from './scaler';
+import { drawnCanvasOf, fromWire, localRoad, stepTimes, type PixelRequest } from './pixelRoad';
+import { canvasScaler, setDrawnCanvasLookup } from './scaler';
+
+setDrawnCanvasLookup(drawnCanvasOf);
 
 const road = localRoad(canvasScaler);
 
@@ -43,5 +45,10 @@ serveRequests<PixelRequest, unknown>(async (req) => {
       return null;
     case 'peak':
       return road.peakBytes;
+    case 'times': {
+      const times = { ...stepTimes };
+      for (const k of Object.keys(stepTimes)) delete stepTimes[k];
+      return times;
+    }
   }
 });

@@ -79,19 +79,28 @@ export function rectToCanvas(src: EnginePixels, from: Rect): EngineCanvas {
   return canvas;
 }
 
+/** Canvases the pixels were read from, still holding them (set by whoever read them). */
+let drawnCanvas: (p: EnginePixels) => EngineCanvas | undefined = () => undefined;
+export function setDrawnCanvasLookup(lookup: (p: EnginePixels) => EngineCanvas | undefined): void {
+  drawnCanvas = lookup;
+}
+
 /** The canvas road: one `drawImage` with the smoothing asked for. */
 export const canvasScaler: Scaler = (src, from, width, height, quality) => {
-  const source = rectToCanvas(src, from);
+  const kept = drawnCanvas(src);
+  const source = kept ?? rectToCanvas(src, from);
+  const sx = kept ? from.x : 0;
+  const sy = kept ? from.y : 0;
   const target = createCanvas(width, height);
   try {
     const ctx = context(target);
     ctx.imageSmoothingEnabled = true;
     ctx.imageSmoothingQuality = quality;
-    ctx.drawImage(source, 0, 0, from.w, from.h, 0, 0, width, height);
+    ctx.drawImage(source, sx, sy, from.w, from.h, 0, 0, width, height);
     const img = ctx.getImageData(0, 0, width, height);
     return { width, height, data: img.data };
   } finally {
-    releaseCanvas(source);
+    if (!kept) releaseCanvas(source);
     releaseCanvas(target);
   }
 };

@@ -1,6 +1,7 @@
 import { createContext, useCallback, useContext, useMemo, useRef, useState, type ReactNode } from 'react';
+import type { StashMode } from './exportRoad';
 
-export type StashMode = 'new' | 'replace';
+export type { StashMode };
 
 export interface StashRequest {
   mode: StashMode;

@@ -1,6 +1,7 @@
 // Per-page export settings, and the planner that turns them and a source
 // image into an output file name and folder.
 import { defineRecord, type StoredRecord } from '../common/storage';
+import { outputStem } from '../imaging/outputName';
 import {
   cleanFileNamePart,
   cleanFileStem,
@@ -151,10 +152,6 @@ export interface ExportPlan {
   degradedFolder: string;
 }
 
-function twoDigits(n: number): string {
-  return String(n).padStart(2, '0');
-}
-
 /**
  * The output file of one source image. `index` is 1-based within a batch of
  * `total` images; rename numbering only starts with more than one image.
@@ -187,15 +184,12 @@ export function planExportFile(
   }
 
   const ext = outputExtension(settings.format);
-  let fileName: string;
-  if (settings.naming === 'rename') {
-    const b = cleanFileNamePart(settings.renameBase.trim()) || base;
-    fileName = (total ?? 0) > 1 ? `${b}_${twoDigits(index ?? 1)}.${ext}` : `${b}.${ext}`;
-  } else if (settings.naming === 'custom') {
-    fileName = `${base}${cleanFileNamePart(settings.customSuffix.trim())}.${ext}`;
-  } else {
-    fileName = `${base}${cleanFileStem(defaultSuffix)}.${ext}`;
-  }
+  const stem = outputStem(
+    base,
+    { mode: settings.naming, customSuffix: settings.customSuffix, defaultSuffix: cleanFileStem(defaultSuffix), renameBase: settings.renameBase, index: index ?? undefined, total: total ?? undefined },
+    cleanFileNamePart,
+  );
+  const fileName = `${stem}.${ext}`;
   return {
     mime: MIME[settings.format],
     quality,

@@ -7,3 +7,4 @@ export * from './SharedImageProvider';
 export * from './RelayProvider';
 export * from './StashProvider';
 export * from './ui';
+export { ProcessingPanel, ProcessingPanelProvider, type ProcessingPanelComponent } from './ProcessingPanelSlot';

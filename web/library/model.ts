@@ -1,7 +1,12 @@
 // The library's model without React: image records and their store, relay
 // merging, export settings and output naming, output files, presets, capture
-// metadata and importers. Engines and tests import this entry alone.
+// metadata, importers, and what a page and the export road agree on. Engines
+// and tests import this entry alone.
 export * from './types';
+export * from './exportRoad';
+export { toPanelImage } from './panelImage';
+export * from './pacing';
+export { whenRead } from './importProgress';
 export { makeImageId, makeStashImageId } from './imageId';
 export { mergeRelayImages } from './libraryOps';
 export { LibraryStore } from './libraryStore';

@@ -48,11 +48,12 @@ describe('AppErrorBoundary', () => {
     );
     fireEvent.click(screen.getByRole('button', { name: 'clicks 0' }));
     crash(Object.assign(new Error('bad state'), { stack: 'Error: bad state\n    at Page' }));
+    // Read before anything waits: the queued entry is written out (and leaves the queue) after a delay.
+    const [entry] = pendingEntries();
     expect(screen.getByText('界面加载出错了')).toBeTruthy();
     expect(screen.getByText('错误信息：bad state')).toBeTruthy();
     expect(await screen.findByText(LOG)).toBeTruthy();
 
-    const [entry] = pendingEntries();
     expect(entry.type).toBe('react.render.crash');
     expect(entry.message).toBe('bad state');
     expect(entry.detail).toMatch(/at Page[\s\S]*\nError: bad state\n {4}at Page$/);

@@ -3,13 +3,20 @@
 // A page brings its own in its entry of the page table.
 import type { ReactNode } from 'react';
 import type { ProviderComponent } from '../common/pageEntry';
+import { ExportRoadProvider } from '../export';
 import { RelayProvider, SharedImageProvider, StashProvider } from '../library';
-import { PAGES } from './registry';
+import { PAGE_EXPORTS, PAGES } from './registry';
 
 export type { ProviderComponent };
 
+/** The export road with the exports the pages registered; it fills their processing panels. */
+function ExportRoad({ children }: { children: ReactNode }) {
+  return <ExportRoadProvider exports={PAGE_EXPORTS}>{children}</ExportRoadProvider>;
+}
+
 export const APP_PROVIDERS: readonly ProviderComponent[] = [
-  // Shared library services first, then the pages' own, in the table's order.
+  // The export road and the shared library services first, then the pages' own, in the table's order.
+  ExportRoad,
   SharedImageProvider,
   StashProvider,
   RelayProvider,

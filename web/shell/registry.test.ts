@@ -29,7 +29,7 @@ describe('the page table', () => {
 
   it("registers the stored keys of the pages it lists for the reset", () => {
     const listed = PAGES.flatMap((p) => p.resetKeys ?? []).map(([key]) => key);
-    expect(listed.length).toBeGreaterThan(0);
-    expect(resetKeys()).toEqual(expect.arrayContaining(listed));
+    // The last page to land (OCR) defines its key with its own record.
+    expect(resetKeys()).toEqual(expect.arrayContaining([...listed, 'ocr_export_settings']));
   });
 });

@@ -3,6 +3,7 @@
 // page is its folder (with its `pageEntry`) plus one line here, in the
 // order of the navigation bar.
 import { aiRemovePage } from '../ai-pages/erase/pageEntry';
+import { ocrPage } from '../ai-pages/ocr/pageEntry';
 import { removeBgPage } from '../ai-pages/removebg/pageEntry';
 import { upscalePage } from '../ai-pages/upscale/pageEntry';
 import { adjustPage } from '../adjust/pageEntry';
@@ -12,10 +13,13 @@ import { collagePage } from '../collage/pageEntry';
 import type { MainTab, PageEntry, PageHandles, PageKey } from '../common/pageEntry';
 import type { PageHandleMap } from '../common/pageTypes';
 import { registerResetKey } from '../common/storage';
+import type { ExportingPageEntry, PageExport } from '../library';
 import { watermarkPage } from '../watermark/pageEntry';
-import { ocrPage } from './pendingPages';
 
-export const PAGES: readonly PageEntry[] = [watermarkPage, adjustPage, collagePage, annotationPage, freeCanvasPage, upscalePage, aiRemovePage, removeBgPage, ocrPage];
+export const PAGES: readonly ExportingPageEntry[] = [watermarkPage, adjustPage, collagePage, annotationPage, freeCanvasPage, upscalePage, aiRemovePage, removeBgPage, ocrPage];
+
+/** What the pages that export through the processing panel registered for the export road. */
+export const PAGE_EXPORTS: readonly PageExport[] = PAGES.flatMap((e) => (e.export ? [e.export] : []));
 
 for (const entry of PAGES) for (const [key, order] of entry.resetKeys ?? []) registerResetKey(key, order);
 

@@ -9,7 +9,7 @@ import type { BatchResult, BatchStats } from '../common/pageTypes';
 import type { SidebarPageHandle } from '../common/sidebar';
 import { installWatermarkStandIn } from '../common/sidebarStandIn';
 import { LibraryStore, SharedImageProvider, type SharedImage } from '../library';
-import { ProcessingSidebar } from '../library/processing';
+import { ProcessingSidebar } from '../export';
 import { createPageHandles, entryOf } from './registry';
 
 // No object URL: the EXIF context then reads no bytes (jsdom has no blob: fetch).

@@ -58,8 +58,8 @@ export { WatermarkProvider, useWatermarkContext, type WatermarkContextValue } fr
 export { WatermarkContainer } from './ui/WatermarkContainer';
 export { PreviewPanel, type PreviewPanelProps, type PreviewPanelHandle } from './ui/PreviewPanel';
 export { DUPLICATE_OFFSET } from './ui/previewMath';
-export { FillPicker, type FillPickerProps } from './ui/FillPicker';
-export { GradientEditor, type GradientEditorProps } from './ui/GradientEditor';
+export { FillPicker, type FillPickerProps } from '../imaging/ui/FillPicker';
+export { GradientEditor, type GradientEditorProps } from '../imaging/ui/GradientEditor';
 export { RichTextEditor, type RichTextEditorProps } from './ui/RichTextEditor';
 export { WatermarkLayerPanel } from './ui/WatermarkLayerPanel';
 export { LayerSetPresetButton } from './ui/LayerSetPresetButton';

@@ -1,8 +1,9 @@
 // The watermark page as the shell shows it.
-import type { PageEntry, PageSlotProps, SidebarSlotProps } from '../common/pageEntry';
+import type { PageSlotProps, SidebarSlotProps } from '../common/pageEntry';
 import { editorButtons, SidebarButtons } from '../common/sidebar';
 import { withWatermarkStandIn } from '../common/sidebarStandIn';
-import { useCurrentLibraryImages } from '../library';
+import { useCurrentLibraryImages, type ExportingPageEntry } from '../library';
+import { watermarkExport } from './exportRoad';
 import { WatermarkContainer, WatermarkProvider } from './ui';
 
 function WatermarkPage({ handles, onImagesProcessed }: PageSlotProps) {
@@ -14,7 +15,7 @@ function WatermarkSidebar({ handles, run }: SidebarSlotProps) {
   return <SidebarButtons buttons={editorButtons(withWatermarkStandIn(handles.watermark), hasImages)} idle={!run.running} />;
 }
 
-export const watermarkPage: PageEntry = {
+export const watermarkPage: ExportingPageEntry = {
   page: 'main',
   tab: 'watermark',
   label: '添加水印',
@@ -24,4 +25,5 @@ export const watermarkPage: PageEntry = {
   Page: WatermarkPage,
   handles: [{ key: 'watermark', resetOrder: 0 }],
   Sidebar: WatermarkSidebar,
+  export: watermarkExport,
 };

@@ -1,6 +1,7 @@
-// The pieces of other features this page builds on: the processing panel of
-// the library, the preview panel and fill picker of the watermark page (the
-// pair is listed in eslint.config.js until both move to the imaging kit).
+// The pieces of other features this page builds on: the processing panel
+// slot of the library, the preview panel of the watermark page (the pair is
+// listed in eslint.config.js until it moves to the imaging kit) and the
+// kit's fill picker.
 export {
   ProcessingPanel,
   toPanelImage,
@@ -10,6 +11,6 @@ export {
   type PanelHandle,
   type PanelImage,
   type ProcessingOptions,
-} from '../../library/processing';
+} from '../../library';
 export { PreviewPanel } from '../../watermark/ui/PreviewPanel';
-export { FillPicker } from '../../watermark/ui/FillPicker';
+export { FillPicker } from '../../imaging/ui';

@@ -4,7 +4,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { PageHandles } from '../../common/pageEntry';
 import type { BatchResult } from '../../common/pageTypes';
 import { LibraryStore, SharedImageProvider, type SharedImage } from '../../library';
-import { ProcessingSidebar } from '../../library/processing';
+import { ProcessingSidebar } from '../../export';
 import { upscalePage } from './pageEntry';
 import { UpscaleProvider, useUpscaleContext } from './ui/UpscaleProvider';
 

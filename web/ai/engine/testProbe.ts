@@ -99,6 +99,75 @@ export const aiPixelsProbe = {
     const { bytes, type } = await canvasToBlob(onCanvas(picture(64, 48)), 'webp', 0.8);
     return { type, head: String.fromCharCode(...bytes.subarray(0, 4)) + String.fromCharCode(...bytes.subarray(8, 12)) };
   },
+  /**
+   * The engines' own work on a big picture (total minus the model run) beside
+   * one `getImageData` + `putImageData` of the same picture on the page, with
+   * the page's longest frame gap while the engine ran.
+   */
+  async bench(kind: 'erase' | 'matting' | 'refine', w: number, h: number) {
+    const image = onCanvas(picture(w, h));
+    const ctx = context2d(image, true)!;
+    // The reference: one getImageData + putImageData of the picture, the best of three.
+    let referenceMs = Infinity;
+    for (let i = 0; i < 3; i++) {
+      const t0 = performance.now();
+      const data = ctx.getImageData(0, 0, w, h);
+      ctx.putImageData(data, 0, 0);
+      referenceMs = Math.min(referenceMs, performance.now() - t0);
+    }
+    const road = pixelRoad() as PixelRoad & { times?: () => Promise<Record<string, number>> };
+    await road.times?.();
+    let extra: EngineCanvas[] = [];
+    if (kind === 'erase') extra = [onCanvas(rectMask(w, h, (w >> 1) - 300, (h >> 1) - 200, (w >> 1) + 300, (h >> 1) + 200))];
+    if (kind === 'refine') {
+      const matte = picture(w, h);
+      const erase = rectMask(w, h, 100, 100, 900, 700);
+      const restore = rectMask(w, h, 500, 300, 1300, 900);
+      for (const m of [erase, restore]) for (let i = 0; i < m.data.length; i += 4) m.data[i] = m.data[i + 1] = m.data[i + 2] = 255;
+      extra = [onCanvas(matte), onCanvas(erase), onCanvas(restore)];
+    }
+    let last = performance.now();
+    let longest = 0;
+    let running = true;
+    const gaps: number[] = [];
+    const tick = (now: number) => {
+      if (now - last > 40) gaps.push(Math.round(now - last), Math.round(now - t1));
+      longest = Math.max(longest, now - last);
+      last = now;
+      if (running) requestAnimationFrame(tick);
+    };
+    const t1 = performance.now();
+    requestAnimationFrame(tick);
+    let runMs = 0;
+    try {
+      if (kind === 'erase') runMs = (await runInpaint(entry('lama_remove'), image, extra[0], {})).runMs;
+      else if (kind === 'matting') runMs = (await removeBackground(image, entry('birefnet_general_lite'))).runMs;
+      else await refineMatte(image, extra[0], 2, 5, 10, { eraseMask: extra[1], restoreMask: extra[2] });
+    } finally {
+      running = false;
+    }
+    const totalMs = performance.now() - t1;
+    const steps: Record<string, unknown> = road.times ? await road.times() : {};
+    steps.gaps = gaps.join(' ');
+    return { referenceMs, totalMs, runMs, ownMs: totalMs - runMs, longestFrameGapMs: longest, peakBytes: await aiPixelsProbe.peakBytes(), steps };
+  },
+  /** Where the page's time goes when a big canvas is handed to the worker. */
+  async handOver(w: number, h: number) {
+    const image = onCanvas(picture(w, h));
+    const t0 = performance.now();
+    const bitmap = await createImageBitmap(image);
+    const bitmapMs = performance.now() - t0;
+    const t1 = performance.now();
+    const crop = await createImageBitmap(image, 100, 100, 800, 600);
+    const cropMs = performance.now() - t1;
+    bitmap.close();
+    crop.close();
+    const t2 = performance.now();
+    const copy = createCanvas(w, h);
+    context2d(copy, true)!.drawImage(image, 0, 0);
+    const drawMs = performance.now() - t2;
+    return { bitmapMs, cropMs, drawMs };
+  },
   /** The pixel worker's largest set of live buffers so far, in bytes. */
   async peakBytes() {
     const road = pixelRoad() as PixelRoad & { peak?: () => Promise<number> };

@@ -2,7 +2,7 @@
 // model. The pixel steps run on the pixel worker; the model runs through
 // the runtime; the page gets progress and the finished RGBA rows.
 import type { EnginePixels } from '../../imaging/canvas';
-import { yieldFrames } from '../../library/processing/pacing';
+import { yieldFrames } from '../../library/pacing';
 import { LAMA_MODEL_ID, type ModelEntry } from '../registry';
 import { getSession, isCancelled, releaseSession, throwIfCancelled, type InferenceSession, type Tensor } from '../runtime';
 import { newJob, pixelRoad, type PictureInput } from '../pixelRoad';

@@ -297,11 +297,15 @@ export function planInpaint(image: EnginePixels, mask: EnginePixels, feather: nu
   return { crop, box, soft, image: imageTensor(letterboxPicture(scaled, box)), mask: maskTensor(mask, crop, box) };
 }
 
-/** Steps 15–17: the model's output scaled back into the crop and blended onto a copy of the picture. */
-export function finishInpaint(image: EnginePixels, plan: Pick<InpaintPlan, 'crop' | 'box' | 'soft'>, output: Tensor, scale: Scaler): EnginePixels {
+/**
+ * Steps 15–17: the model's output scaled back into the crop and blended onto
+ * a copy of the picture, or onto the picture itself when `inPlace` (a buffer
+ * the engine read for this job alone: a 24 MP copy costs more than the rest).
+ */
+export function finishInpaint(image: EnginePixels, plan: Pick<InpaintPlan, 'crop' | 'box' | 'soft'>, output: Tensor, scale: Scaler, inPlace = false): EnginePixels {
   const square = outputPicture(output);
   const back = scale(square, plan.box.inner, plan.crop.w, plan.crop.h, 'low');
-  const target: EnginePixels = { width: image.width, height: image.height, data: new Uint8ClampedArray(image.data) };
+  const target: EnginePixels = inPlace ? image : { width: image.width, height: image.height, data: new Uint8ClampedArray(image.data) };
   composite(target, back, plan.soft, plan.crop);
   return target;
 }

@@ -2,7 +2,7 @@
 // model, and its model-free refinement. Pixel steps run on the pixel
 // worker, the model through the runtime.
 import type { EnginePixels } from '../../imaging/canvas';
-import { yieldFramesRaced } from '../../library/processing/pacing';
+import { yieldFramesRaced } from '../../library/pacing';
 import type { ModelEntry } from '../registry';
 import { getSession, throwIfCancelled, type InferenceSession } from '../runtime';
 import { newJob, pixelRoad, type PictureInput, type RefineRequestMasks } from '../pixelRoad';
@@ -23,6 +23,8 @@ export interface RemoveBackgroundResult {
   /** The matte as an opaque grey picture of the picture's size. */
   matte: EnginePixels;
   elapsedMs: number;
+  /** The model run alone. */
+  runMs: number;
   provider: string;
 }
 
@@ -35,13 +37,15 @@ export async function removeBackground(image: PictureInput, entry: ModelEntry, o
     const session = await getMattingSession(entry);
     const tensor = await road.mattePlan(job, image, session.inputDims[0]);
     throwIfCancelled(options.signal);
+    const tRun = performance.now();
     const outputs = await session.run({ [session.inputNames[0]]: tensor }, { signal: options.signal });
+    const runMs = performance.now() - tRun;
     const first = outputs[session.outputNames[0]];
     if (!first) throw new Error(MATTING_TEXTS.black);
     const result = await road.matteFinish(job, first);
     finished = true;
     await (options.wait ?? ((ms: number) => yieldFramesRaced(ms)))(0);
-    return { ...result, elapsedMs: performance.now() - t0, provider: session.provider || 'unknown' };
+    return { ...result, elapsedMs: performance.now() - t0, runMs, provider: session.provider || 'unknown' };
   } finally {
     if (!finished) road.drop(job);
   }

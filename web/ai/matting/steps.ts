@@ -70,9 +70,9 @@ export function matteFromOutput(out: Tensor): EnginePixels {
   return { width, height, data };
 }
 
-/** A copy of the picture with the matte's grey as alpha; fails when no pixel's alpha is above 1. */
-export function cutOut(image: EnginePixels, matte: EnginePixels): EnginePixels {
-  const data = new Uint8ClampedArray(image.data);
+/** A copy of the picture (or the picture itself, `inPlace`) with the matte's grey as alpha; fails when no pixel's alpha is above 1. */
+export function cutOut(image: EnginePixels, matte: EnginePixels, inPlace = false): EnginePixels {
+  const data = inPlace ? image.data : new Uint8ClampedArray(image.data);
   let visible = false;
   for (let i = 3; i < data.length; i += 4) {
     const a = matte.data[i - 3];
@@ -90,10 +90,10 @@ export function planMatting(image: EnginePixels, inputDims: number[] | undefined
 }
 
 /** Steps 4–6: the matte at the picture's size and the cut-out. */
-export function finishMatting(image: EnginePixels, output: Tensor, scale: Scaler): { pixels: EnginePixels; matte: EnginePixels } {
+export function finishMatting(image: EnginePixels, output: Tensor, scale: Scaler, inPlace = false): { pixels: EnginePixels; matte: EnginePixels } {
   const small = matteFromOutput(output);
   const matte = scale(small, { x: 0, y: 0, w: small.width, h: small.height }, image.width, image.height, 'low');
-  return { pixels: cutOut(image, matte), matte };
+  return { pixels: cutOut(image, matte, inPlace), matte };
 }
 
 // --- Refinement --------------------------------------------------------------
@@ -150,8 +150,8 @@ function sameSize(a: EnginePixels, b: EnginePixels, what: string): void {
   if (a.width !== b.width || a.height !== b.height) throw new Error(`${what} 尺寸 ${b.width} × ${b.height} 与原图 ${a.width} × ${a.height} 不一致`);
 }
 
-/** The source with a refined alpha; its colours are untouched. */
-export function refineMattePixels(source: EnginePixels, matte: EnginePixels, params: RefineParams, options: RefineOptions = {}): EnginePixels {
+/** The source with a refined alpha (a copy, or the source itself when `inPlace`); its colours are untouched. */
+export function refineMattePixels(source: EnginePixels, matte: EnginePixels, params: RefineParams, options: RefineOptions = {}, inPlace = false): EnginePixels {
   const { width, height } = source;
   sameSize(source, matte, '蒙版');
   const p = clampRefine(params.sharpness, params.shrink, params.feather);
@@ -165,7 +165,7 @@ export function refineMattePixels(source: EnginePixels, matte: EnginePixels, par
   const ry0 = r ? Math.max(0, Math.floor(r.y)) : 0;
   const rx1 = r ? Math.min(width, Math.ceil(r.x + r.w)) : width;
   const ry1 = r ? Math.min(height, Math.ceil(r.y + r.h)) : height;
-  const data = new Uint8ClampedArray(source.data);
+  const data = inPlace ? source.data : new Uint8ClampedArray(source.data);
   for (let y = 0; y < height; y++) {
     const inRows = y >= ry0 && y < ry1;
     for (let x = 0; x < width; x++) {

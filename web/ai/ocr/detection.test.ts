@@ -103,10 +103,14 @@ describe('groupLines', () => {
 });
 
 describe('lineBox', () => {
-  it('grows the union by 0.12 of its height and converts to picture pixels', () => {
-    const box = lineBox([region(10, 20, 50, 45), region(60, 20, 100, 45)], 0.5, 0.5, 1000, 1000);
-    // height 25 → grow 3; x 7..103, y 17..48 at scale 0.5.
-    expect(box).toMatchObject({ x1: 14, y1: 34, x2: 206, y2: 96, angle: 0 });
+  it.each([
+    // 90 x 25: the unclip distance 1.5 × 2250 / 230 = 14.67 beats 0.12 × 25 = 3; at scale 0.5.
+    ['a line grows back by the unclip distance', [10, 20, 100, 45], 0.5, { x1: 0, y1: 11, x2: 229, y2: 119 }],
+    // 4 x 100: 0.12 × 100 = 12 beats 1.5 × 400 / 208 = 2.9.
+    ['a tall narrow region grows by 0.12 of its height', [10, 0, 14, 100], 1, { x1: 0, y1: 0, x2: 26, y2: 112 }],
+  ])('%s, converted to picture pixels', (_n, [x1, y1, x2, y2], scale, expected) => {
+    const box = lineBox([region(x1, y1, x2, y2)], scale, scale, 1000, 1000);
+    expect(box).toMatchObject({ ...expected, angle: 0 });
     expect(box.quad).toBeUndefined();
   });
 
@@ -126,8 +130,9 @@ describe('lineBox', () => {
     const o = { angle: 30, cx: 99.5, cy: 49.5, uMin: -40, uMax: 40, vMin: -5, vMax: 5 };
     const box = lineBox([{ ...region(60, 20, 140, 80), orientation: o }], 1, 1, 500, 500);
     expect(box.angle).toBe(30);
-    const A = 40 + 0.45 * 10;
-    const B = 5 + 0.18 * 10;
+    // The unclip distance of the 80 x 10 kernel, 1.5 × 800 / 180, beats both paddings.
+    const A = 40 + 20 / 3;
+    const B = 5 + 20 / 3;
     const c = Math.cos(Math.PI / 6);
     const s = Math.sin(Math.PI / 6);
     const expected = [

@@ -255,6 +255,11 @@ function atLeast(lo: number, hi: number, min: number, limit: number): [number, n
 
 const clamp = (v: number, lo: number, hi: number) => Math.min(hi, Math.max(lo, v));
 
+/** How far a text kernel of `w` × `h` grows back to its glyphs: 1.5 × area / perimeter. */
+export function unclipDistance(w: number, h: number): number {
+  return w + h > 0 ? (1.5 * w * h) / (2 * (w + h)) : 0;
+}
+
 /** A line's box, angle and (for one slanted region) quadrilateral, in picture pixels. */
 export function lineBox(regions: TextRegion[], scaleX: number, scaleY: number, picW: number, picH: number): OcrBox {
   let x1 = Infinity;
@@ -267,7 +272,11 @@ export function lineBox(regions: TextRegion[], scaleX: number, scaleY: number, p
     x2 = Math.max(x2, r.x2);
     y2 = Math.max(y2, r.y2);
   }
-  const grow = 0.12 * (y2 - y1);
+  // The detector marks shrunk text kernels (about 0.4 of the glyphs'
+  // height for these models); 0.12 of the kernel's height alone cut the
+  // strokes above and below ("天" read as "大"). The kernel is grown back
+  // by the detector's own unclip distance, 1.5 × area / perimeter.
+  const grow = Math.max(0.12 * (y2 - y1), unclipDistance(x2 - x1, y2 - y1));
   let bx1 = clamp(Math.round((x1 - grow) / scaleX), 0, picW);
   let bx2 = clamp(Math.round((x2 + grow) / scaleX), 0, picW);
   let by1 = clamp(Math.round((y1 - grow) / scaleY), 0, picH);
@@ -300,8 +309,9 @@ export function lineBox(regions: TextRegion[], scaleX: number, scaleY: number, p
     const a = (o.uMax - o.uMin) / 2;
     const b = (o.vMax - o.vMin) / 2;
     const d = 2 * b;
-    const A = a + 0.45 * d;
-    const B = b + 0.18 * d;
+    const unclip = unclipDistance(2 * a, d);
+    const A = a + Math.max(0.45 * d, unclip);
+    const B = b + Math.max(0.18 * d, unclip);
     const rad = (o.angle * Math.PI) / 180;
     const cos = Math.cos(rad);
     const sin = Math.sin(rad);

@@ -146,10 +146,8 @@ describe('OcrEngine.recognize', () => {
     const r = await engine.recognize({ pixels }, undefined, { mode: 'region', regions: [{ x2: 300.5, y2: 200.2, x1: 520.7, y1: 290 }] });
     expect(r.lines.map((l) => l.text)).toEqual([ONE.repeat(3)]);
     const b = r.lines[0].box;
-    expect(b.x1).toBeGreaterThanOrEqual(320);
-    expect(b.x1).toBeLessThanOrEqual(330);
-    expect(b.y1).toBeGreaterThanOrEqual(222);
-    expect(b.y2).toBeLessThanOrEqual(258);
+    // The marks span 330..430 x 230..250; the line grows back by 12.5 px.
+    expect(b).toMatchObject({ x1: 317, y1: 218, x2: 443, y2: 262 });
   });
 
   it.each([

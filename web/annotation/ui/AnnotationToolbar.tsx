@@ -1,7 +1,7 @@
 // The tool bar: tool, legend position, width and colour, badges, leader
 // lines and their settings, back to defaults.
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { FillPicker } from '../../watermark/ui';
+import { FillPicker } from '../../imaging/ui';
 import { autoListWidth, LIST_WIDTH_MAX, LIST_WIDTH_MIN } from '../layout';
 import { listPositionOptions, type LeaderStyle } from '../records';
 import { useAnnotationContext } from './AnnotationProvider';

@@ -1,6 +1,6 @@
 // The editor of the selected mark: colour, size or line, text, and the
 // "应用到所有" check boxes that keep all marks of its type in step.
-import { FillPicker } from '../../watermark/ui';
+import { FillPicker } from '../../imaging/ui';
 import { applyEdit, applySyncCheck, syncKeysOf, type MarkEdit, type SyncKey, type SyncState } from '../fields';
 import { lineStyleOptions, typeLabels, type ImageAnnotation, type LineStyle } from '../records';
 import { useAnnotationContext } from './AnnotationProvider';

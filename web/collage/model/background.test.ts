@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { backgroundFill, withBackgroundFill } from './background';
 import { initialCollageState, type BgMode, type CollageBackground } from './state';
-import type { FillValue } from '../../watermark';
+import type { FillValue } from '../../imaging/fills';
 
 const base = {
   ...initialCollageState(),

@@ -1,5 +1,5 @@
 import { SegToggle } from '../../common';
-import { FillPicker } from '../../watermark';
+import { FillPicker } from '../../imaging/ui';
 import { useCollageContext } from '../CollageProvider';
 import { forgetPictureSource, registerPictureSource } from '../pictureSources';
 import { backgroundFill, withBackgroundFill } from '../model/background';

@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState } from 'react';
 import { useCollageContext } from '../CollageProvider';
-import { FillPicker } from '../../watermark';
+import { FillPicker } from '../../imaging/ui';
 
 export interface CollageToolbarProps {
   zoomIn: () => void;

@@ -1,6 +1,6 @@
 // Settings of an image layer: the picture(s), scale, opacity, rotation and shadow.
 import { useEffect, useRef, useState } from 'react';
-import { FillPicker } from './FillPicker';
+import { FillPicker } from '../../imaging/ui/FillPicker';
 import { CommitField, Section, SliderRow } from './fields';
 import { scaleFields, scaleFromField } from './fieldMaps';
 import { LayerPresetButton } from './LayerPresetButton';

@@ -5,7 +5,7 @@ import { moveInfoCardLine, photoSources, switchInfoCardTemplate, updateInfoCardL
 import { captureTimeText, nowDateTimeText, weekdayOf } from '../infoCard/dates';
 import { createInfoCardConfig, infoCardTemplates, resolveInfoCardTemplate, setLineText, type InfoCardConfig, type InfoCardLine } from '../infoCard/model';
 import { templatePreviewSvg } from '../infoCard/preview';
-import { FillPicker } from './FillPicker';
+import { FillPicker } from '../../imaging/ui/FillPicker';
 import { Section, SliderRow } from './fields';
 import { canMove } from './infoCardEdit';
 import { InfoCardLineEditor } from './InfoCardLineEditor';

@@ -2,7 +2,7 @@
 import { useCallback, useEffect, useRef, useState, type ReactNode } from 'react';
 import { PRESET_NAME_MAX, RESET_EVENT } from '../../library';
 import { usePopoverPlacement } from '../../common';
-import { usePressOutside } from './popover';
+import { usePressOutside } from '../../imaging/ui/popover';
 
 export interface PresetPopoverProps<T extends { name: string }> {
   label: string;

@@ -1,7 +1,7 @@
 // A button over the preview that opens a pop-over 8 px below itself.
 import { useCallback, useEffect, useRef, useState, type ReactNode } from 'react';
 import { usePopoverPlacement } from '../../common';
-import { usePressOutside } from './popover';
+import { usePressOutside } from '../../imaging/ui/popover';
 
 export function PreviewPopover({ label, title, align, className, children }: { label: ReactNode; title: string; align: 'left' | 'right'; className?: string; children: ReactNode }) {
   const [open, setOpen] = useState(false);

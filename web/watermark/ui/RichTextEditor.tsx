@@ -2,7 +2,7 @@
 // colour or gradient, and the shadow panel.
 import { useEffect, useRef, useState } from 'react';
 import { fontDisplayName, fontFamilyOptions, normalizeHexColor, type FillValue } from '../fills';
-import { FillPicker } from './FillPicker';
+import { FillPicker } from '../../imaging/ui/FillPicker';
 import { FONT_PX_MAX, FONT_PX_MIN, parseFontSizeText, stepFontSize } from './fontSize';
 import { useLocalFonts } from './useLocalFonts';
 import { useDebouncedCallback } from './useDebouncedCallback';

@@ -4,8 +4,8 @@ import { useCallback, useEffect, useImperativeHandle, useMemo, useRef, useState,
 import { BatchConfirmDialog, DuplicateIcon, HintToast, useWheelSlider, type BatchStats, type Hint, type PageHandle } from '../../common';
 import { removeRaw, storageArea } from '../../common/storage';
 import { commands } from '../../framework';
-import { useRelayRegistration, useLibraryImages, useStash } from '../../library';
-import { ProcessingPanel, type FileNameMode, type PanelHandle, type PanelImage } from '../../library/processing';
+import { ProcessingPanel, useRelayRegistration, useLibraryImages, useStash, type FileNameMode, type PanelHandle, type PanelImage } from '../../library';
+import type { WatermarkDrawing } from '../exportRoad';
 import { GLOBAL_SEGS_KEY, GLOBAL_TEXTS_KEY } from '../infoCard/memory';
 import { defaultWatermarkConfig, MAX_WATERMARK_LAYERS, type WatermarkConfig } from '../layers';
 import { sourceFormatOf } from './fieldMaps';
@@ -228,8 +228,7 @@ export function WatermarkContainer({ onImagesProcessed, ref }: WatermarkContaine
           ref={panelRef}
           mode="watermark"
           images={images}
-          config={watermarkConfig}
-          layers={layers}
+          config={{ config: watermarkConfig, layers } satisfies WatermarkDrawing}
           selectedImageId={selectedImageId}
           processingOptions={panelRun.processingOptions}
           outputFolder={settings.outputFolder}

@@ -5,7 +5,7 @@ import { HelpTooltip, usePopoverPlacement } from '../../common';
 import { layerDisplayLabel, MAX_WATERMARK_LAYERS, type WatermarkLayer, type WatermarkType } from '../layers';
 import { LayerSetPresetButton } from './LayerSetPresetButton';
 import { dropMark, dropSlot, dropTarget, type DropMark } from './layerRows';
-import { usePressOutside } from './popover';
+import { usePressOutside } from '../../imaging/ui/popover';
 
 export interface WatermarkLayerPanelProps {
   layers: readonly WatermarkLayer[];

@@ -2,7 +2,7 @@
 export { WatermarkContainer } from './WatermarkContainer';
 export { WatermarkProvider } from './WatermarkProvider';
 // Preview and fill pieces other pages build on.
-export { FillPicker, type FillPickerProps } from './FillPicker';
+export { FillPicker, type FillPickerProps } from '../../imaging/ui/FillPicker';
 export { PreviewCanvas } from './PreviewCanvas';
 export { PreviewPanel } from './PreviewPanel';
 export { usePreviewImage, type PreviewPicture } from './usePreviewImage';

@@ -1,2 +1,2 @@
 // The page's image records are the processing panel's own.
-export { toPanelImage, type PanelImage } from '../../library/processing';
+export { toPanelImage, type PanelImage } from '../../library';

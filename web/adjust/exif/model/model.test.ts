@@ -106,6 +106,8 @@ describe('planExifTarget', () => {
     [{ naming: 'rename', renameBase: 'trip' }, ['a/x.jpg', 'b/y.jpg'], ['/out/trip_01.jpg', '/out/trip_02.jpg']],
     [{ naming: 'default' }, ['/a/IMG_1.jpg', '/b/IMG_1.jpg', '/c/IMG_1.jpg'], ['/out/IMG_1_exif.jpg', '/out/IMG_1_exif_01.jpg', '/out/IMG_1_exif_02.jpg']],
     [{ naming: 'overwrite' }, ['/a/IMG_1.jpg', '/b/IMG_1.jpg'], ['/a/IMG_1.jpg', '/b/IMG_1.jpg']],
+    // A name that is also a property of every object is still a fresh stem.
+    [{ naming: 'rename', renameBase: 'constructor' }, ['/a/x.jpg'], ['/out/constructor.jpg']],
   ] as [Partial<ExportSettings>, string[], string[]][])('a batch with %j never gives two images one path', (over, paths, expected) => {
     let counters: NameCounters = {};
     const out = paths.map((p, i) => {

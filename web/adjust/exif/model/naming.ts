@@ -1,12 +1,12 @@
-// Output names and paths of EXIF writes. Built on the library's planner so
-// the naming modes mean the same everywhere; the processing panel's batch
-// naming can take this function's place once it exists.
+// Output names and paths of EXIF writes. Built on the library's planner and
+// the imaging kit's run counters, so the naming modes and the numbering mean
+// the same everywhere.
+import { numberedName, type NameCounters } from '../../../imaging/outputName';
 import { joinPath, parentFolder, planExportFile, type ExportSettings } from '../../../library';
 
 export const EXIF_SUFFIX = '_exif';
 
-/** Stem -> times used in this run; copied on every use, never changed in place. */
-export type NameCounters = Readonly<Record<string, number>>;
+export type { NameCounters };
 
 export interface ExifSource {
   name: string;
@@ -28,13 +28,9 @@ function sourceNameFor(name: string): string {
   return n.lastIndexOf('.') === 0 ? `${n}.x` : n;
 }
 
+/** The planned JPEG name, numbered when the run used its stem before. */
 function numbered(fileName: string, counters: NameCounters): { fileName: string; counters: NameCounters } {
-  const stem = fileName.replace(/\.jpg$/, '');
-  const used = counters[stem] ?? 0;
-  return {
-    fileName: used === 0 ? fileName : `${stem}_${String(used).padStart(2, '0')}.jpg`,
-    counters: { ...counters, [stem]: used + 1 },
-  };
+  return numberedName(fileName.replace(/\.jpg$/, ''), 'jpg', counters);
 }
 
 /**

@@ -17,7 +17,7 @@ import {
   type StashRequest,
   type StashResult,
 } from '../../../library';
-import { BATCH_PACING_MS, yieldFrames } from '../../../library/processing';
+import { BATCH_PACING_MS, yieldFrames } from '../../../library';
 import { aiAlert, errorMessage } from '../../shared/alert';
 import { aiEngines, loadSourceCanvas, pixelsCanvas, releaseCanvas } from '../../shared/engines';
 import { defaultExportHost, exportWithPlan, planLacksPlace } from '../../shared/exportRoad';

@@ -17,7 +17,7 @@ import {
   type StashRequest,
   type StashResult,
 } from '../../../library';
-import { BATCH_PACING_MS, yieldFramesRaced } from '../../../library/processing';
+import { BATCH_PACING_MS, yieldFramesRaced } from '../../../library';
 import { aiAlert, errorMessage } from '../../shared/alert';
 import { aiEngines, greyBlur, loadSourceCanvas, pixelsCanvas } from '../../shared/engines';
 import { DownloadDialog } from '../../shared/ui/DownloadDialog';

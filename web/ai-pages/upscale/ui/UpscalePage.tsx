@@ -159,6 +159,7 @@ export const UpscalePage = forwardRef<WritingPageHandle, UpscalePageProps>(funct
   }, [setResult, setPreviewCached]);
 
   const resetAll = useCallback(() => {
+    ctx.abortRuns();
     ctx.resetUpscaleState();
     setCompare(false);
     resetExportSettings(setExportSettings);

@@ -65,6 +65,9 @@ export interface UpscaleContextValue {
   setBatch: (view: BatchView | null | ((prev: BatchView | null) => BatchView | null)) => void;
   /** Runs are serialised by these flags; refs, so a second click in the same frame sees the first. */
   busy: MutableRefObject<{ single: boolean; batch: boolean }>;
+  /** The runs' abort signal: a reset stops the model runs under way, which then write nothing. */
+  signal: () => AbortSignal;
+  abortRuns: () => void;
 }
 
 const UpscaleContext = createContext<UpscaleContextValue | null>(null);
@@ -80,6 +83,14 @@ export function UpscaleProvider({ children }: { children?: ReactNode }) {
   const [batch, setBatch] = useState<BatchView | null>(null);
   const result = useRef<CachedResult | null>(null);
   const busy = useRef({ single: false, batch: false });
+  const runs = useRef(new AbortController());
+  const signal = useCallback(() => runs.current.signal, []);
+  const abortRuns = useCallback(() => {
+    runs.current.abort();
+    runs.current = new AbortController();
+  }, []);
+  // The app's end stops what still runs.
+  useEffect(() => () => runs.current.abort(), []);
   const selectedRef = useRef(selectedImageId);
   selectedRef.current = selectedImageId;
 
@@ -126,8 +137,10 @@ export function UpscaleProvider({ children }: { children?: ReactNode }) {
       batch,
       setBatch,
       busy,
+      signal,
+      abortRuns,
     }),
-    [config, setConfigField, setConfigFields, resetCurrentConfig, resetUpscaleState, previewUrl, previewCached, ai, modelId, setResult, single, batch],
+    [signal, abortRuns, config, setConfigField, setConfigFields, resetCurrentConfig, resetUpscaleState, previewUrl, previewCached, ai, modelId, setResult, single, batch],
   );
   return <UpscaleContext.Provider value={value}>{children}</UpscaleContext.Provider>;
 }

@@ -10,6 +10,8 @@ import type { CachedResult } from './UpscaleProvider';
 
 /** Long side of a kept display copy: sharp up to about 100 % on a large screen. */
 export const DISPLAY_LONG_SIDE = 4096;
+/** Source pixels drawn between two frames while a result's display copy is made. */
+const BAND_PIXELS = 2_000_000;
 
 export interface DisplayPicture {
   picture: PreviewPicture;
@@ -77,6 +79,38 @@ export function useSourcePicture(image: SharedImage | null) {
   );
 }
 
+const nextTask = () => new Promise<void>((r) => setTimeout(r, 0));
+
+/**
+ * A reduced copy of a page canvas, drawn a band of rows at a time with a
+ * frame between bands: one snapshot of a 48 MP result would hold the page's
+ * thread for half a second.
+ */
+export async function bandedCopy(canvas: HTMLCanvasElement | OffscreenCanvas, longSide = DISPLAY_LONG_SIDE, alive: () => boolean = () => true): Promise<ImageBitmap> {
+  const { width, height } = canvas;
+  const k = Math.min(1, longSide / Math.max(width, height));
+  const w = Math.max(1, Math.round(width * k));
+  const h = Math.max(1, Math.round(height * k));
+  const copy = new OffscreenCanvas(w, h);
+  const ctx = copy.getContext('2d');
+  if (!ctx) throw new Error('无法创建画布');
+  ctx.imageSmoothingEnabled = true;
+  ctx.imageSmoothingQuality = 'high';
+  const rows = Math.max(1, Math.floor(BAND_PIXELS / width));
+  for (let sy = 0; sy < height; sy += rows) {
+    if (sy > 0) await nextTask();
+    if (!alive()) break;
+    const sh = Math.min(rows, height - sy);
+    const dy = Math.round(sy * k);
+    const dh = Math.max(1, Math.round((sy + sh) * k) - dy);
+    ctx.drawImage(canvas, 0, sy, width, sh, 0, dy, w, dh);
+  }
+  const bitmap = await createImageBitmap(copy);
+  copy.width = 0;
+  copy.height = 0;
+  return bitmap;
+}
+
 let resultSerial = 0;
 const resultKeys = new WeakMap<CachedResult, string>();
 
@@ -90,7 +124,8 @@ export function useResultPicture(result: CachedResult | null) {
     key,
     async () => {
       const p = (result as CachedResult).picture;
-      return { kept: await keptCopy(p.source as ImageBitmapSource, p.width, p.height), width: p.width, height: p.height };
+      const source = p.source as HTMLCanvasElement | OffscreenCanvas;
+      return { kept: await bandedCopy(source), width: p.width, height: p.height };
     },
     '放大结果预览',
   );

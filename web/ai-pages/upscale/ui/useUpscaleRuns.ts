@@ -8,6 +8,7 @@ import { useSharedImageContext, useSharedImageSelection } from '../../../library
 import { createFlowHost, showAlert } from '../browserHost';
 import { exportCurrent, relayUpscaled, runBatch, stashUpscaled, type EngineProgress, type ResultHost, type UpscaledPicture } from '../flows';
 import { upscaleResultKey } from '../model';
+import { isCancelled } from '../engineApi';
 import { RunProgress } from '../progress';
 import { upscaleImage, type RunChoice } from '../runner';
 import { RESULT_PREVIEW, useUpscaleContext, type BatchView } from './UpscaleProvider';
@@ -26,7 +27,7 @@ export function useUpscaleRuns(image: SharedImage | null, images: readonly Share
   const ctx = useUpscaleContext();
   const { upsertRelayImages, addImagesToFront, replaceImageAsset } = useSharedImageContext();
   const { setSelectedImageId } = useSharedImageSelection();
-  const { config, ai, modelId, busy, result, setResult, setSingle, setBatch, setPreviewUrl, setPreviewCached } = ctx;
+  const { config, ai, modelId, busy, result, setResult, setSingle, setBatch, setPreviewUrl, setPreviewCached, signal } = ctx;
   const choice: RunChoice = { config, ai, modelId };
   const key = upscaleResultKey(config, ai, modelId);
   // Callbacks run after awaits: they read the latest render's values.
@@ -40,7 +41,7 @@ export function useUpscaleRuns(image: SharedImage | null, images: readonly Share
       const tracker = new RunProgress('single', (v) => setSingle({ running: true, ...v }));
       tracker.begin();
       try {
-        return await upscaleImage(img, run, (f, d, t) => tracker.report(f, d, t));
+        return await upscaleImage(img, run, (f, d, t) => tracker.report(f, d, t), signal());
       } finally {
         tracker.end();
         setTimeout(() => {
@@ -49,7 +50,7 @@ export function useUpscaleRuns(image: SharedImage | null, images: readonly Share
         }, RUNNING_DROP_MS);
       }
     },
-    [busy, setSingle],
+    [busy, setSingle, signal],
   );
 
   /** Keeps a result when it still belongs to the selected image and the current settings. */
@@ -78,6 +79,8 @@ export function useUpscaleRuns(image: SharedImage | null, images: readonly Share
         cb.onResultShown();
       }
     } catch (err) {
+      // A run stopped by a reset says nothing.
+      if (isCancelled(err)) return;
       console.error('[Upscale] 处理失败:', err);
       setPreviewUrl(img.objectUrl);
       latest.current.callbacks.onFailed();
@@ -86,13 +89,16 @@ export function useUpscaleRuns(image: SharedImage | null, images: readonly Share
   }, [busy, runWithProgress, keep, setPreviewUrl]);
 
   const host = useCallback(
-    (up: (img: SharedImage, p?: EngineProgress) => Promise<UpscaledPicture>) => createFlowHost(up, (s) => latest.current.onImagesProcessed(s)),
-    [],
+    (up: (img: SharedImage, p?: EngineProgress, s?: AbortSignal) => Promise<UpscaledPicture>) => {
+      const s = signal();
+      return createFlowHost((img, p) => up(img, p, s), (stats) => latest.current.onImagesProcessed(stats));
+    },
+    [signal],
   );
 
   const resultHost = useCallback(
     (run: RunChoice): ResultHost => {
-      const h = host((i, p) => upscaleImage(i, run, p));
+      const h = host((i, p, s) => upscaleImage(i, run, p, s));
       return { upscale: h.upscale, encode: h.encode, now: h.now, toUrl: (b) => URL.createObjectURL(b) };
     },
     [host],
@@ -112,7 +118,7 @@ export function useUpscaleRuns(image: SharedImage | null, images: readonly Share
       const picture = await runWithProgress(img as SharedImage, run);
       return keep((img as SharedImage).id, runKey, picture) ? lent(picture) : picture;
     };
-    return exportCurrent(img, obtain, host((i, p) => upscaleImage(i, run, p)), showAlert);
+    return exportCurrent(img, obtain, host((i, p, s) => upscaleImage(i, run, p, s)), showAlert);
   }, [result, runWithProgress, keep, host]);
 
   /** Per-image bar, tile counter and remaining time of a batch or relay run. */
@@ -140,7 +146,7 @@ export function useUpscaleRuns(image: SharedImage | null, images: readonly Share
       busy.current.batch = true;
       const hooks = batchHooks('all');
       try {
-        return await runBatch(list, host((i, p) => upscaleImage(i, run, p)), { ...hooks, onProgress });
+        return await runBatch(list, host((i, p, s) => upscaleImage(i, run, p, s)), { ...hooks, onProgress });
       } finally {
         hooks.stop();
         busy.current.batch = false;

@@ -1,0 +1,159 @@
+// The upscale page in the real app, beside the engine alone in the same run:
+// - "开始放大" on a 2000 × 1500 photo with the compute stand-in shaped like
+//   the general ×4 model (20 tiles), from the click to the comparison on
+//   screen, beside the engine's probe upscaling a picture of the same size
+//   (the model's cost does not depend on the pixels), rounds interleaved;
+//   the page's longest frame gap during its run;
+// - the sidebar's PNG export of the 8000 × 6000 result, from the click to the
+//   host's answer, beside the host encoder writing the same pixels (already
+//   read) to a file.
+// Prints medians with ranges and `uptime`; asserts nothing about speed.
+//   npx vitest run --config vitest.bench.config.ts bench/upscale-page.bench.e2e.ts
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdirSync, mkdtempSync, rmSync, unlinkSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { afterAll, beforeAll, it } from 'vitest';
+import { launchApp, scriptDialogs, waitFor, type AppSession } from '../tests/e2e/harness';
+import { standInModels } from '../tests/e2e/modelStandIns';
+import { importPhotos } from '../tests/e2e/processingRoad';
+import { clickNav, waitForShell } from '../tests/e2e/shellHelpers';
+
+const ROUNDS = Number(process.env.VELMORA_BENCH_ROUNDS ?? 3);
+const work = mkdtempSync(join(tmpdir(), 'velmora-upscale-page-bench-'));
+const out = join(work, 'out');
+let app: AppSession;
+const uptime = () => execFileSync('uptime', { encoding: 'utf8' }).trim();
+
+const median = (xs: number[]) => [...xs].sort((a, b) => a - b)[xs.length >> 1];
+const figure = (xs: number[]) => `${median(xs).toFixed(0)} ms (${Math.min(...xs).toFixed(0)}–${Math.max(...xs).toFixed(0)})`;
+
+function inPage<T>(body: string, ...args: unknown[]): Promise<T> {
+  return app.driver
+    .executeAsyncScript<{ ok: boolean; value?: T; error?: string }>(
+      `const done = arguments[arguments.length - 1];
+       const args = Array.prototype.slice.call(arguments, 0, -1);
+       (async () => { ${body} })().then((value) => done({ ok: true, value }), (e) => done({ ok: false, error: String(e && e.message || e) }));`,
+      ...args,
+    )
+    .then((r) => {
+      if (!r.ok) throw new Error(r.error);
+      return r.value as T;
+    });
+}
+
+// The page's frames are counted by requestAnimationFrame around the awaited work.
+const FRAME_GAPS = `
+  const gaps = { last: performance.now(), longest: 0, on: true };
+  const tick = (now) => { gaps.longest = Math.max(gaps.longest, now - gaps.last); gaps.last = now; if (gaps.on) requestAnimationFrame(tick); };
+  requestAnimationFrame(tick);`;
+const until = `const until = (test) => new Promise((resolve) => { const poll = () => (test() ? resolve() : setTimeout(poll, 2)); poll(); });`;
+const button = (scope: string, label: string) =>
+  `[...document.querySelectorAll('${scope} button')].find((x) => (x.querySelector('.upscale-card-name') ?? x).textContent.trim() === '${label}')`;
+
+beforeAll(async () => {
+  const home = mkdtempSync(join(tmpdir(), 'velmora-upscale-page-bench-home-'));
+  const env = standInModels(home, { realesr_general_x4v3: { file: 'realesr_general_x4v3.onnx', source: 'upscale_compute.onnx' } });
+  const script = join(work, 'dialogs.json');
+  scriptDialogs(script, []);
+  app = await launchApp({ home, env: { ...env, VELMORA_TEST_DIALOGS: script } });
+  await app.driver.manage().setTimeouts({ script: 1_800_000 });
+  await waitForShell(app.driver);
+  const photo = join(work, 'photo.png');
+  execFileSync('convert', ['-size', '2000x1500', 'xc:gray', '-attenuate', '0.6', '+noise', 'Random', '-depth', '8', photo]);
+  await importPhotos(app, script, [photo]);
+  mkdirSync(out);
+  await app.driver.executeScript(
+    `localStorage.setItem('export_settings_upscale', JSON.stringify({ format: 'png', quality: 100, naming: 'default', customSuffix: '', renameBase: '', outputFolder: arguments[0] }))`,
+    out,
+  );
+  await clickNav(app.driver, '无损放大');
+  await waitFor('the page', () => app.driver.executeScript<boolean>(`return !!document.querySelector('.upscale-container')`));
+  await inPage(`${until} ${button('.upscale-settings', 'AI 模型（更好）')}.click();
+    const card = () => document.querySelector('[data-model="realesr_general_x4v3"]');
+    await until(() => card()?.textContent.includes('✓ 已安装'));
+    card().click();
+    await until(() => card().textContent.includes('● 已选中'));`);
+}, 600_000);
+
+afterAll(async () => {
+  await app?.stop();
+  rmSync(work, { recursive: true, force: true });
+});
+
+it('AI upscale 2000 × 1500 on the page beside the engine alone; PNG export of the result beside the host encoder', async () => {
+  const page: number[] = [];
+  const engine: number[] = [];
+  const gaps: number[] = [];
+  const loads: string[] = [];
+  for (let round = 0; round < ROUNDS; round++) {
+    engine.push(
+      await inPage<number>(`const t0 = performance.now(); await window.__VELMORA_TEST__.upscale.model('realesr_general_x4v3', 2000, 1500, 4, false); return performance.now() - t0;`),
+    );
+    const r = await inPage<{ ms: number; gap: number }>(`${until} ${FRAME_GAPS}
+      const back = ${button('.upscale-header', '重置预览')};
+      if (back) back.click();
+      await until(() => !document.querySelector('.upscale-half-label') && ${button('.upscale-header', '开始放大')} && !${button('.upscale-header', '开始放大')}.disabled);
+      const t0 = performance.now();
+      ${button('.upscale-header', '开始放大')}.click();
+      await until(() => document.querySelector('.upscale-half-label.is-right')?.textContent === '放大后 8000×6000');
+      const ms = performance.now() - t0;
+      gaps.on = false;
+      return { ms, gap: gaps.longest };`);
+    page.push(r.ms);
+    gaps.push(r.gap);
+    loads.push(uptime());
+  }
+
+  const pagePng: number[] = [];
+  const hostPng: number[] = [];
+  const written = join(out, 'photo_放大.png');
+  for (let round = 0; round < ROUNDS; round++) {
+    if (existsSync(written)) unlinkSync(written);
+    pagePng.push(
+      await inPage<number>(`${until}
+        const counts = () => window.__VELMORA_TEST__.commandCounts['plugin:encoder|encode']?.settled ?? 0;
+        await until(() => [...document.querySelectorAll('.processing-sidebar button')].every((b) => !b.disabled));
+        const before = counts();
+        const t0 = performance.now();
+        [...document.querySelectorAll('.processing-sidebar button')].find((x) => x.textContent.trim() === '导出当前放大图片').click();
+        await until(() => counts() > before);
+        return performance.now() - t0;`),
+    );
+    await waitFor('the written PNG', () => existsSync(written));
+    // The same pixels, read once outside the timing, written by the host encoder alone.
+    hostPng.push(
+      await inPage<number>(
+        `const fw = window.__velmoraTest;
+         const bitmap = await createImageBitmap(new Blob([await fw.commands.readFileBinary(args[0])]));
+         const c = new OffscreenCanvas(bitmap.width, bitmap.height);
+         const ctx = c.getContext('2d');
+         ctx.drawImage(bitmap, 0, 0);
+         bitmap.close();
+         const pixels = ctx.getImageData(0, 0, c.width, c.height);
+         c.width = 0;
+         const t0 = performance.now();
+         await fw.encodeImageToFile(pixels, 'image/png', 1, args[1], { lendPixels: true });
+         return performance.now() - t0;`,
+        written,
+        join(out, 'reference.png'),
+      ),
+    );
+    loads.push(uptime());
+  }
+
+  console.log(
+    [
+      `upscale page, 2000 × 1500 → 8000 × 6000 through the compute stand-in, ${ROUNDS} rounds (median, range)`,
+      `  page, click to comparison on screen: ${figure(page)}`,
+      `  engine alone, same size:              ${figure(engine)}`,
+      `  page / engine: ${(median(page) / median(engine)).toFixed(2)} (target ≤ 1.10)`,
+      `  page's longest frame gap during its runs: ${Math.max(...gaps).toFixed(0)} ms (rounds: ${gaps.map((g) => g.toFixed(0)).join(', ')})`,
+      `PNG export of the 8000 × 6000 result`,
+      `  sidebar export, click to the host's answer: ${figure(pagePng)}`,
+      `  host encoder, same pixels to a file:        ${figure(hostPng)}`,
+      `  export / encoder: ${(median(pagePng) / median(hostPng)).toFixed(2)} (target ≤ 1.50)`,
+      ...loads.map((l) => `  ${l}`),
+    ].join('\n'),
+  );
+}, 3_600_000);

@@ -1,0 +1,105 @@
+// Under WebDriver only: a processing panel the tests configure directly.
+// `configure` mounts a processing panel over the library on show with the
+// given layers and settings and installs its handle as the sidebar's
+// stand-in for the watermark page's, so the sidebar's buttons drive it;
+// `runBatch` runs a batch on a fresh engine of a chosen width (the tests
+// compare one at a time with several).
+import { useEffect, useRef, useState } from 'react';
+import type { BatchStats } from '../common/pageTypes';
+import { exposeForAutomation } from '../framework/automation';
+import { ProcessingPanel, toPanelImage, useCurrentLibraryImages, useSharedImageSelection, type FileNameMode, type PanelHandle, type ProcessingOptions } from '../library';
+import { usePageExport } from './pageExports';
+import { createPanelEngineWithIo } from './panelRuns';
+import { installWatermarkStandIn } from './sidebar/standIn';
+import type { PanelSettings } from './types';
+
+/** The watermark page's export: the probe's layers are its drawing settings. */
+const MODE = 'watermark';
+
+export interface ProbeSettings {
+  /** The watermark layers, as the page's drawing settings carry them. */
+  layers: unknown[];
+  processingOptions: ProcessingOptions;
+  outputFolder?: string;
+  fileNameMode?: FileNameMode;
+  customSuffix?: string;
+  renameBase?: string;
+}
+
+/** Whether the stand-in's handle is installed (a click before that would reach the page). */
+let handleInPlace = false;
+
+export function AutomationPanelProbe({ onStatsUpdate }: { onStatsUpdate: (s: BatchStats) => void }) {
+  const [probe, setProbe] = useState<ProbeSettings | null>(null);
+  const images = useCurrentLibraryImages();
+  const { selectedImageId } = useSharedImageSelection();
+  const latest = useRef({ images, selectedImageId });
+  latest.current = { images, selectedImageId };
+  const panelRef = useRef<PanelHandle | null>(null);
+  const page = usePageExport(MODE);
+  const pageRef = useRef(page);
+  pageRef.current = page;
+
+  useEffect(() => {
+    exposeForAutomation('processing', {
+      configure: (s: ProbeSettings) => {
+        handleInPlace = false;
+        setProbe(s);
+      },
+      ready: () => handleInPlace,
+      async runBatch(s: ProbeSettings & { workers: number; depth: number }) {
+        const page = pageRef.current;
+        if (!page) throw new Error('The watermark page registered no export');
+        const { engine, io } = createPanelEngineWithIo({ workers: s.workers, depth: s.depth });
+        const settings: PanelSettings = {
+          page,
+          images: latest.current.images.map(toPanelImage),
+          selectedImageId: latest.current.selectedImageId,
+          config: { layers: s.layers },
+          processingOptions: s.processingOptions,
+          outputFolder: s.outputFolder ?? '',
+          fileNameMode: s.fileNameMode ?? 'suffix',
+          customSuffix: s.customSuffix ?? '',
+          renameBase: s.renameBase ?? '',
+        };
+        try {
+          await engine.startBatchProcessing(settings);
+          return engine.getState();
+        } finally {
+          // An engine made for this one run: its workers, canvases and buffers go with it.
+          io.dispose?.();
+        }
+      },
+    });
+  }, []);
+
+  useEffect(() => {
+    if (!probe) return undefined;
+    const uninstall = installWatermarkStandIn({
+      exportCurrentImage: () => panelRef.current?.exportCurrentImage(),
+      startBatchProcessing: () => panelRef.current?.startBatchProcessing(),
+    });
+    handleInPlace = true;
+    return () => {
+      handleInPlace = false;
+      uninstall();
+    };
+  }, [probe]);
+
+  if (!probe) return null;
+  return (
+    <ProcessingPanel
+      ref={panelRef}
+      mode={MODE}
+      images={images.map(toPanelImage)}
+      config={{ layers: probe.layers }}
+      selectedImageId={selectedImageId}
+      processingOptions={probe.processingOptions}
+      outputFolder={probe.outputFolder ?? ''}
+      fileNameMode={probe.fileNameMode ?? 'suffix'}
+      customSuffix={probe.customSuffix ?? ''}
+      renameBase={probe.renameBase ?? ''}
+      onStatsUpdate={onStatsUpdate}
+    />
+  );
+}
