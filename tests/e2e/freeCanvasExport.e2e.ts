@@ -3,7 +3,7 @@
 // exported, relayed and stashed as the sidebar and the library do it; files
 // are read back from disk.
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { Key } from 'selenium-webdriver';
@@ -188,5 +188,51 @@ describe('the free canvas board and its export in the real app', () => {
     await freshBoard(`fc.store.addShapeAt('rect', 50, 50, 100, 100);`, {}, {});
     const names = await withStore<string[]>(`return await fc.relay();`);
     expect(names).toContain('自由画布_接力.png');
+  });
+
+  it.skipIf(!process.env.VELMORA_SCREENSHOTS)('screenshots: every element kind, connectors, a group, the export dialog', async () => {
+    const shots = process.env.VELMORA_SCREENSHOTS!;
+    mkdirSync(shots, { recursive: true });
+    const shoot = async (name: string) => {
+      await d().executeAsyncScript(`const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done()))`);
+      writeFileSync(join(shots, `freecanvas-${name}.png`), Buffer.from(await d().takeScreenshot(), 'base64'));
+    };
+    await withStore(`fc.store.clearCanvas(); fc.view.set({ ox: -60, oy: -60, zoom: 1 });`);
+    await d().executeAsyncScript(
+      `const done = arguments[arguments.length - 1];
+       const fc = window.__VELMORA_TEST__.freeCanvas; const s = fc.store;
+       const c = new OffscreenCanvas(400, 300); const g = c.getContext('2d');
+       const grad = g.createLinearGradient(0, 0, 400, 300); grad.addColorStop(0, '#2e86de'); grad.addColorStop(1, '#f6b93b');
+       g.fillStyle = grad; g.fillRect(0, 0, 400, 300); g.fillStyle = '#fff'; g.font = 'bold 60px sans-serif'; g.fillText('照片', 140, 170);
+       c.convertToBlob({ type: 'image/png' }).then((blob) => {
+         const img = s.addImageFromShared({ src: '', blob, imageId: '', naturalW: 400, naturalH: 300 }, { x: 160, y: 120 });
+         s.updateElement(img, { w: 320, h: 240, x: 0, y: 0, strokeWidth: 3, strokeColor: '#e24b4a', borderRadius: 12 });
+         const m1 = s.addAnnotationAt(img, 'box', 0.3, 0.4, { w: 0.3, h: 0.25 });
+         s.addAnnotationAt(img, 'point', 0.75, 0.7);
+         s.addAnnotationAt(img, 'circle', 0.7, 0.3, { r: 0.1 });
+         const t = s.addTextAt(560, 60, { w: 220, content: '自由画布 Free canvas\\n第二行文字' });
+         s.updateElement(t, { bgColor: '#fff3bf', borderRadius: 8, strokeWidth: 1, strokeColor: '#f08c00', bold: true });
+         const v = s.addTextAt(860, 130, { w: 40, h: 200, content: '竖排文字' });
+         s.updateElement(v, { direction: 'vertical', h: 200, color: '#5f3dc4' });
+         const r = s.addShapeAt('rect', 480, 330, 160, 90); s.updateElement(r, { borderRadius: 16, fillColor: '#d3f9d8', strokeWidth: 2, strokeColor: '#2b8a3e', rotation: 12 });
+         const e = s.addShapeAt('circle', 700, 330, 120, 90); s.updateElement(e, { fillColor: '#ffe3e3' });
+         const tri = s.addShapeAt('triangle', 880, 350, 110, 100); s.updateElement(tri, { fillColor: '#e7f5ff', strokeWidth: 2, strokeColor: '#1c7ed6', borderRadius: 10 });
+         const l = s.addLineAt({ x: 20, y: 330 }, { x: 300, y: 420 }); s.updateElement(l, { arrowEnd: true, arrowStart: true, strokeWidth: 3, strokeDash: 'dashed' });
+         const l2 = s.addLineAt({ x: 20, y: 460 }, { x: 300, y: 460 }); s.updateElement(l2, { strokeDash: 'dotted', strokeWidth: 4 });
+         s.addDimensionAt({ x: 400, y: 470 }, { x: 800, y: 470 }, { labelText: '400 mm' });
+         s.createConnector({ type: 'element', elementId: img, side: 'right' }, { type: 'element', elementId: t, side: 'left' });
+         const c2 = s.createConnector({ type: 'annotation', imageElementId: img, annotationId: m1, side: 'bottom' }, { type: 'element', elementId: r, side: 'left' });
+         s.updateConnector(c2, { labelOverride: '标注连线', curveTension: 2 });
+         s.createConnector({ type: 'element', elementId: e, side: 'right' }, { type: 'element', elementId: tri, side: 'left' });
+         s.groupElements([e, tri]);
+         s.setSelectedId(r);
+         done();
+       });`,
+    );
+    await waitFor('the picture drawn', () => withStore<boolean>(`return fc.pictures.size > 0`));
+    await shoot('board');
+    await openDialog();
+    await shoot('export-dialog');
+    await d().executeScript(`document.querySelector('.freecanvas-export-close').click()`);
   });
 });

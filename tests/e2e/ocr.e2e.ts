@@ -44,7 +44,8 @@ describe('OCR in the real app', () => {
     mkdirSync(pictures, { recursive: true });
     mkdirSync(out, { recursive: true });
     render(join(pictures, 'a_two.png'), 900, ['今天天气很好', '我们一起去公园散步']);
-    render(join(pictures, 'b_english.png'), 900, ['hello world from the desk'], 'Liberation-Sans');
+    // A JPEG: the host decodes it, and its pixels go to the worker from a page buffer.
+    render(join(pictures, 'b_english.jpg'), 900, ['hello world from the desk'], 'Liberation-Sans');
     render(join(pictures, 'c_long.png'), 2100, ['这是一段很长的文字用来检查识别引擎能否完整读出整行内容而不会丢失其中的字符我们继续写下去直到六十个字为止好'], 'Noto-Sans-CJK-SC', 32);
     render(join(pictures, 'd_many.png'), 700, Array.from({ length: 30 }, (_, i) => `第${i + 1}行文字内容`));
     const home = mkdtempSync(join(tmpdir(), 'velmora-ocr-home-'));

@@ -33,6 +33,7 @@ if (automation) {
 if (import.meta.env.MODE === 'automation' && automation) {
   void import('../adjust/engine/testProbe');
   void import('../watermark/testProbe');
+  void import('../ai-pages/ocr/testProbe');
 }
 
 // Marks the first frame after the interface's first commit. Counted from the

@@ -1,6 +1,6 @@
 // What "开始识别" needs besides the engine: the three OCR files brought
 // into the engine, and the picture's pixels.
-import { commands, decodeImageFile, DecodeRefused } from '../../framework';
+import { commands, decodeImageInto, DecodeRefused } from '../../framework';
 import { areOcrModelsDownloaded, getOcrEngine, modelFilePath, ocrModels, type OcrEngine, type OcrSource } from '../../ai';
 import { loadImageBlob, type SharedImage } from '../../library';
 
@@ -33,6 +33,19 @@ export async function ensureOcrEngine(engine: OcrEngine = getOcrEngine()): Promi
 }
 
 /**
+ * The host's decode of a photo in a buffer of the page's own: the engine
+ * transfers the pixels to its worker, and a buffer the bridge's C code
+ * has touched can no longer be transferred. Slices land between frames.
+ */
+export function decodeForOcr(path: string) {
+  return decodeImageInto(
+    path,
+    (n) => new Uint8Array(n),
+    () => new Promise<void>((resolve) => setTimeout(resolve, 0)),
+  );
+}
+
+/**
  * The picture for the engine: decoded by the host where it takes the file
  * (its pixels go to the worker without touching a page canvas), else the
  * file's bytes for the worker's own decoder.
@@ -40,7 +53,7 @@ export async function ensureOcrEngine(engine: OcrEngine = getOcrEngine()): Promi
 export async function ocrSourceOf(image: SharedImage): Promise<OcrSource> {
   if (image.path) {
     try {
-      return { pixels: await decodeImageFile(image.path) };
+      return { pixels: await decodeForOcr(image.path) };
     } catch (e) {
       if (!(e instanceof DecodeRefused)) throw e;
     }

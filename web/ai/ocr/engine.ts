@@ -31,6 +31,8 @@ export class OcrEngine {
   private rec: InferenceSession | null = null;
   private dict: string[] | null = null;
   private canceled = false;
+  /** Time spent in the two models during the last call (for benchmarks). */
+  lastModelMs = { det: 0, rec: 0 };
   private readonly client: WorkerClient<OcrWorkerRequest, OcrResult>;
 
   constructor(spawn: () => WorkerLike = defaultSpawn) {
@@ -72,6 +74,7 @@ export class OcrEngine {
     const rec = this.rec;
     const dict = this.dict;
     if (!det || !rec || !dict) throw new Error(OCR_TEXTS.notReady);
+    this.lastModelMs = { det: 0, rec: 0 };
     const channel = new MessageChannel();
     const port = channel.port1;
     const answer = (reply: OcrPortReply, transfer: Transferable[] = []) => port.postMessage(reply, transfer);
@@ -95,8 +98,10 @@ export class OcrEngine {
         return;
       }
       const session = msg.model === 'det' ? det : rec;
+      const started = performance.now();
       session.run({ [session.inputNames[0]]: { data: msg.data, dims: msg.dims } }).then(
         (out) => {
+          this.lastModelMs[msg.model] += performance.now() - started;
           const t = out[session.outputNames[0]];
           // Only a buffer of its own can move; a view into a larger one is copied.
           const data = t.data.byteOffset === 0 && t.data.byteLength === t.data.buffer.byteLength ? t.data : t.data.slice();

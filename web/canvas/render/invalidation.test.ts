@@ -1,9 +1,12 @@
 // @vitest-environment node
+import fc from 'fast-check';
 import { describe, expect, it } from 'vitest';
 import { applyOp } from '../model/ops';
-import { board, connector, fakeText, shape } from '../testing/fixtures';
+import { defaultConnectorStyle } from '../model/records';
+import { board, connector, fakeText, recordingContext, shape } from '../testing/fixtures';
 import { repaintRects, withTouchingConnectors } from './invalidation';
-import { tileKeysMeeting } from './tiles';
+import { renderFreeCanvas } from './renderFreeCanvas';
+import { TILE, tileKeysMeeting, tileRect } from './tiles';
 
 const text = fakeText();
 const ctx = { text, live: false, followCurve: false };
@@ -58,5 +61,60 @@ describe('repaintRects', () => {
 
   it('a background change repaints everything', () => {
     expect(repaintRects({ doc, exclude: NONE }, { doc: { ...doc, bg: { kind: 'solid', color: '#ffffff' } }, exclude: NONE }, ctx)).toBe('all');
+  });
+});
+
+describe('repaintRects against the drawing itself', () => {
+  const measure = fakeText();
+  const drawTile = (d: typeof doc, i: number, j: number) => {
+    const { ctx, log } = recordingContext();
+    const r = tileRect(i, j, 1);
+    renderFreeCanvas(ctx, d, { scale: 1, ox: r.x, oy: r.y, vpW: TILE, vpH: TILE, region: r, imgCache: new Map(), text: measure });
+    return log.join('\n');
+  };
+  const arbBoard = fc
+    .array(fc.record({ x: fc.integer({ min: 0, max: 1400 }), y: fc.integer({ min: 0, max: 1400 }), w: fc.integer({ min: 10, max: 300 }), h: fc.integer({ min: 10, max: 300 }), rotation: fc.constantFrom(0, 30) }), {
+      minLength: 2,
+      maxLength: 5,
+    })
+    .chain((boxes) =>
+      fc.record({
+        boxes: fc.constant(boxes),
+        links: fc.array(fc.tuple(fc.nat(boxes.length - 1), fc.nat(boxes.length - 1), fc.constantFrom('top', 'right', 'bottom', 'left'), fc.constantFrom('top', 'right', 'bottom', 'left')), { maxLength: 4 }),
+        edit: fc.oneof(
+          fc.record({ kind: fc.constant('move' as const), at: fc.nat(boxes.length - 1), dx: fc.integer({ min: -600, max: 600 }), dy: fc.integer({ min: -600, max: 600 }) }),
+          fc.record({ kind: fc.constant('fill' as const), at: fc.nat(boxes.length - 1) }),
+          fc.record({ kind: fc.constant('delete' as const), at: fc.nat(boxes.length - 1) }),
+          fc.record({ kind: fc.constant('connect' as const), from: fc.nat(boxes.length - 1), to: fc.nat(boxes.length - 1) }),
+        ),
+      }),
+    );
+
+  it('every tile whose drawing changes is repainted', () => {
+    fc.assert(
+      fc.property(arbBoard, ({ boxes, links, edit }) => {
+        const ids = boxes.map((_, i) => `e${i}`);
+        let before = board(boxes.map((b, i) => shape(ids[i]!, b)));
+        links.forEach(([a, b, s1, s2], k) => {
+          if (a !== b) before = applyOp(before, { type: 'createConnector', id: `c${k}`, from: { type: 'element', elementId: ids[a]!, side: s1 }, to: { type: 'element', elementId: ids[b]!, side: s2 }, style: defaultConnectorStyle, mergeOutput: false, mergeInput: false });
+        });
+        const after =
+          edit.kind === 'move'
+            ? applyOp(before, { type: 'updateElement', id: ids[edit.at]!, patch: { x: boxes[edit.at]!.x + edit.dx, y: boxes[edit.at]!.y + edit.dy } })
+            : edit.kind === 'fill'
+              ? applyOp(before, { type: 'updateElement', id: ids[edit.at]!, patch: { fillColor: '#ff00aa' } })
+              : edit.kind === 'delete'
+                ? applyOp(before, { type: 'deleteElements', ids: [ids[edit.at]!] })
+                : applyOp(before, { type: 'createConnector', id: 'new', from: { type: 'element', elementId: ids[edit.from]!, side: 'bottom' }, to: { type: 'element', elementId: ids[edit.to]!, side: 'top' }, style: defaultConnectorStyle, mergeOutput: false, mergeInput: false });
+        const rects = repaintRects({ doc: before, exclude: NONE }, { doc: after, exclude: NONE }, { text: measure, live: false, followCurve: false });
+        if (rects === 'all') return;
+        const keys = tileKeysMeeting(rects, 1);
+        for (let j = -1; j <= 4; j++)
+          for (let i = -1; i <= 4; i++) {
+            if (drawTile(before, i, j) !== drawTile(after, i, j)) expect(keys.has(`${i},${j}`), `tile ${i},${j} changed but was not repainted`).toBe(true);
+          }
+      }),
+      { numRuns: 150 },
+    );
   });
 });

@@ -48,7 +48,10 @@ export interface StageSource {
 interface Tile {
   canvas: EngineCanvas;
   ctx: Ctx2D;
+  /** Its drawing is wrong (an edit): repainted before it is shown again. */
   dirty: boolean;
+  /** Its drawing is only coarse (a finer picture arrived): shown, and repainted within the budget. */
+  stale: boolean;
 }
 
 interface Layer {
@@ -56,8 +59,10 @@ interface Layer {
   tiles: Map<string, Tile>;
 }
 
-/** Milliseconds of tile painting per frame while a zoom catches up. */
+/** Milliseconds of tile painting per frame while a zoom or a pan catches up. */
 const ZOOM_BUDGET_MS = 8;
+/** The view counts as moving this long after its last change: no optional painting meanwhile. */
+const SETTLE_MS = 150;
 const EMPTY: ReadonlySet<string> = new Set();
 
 export interface PainterStats {
@@ -72,6 +77,11 @@ export class StagePainter {
   private painted: PaintState | null = null;
   private paintedKey = '';
   private readonly pendingRects: Rect[] = [];
+  private readonly staleRects: Rect[] = [];
+  private tileCost = 10;
+  private layerComplete = false;
+  private lastViewKey = '';
+  private viewChangedAt = 0;
   private raf = 0;
   private width = 0;
   private height = 0;
@@ -105,7 +115,7 @@ export class StagePainter {
 
   /** A picture finished loading: the tiles under its elements are drawn again. */
   pictureLoaded(src: string): void {
-    if (this.painted) this.pendingRects.push(...pictureRects(this.painted.doc, src, this.store.text));
+    if (this.painted) this.staleRects.push(...pictureRects(this.painted.doc, src, this.store.text));
     this.requestDraw();
   }
 
@@ -124,6 +134,7 @@ export class StagePainter {
   }
 
   forgetTiles(): void {
+    for (const layer of [this.layer, this.previous]) if (layer) this.recycle(layer);
     this.layer = null;
     this.previous = null;
     this.painted = null;
@@ -172,42 +183,77 @@ export class StagePainter {
       else this.mark([...rects, ...this.pendingRects]);
     }
     this.pendingRects.length = 0;
+    this.markStale(this.staleRects);
+    this.staleRects.length = 0;
     this.painted = next;
     this.paintedKey = key;
 
     if (!this.layer || this.layer.scale !== scale) {
-      // Keep what the last zoom drew to show scaled while this one catches up.
-      if (this.previous) this.recycle(this.previous);
-      this.previous = this.layer && this.layer.tiles.size > 0 ? this.layer : null;
+      // Keep the last zoom that covered the view, to show scaled while this one catches up
+      // (a zoom that moves on every frame covers nothing of its own meanwhile).
+      if (this.layer && (this.layerComplete || !this.previous)) {
+        if (this.previous) this.recycle(this.previous);
+        this.previous = this.layer.tiles.size > 0 ? this.layer : null;
+      } else if (this.layer) this.recycle(this.layer);
       this.layer = { scale, tiles: new Map() };
+      this.layerComplete = false;
     }
     const layer = this.layer;
     const visible: Rect = { x: ox, y: oy, w: this.canvas.width / scale, h: this.canvas.height / scale };
     const range = tilesMeeting(visible, scale);
 
+    const viewKey = `${ox}|${oy}|${scale}`;
+    if (viewKey !== this.lastViewKey) {
+      this.lastViewKey = viewKey;
+      this.viewChangedAt = started;
+    }
+    const settled = started - this.viewChangedAt >= SETTLE_MS;
+    // Optional painting (tiles a zoom or a pan uncovered, coarse tiles, the ring beyond the view)
+    // fits the frame's budget by the tiles' measured cost; once the view rests, one tile a frame at least.
+    let paintedOptional = false;
+    const mayPaint = () => performance.now() - started + this.tileCost <= budget || (settled && !paintedOptional);
+
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.clearRect(0, 0, this.canvas.width, this.canvas.height);
-    let missing = false;
+    let pending = false;
     const fallback = this.previous;
     if (fallback) this.blitLayer(ctx, fallback, visible, scale, ox, oy);
     for (const [i, j] of tilesOf(range)) {
-      const k = tileKey(i, j);
-      let tile = layer.tiles.get(k);
-      const firstShow = !fallback;
-      if (!tile || tile.dirty) {
-        // Edits repaint at once; a zoom catches up within its budget.
-        const mustPaint = tile?.dirty || firstShow || performance.now() - started < budget;
-        if (!mustPaint) {
-          missing = true;
-          continue;
-        }
-        tile = this.paintTile(layer, i, j, doc, base, exclude);
+      let tile = layer.tiles.get(tileKey(i, j));
+      // An edit, or a tile nothing stands in for (no zoom's tiles under it), is painted at once;
+      // the rest waits for room in the budget.
+      if (tile?.dirty || (!tile && !fallback)) tile = this.paintTile(layer, i, j, doc, base, exclude);
+      else if (!tile || tile.stale) {
+        if (mayPaint()) {
+          tile = this.paintTile(layer, i, j, doc, base, exclude);
+          paintedOptional = true;
+        } else pending = true;
       }
-      ctx.drawImage(tile.canvas, Math.round(i * TILE - ox * scale), Math.round(j * TILE - oy * scale));
+      if (tile) ctx.drawImage(tile.canvas, Math.round(i * TILE - ox * scale), Math.round(j * TILE - oy * scale));
     }
+    const missing = [...tilesOf(range)].some(([i, j]) => !layer.tiles.has(tileKey(i, j)));
+    this.layerComplete = !missing;
     if (!missing && this.previous) {
       this.recycle(this.previous);
       this.previous = null;
+    }
+    // Tiles just outside the view, so that a pan finds them drawn (animation frames only, not `drawNow`).
+    if (!pending && settled && Number.isFinite(budget)) {
+      const ring = { i0: range.i0 - 1, i1: range.i1 + 1, j0: range.j0 - 1, j1: range.j1 + 1 };
+      for (const [i, j] of tilesOf(ring)) {
+        const tile = layer.tiles.get(tileKey(i, j));
+        if (tile && !tile.dirty && !tile.stale) continue;
+        if (!mayPaint()) {
+          pending = true;
+          break;
+        }
+        this.paintTile(layer, i, j, doc, base, exclude);
+        paintedOptional = true;
+      }
+    }
+    if (pending && !settled) {
+      // Come back once the view rests.
+      setTimeout(this.requestDraw, SETTLE_MS);
     }
     this.trim(layer, range);
 
@@ -226,7 +272,7 @@ export class StagePainter {
     }
     this.stats.frames += 1;
     this.stats.lastFrameMs = performance.now() - started;
-    if (missing || this.source.isAnimating?.()) this.requestDraw();
+    if ((pending && settled) || this.source.isAnimating?.()) this.requestDraw();
   }
 
   private paintTile(layer: Layer, i: number, j: number, doc: PaintState['doc'], base: Omit<RenderOptions, 'scale' | 'ox' | 'oy' | 'vpW' | 'vpH'>, exclude: ReadonlySet<string>): Tile {
@@ -236,11 +282,14 @@ export class StagePainter {
       const canvas = createCanvas(TILE, TILE);
       const c = context2d(canvas);
       if (!c) throw new Error('无法创建画布');
-      tile = { canvas, ctx: c, dirty: true };
+      tile = { canvas, ctx: c, dirty: true, stale: false };
     }
     const r = tileRect(i, j, layer.scale);
+    const t0 = performance.now();
     renderFreeCanvas(tile.ctx, doc, { ...base, scale: layer.scale, ox: r.x, oy: r.y, vpW: TILE, vpH: TILE, region: r, exclude });
+    this.tileCost = 0.8 * this.tileCost + 0.2 * (performance.now() - t0);
     tile.dirty = false;
+    tile.stale = false;
     layer.tiles.set(k, tile);
     this.stats.tilesPainted += 1;
     return tile;
@@ -264,6 +313,14 @@ export class StagePainter {
         const tile = layer.tiles.get(k);
         if (tile) tile.dirty = true;
       }
+    }
+  }
+
+  private markStale(rects: readonly Rect[]): void {
+    if (rects.length === 0 || !this.layer) return;
+    for (const k of tileKeysMeeting(rects, this.layer.scale)) {
+      const tile = this.layer.tiles.get(k);
+      if (tile) tile.stale = true;
     }
   }
 

@@ -26,6 +26,7 @@ import { defaultFreeCanvasExportExtra, freeCanvasExportExtraRecord, type FreeCan
 import { boardPng, EXPORT_FAILED_PREFIX, exportBoard, RELAY_NAME, unreadableHint, type BoardExportDeps, type BoardPng, type BoardView } from '../export/exportFlow';
 import { defaultBoardExportDeps } from '../export/host';
 import { PictureCache } from '../render/pictureCache';
+import { stageBench } from '../stage/benchProbe';
 import { createPictureLoader } from '../stage/pictureLoader';
 import { ViewStore } from '../stage/viewStore';
 import type { FreeCanvasStore } from '../store';
@@ -202,12 +203,34 @@ export const FreeCanvasContainer = forwardRef<FreeCanvasPageHandle, { deps?: Boa
         handleExport,
         setExportSettings: changeExportSettings,
         setExtra: changeExtra,
+        bench: stageBench(store, () => stageRef.current?.painter ?? null, view, pictures, () => stageRef.current?.canvas ?? null),
+        /** One export with its steps timed: drawing (pictures read and drawn off the page's thread), then encoding and writing. */
+        timedExport: async (width: number | null, folder: string) => {
+          const times = { draw: 0, encodeAndWrite: 0 };
+          const timed: BoardExportDeps = {
+            ...deps,
+            render: async (job) => {
+              const t = performance.now();
+              const r = await deps.render(job);
+              times.draw = (performance.now() - t) / 1000;
+              return r;
+            },
+            encodeToFolder: async (...args) => {
+              const t = performance.now();
+              const path = await deps.encodeToFolder(...args);
+              times.encodeAndWrite = (performance.now() - t) / 1000;
+              return path;
+            },
+          };
+          const outcome = await exportBoard(boardView(), width, { ...defaultExportSettings, format: 'png', outputFolder: folder }, timed);
+          return { ...times, outcome };
+        },
         relay: async () => {
           await runRelay('origin', () => undefined);
           return libraryStore.getSnapshot().images.map((i) => i.name);
         },
       }),
-    [store, view, pictures, handleExport, changeExportSettings, changeExtra, runRelay, libraryStore],
+    [store, view, pictures, handleExport, changeExportSettings, changeExtra, runRelay, libraryStore, deps, boardView],
   );
 
   // The unreadable-pictures hint goes after a while, like every hint.

@@ -1,0 +1,167 @@
+// The free canvas stage and export on a seeded board in the real app:
+// 1,000 elements (200 pictures from 20 distinct 24-megapixel photos, 400
+// texts, 300 shapes, 100 lines and dimension lines) and 300 connectors.
+// Measured inside the page: a full redraw of the view (every tile) beside a
+// reference that replays the same draw calls recorded from one pass (no app
+// logic), interleaved round by round; the redraw after a one-element edit,
+// its undo and redo; a press's hit test; frame gaps while panning and wheel
+// zooming; the picture cache against its budget; the web view's memory with
+// the board shown against the empty board; an export at natural size and at
+// width 8000 (PNG), its steps and the page's longest frame gap meanwhile.
+// Prints medians and ranges with the load average. Asserts nothing about speed.
+//
+// Run by hand:
+//   VELMORA_BINARY=cmake-build/test/velmora npx vitest run --config vitest.bench.config.ts bench/freeCanvas.bench.e2e.ts
+// BENCH_ROUNDS (5) changes the run; BENCH_EXPORT=0 leaves out the exports.
+import { mkdtempSync, rmSync, statSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { afterAll, beforeAll, it } from 'vitest';
+import { launchApp, waitFor, type AppSession } from '../tests/e2e/harness';
+import { clickNav } from '../tests/e2e/shellHelpers';
+import { header, interleave, loadAverage, ratio, realisticPhotos, rssOfDisplay, Series } from './common';
+
+const ROUNDS = Number(process.env.BENCH_ROUNDS ?? 5);
+const dir = mkdtempSync(join(tmpdir(), 'velmora-bench-freecanvas-'));
+let app: AppSession;
+let photos: string[];
+
+beforeAll(async () => {
+  photos = realisticPhotos(join(dir, 'in'), 20);
+  app = await launchApp({ screen: { width: 1920, height: 1080 } });
+  await waitFor('the shell', () => app.driver.executeScript<boolean>('return !!document.querySelector(".shared-library")'));
+  // The exports run for minutes under load.
+  await app.driver.manage().setTimeouts({ script: 1_200_000 });
+  await clickNav(app.driver, '自由画布');
+  await waitFor('the free canvas', () => app.driver.executeScript<boolean>('return !!window.__VELMORA_TEST__?.freeCanvas?.bench'));
+}, 900_000);
+
+afterAll(async () => {
+  await app?.stop();
+  rmSync(dir, { recursive: true, force: true });
+});
+
+const page = <T>(body: string, ...args: unknown[]) => app.driver.executeScript<T>(`const fc = window.__VELMORA_TEST__.freeCanvas; ${body}`, ...args);
+const pageAsync = <T>(body: string, ...args: unknown[]) =>
+  app.driver.executeAsyncScript<T>(`const done = arguments[arguments.length - 1]; const fc = window.__VELMORA_TEST__.freeCanvas; (async () => { ${body} })().then(done, (e) => done({ error: String(e) }));`, ...args);
+
+const stats = (xs: number[]) => {
+  const s = [...xs].sort((a, b) => a - b);
+  const at = (q: number) => s[Math.min(s.length - 1, Math.floor(q * s.length))]!;
+  return { median: at(0.5), p95: at(0.95), max: s[s.length - 1]! };
+};
+const fmt = (n: number) => n.toFixed(1);
+
+/** The board: a 40-column grid, seeded through the store in one go. */
+async function seed(): Promise<void> {
+  await page(
+    `const s = fc.store; const photos = arguments[0];
+     const disk = (p) => 'app://localhost/@disk/' + encodeURIComponent(p);
+     let n = 0; const cell = (i) => ({ x: (i % 40) * 260, y: Math.floor(i / 40) * 200 });
+     const ids = [];
+     for (let i = 0; i < 200; i++) { const c = cell(n++); ids.push(s.addImageFromShared({ src: disk(photos[i % 20]), imageId: '', naturalW: 6000, naturalH: 4000 }, { x: c.x + 110, y: c.y + 80 })); s.updateElement(ids[ids.length - 1], { w: 210, h: 140, x: c.x, y: c.y }); }
+     for (let i = 0; i < 400; i++) { const c = cell(n++); ids.push(s.addTextAt(c.x + 100, c.y + 40, { w: 200, content: '文字 ' + i + ' 的说明，会换行的一段较长文字 text' })); }
+     for (let i = 0; i < 300; i++) { const c = cell(n++); ids.push(s.addShapeAt(['rect', 'circle', 'triangle'][i % 3], c.x + 90, c.y + 60, 180, 120)); }
+     for (let i = 0; i < 100; i++) { const c = cell(n++); ids.push(i % 2 ? s.addLineAt({ x: c.x, y: c.y + 50 }, { x: c.x + 200, y: c.y + 120 }) : s.addDimensionAt({ x: c.x, y: c.y + 50 }, { x: c.x + 200, y: c.y + 50 }, { labelText: i + ' mm' })); }
+     const boxed = ids.slice(0, 900);
+     for (let i = 0; i < 300; i++) { const a = boxed[(i * 7) % 900], b = boxed[(i * 7 + 41) % 900]; s.createConnector({ type: 'element', elementId: a, side: 'right' }, { type: 'element', elementId: b, side: 'left' }); }
+     s.setSelectedId(null);`,
+    photos,
+  );
+}
+
+it('free canvas stage and export on a 1,000-element board', async () => {
+  // Printed as they come, so a run cut short still reports what it measured.
+  const lines = { push: (...xs: string[]) => console.log(xs.join('\n')) };
+  lines.push(header('free canvas: 1,000 elements (200 pictures of 20 distinct 24 MP photos), 300 connectors'));
+  const emptyRss = rssOfDisplay(app.display);
+  await seed();
+  const size = await page<{ w: number; h: number; dpr: number }>(`const c = fc.stage.current.canvas; return { w: c.getBoundingClientRect().width, h: c.getBoundingClientRect().height, dpr: devicePixelRatio };`);
+  // A view that shows about a quarter of the board: many pictures, texts and connectors at once.
+  await page(`fc.view.set({ ox: -20, oy: -20, zoom: 0.35 });`);
+  await waitFor('every picture in view decoded', () => page<boolean>(`return fc.pictures.size >= 20`), 600_000);
+  await pageAsync(`await new Promise((r) => setTimeout(r, 2000));`);
+  lines.push(`stage ${fmt(size.w)} × ${fmt(size.h)} CSS px at dpr ${size.dpr}, zoom 0.35`);
+
+  const full = new Series('full redraw (every tile)');
+  const reference = new Series('reference (recorded calls replayed)');
+  const loads = await interleave(ROUNDS, [
+    { series: full, run: async () => (await page<number>(`return fc.bench.fullRedraw()`)) / 1000 },
+    { series: reference, run: async () => (await page<number>(`return fc.bench.referenceRedraw()`)) / 1000 },
+  ]);
+  lines.push(full.describe('ms', (s) => s * 1000, 1), reference.describe('ms', (s) => s * 1000, 1), ratio(full, reference), `load averages by round: ${loads.join(' | ')}`);
+
+  const edit: number[] = [];
+  const undo: number[] = [];
+  const redo: number[] = [];
+  const undoOp: number[] = [];
+  const shapeId = await page<string>(`return fc.store.doc.elements[650].id`);
+  for (let r = 0; r < ROUNDS * 4; r++) {
+    await page(`fc.bench.fullRedraw()`);
+    const e = await page<{ commit: number; draw: number }>(`return fc.bench.editRedraw(arguments[0], 3)`, shapeId);
+    edit.push(e.draw);
+    await pageAsync(`await new Promise((r) => setTimeout(r, 700));`);
+    const u = await page<{ undo: number; draw: number }>(`return fc.bench.undoRedraw()`);
+    undo.push(u.draw);
+    undoOp.push(u.undo);
+    const d = await page<{ redo: number; draw: number }>(`return fc.bench.redoRedraw()`);
+    redo.push(d.draw);
+    await page(`fc.store.undo()`);
+  }
+  const se = stats(edit);
+  const su = stats(undo);
+  const sr = stats(redo);
+  const so = stats(undoOp);
+  lines.push(
+    `redraw after a one-element edit: median ${fmt(se.median)} ms, max ${fmt(se.max)} ms (${edit.length} edits)`,
+    `redraw after its undo: median ${fmt(su.median)} ms, max ${fmt(su.max)} ms; after redo: median ${fmt(sr.median)} ms`,
+    `undo itself: median ${so.median.toFixed(3)} ms, max ${so.max.toFixed(3)} ms`,
+    `load average ${loadAverage()}`,
+  );
+
+  const hits: number[] = [];
+  for (let i = 0; i < 50; i++) hits.push((await page<{ ms: number }>(`return fc.bench.hitTest(arguments[0], arguments[1])`, 37 + i * 13, 29 + i * 7)).ms);
+  const sh = stats(hits);
+  lines.push(`hit test on press (every element, topmost first): median ${sh.median.toFixed(3)} ms, max ${sh.max.toFixed(3)} ms`);
+
+  const pan = stats(await pageAsync<number[]>(`return await fc.bench.pan(180, 6)`));
+  const zoom = stats(await pageAsync<number[]>(`return await fc.bench.zoom(120, 1.01)`));
+  lines.push(
+    `pan (6 CSS px a frame, 180 frames): frame gap median ${fmt(pan.median)} ms, p95 ${fmt(pan.p95)} ms, longest ${fmt(pan.max)} ms`,
+    `wheel-like zoom (×1.01 a frame, 120 frames): frame gap median ${fmt(zoom.median)} ms, p95 ${fmt(zoom.p95)} ms, longest ${fmt(zoom.max)} ms`,
+    `load average ${loadAverage()}`,
+  );
+
+  await page(`fc.view.set({ ox: -20, oy: -20, zoom: 0.35 }); fc.bench.fullRedraw();`);
+  // The decoding workers end 5 s after their last picture.
+  await pageAsync(`await new Promise((r) => setTimeout(r, 6000));`);
+  const cacheBytes = await page<number>(`return fc.bench.pictureBytes()`);
+  const boardRss = rssOfDisplay(app.display);
+  lines.push(
+    `picture cache: ${(cacheBytes / 2 ** 20).toFixed(1)} MiB held (budget 256 MiB)`,
+    `app memory (every process of the session): ${emptyRss.toFixed(0)} MiB on the empty board, ${boardRss.toFixed(0)} MiB with the board shown (+${(boardRss - emptyRss).toFixed(0)} MiB)`,
+  );
+
+  // BENCH_EXPORT=0 leaves the exports out (each reads all 200 photos: minutes under load).
+  for (const width of process.env.BENCH_EXPORT === '0' ? [] : [null, 8000]) {
+    const folder = join(dir, `out-${width ?? 'natural'}`);
+    let peak = rssOfDisplay(app.display);
+    const timer = setInterval(() => (peak = Math.max(peak, rssOfDisplay(app.display))), 50);
+    const r = await pageAsync<{ seconds: number; longestGapMs: number; result: { draw: number; encodeAndWrite: number; outcome: { path: string; width: number; height: number; failed: number } } } | { error: string }>(
+      `let result; const g = await fc.bench.gapsDuring(async () => { result = await fc.timedExport(arguments[0], arguments[1]); }); return { ...g, result };`,
+      width,
+      folder,
+    );
+    clearInterval(timer);
+    if ('error' in r) {
+      lines.push(`export ${width ?? 'natural'}: failed: ${r.error}`);
+      continue;
+    }
+    const o = r.result.outcome;
+    lines.push(
+      `export at ${width === null ? 'natural size' : `width ${width}`} (PNG, ${o.width} × ${o.height}, ${(statSync(o.path).size / 1e6).toFixed(1)} MB): ` +
+        `${r.seconds.toFixed(2)} s in all; read pictures and draw (worker) ${r.result.draw.toFixed(2)} s; encode and write (host) ${r.result.encodeAndWrite.toFixed(2)} s; ` +
+        `longest frame gap ${fmt(r.longestGapMs)} ms; peak memory of the session ${peak.toFixed(0)} MiB; unreadable pictures ${o.failed}; load average ${loadAverage()}`,
+    );
+  }
+}, 1_800_000);

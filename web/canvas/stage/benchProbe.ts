@@ -1,0 +1,142 @@
+// Measurements the benchmark takes inside the page (under automation only):
+// the stage's redraws against a reference that issues the same draw calls
+// from a recording, with no app logic, and the pointer-free frame loops.
+import { hitTestElement } from '../model/connectors';
+import { screenToBoard } from '../model/geometry';
+import { renderFreeCanvas } from '../render/renderFreeCanvas';
+import type { PictureCache } from '../render/pictureCache';
+import type { FreeCanvasStore } from '../store';
+import type { StagePainter } from './StagePainter';
+import type { ViewStore } from './viewStore';
+
+type Call = [string, unknown[]] | ['=', string, unknown];
+
+function recorder(target: CanvasRenderingContext2D, calls: Call[]): CanvasRenderingContext2D {
+  return new Proxy(target, {
+    get(t, key) {
+      const v = Reflect.get(t, key, t);
+      if (typeof v !== 'function') return v;
+      return (...args: unknown[]) => {
+        calls.push([String(key), args]);
+        return (v as (...a: unknown[]) => unknown).apply(t, args);
+      };
+    },
+    set(t, key, value) {
+      calls.push(['=', String(key), value]);
+      return Reflect.set(t, key, value, t);
+    },
+  });
+}
+
+function replay(ctx: CanvasRenderingContext2D, calls: readonly Call[]): void {
+  const c = ctx as unknown as Record<string, unknown>;
+  for (const call of calls) {
+    if (call[0] === '=') c[call[1] as string] = call[2];
+    else (c[call[0]] as (...a: unknown[]) => unknown).apply(ctx, call[1] as unknown[]);
+  }
+}
+
+const ms = (fn: () => void) => {
+  const t = performance.now();
+  fn();
+  return performance.now() - t;
+};
+
+/** Animation-frame gaps (ms) while `step` runs once per frame for `frames` frames. */
+function frameGaps(frames: number, step: (i: number) => void): Promise<number[]> {
+  return new Promise((resolve) => {
+    const gaps: number[] = [];
+    let last = 0;
+    let i = 0;
+    const tick = (t: number) => {
+      if (last) gaps.push(t - last);
+      last = t;
+      if (i >= frames) {
+        resolve(gaps);
+        return;
+      }
+      step(i++);
+      requestAnimationFrame(tick);
+    };
+    requestAnimationFrame(tick);
+  });
+}
+
+export function stageBench(store: FreeCanvasStore, painter: () => StagePainter | null, view: ViewStore, pictures: PictureCache, canvas: () => HTMLCanvasElement | null) {
+  return {
+    /** Every visible tile drawn anew. */
+    fullRedraw: () => ms(() => painter()?.drawNow(true)),
+    /** The same board drawn in one pass from recorded calls (recorded outside the timing). */
+    referenceRedraw: () => {
+      const c = canvas();
+      const ctx = c?.getContext('2d');
+      if (!c || !ctx) return NaN;
+      const v = view.get();
+      const scale = c.width / c.getBoundingClientRect().width;
+      const calls: Call[] = [];
+      const s = store.getSnapshot();
+      renderFreeCanvas(recorder(ctx, calls), s.doc, {
+        scale: v.zoom * scale,
+        ox: v.ox,
+        oy: v.oy,
+        vpW: c.width,
+        vpH: c.height,
+        imgCache: pictures,
+        text: store.text,
+        uiDiv: v.zoom,
+        region: { x: v.ox, y: v.oy, w: c.width / (v.zoom * scale), h: c.height / (v.zoom * scale) },
+      });
+      return ms(() => replay(ctx, calls));
+    },
+    /** An edit of one element and the redraw it causes. */
+    editRedraw: (id: string, dx: number) => {
+      const el = store.doc.elements.find((e) => e.id === id);
+      if (!el) return NaN;
+      const commit = ms(() => store.updateElement(id, { x: el.x + dx }));
+      return { commit, draw: ms(() => painter()?.drawNow()) };
+    },
+    undoRedraw: () => ({ undo: ms(() => store.undo()), draw: ms(() => painter()?.drawNow()) }),
+    redoRedraw: () => ({ redo: ms(() => store.redo()), draw: ms(() => painter()?.drawNow()) }),
+    /** A press's hit test: every element, topmost first, in its own frame. */
+    hitTest: (px: number, py: number) => {
+      const p = screenToBoard(view.get(), px, py);
+      const doc = store.doc;
+      const order = [...doc.elements].sort((a, b) => b.z - a.z);
+      let hit: string | null = null;
+      const t = ms(() => {
+        hit = order.find((el) => hitTestElement(p, el, store.text.measure))?.id ?? null;
+      });
+      return { ms: t, hit };
+    },
+    pan: (frames: number, dx: number) => {
+      const start = view.get();
+      return frameGaps(frames, (i) => view.set({ ...start, ox: start.ox + dx * (i + 1) }));
+    },
+    zoom: (frames: number, factor: number) => {
+      const start = view.get();
+      return frameGaps(frames, (i) => view.set({ ...start, zoom: start.zoom * factor ** (i + 1) }));
+    },
+    /** Frame gaps while `run` goes (an export). */
+    gapsDuring: async (run: () => Promise<unknown>) => {
+      let done = false;
+      const longest = new Promise<number>((resolve) => {
+        let last = performance.now();
+        let worst = 0;
+        const tick = (t: number) => {
+          worst = Math.max(worst, t - last);
+          last = t;
+          if (done) resolve(worst);
+          else requestAnimationFrame(tick);
+        };
+        requestAnimationFrame(tick);
+      });
+      const t = performance.now();
+      await run();
+      const seconds = (performance.now() - t) / 1000;
+      done = true;
+      return { seconds, longestGapMs: await longest };
+    },
+    pictureBytes: () => pictures.bytes,
+    stats: () => painter()?.stats,
+  };
+}
