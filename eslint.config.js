@@ -41,15 +41,13 @@ const reaches = {
   },
   // The library imports no feature (no entry here): the pages reach the
   // export road only through its slot, `ProcessingPanel`.
-  watermark: {
-    library: libraryEntries,
-    // The preview shows the adjustment page's edits over the photo.
-    adjust: ['./engine/index.ts', './ui/index.ts'],
-  },
+  // The preview draws the adjustment page's effect and overlays as that page
+  // hands them in (`PreviewEffect`): the watermark page imports no page.
+  watermark: { library: libraryEntries },
   adjust: {
     library: libraryEntries,
-    // The preview panel, until it lives in the imaging kit.
-    watermark: ['./ui/PreviewPanel.tsx'],
+    // The shared preview panel, the effect it takes and its zoom maths.
+    watermark: ['./ui/PreviewPanel.tsx', './ui/previewEffect.ts', './ui/previewMath.ts'],
   },
   collage: { library: libraryEntries },
   annotation: {
@@ -73,12 +71,9 @@ const reaches = {
   },
 };
 
-// Edges that close a cycle between features today, each gone with the move
-// named beside it in `reaches`. Any other cycle fails the lint run at once.
-const knownCycleEdges = new Set(['adjust>watermark']);
-
-function assertNoNewCycle() {
-  const next = (f) => Object.keys(reaches[f] ?? {}).filter((t) => !knownCycleEdges.has(`${f}>${t}`));
+// The listed pairs must form no cycle: loading this file fails at once on one.
+function assertNoCycle() {
+  const next = (f) => Object.keys(reaches[f] ?? {});
   const state = new Map();
   const visit = (f, path) => {
     if (state.get(f) === 'done') return;
@@ -89,7 +84,7 @@ function assertNoNewCycle() {
   };
   for (const f of features) visit(f, []);
 }
-assertNoNewCycle();
+assertNoCycle();
 
 // `alsoInTests`: entries every feature's tests may use besides (a page's
 // test mounts the processing sidebar around its buttons).

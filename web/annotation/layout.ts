@@ -4,6 +4,7 @@ import { leaderGap, type Point, type Rect } from './geometry';
 import { readLeaderConfig, type AnnotationDisplay, type ImageAnnotation, type LeaderConfig, type ListPosition } from './records';
 import { routeLeaderLines, type LeaderItem, type LeaderPath } from './routing';
 import { sharedTextMeasure, type TextMeasure } from './text';
+import { MAX_CANVAS_PIXELS } from '../imaging/canvas';
 
 export interface ListMetrics {
   fontPx: number;
@@ -349,8 +350,8 @@ export function exportLeaderPad(plan: ListPlan): number {
   return Math.min(plan.metrics.gapMin / 2, 8 * plan.metrics.scale);
 }
 
-/** The web view leaves a canvas above this many pixels blank. */
-export const MAX_CANVAS_PIXELS = 268_435_456;
+/** The web view leaves a canvas above this many pixels blank (the imaging kit's one limit). */
+export { MAX_CANVAS_PIXELS };
 /** The host encoder's largest JPEG and WebP side. */
 export const MAX_LOSSY_SIDE = 16_383;
 

@@ -8,6 +8,7 @@ import { PreviewPanel, ProcessingPanel, type PanelHandle } from './outside';
 import type { ImageModifierConfig, PerspectiveCorners, PerspectiveStyle } from '../engine/config';
 import { ExifHeaderButtons, ModifyArea } from '../exif';
 import { ImageModifierPanel } from '../ui/ImageModifierPanel';
+import { modifyPreview } from '../ui/preview/modifyPreview';
 import { batchIntroLines, batchSummaryLines } from './batchSummary';
 import { effectiveModifierConfig, followSelectedSize, resetPanelConfig, type ModifierPanel } from './effectiveConfig';
 import { useImageModifierContext } from './ImageModifierProvider';
@@ -195,6 +196,7 @@ export const ImageModifierContainer = forwardRef<EditorPageHandle, ImageModifier
               mode="modify"
               images={images}
               config={effective}
+              effect={modifyPreview}
               selectedImageId={selectedImageId}
               onConfigChange={(change) => changeConfig(change as Partial<ImageModifierConfig>)}
               onImageUpdate={ctx.updateImage}

@@ -17,6 +17,8 @@ import type { FreeCanvasStore } from '../store';
 export interface StageDrawState {
   /** Further selected elements (outlines); the store's `selectedId` gets handles. */
   selectIds?: readonly string[];
+  /** The single selection as drawn, when the tools draw it otherwise than the store holds it (another tool, a locked element). */
+  selectId?: string | null;
   /** The element being edited in place: left out of the drawing. */
   editingId?: string | null;
   alignGuides?: { xs: readonly number[]; ys: readonly number[] } | null;
@@ -260,7 +262,7 @@ export class StagePainter {
     const frameOpts: RenderOptions = { ...base, scale, ox, oy, vpW: this.canvas.width, vpH: this.canvas.height, region: visible };
     const live = new Set([...moving]);
     if (live.size > 0) renderFreeCanvas(ctx, doc, { ...frameOpts, only: live });
-    drawSelectionLayer(ctx, doc, { ...frameOpts, selectId: snap.selectedId, selectIds: draw.selectIds, alignGuides: draw.alignGuides });
+    drawSelectionLayer(ctx, doc, { ...frameOpts, selectId: draw.selectId !== undefined ? draw.selectId : snap.selectedId, selectIds: draw.selectIds, alignGuides: draw.alignGuides });
     if (this.source.drawOverlay) {
       ctx.save();
       ctx.setTransform(scale, 0, 0, scale, -ox * scale, -oy * scale);

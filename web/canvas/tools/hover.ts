@@ -13,14 +13,10 @@ import {
 import { anchorTarget, cornersAt, findMark, isWholeUnlockedGroup, selectionBounds } from './selection';
 import { noHover, type Hover, type StageContext, type StageState } from './state';
 
-export type HoverLabel = 'connector' | 'dimension' | null;
-
-export interface StageHover extends Hover {
-  label: HoverLabel;
-}
+export type HoverLabel = Hover['label'];
 
 /** The hover state for a pointer move without a gesture. */
-export function hoverAt(ctx: StageContext, p: Point): StageHover {
+export function hoverAt(ctx: StageContext, p: Point): Hover {
   const { doc, settings, stage, measure } = ctx;
   const zoom = stage.view.zoom;
   const tool = settings.tool;
@@ -46,7 +42,7 @@ export function hoverAt(ctx: StageContext, p: Point): StageHover {
     const box = dimensionLabelGeometry(selected, measure);
     if (box && insideLabelBox(p, box, 4 / zoom)) label = 'dimension';
   }
-  return { corners, target: null, handle, overLabel: label !== null, overAnchor, label };
+  return { corners, target: null, handle, label, overAnchor };
 }
 
 const sameCorners = (a: Hover['corners'], b: Hover['corners']) => {
@@ -57,13 +53,12 @@ const sameCorners = (a: Hover['corners'], b: Hover['corners']) => {
 /** The stage with the new hover, the same object when nothing a redraw would show changed. */
 export function withHover(stage: StageState, h: Hover): StageState {
   const o = stage.hover;
-  if (o.handle === h.handle && o.overLabel === h.overLabel && o.overAnchor === h.overAnchor && o.target === h.target && sameCorners(o.corners, h.corners)) return stage;
+  if (o.handle === h.handle && o.label === h.label && o.overAnchor === h.overAnchor && o.target === h.target && sameCorners(o.corners, h.corners)) return stage;
   return { ...stage, hover: h };
 }
 
 export interface CursorInput {
   stage: StageState;
-  label: HoverLabel;
   /** The dimension selected with the select tool, when there is one. */
   selectedDimension: boolean;
   spaceHeld: boolean;
@@ -71,8 +66,9 @@ export interface CursorInput {
 }
 
 /** The board's cursor: the first rule that matches wins. */
-export function stageCursor({ stage, label, selectedDimension, spaceHeld, connectTool }: CursorInput): string {
+export function stageCursor({ stage, selectedDimension, spaceHeld, connectTool }: CursorInput): string {
   const mode = stage.gesture?.mode;
+  const label = stage.hover.label;
   if (selectedDimension) {
     if (mode === 'dimEnd' || mode === 'dragDimLabel') return 'grabbing';
     if (label === 'dimension') return 'move';

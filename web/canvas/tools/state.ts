@@ -53,7 +53,8 @@ export interface Hover {
   corners: Readonly<Record<string, Corner>>;
   target: ConnectTarget | null;
   handle: 'rotate' | 'se' | null;
-  overLabel: boolean;
+  /** The label under the pointer: a connector's, or the selected dimension's. */
+  label: 'connector' | 'dimension' | null;
   overAnchor: boolean;
 }
 
@@ -72,7 +73,7 @@ export interface StageState {
   handMode: boolean;
 }
 
-export const noHover: Hover = Object.freeze({ corners: Object.freeze({}), target: null, handle: null, overLabel: false, overAnchor: false });
+export const noHover: Hover = Object.freeze({ corners: Object.freeze({}), target: null, handle: null, label: null, overAnchor: false });
 export const noGuides = Object.freeze({ xs: Object.freeze([]) as readonly number[], ys: Object.freeze([]) as readonly number[] });
 
 export const initialStage = (): StageState => ({

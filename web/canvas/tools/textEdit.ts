@@ -1,6 +1,5 @@
 import {
   boardToScreen,
-  effectiveStrokeColor,
   findElement,
   handleAt,
   isLocked,
@@ -50,10 +49,6 @@ export function editorBox(el: TextElement, value: string, view: View, measure: T
   return { left: at.x, top: at.y, width: el.w * z, height: h * z };
 }
 
-export const editorBorder = (el: TextElement, zoom: number): string => {
-  const c = effectiveStrokeColor(el);
-  return c && el.strokeWidth > 0 ? `${el.strokeWidth * zoom}px solid ${c}` : 'none';
-};
 
 /**
  * Double-click with the select tool: the rotate handle straightens the

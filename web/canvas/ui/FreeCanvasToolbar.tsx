@@ -6,6 +6,7 @@ import { gridLeft, gridTyped, strokeLeft, strokeTyped, tensionLabel } from '../t
 import { Choice, InspectorColorButton } from './controls';
 import { ToolButtons } from './ToolButtons';
 import { usePressOutside } from './usePressOutside';
+import './tools.css';
 
 export interface ToolbarActions {
   setSettings: (patch: Partial<CanvasSettings>) => void;

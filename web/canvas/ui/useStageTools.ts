@@ -1,7 +1,6 @@
 // The seam between the stage and the tools. The stage draws whatever this
 // hook's source says (view, draw state, overlays) and lays its layers over
 // the canvas; the tools (gestures, keys, toolbar, panels, minimap) fill it.
-// Until they do, the board is shown and nothing on it reacts.
 import type { HTMLAttributes, ReactNode, RefObject } from 'react';
 import type { StageSource } from '../stage/StagePainter';
 import type { ViewStore } from '../stage/viewStore';
@@ -24,6 +23,4 @@ export interface StageTools {
   onStageResize?: (width: number, height: number) => void;
 }
 
-export function useStageTools({ view }: StageToolsArgs): StageTools {
-  return { source: { getView: view.get, getDrawState: () => ({}) } };
-}
+export { useStageToolsImpl as useStageTools } from './useStageToolsImpl';

@@ -4,17 +4,16 @@
 import { useCallback, useEffect, useImperativeHandle, useRef, useState, type ReactNode, type Ref } from 'react';
 import { CanvasEmptyState, useSpaceHeld } from '../../common';
 import { defineRecord } from '../../common/storage';
-import type { ImageModifierConfig } from '../../adjust/engine';
 import { computeWatermarkBox } from '../renderer';
 import type { DuplicateOffset, WatermarkConfig, WatermarkLayer } from '../layers';
 import { operationGuides, watermarkGuide, type Guide } from './guides';
 import { LayerFrames } from './LayerFrames';
-import { ModifyOverlays, modifyDisplayGeometry } from './ModifyOverlays';
 import type { PanelImage } from './panelImage';
 import { DUPLICATE_OFFSET, displaySize, layerCentre, nudgeCentre, pictureUnderPointer, scaleLayerForPreview, type ArrowKey } from './previewMath';
 import { PreviewCanvas } from './PreviewCanvas';
 import { PreviewPopover } from './PreviewPopover';
-import { isCropAdjusting, usePreviewImage, type PreviewMode } from './usePreviewImage';
+import type { PreviewEffect } from './previewEffect';
+import { usePreviewImage, type PreviewMode } from './usePreviewImage';
 import { usePreviewView } from './usePreviewView';
 
 export interface PreviewPanelHandle {
@@ -23,7 +22,10 @@ export interface PreviewPanelHandle {
 
 export interface PreviewPanelProps {
   images: readonly PanelImage[];
-  config: WatermarkConfig | ImageModifierConfig;
+  /** The page's settings: the watermark config, or what `effect` draws with. */
+  config: unknown;
+  /** The modify mode's effect, overlays and geometry (the adjustment page's). */
+  effect?: PreviewEffect;
   onImageUpdate?: (id: string, changes: Partial<PanelImage>) => void;
   onConfigChange?: (changes: Record<string, unknown>) => void;
   selectedImageId: string | null;
@@ -67,14 +69,15 @@ export function PreviewPanel(props: PreviewPanelProps) {
   const { spaceHeld } = useSpaceHeld(true);
   const [areaLong, setAreaLong] = useState<number | null>(null);
   const config = props.config;
-  const modifyConfig = mode === 'modify' ? (config as ImageModifierConfig) : undefined;
-  const cropAdjusting = isCropAdjusting(modifyConfig);
+  const modify = mode === 'modify' ? props.effect : undefined;
+  const cropAdjusting = modify ? modify.cropAdjusting(config) : false;
 
   const { preview, loading, source, sourceFailed, copy, selected, redraw } = usePreviewImage({
     images,
     selectedImageId,
     mode,
     config,
+    effect: modify,
     layers,
     areaLongSide: areaLong,
     perspectiveMode,
@@ -82,7 +85,7 @@ export function PreviewPanel(props: PreviewPanelProps) {
     gestureRef,
   });
 
-  const geometry = mode === 'modify' && source && modifyConfig ? modifyDisplayGeometry(modifyConfig, source.width, source.height) : null;
+  const geometry = modify && source ? modify.geometry(config, source.width, source.height) : null;
   const shown = geometry
     ? geometry.picture
     : preview && source
@@ -255,17 +258,18 @@ export function PreviewPanel(props: PreviewPanelProps) {
             onGesture={onGesture}
           />
         )}
-        {mode === 'modify' && geometry && modifyConfig && source && (
-          <ModifyOverlays
-            config={modifyConfig}
-            geometry={geometry}
-            zoom={view.zoom}
-            source={{ width: source.width, height: source.height }}
-            perspectiveMode={perspectiveMode}
-            spaceHeld={spaceHeld}
-            onConfigChange={(c) => props.onConfigChange?.(c)}
-          />
-        )}
+        {modify &&
+          geometry &&
+          source &&
+          modify.overlays({
+            config,
+            geometry,
+            zoom: view.zoom,
+            source: { width: source.width, height: source.height },
+            perspectiveMode,
+            spaceHeld,
+            onConfigChange: (c) => props.onConfigChange?.(c),
+          })}
       </div>
     );
   }

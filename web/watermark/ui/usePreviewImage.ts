@@ -3,11 +3,11 @@
 // by the preview worker; the adjustment page's pipeline takes the copy onto
 // this page. The last request always wins.
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { ImageModifier, type ImageModifierConfig } from '../../adjust/engine';
 import { imageDamage, loadImageBlob } from '../../library';
 import type { WatermarkLayer } from '../layers';
 import { BoundedCache } from './boundedCache';
 import type { PanelImage } from './panelImage';
+import type { PreviewEffect } from './previewEffect';
 import { previewLongSide, scaleLayerForPreview } from './previewMath';
 import { MissingPictureError, previewReducer, type PictureKey } from './previewReduce';
 
@@ -56,28 +56,14 @@ export interface PreviewInputs {
   selectedImageId: string | null;
   mode: PreviewMode;
   config: unknown;
+  /** What the modify mode draws (the adjustment page hands it in). */
+  effect?: PreviewEffect;
   layers?: readonly WatermarkLayer[];
   areaLongSide: number | null;
   perspectiveMode?: boolean;
   onImageUpdate?: (id: string, changes: Partial<PanelImage>) => void;
   /** True while a layer is dragged, scaled or turned: no redraw until it ends. */
   gestureRef: { current: boolean };
-}
-
-export function isCropAdjusting(config: Partial<ImageModifierConfig> | undefined): boolean {
-  return !!config && ((config.mode === 'crop' && !config.preserveAspectRatio) || config.mode === 'freeCrop');
-}
-
-function modifyConfigForPreview(config: ImageModifierConfig, w: number, h: number, perspective: boolean): ImageModifierConfig {
-  let c: ImageModifierConfig = { ...config, originalWidth: w, originalHeight: h };
-  if (isCropAdjusting(config)) {
-    // The whole picture shows under the crop frame.
-    c = { ...c, mode: 'stretch', width: w, height: h, preserveAspectRatio: false, borderEnabled: false, xOffset: 0, yOffset: 0, circleMode: false, borderRadius: 0, borderRadiusPercent: 0, cropRegion: undefined };
-  }
-  if (perspective && config.perspectiveStyle !== 'skew') {
-    c = { ...c, perspectiveCorners: undefined };
-  }
-  return c;
 }
 
 let lastKey = 0;
@@ -243,7 +229,7 @@ export function usePreviewImage(inputs: PreviewInputs) {
 
   const makePreview = useCallback(async (retried = false): Promise<void> => {
     const gen = ++generation.current;
-    const { selectedImageId: id, mode: m, config: cfg, layers: ls, areaLongSide: area, perspectiveMode: persp = false } = latest.current;
+    const { selectedImageId: id, mode: m, config: cfg, layers: ls, areaLongSide: area, perspectiveMode: persp = false, effect } = latest.current;
     if (!id) {
       setPreview(null);
       return;
@@ -278,6 +264,7 @@ export function usePreviewImage(inputs: PreviewInputs) {
         }
         setPreview({ picture: heldPicture(key, out.width, out.height), width: out.width, height: out.height, scale: s }, key);
       } else {
+        if (!effect) throw new Error('The modify preview was given no effect to draw');
         const held = entry;
         // A copy that could not be taken is asked for again next time.
         held.page ??= reducer.take(held.key).catch((err: unknown) => {
@@ -285,7 +272,7 @@ export function usePreviewImage(inputs: PreviewInputs) {
           throw err;
         });
         const base = await held.page;
-        const out = await ImageModifier.modifyImage(base, modifyConfigForPreview(cfg as ImageModifierConfig, base.width, base.height, persp));
+        const out = await effect.render(base, cfg, persp);
         if (gen !== generation.current) return;
         setPreview({ picture: pagePicture(out), width: out.width, height: out.height, scale: s });
       }
@@ -311,7 +298,7 @@ export function usePreviewImage(inputs: PreviewInputs) {
 
   // Debounced when the settings or the stack change; never during a gesture.
   const prevConfig = useRef(config);
-  const rotation = mode === 'modify' ? (((config as ImageModifierConfig)?.rotation ?? 0) % 360) : 0;
+  const rotation = mode === 'modify' && inputs.effect ? inputs.effect.rotation(config) : 0;
   const prevRotation = useRef(rotation);
   useEffect(() => {
     const delay = redrawDelay(mode, prevConfig.current, config);

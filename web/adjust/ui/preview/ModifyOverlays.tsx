@@ -1,13 +1,11 @@
 // The adjustment page's overlays on the preview: the crop frame (fixed or
 // free), the border preview and the perspective corner handles.
 import { useEffect, useRef, type PointerEvent as ReactPointerEvent } from 'react';
-import { identityCorners, type ImageModifierConfig } from '../../adjust/engine';
-import { PerspectiveOverlay } from '../../adjust/ui';
-import { gradientToCss } from '../fills';
-import { borderPixels, displayGeometry, dragCropRegion, fixedCropFrame, offsetForPosition, type CropEdge, type DisplayGeometry } from './modifyMath';
-import { handleScale } from './previewMath';
-
-export const modifyDisplayGeometry = displayGeometry;
+import { identityCorners, type ImageModifierConfig } from '../../engine';
+import { PerspectiveOverlay } from '../PerspectiveOverlay';
+import { gradientToCss } from '../../../imaging/fills';
+import { borderPixels, dragCropRegion, fixedCropFrame, offsetForPosition, type CropEdge, type DisplayGeometry } from './modifyMath';
+import { handleScale } from '../../../watermark/ui/previewMath';
 
 export interface ModifyOverlaysProps {
   config: ImageModifierConfig;

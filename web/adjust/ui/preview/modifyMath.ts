@@ -1,6 +1,6 @@
 // Geometry of the adjustment page's overlays on the preview: the displayed
 // picture and box, the fixed and free crop frames and the border's width.
-import type { CropRegion, ImageModifierConfig } from '../../adjust/engine';
+import type { CropRegion, ImageModifierConfig } from '../../engine';
 
 export interface Size {
   width: number;
