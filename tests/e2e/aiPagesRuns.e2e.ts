@@ -57,6 +57,7 @@ describe('AI erase and background removal with their models', () => {
     mkdirSync(home);
     scriptDialogs(script, []);
     execFileSync('convert', ['-seed', '3', '-size', '400x300', 'plasma:', '-strip', '-depth', '8', join(photos, 'scene.png')]);
+    execFileSync('convert', ['-seed', '4', '-size', '200x400', 'plasma:', '-strip', '-depth', '8', join(photos, 'tall.png')]);
     execFileSync('convert', ['-size', '300x200', 'xc:black', '-fill', 'white', '-draw', 'rectangle 100,50 199,149', join(photos, 'subject.png')]);
     const env = standInModels(home, {
       lama_remove: { file: 'inpainting_lama_2025jan.onnx', source: 'inpaint.onnx' },
@@ -68,7 +69,7 @@ describe('AI erase and background removal with their models', () => {
       `localStorage.setItem('export_settings_airemove', JSON.stringify({ format: 'png', quality: 100, naming: 'default', customSuffix: '', renameBase: '', outputFolder: arguments[0] }))`,
       out,
     );
-    await importPhotos(app, script, [join(photos, 'scene.png'), join(photos, 'subject.png')]);
+    await importPhotos(app, script, [join(photos, 'scene.png'), join(photos, 'subject.png'), join(photos, 'tall.png')]);
   }, 180_000);
 
   afterAll(async () => {
@@ -176,5 +177,91 @@ describe('AI erase and background removal with their models', () => {
     await waitFor('the answered question', () => readFileSync(script, 'utf8').trim() === '[]');
     expect(await driver.executeScript<boolean>(`return document.querySelectorAll('.shared-image-thumb')[1].classList.contains('selected')`)).toBe(true);
     expect((await pageButton(driver, '清除结果'))?.disabled).toBe(false);
+  });
+
+  it('background removal: a hint rectangle leaves nothing outside its crop, also at feather 10', async () => {
+    const { driver } = app;
+    await clickPage(driver, '清除结果');
+    await waitFor('no cut-out', async () => (await pageButton(driver, '清除结果'))?.disabled === true);
+    await driver.executeScript(`[...document.querySelectorAll('.aipage-seg button')].find((b) => b.textContent === '矩形').click();`);
+    // 120 × 80 at (90, 60): the crop pads 3.6 px, to (86, 56)–(214, 144).
+    await drag(driver, [90 / 300, 60 / 200], [210 / 300, 140 / 200]);
+    await clickPage(driver, '一键抠图');
+    await waitFor('the cut-out', async () => (await pageButton(driver, '清除结果'))?.disabled === false, 120_000);
+    await driver.executeScript(
+      `const input = [...document.querySelectorAll('.aipage-slider')].find((l) => l.firstChild.textContent === '边缘羽化').querySelector('input');
+       Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, '10');
+       input.dispatchEvent(new Event('input', { bubbles: true }));`,
+    );
+    await waitFor('feather 10', () => driver.executeScript<boolean>(`return [...document.querySelectorAll('.aipage-info-row')].some((r) => r.firstChild.textContent === '边缘羽化' && r.lastChild.textContent === '10px')`));
+    await driver.executeScript(
+      `localStorage.setItem('export_settings_airemove', JSON.stringify({ format: 'png', quality: 100, naming: 'custom', customSuffix: '_hint', renameBase: '', outputFolder: arguments[0] }))`,
+      out,
+    );
+    await clickNav(driver, 'AI 消除');
+    await clickNav(driver, '智能抠图');
+    await waitFor('the kept cut-out', async () => (await pageButton(driver, '清除结果'))?.disabled === false);
+    await waitFor('the whole canvas kept', () =>
+      driver.executeScript<boolean>(
+        `const b = [...document.querySelectorAll('.seg-toggle-btn')].find((x) => x.textContent === '保留原尺寸');
+         if (!b) { document.querySelector('.export-settings-toggle').click(); return false; }
+         b.click(); return localStorage.getItem('removebg_trim') === '0';`,
+      ),
+    );
+    await clickSidebar(driver, '导出当前图片');
+    const file = join(out, 'subject_hint.png');
+    await waitFor('the exported cut-out', () => existsSync(file), 60_000);
+    expect(sizeOf(file)).toBe('300x200');
+    const px = rgba(file);
+    let outside = 0;
+    for (let y = 0; y < 200; y++)
+      for (let x = 0; x < 300; x++) if ((x < 86 || x >= 214 || y < 56 || y >= 144) && px[(y * 300 + x) * 4 + 3] !== 0) outside++;
+    expect(outside).toBe(0);
+    expect(px[(100 * 300 + 150) * 4 + 3]).toBe(255);
+  });
+
+  it('erase: the batch writes every image with the mask at the same place, the relay adds PNG results', async () => {
+    const { driver } = app;
+    await clickNav(driver, 'AI 消除');
+    await select(0);
+    await waitFor('the scene', () => driver.executeScript<boolean>(`const c = document.querySelector('.aipage-picture canvas'); return !!c && c.width === 400;`));
+    await driver.executeScript(
+      `localStorage.setItem('export_settings_airemove', JSON.stringify({ format: 'png', quality: 100, naming: 'custom', customSuffix: '_batch', renameBase: '', outputFolder: arguments[0] }))`,
+      out,
+    );
+    await clickNav(driver, '智能抠图');
+    await clickNav(driver, 'AI 消除');
+    await waitFor('the scene', () => driver.executeScript<boolean>(`const c = document.querySelector('.aipage-picture canvas'); return !!c && c.width === 400;`));
+    await driver.executeScript(`[...document.querySelectorAll('.aipage-seg button')].find((b) => b.textContent === '矩形').click();`);
+    // The left half of the picture, top to bottom.
+    await drag(driver, [0, 0], [0.5, 1]);
+    await clickSidebar(driver, '同位置批量处理');
+    await clickPage(driver, '开始批量');
+    const files = ['scene_batch.png', 'subject_batch.png', 'tall_batch.png'].map((f) => join(out, f));
+    await waitFor('three written files', () => files.every((f) => existsSync(f)), 120_000);
+    await waitFor('the batch counted', async () => (await badgeText(driver))?.includes('已处理 3 张'));
+    expect(files.map(sizeOf)).toEqual(['400x300', '300x200', '200x400']);
+    // Grey on the left, the picture's own colours on the right (away from the blend).
+    const tall = rgba(files[2]);
+    const at = (x: number, y: number) => [...tall.subarray((y * 200 + x) * 4, (y * 200 + x) * 4 + 3)];
+    expect(at(40, 200).every((c) => Math.abs(c - 128) <= 1)).toBe(true);
+    const src = rgba(join(photos, 'tall.png'));
+    expect(at(190, 200)).toEqual([...src.subarray((200 * 200 + 190) * 4, (200 * 200 + 190) * 4 + 3)]);
+
+    await waitFor('the relay offered', () =>
+      driver.executeScript<boolean>(`const b = [...document.querySelectorAll('button')].find((x) => /^批量接力/.test(x.textContent.trim())); if (!b || b.disabled) return false; b.click(); return true;`),
+    );
+    await waitFor('three relay results', () =>
+      driver.executeScript<boolean>(`return window.__VELMORA_TEST__.library.images().filter((i) => i.library === 'relay').length === 3`),
+    60_000);
+    const relayed = await driver.executeScript<{ name: string; mimeType: string; type: string; w: number; h: number }[]>(
+      `return window.__VELMORA_TEST__.library.images().filter((i) => i.library === 'relay').map((i) => ({ name: i.name, mimeType: i.mimeType, type: i.sourceBlob?.type, w: i.width, h: i.height }))`,
+    );
+    expect(relayed.map((r) => [r.name, r.mimeType, r.type]).sort()).toEqual([
+      ['scene_消除', 'image/png', 'image/png'],
+      ['subject_消除', 'image/png', 'image/png'],
+      ['tall_消除', 'image/png', 'image/png'],
+    ]);
+    await shot('erase-relay');
   });
 });

@@ -42,11 +42,12 @@ import {
   type FixMode,
   type Point,
 } from '../model';
+import { BackdropBar } from './BackdropBar';
 import { RemoveBgHeader } from './RemoveBgHeader';
 import { useRemoveBgContext } from './RemoveBgProvider';
 import { RemoveBgSidePanel, type Sliders } from './RemoveBgSidePanel';
 import { RemoveBgStage } from './RemoveBgStage';
-import { useCutout } from './useCutout';
+import { setMatteRegion, useCutout } from './useCutout';
 import { useRemoveBgModel } from './useRemoveBgModel';
 
 const GUARD_TEXT = '切换图片将清除当前抠图结果，确定要切换吗？';
@@ -72,7 +73,8 @@ export function RemoveBgPage() {
   const [sliders, setSliders] = useState<Sliders>({ ...DEFAULT_SLIDERS });
   const [hand, setHand] = useState(false);
   const [compare, setCompare] = useState(false);
-  const [backdrop] = useState<Backdrop>('checker');
+  const [backdrop, setBackdrop] = useState<Backdrop>('checker');
+  const [customColor, setCustomColor] = useState('#ffffff');
   const [askDownload, setAskDownload] = useState(false);
   const areaRef = useRef<HTMLDivElement | null>(null);
   const { spaceHeld } = useSpaceHeld(true);
@@ -156,6 +158,7 @@ export function RemoveBgPage() {
       const entry = model.entry;
       const area = hintArea(marks.rects, marks.strokes);
       let matte;
+      let region: { x: number; y: number; w: number; h: number } | null = null;
       if (area) {
         const crop = hintCrop(area, source.width, source.height);
         const piece = createCanvas(crop.x1 - crop.x0, crop.y1 - crop.y0);
@@ -164,8 +167,11 @@ export function RemoveBgPage() {
         g.drawImage(source, crop.x0, crop.y0, piece.width, piece.height, 0, 0, piece.width, piece.height);
         const out = await aiEngines().removeBackground(piece, entry);
         matte = placeMatte(out.matte, crop.x0, crop.y0, source.width, source.height);
+        region = { x: crop.x0, y: crop.y0, w: crop.x1 - crop.x0, h: crop.y1 - crop.y0 };
       } else matte = (await aiEngines().removeBackground(source, entry)).matte;
-      setMaskCanvas(pixelsCanvas(matte) as HTMLCanvasElement);
+      const matteCanvas = pixelsCanvas(matte) as HTMLCanvasElement;
+      if (region) setMatteRegion(matteCanvas, region);
+      setMaskCanvas(matteCanvas);
       setSrcCanvas(source);
       await yieldFramesRaced(0);
     } catch (e) {
@@ -325,8 +331,9 @@ export function RemoveBgPage() {
             comparing={compare}
             running={running}
             backdrop={backdrop}
-            customColor="#ffffff"
+            customColor={customColor}
           />
+          {hasResult ? <BackdropBar value={backdrop} onChange={setBackdrop} color={customColor} onColor={setCustomColor} /> : null}
         </div>
         <RemoveBgSidePanel
           tool={tool}

@@ -6,12 +6,17 @@ import { useSharedImageSelection } from '../../../library';
 import { TRIM_KEY } from '../model';
 
 /** "1" or "0"; anything else reads as off. The reset leaves it alone. */
-export const trimRecord = defineRecord<boolean>({
+const trimText = defineRecord<'1' | '0'>({
   key: TRIM_KEY,
   format: 'text',
-  validate: (raw) => raw === '1',
-  defaults: () => false,
+  validate: (raw) => (raw === '1' || raw === '0' ? raw : null),
+  defaults: () => '0',
 });
+
+export const trimRecord = {
+  load: (): boolean => trimText.load() === '1',
+  save: (on: boolean): boolean => trimText.save(on ? '1' : '0'),
+};
 
 export interface RemoveBgContextValue {
   resultCanvas: HTMLCanvasElement | null;

@@ -4,10 +4,21 @@
 import { useEffect, useMemo, useRef, useState } from 'react';
 import { context2d } from '../../../imaging/canvas';
 import { errorMessage } from '../../shared/alert';
-import { aiEngines, pixelsCanvas } from '../../shared/engines';
+import { aiEngines, pixelsCanvas, type PictureInput } from '../../shared/engines';
 import { fixMask, type GreyBlur } from '../fixMasks';
 import type { Polygon } from '../model';
 import type { Sliders } from './RemoveBgSidePanel';
+
+/**
+ * The crop a matte was made from, when the run had a hint area: nothing
+ * outside it belongs to the cut-out, however far the feather spreads the
+ * matte's edge. Kept beside the matte, which the provider keeps across visits.
+ */
+const matteRegions = new WeakMap<HTMLCanvasElement, { x: number; y: number; w: number; h: number }>();
+
+export function setMatteRegion(matte: HTMLCanvasElement, region: { x: number; y: number; w: number; h: number }): void {
+  matteRegions.set(matte, region);
+}
 
 export interface CutoutInputs {
   src: HTMLCanvasElement | null;
@@ -19,6 +30,14 @@ export interface CutoutInputs {
   setResult: (c: HTMLCanvasElement | null) => void;
   onError: (text: string) => void;
   blur: GreyBlur | null;
+}
+
+async function closeAll(pictures: Promise<[PictureInput, PictureInput]>): Promise<void> {
+  try {
+    for (const p of await pictures) if (typeof ImageBitmap !== 'undefined' && p instanceof ImageBitmap) p.close();
+  } catch {
+    // Never made: nothing to let go.
+  }
 }
 
 export function useCutout(i: CutoutInputs): number {
@@ -36,15 +55,35 @@ export function useCutout(i: CutoutInputs): number {
   const { src, matte } = i;
   const { sharpness, shrink, feather } = i.sliders;
 
+  // Source and matte go to the engine as bitmaps made once per cut-out: a
+  // canvas would be copied out again on the page's thread at every change.
+  const frozen = useRef<{ src: HTMLCanvasElement; matte: HTMLCanvasElement; pictures: Promise<[PictureInput, PictureInput]> } | null>(null);
+  const picturesOf = (s: HTMLCanvasElement, m: HTMLCanvasElement): Promise<[PictureInput, PictureInput]> => {
+    const kept = frozen.current;
+    if (kept && kept.src === s && kept.matte === m) return kept.pictures;
+    if (kept) void closeAll(kept.pictures);
+    const pictures: Promise<[PictureInput, PictureInput]> =
+      typeof createImageBitmap === 'function' ? Promise.all([createImageBitmap(s), createImageBitmap(m)]) : Promise.resolve([s, m]);
+    frozen.current = { src: s, matte: m, pictures };
+    return pictures;
+  };
+  useEffect(
+    () => () => {
+      if (frozen.current) void closeAll(frozen.current.pictures);
+      frozen.current = null;
+    },
+    [],
+  );
+
   useEffect(() => {
     // A cleared cut-out also outdates a refinement still under way.
     const g = ++gen.current;
     if (!src || !matte) return;
-    aiEngines()
-      .refineMatte(src, matte, sharpness, shrink, feather, { eraseMask, restoreMask })
+    picturesOf(src, matte)
+      .then(([s, m]) => (g === gen.current ? aiEngines().refineMatte(s, m, sharpness, shrink, feather, { eraseMask, restoreMask, regionRect: matteRegions.get(matte) }) : null))
       .then(
         (pixels) => {
-          if (g !== gen.current) return;
+          if (!pixels || g !== gen.current) return;
           const kept = resultRef.current;
           const ctx = kept && kept.width === pixels.width && kept.height === pixels.height ? context2d(kept, true) : null;
           if (kept && ctx) {
