@@ -12,7 +12,7 @@
 //
 // Run by hand:
 //   VELMORA_BINARY=cmake-build/test/velmora npx vitest run --config vitest.bench.config.ts bench/freeCanvas.bench.e2e.ts
-// BENCH_ROUNDS (5) changes the run; BENCH_EXPORT=0 leaves out the exports.
+// BENCH_ROUNDS (5) changes the run; BENCH_EXPORT=0 leaves out the exports, BENCH_EXPORT=8000 keeps only the one at width 8000.
 import { mkdtempSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -143,7 +143,8 @@ it('free canvas stage and export on a 1,000-element board', async () => {
   );
 
   // BENCH_EXPORT=0 leaves the exports out (each reads all 200 photos: minutes under load).
-  for (const width of process.env.BENCH_EXPORT === '0' ? [] : [null, 8000]) {
+  const exportWidths: (number | null)[] = process.env.BENCH_EXPORT === '0' ? [] : process.env.BENCH_EXPORT === '8000' ? [8000] : [null, 8000];
+  for (const width of exportWidths) {
     const folder = join(dir, `out-${width ?? 'natural'}`);
     let peak = rssOfDisplay(app.display);
     const timer = setInterval(() => (peak = Math.max(peak, rssOfDisplay(app.display))), 50);

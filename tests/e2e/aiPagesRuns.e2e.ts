@@ -265,3 +265,35 @@ describe('AI erase and background removal with their models', () => {
     await shot('erase-relay');
   });
 });
+
+describe('background removal with a model that answers nothing', () => {
+  const work = mkdtempSync(join(tmpdir(), 'velmora-aipages-zero-'));
+  const home = join(work, 'home');
+  const script = join(work, 'dialogs.json');
+  let app: AppSession;
+
+  beforeAll(async () => {
+    mkdirSync(home);
+    scriptDialogs(script, []);
+    execFileSync('convert', ['-size', '120x80', 'xc:black', '-fill', 'white', '-draw', 'rectangle 30,20 89,59', join(work, 'subject.png')]);
+    const env = standInModels(home, { birefnet_general_lite: { file: 'birefnet_general_lite.onnx', source: 'matting_zero.onnx' } });
+    app = await launchApp({ home, env: { ...env, VELMORA_TEST_DIALOGS: script } });
+    await waitForShell(app.driver);
+    await importPhotos(app, script, [join(work, 'subject.png')]);
+  }, 180_000);
+
+  afterAll(async () => {
+    await app?.stop();
+    rmSync(work, { recursive: true, force: true });
+  });
+
+  it("shows the engine's own text in the run banner and leaves no cut-out", async () => {
+    const { driver } = app;
+    await clickNav(driver, '智能抠图');
+    await waitFor('the picture', () => driver.executeScript<boolean>(`const c = document.querySelector('.aipage-picture canvas'); return !!c && c.width === 120;`));
+    await clickPage(driver, '一键抠图');
+    const banner = await waitFor('the run banner', () => driver.executeScript<string | null>(`return document.querySelector('[data-role="run-error"]')?.textContent ?? null`), 120_000);
+    expect(banner).toBe('AI 抠图返回全黑/全透明（显存不足导致 GPU 计算中断或模型异常）。请重试，或更换设备后重试。');
+    expect((await pageButton(driver, '清除结果'))?.disabled).toBe(true);
+  });
+});

@@ -1,8 +1,8 @@
 // The export roads' host in the app: the board is drawn by the export worker
 // (on the page where workers cannot run), encoded and written through the
 // annotation page's save functions and the one encoder.
-import { canvasToBytes, encodeToFolder, isDesktopRuntime, saveComposite } from '../../annotation/model';
-import { commands, WorkerClient, type RgbaPixels } from '../../framework';
+import { canvasToBytes, defaultSaveHost, encodeToFolder, isDesktopRuntime, saveComposite, type SaveHost } from '../../annotation/model';
+import { commands, encodeImage, encodeImageToFile, WorkerClient, type RgbaPixels } from '../../framework';
 import { context2d, createCanvas } from '../../imaging/canvas';
 import { roughMeasure } from '../model/ops';
 import { createTextLayout } from '../render/textLayout';
@@ -53,13 +53,26 @@ async function exists(path: string): Promise<boolean> {
   }
 }
 
+/**
+ * The save host with the drawn pixels lent to the encoder: they came from the
+ * worker and nothing touches them until the call settles, so the bridge may
+ * copy them to the host off the page's thread (a 10000 × 5000 board is 200 MB).
+ */
+function lendingSaveHost(): SaveHost {
+  return {
+    ...defaultSaveHost(),
+    encode: (source, type, quality) => encodeImage(source, type, quality, { lendPixels: true }),
+    encodeToFile: (source, type, quality, filePath) => encodeImageToFile(source, type, quality, filePath, { lendPixels: true }),
+  };
+}
+
 export function defaultBoardExportDeps(): BoardExportDeps {
   return {
     render: renderBoardOffThread,
     native: isDesktopRuntime(),
     exists,
-    encodeToFolder: (pixels: RgbaPixels, mime, quality, folder, fileName) => encodeToFolder(pixels, mime, quality, folder, fileName),
-    saveComposite: (pixels: RgbaPixels, mime, quality, fileName) => saveComposite(pixels, mime, quality, fileName, null),
-    encodePng: (pixels: RgbaPixels) => canvasToBytes(pixels, 'image/png', 1),
+    encodeToFolder: (pixels: RgbaPixels, mime, quality, folder, fileName) => encodeToFolder(pixels, mime, quality, folder, fileName, lendingSaveHost()),
+    saveComposite: (pixels: RgbaPixels, mime, quality, fileName) => saveComposite(pixels, mime, quality, fileName, null, lendingSaveHost()),
+    encodePng: (pixels: RgbaPixels) => canvasToBytes(pixels, 'image/png', 1, lendingSaveHost()),
   };
 }
