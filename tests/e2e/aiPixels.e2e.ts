@@ -77,6 +77,10 @@ describe('AI pixel engines in the web view', () => {
     expect(ok.refine.max).toBe(0);
   });
 
+  it('brings the worker’s error text to the page', async () => {
+    expect(await probe<string>('emptyMask')).toBe('还没有标记要去掉的区域');
+  });
+
   it('encodes WebP through the encoder, not the canvas', async () => {
     const r = await probe<{ type: string; head: string }>('webp');
     expect(r).toEqual({ type: 'image/webp', head: 'RIFFWEBP' });

@@ -1,21 +1,12 @@
 // Document-corner detection: the corner model's four heat maps (tl, tr, br,
-// bl) turned into the paper's corners. The heat-map arithmetic is a pure
-// function so it is tested on synthetic maps without a model.
+// bl) turned into the paper's corners (`cornerMaps.ts`, on the pixel worker).
 import { modelRegistry, type ModelEntry } from './registry';
 import { downloadModel, isModelDownloaded } from './modelFiles';
 import { getSession, type InferenceSession } from './runtime';
+import { pixelRoad } from './pixelRoad';
+import type { DocCorners } from './cornerMaps';
 
-export interface Point {
-  x: number;
-  y: number;
-}
-
-export interface DocCorners {
-  corners: { tl: Point; tr: Point; br: Point; bl: Point };
-  pixels: { tl: Point; tr: Point; br: Point; bl: Point };
-  /** The peak of each heat map, in the order tl, tr, br, bl. */
-  scores: [number, number, number, number];
-}
+export { cornersFromHeatMaps, largestRegionCentroid, upsampleHeatMap, type DocCorners, type Point } from './cornerMaps';
 
 export const DOC_ALIGN_ID = 'docalign_lcnet100';
 export const DOC_TEXTS = {
@@ -26,9 +17,7 @@ export const DOC_TEXTS = {
 } as const;
 
 const MAP = 128;
-const UP = 512;
 const INPUT = 256;
-const THRESHOLD = 127 / 255;
 
 export function getDocAlignModel(): ModelEntry {
   const entry = modelRegistry.find((e) => e.id === DOC_ALIGN_ID);
@@ -37,104 +26,6 @@ export function getDocAlignModel(): ModelEntry {
 }
 
 export const getDocAlignSession = (): Promise<InferenceSession> => getSession(getDocAlignModel(), '[ortRuntime]');
-
-/** One 128² map resized to 512² bilinearly, pixel centres at half-integers, neighbours clamped. */
-export function upsampleHeatMap(plane: Float32Array): Float32Array {
-  const out = new Float32Array(UP * UP);
-  const scale = MAP / UP;
-  const x0s = new Int32Array(UP);
-  const x1s = new Int32Array(UP);
-  const fxs = new Float32Array(UP);
-  for (let d = 0; d < UP; d++) {
-    const s = (d + 0.5) * scale - 0.5;
-    const f = Math.floor(s);
-    x0s[d] = Math.min(MAP - 1, Math.max(0, f));
-    x1s[d] = Math.min(MAP - 1, Math.max(0, f + 1));
-    fxs[d] = s - f;
-  }
-  for (let y = 0; y < UP; y++) {
-    const r0 = x0s[y] * MAP;
-    const r1 = x1s[y] * MAP;
-    const fy = fxs[y];
-    for (let x = 0; x < UP; x++) {
-      const a = x0s[x];
-      const b = x1s[x];
-      const fx = fxs[x];
-      // Lerp form: a flat area stays exactly its value.
-      const top = plane[r0 + a] + (plane[r0 + b] - plane[r0 + a]) * fx;
-      const bottom = plane[r1 + a] + (plane[r1 + b] - plane[r1 + a]) * fx;
-      out[y * UP + x] = top + (bottom - top) * fy;
-    }
-  }
-  return out;
-}
-
-/**
- * The centroid of the largest 8-connected region at or above 127/255 (ties:
- * the region met first in row-major order), and the map's peak; null
- * without foreground.
- */
-export function largestRegionCentroid(map: Float32Array, side = UP): { point: Point | null; score: number } {
-  let score = -Infinity;
-  for (let i = 0; i < map.length; i++) if (map[i] > score) score = map[i];
-  const seen = new Uint8Array(map.length);
-  const stack = new Int32Array(map.length);
-  let best: Point | null = null;
-  let bestCount = 0;
-  for (let start = 0; start < map.length; start++) {
-    if (seen[start] || !(map[start] >= THRESHOLD)) continue;
-    let top = 0;
-    stack[top++] = start;
-    seen[start] = 1;
-    let count = 0;
-    let sx = 0;
-    let sy = 0;
-    while (top > 0) {
-      const p = stack[--top];
-      const px = p % side;
-      const py = (p - px) / side;
-      count++;
-      sx += px;
-      sy += py;
-      for (let dy = -1; dy <= 1; dy++) {
-        const ny = py + dy;
-        if (ny < 0 || ny >= side) continue;
-        for (let dx = -1; dx <= 1; dx++) {
-          const nx = px + dx;
-          if ((dx === 0 && dy === 0) || nx < 0 || nx >= side) continue;
-          const q = ny * side + nx;
-          if (!seen[q] && map[q] >= THRESHOLD) {
-            seen[q] = 1;
-            stack[top++] = q;
-          }
-        }
-      }
-    }
-    if (count > bestCount) {
-      bestCount = count;
-      best = { x: sx / count, y: sy / count };
-    }
-  }
-  return { point: best, score };
-}
-
-/** Corners from the model's output (four 128² maps one after the other) for a picture of `width` × `height`. */
-export function cornersFromHeatMaps(heat: Float32Array, width: number, height: number): DocCorners | null {
-  const names = ['tl', 'tr', 'br', 'bl'] as const;
-  const pixels = {} as DocCorners['pixels'];
-  const corners = {} as DocCorners['corners'];
-  const scores = [0, 0, 0, 0] as DocCorners['scores'];
-  for (let c = 0; c < 4; c++) {
-    const found = largestRegionCentroid(upsampleHeatMap(heat.subarray(c * MAP * MAP, (c + 1) * MAP * MAP)));
-    if (!found.point) return null;
-    scores[c] = found.score;
-    const px = (found.point.x * width) / UP;
-    const py = (found.point.y * height) / UP;
-    pixels[names[c]] = { x: px, y: py };
-    corners[names[c]] = { x: px / width, y: py / height };
-  }
-  return { corners, pixels, scores };
-}
 
 /** Planar blue, green, red over 255, as the model was trained. */
 export function bgrTensor(rgba: Uint8ClampedArray | Uint8Array, side: number): Float32Array {
@@ -161,7 +52,7 @@ export async function detectDocumentCorners(image: CanvasImageSource, width: num
   const outputs = await session.run({ [session.inputNames[0]]: { data: bgrTensor(pixels, INPUT), dims: [1, 3, INPUT, INPUT] } });
   const heat = outputs[session.outputNames[0]]?.data;
   if (!heat || heat.length < 4 * MAP * MAP) throw new Error(DOC_TEXTS.noHeatMap);
-  return cornersFromHeatMaps(heat, width, height);
+  return pixelRoad().corners(heat, width, height);
 }
 
 /** What the adjustment page's "自动校正" calls: the model file, its download, the detection. */

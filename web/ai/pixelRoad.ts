@@ -10,6 +10,7 @@ import { finishInpaint, planInpaint, type InpaintPlan } from './inpaint/steps';
 import { finishMatting, planMatting, refineMattePixels, type RefineOptions, type RefineParams } from './matting/steps';
 import { defaultScaler, releaseCanvas, type Scaler } from './scaler';
 import type { Tensor } from './runtime';
+import { cornersFromHeatMaps, type DocCorners } from './cornerMaps';
 
 /** A picture an engine takes: RGBA rows, or anything a canvas can draw. */
 export type PictureInput = EnginePixels | CanvasImageSource;
@@ -61,6 +62,8 @@ export interface PixelRoad {
   mattePlan(job: number, image: PictureInput, inputDims: number[] | undefined): Promise<Tensor>;
   matteFinish(job: number, output: Tensor): Promise<{ pixels: EnginePixels; matte: EnginePixels }>;
   refine(source: PictureInput, matte: PictureInput, params: RefineParams, masks: RefineRequestMasks): Promise<EnginePixels>;
+  /** The document corners from the corner model's heat maps, for a picture of width × height. */
+  corners(heat: Float32Array, width: number, height: number): Promise<DocCorners | null>;
   /** Lets go of a job's pictures (after a failure or a cancel). */
   drop(job: number): void;
 }
@@ -138,6 +141,9 @@ export function localRoad(scale: Scaler = defaultScaler()): PixelRoad & { readon
       note(s.data, m.data, erase?.data, restore?.data, out.data, params.feather > 0.05 ? new Float32Array(s.width * s.height) : null);
       return out;
     },
+    async corners(heat, width, height) {
+      return timed('corners', () => cornersFromHeatMaps(heat, width, height));
+    },
     drop(job) {
       jobs.delete(job);
     },
@@ -166,6 +172,7 @@ export type PixelRequest =
   | { kind: 'matteFinish'; job: number; output: Tensor }
   | { kind: 'refine'; source: WirePicture; matte: WirePicture; params: RefineParams; regionRect: RefineOptions['regionRect']; eraseMask: WirePicture; restoreMask: WirePicture }
   | { kind: 'drop'; job: number }
+  | { kind: 'corners'; heat: Float32Array; width: number; height: number }
   | { kind: 'peak' }
   | { kind: 'times' };
 
@@ -274,6 +281,9 @@ export function workerRoad(spawn: () => WorkerLike): PixelRoad & { peak(): Promi
         restoreMask: await toWire(masks.restoreMask, transfer),
       };
       return (await client.call(req, { transfer })) as EnginePixels;
+    },
+    async corners(heat, width, height) {
+      return (await client.call({ kind: 'corners', heat, width, height }, { transfer: [heat.buffer] })) as DocCorners | null;
     },
     drop(job) {
       if (client.running) client.call({ kind: 'drop', job }).catch(() => undefined);

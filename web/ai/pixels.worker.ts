@@ -1,5 +1,5 @@
 // The AI engines' pixel worker: the steps around each model run, on
-// OffscreenCanvas for the drawing steps. Pictures arrive as bitmaps or RGBA
+// OffscreenCanvas for the drawing steps, and the corner model's heat maps. Pictures arrive as bitmaps or RGBA
 // rows; tensors and results go back transferred.
 import { serveRequests, transferring } from '../framework/workers';
 import { drawnCanvasOf, fromWire, localRoad, stepTimes, type PixelRequest } from './pixelRoad';
@@ -40,6 +40,8 @@ serveRequests<PixelRequest, unknown>(async (req) => {
       });
       return transferring(p, [p.data.buffer]);
     }
+    case 'corners':
+      return road.corners(req.heat, req.width, req.height);
     case 'drop':
       road.drop(req.job);
       return null;

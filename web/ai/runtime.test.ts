@@ -118,3 +118,68 @@ describe('getSession', () => {
     expect(made.map((m) => m.released)).toEqual([1, 0]);
   });
 });
+
+describe('under memory pressure', () => {
+  const [A, B, C] = modelRegistry;
+  const t = (v: number): Tensor => ({ data: Float32Array.of(v), dims: [1, 1] });
+
+  /** Openings and runs fail with the texts queued in `failures`; C's runs wait for a gate. */
+  function pressured(failures: { open: string[]; run: string[] }) {
+    const made = new Map<string, ReturnType<typeof fakeSession>>();
+    const gate: { open?: () => void } = {};
+    const backend: InferenceBackend = {
+      cores: async () => 4,
+      open: async (e) => {
+        const text = failures.open.shift();
+        if (text) throw new Error(text);
+        const s = fakeSession(async (f) => {
+          if (e.id === C.id) return new Promise((resolve) => (gate.open = () => resolve({ y: f.x })));
+          const r = failures.run.shift();
+          if (r) throw new Error(r);
+          return { y: f.x };
+        });
+        made.set(e.id, s);
+        return s;
+      },
+    };
+    return { backend, made, gate };
+  }
+
+  it.each([
+    ['an opening', 'plugin:inference|open failed: out of memory', 'open'],
+    ['a run', 'Failed to allocate memory for requested buffer of size 402653184', 'run'],
+  ] as const)('releases idle sessions of other models and retries %s once', async (_, text, where) => {
+    vi.spyOn(console, 'info').mockImplementation(() => undefined);
+    vi.spyOn(console, 'warn').mockImplementation(() => undefined);
+    const failures = { open: [] as string[], run: [] as string[] };
+    const { backend, made, gate } = pressured(failures);
+    setInferenceBackend(backend);
+    const a = await getSession(A);
+    const c = await getSession(C);
+    // C is running: it stays.
+    const cRun = c.run({ x: t(1) });
+    await vi.waitFor(() => expect(gate.open).toBeTypeOf('function'));
+    failures[where].push(text);
+    const b = await getSession(B);
+    expect((await b.run({ x: t(7) })).y.data[0]).toBe(7);
+    expect(made.get(A.id)!.released).toBe(1);
+    expect(made.get(C.id)!.released).toBe(0);
+    expect(await getSession(A)).not.toBe(a);
+    expect(await getSession(C)).toBe(c);
+    gate.open!();
+    await cRun;
+  });
+
+  it('passes the failure on when nothing idle can go, and leaves other failures alone', async () => {
+    vi.spyOn(console, 'info').mockImplementation(() => undefined);
+    vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    const failures = { open: ['out of memory'], run: [] as string[] };
+    const { backend, made } = pressured(failures);
+    setInferenceBackend(backend);
+    await expect(getSession(B)).rejects.toThrow('out of memory');
+    await getSession(A);
+    failures.open.push('模型文件损坏');
+    await expect(getSession(B)).rejects.toThrow('模型文件损坏');
+    expect(made.get(A.id)!.released).toBe(0);
+  });
+});

@@ -89,6 +89,31 @@ export function setInferenceBackend(next: InferenceBackend | null): void {
 
 interface Kept {
   promise: Promise<Wrapped>;
+  /** Set once the session is open. */
+  open?: Wrapped;
+}
+
+/**
+ * The runtime could not get memory: ONNX Runtime's "Failed to allocate",
+ * a C++ bad_alloc the host turns into "out of memory", or the page's own
+ * RangeError for a buffer.
+ */
+export function isAllocationFailure(e: unknown): boolean {
+  const text = e instanceof Error ? `${e.name} ${e.message}` : String(e);
+  return /out of memory|bad.?alloc|failed to allocate|allocation failed|内存不足/i.test(text);
+}
+
+/**
+ * Releases every open session with no run queued or running, except the
+ * model `keep`'s: what a model that could not get memory may take over.
+ * Returns how many were released.
+ */
+async function releaseIdleSessions(keep: string): Promise<number> {
+  const idle = [...sessions.entries()].filter(([id, k]) => id !== keep && k.open && k.open.active === 0);
+  for (const [id] of idle) sessions.delete(id);
+  await Promise.all(idle.map(([, k]) => k.open!.inner.release().catch(() => undefined)));
+  if (idle.length > 0) console.warn('[ortRuntime]', `内存不足，已释放空闲会话：${idle.map(([id]) => id).join(', ')}`);
+  return idle.length;
 }
 
 class Wrapped implements InferenceSession {
@@ -96,6 +121,8 @@ class Wrapped implements InferenceSession {
   readonly outputNames: string[];
   readonly inputDims: number[][];
   readonly provider: string;
+  /** Runs queued or running. */
+  active = 0;
   private queue: Promise<unknown> = Promise.resolve();
 
   constructor(
@@ -111,12 +138,20 @@ class Wrapped implements InferenceSession {
   run(feeds: Record<string, Tensor>, options: RunOptions = {}): Promise<Record<string, Tensor>> {
     const { signal, into } = options;
     // Runs queue per session: a page and its batch never run one model at once.
+    this.active++;
     const mine = this.queue.then(async () => {
       throwIfCancelled(signal);
       const onAbort = () => this.inner.cancel();
       signal?.addEventListener('abort', onAbort, { once: true });
       try {
-        return await this.inner.run(feeds, into);
+        try {
+          return await this.inner.run(feeds, into);
+        } catch (e) {
+          // Out of memory: other models' idle sessions go, and the run is tried once more.
+          if (signal?.aborted || !isAllocationFailure(e) || (await releaseIdleSessions(this.modelId)) === 0) throw e;
+          throwIfCancelled(signal);
+          return await this.inner.run(feeds, into);
+        }
       } catch (e) {
         if (signal?.aborted) throw new InferenceCancelled();
         throw e;
@@ -124,7 +159,12 @@ class Wrapped implements InferenceSession {
         signal?.removeEventListener('abort', onAbort);
       }
     });
-    this.queue = mine.catch(() => undefined);
+    const settled = mine.then(
+      () => undefined,
+      () => undefined,
+    );
+    void settled.then(() => this.active--);
+    this.queue = settled;
     return mine;
   }
 }
@@ -145,8 +185,17 @@ export function getSession(entry: ModelEntry, tag = '[ortRuntime]'): Promise<Inf
   const promise = (async () => {
     if (!backend) throw new Error(`${RUNTIME_START_FAILED}：没有可用的推理后端`);
     const threads = inferenceThreads(await backend.cores());
+    const open = async () => {
+      try {
+        return await backend!.open(entry, threads);
+      } catch (e) {
+        // Out of memory: other models' idle sessions go, and the opening is tried once more.
+        if (!isAllocationFailure(e) || (await releaseIdleSessions(entry.id)) === 0) throw e;
+        return backend!.open(entry, threads);
+      }
+    };
     try {
-      const inner = await backend.open(entry, threads);
+      const inner = await open();
       console.info(tag, `${entry.id} 会话已创建（${inner.provider}，${threads} 线程）`);
       return new Wrapped(entry.id, inner);
     } catch (e) {
@@ -156,9 +205,14 @@ export function getSession(entry: ModelEntry, tag = '[ortRuntime]'): Promise<Inf
   })();
   const slot: Kept = { promise };
   sessions.set(entry.id, slot);
-  promise.catch(() => {
-    if (sessions.get(entry.id) === slot) sessions.delete(entry.id);
-  });
+  promise.then(
+    (w) => {
+      slot.open = w;
+    },
+    () => {
+      if (sessions.get(entry.id) === slot) sessions.delete(entry.id);
+    },
+  );
   return promise;
 }
 

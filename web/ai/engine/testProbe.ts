@@ -94,6 +94,15 @@ export const aiPixelsProbe = {
       refine: diff(refinedView, refinedCode),
     };
   },
+  /** The error an empty mask gives through the worker (its text must reach the page unchanged). */
+  async emptyMask() {
+    try {
+      await runInpaint(entry('lama_remove'), onCanvas(picture(64, 48)), onCanvas(rectMask(64, 48, 0, 0, 0, 0)), {});
+      return 'no error';
+    } catch (e) {
+      return e instanceof Error ? e.message : String(e);
+    }
+  },
   /** The first bytes of a WebP made through `canvasToBlob`, and its type. */
   async webp() {
     const { bytes, type } = await canvasToBlob(onCanvas(picture(64, 48)), 'webp', 0.8);
