@@ -175,6 +175,28 @@ describe('the upscale page in the real app', () => {
     ]);
     expect(existsSync(join(dir, 'r1_放大.png'))).toBe(false);
   });
+
+  it('stash puts the upscaled picture at the front of the library as "<base>_放大.png"', async () => {
+    const dir = join(work, 'stash');
+    mkdirSync(dir);
+    makeImage(join(dir, 's1.jpg'), 50, 20, 31);
+    await importPhotos(app, script, [join(dir, 's1.jpg')]);
+    await openPage();
+    await selectImage(0);
+    await waitFor('the stash button', () =>
+      d().executeScript<boolean>(
+        `const b = [...document.querySelectorAll('.shared-library button')].find((x) => x.textContent.trim() === '单张接力');
+         if (!b || b.disabled) return false; b.click(); return true;`,
+      ),
+    );
+    const first = await waitFor('the stashed image', () =>
+      d().executeScript<{ name: string; mimeType: string; width: number; stashed: boolean } | null>(
+        `const i = window.__VELMORA_TEST__.library.images()[0];
+         return i && i.stashed ? { name: i.name, mimeType: i.mimeType, width: i.width, stashed: i.stashed } : null;`,
+      ),
+    );
+    expect(first).toEqual({ name: 's1_放大.png', mimeType: 'image/png', width: 100, stashed: true });
+  });
 });
 
 describe('the upscale page with a model in the real app', () => {

@@ -2,7 +2,6 @@
 // settings column, the handle the shell and the sidebar drive, and the relay
 // and stash runners while the page is shown.
 import { forwardRef, useCallback, useEffect, useImperativeHandle, useRef, useState } from 'react';
-import { downloadModel, isModelDownloaded, type ModelEntry } from '../../../ai';
 import type { BatchStats, WritingPageHandle } from '../../../common/pageTypes';
 import { dialog } from '../../../framework';
 import {
@@ -18,11 +17,11 @@ import {
   type ExportSettings,
 } from '../../../library';
 import { showAlert } from '../browserHost';
-import { computeTargetSize, probeWebgpu } from '../engineApi';
+import { computeTargetSize } from '../engineApi';
 import { batchRemainingSeconds, batchRemainingText, encodingOf, fitZoom, type Size } from '../model';
-import { upscaleModels } from '../runner';
-import { DownloadConfirm, type DownloadView } from './ModelSection';
+import { DownloadConfirm } from './ModelSection';
 import { useResultPicture, useSourcePicture } from './useDisplayPicture';
+import { useUpscaleModels } from './useUpscaleModels';
 import { useUpscaleRuns } from './useUpscaleRuns';
 import { RESULT_PREVIEW, useUpscaleContext } from './UpscaleProvider';
 import { UpscalePreview, type View } from './UpscalePreview';
@@ -46,7 +45,7 @@ export interface UpscalePageProps {
 
 export const UpscalePage = forwardRef<WritingPageHandle, UpscalePageProps>(function UpscalePage({ onImagesProcessed }, ref) {
   const ctx = useUpscaleContext();
-  const { config, setConfigFields, ai, setAi, modelId, setModelId, previewUrl, setPreviewUrl, previewCached, setPreviewCached, result, setResult, single, batch } = ctx;
+  const { config, setConfigFields, ai, modelId, previewUrl, setPreviewUrl, previewCached, setPreviewCached, result, setResult, single, batch } = ctx;
   const images = useCurrentLibraryImages();
   const origin = useLibraryImages('origin');
   const relayLib = useLibraryImages('relay');
@@ -60,11 +59,7 @@ export const UpscalePage = forwardRef<WritingPageHandle, UpscalePageProps>(funct
   const userZoomed = useRef(false);
   const areaRef = useRef<HTMLDivElement>(null);
   const [exportSettings, setExportSettings] = useState<ExportSettings>(() => loadExportSettings('upscale'));
-  const [installed, setInstalled] = useState<Record<string, boolean>>({});
-  const [download, setDownload] = useState<DownloadView | null>(null);
-  const [confirm, setConfirm] = useState<ModelEntry | null>(null);
-  const models = upscaleModels();
-  const chosenModel = models.find((m) => m.id === modelId) ?? null;
+  const { models, chosenModel, installed, download, confirm, setConfirm, onMode, onModelCard, startDownload } = useUpscaleModels();
 
   const source = useSourcePicture(image);
   const shownResult = result.current && image && result.current.imageId === image.id && previewCached ? result.current : null;
@@ -174,6 +169,8 @@ export const UpscalePage = forwardRef<WritingPageHandle, UpscalePageProps>(funct
     return () => window.removeEventListener(RESET_EVENT, onReset);
   }, [resetAll]);
 
+  useEffect(() => addSpinKeyframes(), []);
+
   useImperativeHandle(
     ref,
     () => ({
@@ -182,63 +179,6 @@ export const UpscalePage = forwardRef<WritingPageHandle, UpscalePageProps>(funct
       reset: resetAll,
     }),
     [runs.exportCurrentImage, runs.startBatchProcessing, resetAll],
-  );
-
-  // Models: the one-shot probe and whether each model is on disk.
-  useEffect(() => {
-    addSpinKeyframes();
-    void probeWebgpu();
-    let alive = true;
-    for (const m of upscaleModels()) {
-      void isModelDownloaded(m).then((yes) => alive && setInstalled((s) => ({ ...s, [m.id]: yes })));
-    }
-    return () => {
-      alive = false;
-    };
-  }, []);
-
-  const chooseModel = useCallback(
-    (m: ModelEntry) => {
-      setAi(true);
-      setModelId(m.id);
-      if (m.targetScale > 0) setConfigFields({ scale: m.targetScale, targetWidth: 0, targetHeight: 0 });
-    },
-    [setAi, setModelId, setConfigFields],
-  );
-  const onMode = useCallback(
-    (toAi: boolean) => {
-      if (!toAi) {
-        setAi(false);
-        setModelId(null);
-        setConfigFields({ scale: 2, targetWidth: 0, targetHeight: 0 });
-        return;
-      }
-      const m = chosenModel ?? models.find((x) => installed[x.id]) ?? null;
-      setAi(true);
-      if (m) chooseModel(m);
-    },
-    [chosenModel, models, installed, setAi, setModelId, setConfigFields, chooseModel],
-  );
-  const onModelCard = useCallback(
-    (m: ModelEntry) => {
-      if (download) return;
-      if (installed[m.id]) chooseModel(m);
-      else setConfirm(m);
-    },
-    [download, installed, chooseModel],
-  );
-  const startDownload = useCallback(
-    async (m: ModelEntry) => {
-      setConfirm(null);
-      setDownload({ model: m, received: 0, total: m.sizeBytes });
-      const r = await downloadModel(m, (received, total) => setDownload({ model: m, received, total: total ?? m.sizeBytes }));
-      setDownload(null);
-      if (r.ok) {
-        setInstalled((s) => ({ ...s, [m.id]: true }));
-        chooseModel(m);
-      }
-    },
-    [chooseModel],
   );
 
   // Relay and stash while the page is shown. No model on disk means nothing can be relayed in AI mode.

@@ -20,28 +20,38 @@ export interface DisplayPicture {
   height: number;
 }
 
+/** A kept picture: a bitmap, or a canvas of the display copy's own (no second snapshot of it). */
+export interface Kept {
+  source: ImageBitmapSource;
+  width: number;
+  height: number;
+  close(): void;
+}
+
+const keptBitmap = (b: ImageBitmap): Kept => ({ source: b, width: b.width, height: b.height, close: () => b.close() });
+
 async function keptCopy(source: ImageBitmapSource, width: number, height: number): Promise<ImageBitmap> {
   const k = DISPLAY_LONG_SIDE / Math.max(width, height);
   if (k >= 1) return createImageBitmap(source);
   return createImageBitmap(source, { resizeWidth: Math.max(1, Math.round(width * k)), resizeHeight: Math.max(1, Math.round(height * k)), resizeQuality: 'high' });
 }
 
-function displayOf(kept: ImageBitmap, width: number, height: number): DisplayPicture {
+function displayOf(kept: Kept, width: number, height: number): DisplayPicture {
   const picture: PreviewPicture = {
     width: kept.width,
     height: kept.height,
-    scaled: (w, h) => createImageBitmap(kept, { resizeWidth: Math.max(1, w), resizeHeight: Math.max(1, h), resizeQuality: 'high' }),
+    scaled: (w, h) => createImageBitmap(kept.source, { resizeWidth: Math.max(1, w), resizeHeight: Math.max(1, h), resizeQuality: 'high' }),
   };
   return { picture, width, height };
 }
 
 /** Keeps what `make` made for `key`, closing it when the key changes or the component goes. */
-function useKept(key: string | null, make: () => Promise<{ kept: ImageBitmap; width: number; height: number }>, label: string) {
+function useKept(key: string | null, make: () => Promise<{ kept: Kept; width: number; height: number }>, label: string) {
   const [state, setState] = useState<{ key: string | null; shown: DisplayPicture | null; failed: boolean }>({ key: null, shown: null, failed: false });
   useEffect(() => {
     if (!key) return undefined;
     let alive = true;
-    let kept: ImageBitmap | null = null;
+    let kept: Kept | null = null;
     make().then(
       (r) => {
         if (!alive) return r.kept.close();
@@ -70,7 +80,7 @@ export function useSourcePicture(image: SharedImage | null) {
     async () => {
       const full = await createImageBitmap(await loadImageBlob(image as SharedImage), { imageOrientation: 'from-image' });
       try {
-        return { kept: await keptCopy(full, full.width, full.height), width: full.width, height: full.height };
+        return { kept: keptBitmap(await keptCopy(full, full.width, full.height)), width: full.width, height: full.height };
       } finally {
         full.close();
       }
@@ -86,7 +96,7 @@ const nextTask = () => new Promise<void>((r) => setTimeout(r, 0));
  * frame between bands: one snapshot of a 48 MP result would hold the page's
  * thread for half a second.
  */
-export async function bandedCopy(canvas: HTMLCanvasElement | OffscreenCanvas, longSide = DISPLAY_LONG_SIDE, alive: () => boolean = () => true): Promise<ImageBitmap> {
+export async function bandedCopy(canvas: HTMLCanvasElement | OffscreenCanvas, longSide = DISPLAY_LONG_SIDE, alive: () => boolean = () => true): Promise<Kept> {
   const { width, height } = canvas;
   const k = Math.min(1, longSide / Math.max(width, height));
   const w = Math.max(1, Math.round(width * k));
@@ -105,10 +115,15 @@ export async function bandedCopy(canvas: HTMLCanvasElement | OffscreenCanvas, lo
     const dh = Math.max(1, Math.round((sy + sh) * k) - dy);
     ctx.drawImage(canvas, 0, sy, width, sh, 0, dy, w, dh);
   }
-  const bitmap = await createImageBitmap(copy);
-  copy.width = 0;
-  copy.height = 0;
-  return bitmap;
+  return {
+    source: copy,
+    width: w,
+    height: h,
+    close: () => {
+      copy.width = 0;
+      copy.height = 0;
+    },
+  };
 }
 
 let resultSerial = 0;
