@@ -6,6 +6,7 @@
 import { createHash } from 'node:crypto';
 import { execFileSync } from 'node:child_process';
 import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { createServer, type ServerResponse } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { strFromU8, unzipSync } from 'fflate';
@@ -179,4 +180,69 @@ describe('OCR in the real app', () => {
     expect(await sideText()).toContain('识别完成 · 1 行');
     expect(await editorText()).toContain('天气很好');
   }, 180_000);
+});
+
+describe('the OCR models from the download server', () => {
+  const work = mkdtempSync(join(tmpdir(), 'velmora-ocr-dl-e2e-'));
+  let app: AppSession;
+  let held: ServerResponse | null = null;
+  let release: () => void = () => undefined;
+  const served = new Map<string, Buffer>();
+  const server = createServer((req, res) => {
+    const bytes = served.get(req.url ?? '');
+    if (!bytes) return void res.writeHead(404).end();
+    res.writeHead(200, { 'Content-Type': 'application/octet-stream', 'Content-Length': String(bytes.length) });
+    if (req.method === 'HEAD') return void res.end();
+    if (!req.url?.includes('_rec_')) return void res.end(bytes);
+    // The recogniser stops halfway until the test has seen the progress.
+    res.write(bytes.subarray(0, bytes.length >> 1));
+    held = res;
+    release = () => res.end(bytes.subarray(bytes.length >> 1));
+  });
+
+  beforeAll(async () => {
+    await new Promise<void>((r) => server.listen(0, '127.0.0.1', r));
+    const addr = server.address();
+    const origin = `http://127.0.0.1:${typeof addr === 'object' && addr ? addr.port : 0}`;
+    const files = [
+      { id: 'ppocrv5_mobile_det', file: 'PP-OCRv5_mobile_det_infer.ort', bytes: readFileSync(await toOrtFormat(join(ASSETS, 'ch_PP-OCRv4_det_infer.onnx'), join(work, 'det.ort'))) },
+      { id: 'ppocrv5_mobile_rec', file: 'PP-OCRv5_mobile_rec_infer.onnx', bytes: readFileSync(join(ASSETS, 'ch_PP-OCRv4_rec_infer.onnx')) },
+      { id: 'ppocrv5_dict', file: 'ppocrv5_dict.txt', bytes: readFileSync(join(ASSETS, 'ppocr_keys_v1.txt')) },
+    ];
+    for (const f of files) served.set(`/primary/${f.file}`, f.bytes);
+    const models = files.map((f) => ({ id: f.id, file: f.file, sizeBytes: f.bytes.length, sha256: createHash('sha256').update(f.bytes).digest('hex'), url: `${origin}/primary/${f.file}` }));
+    writeFileSync(join(work, 'models.json'), JSON.stringify({ mirrorBase: `${origin}/mirror/`, models }));
+    const home = mkdtempSync(join(tmpdir(), 'velmora-ocr-dl-home-'));
+    mkdirSync(join(home, '.local/share/com.velmora.desk/models'), { recursive: true });
+    app = await launchApp({ home, env: { VELMORA_TEST_MODELS: join(work, 'models.json') } });
+    await waitForShell(app.driver);
+    await clickNav(app.driver, 'OCR识别');
+  }, 120_000);
+
+  afterAll(async () => {
+    held?.destroy();
+    await app?.stop();
+    server.closeAllConnections();
+    await new Promise((r) => server.close(r));
+    rmSync(work, { recursive: true, force: true });
+    if (app) rmSync(app.home, { recursive: true, force: true });
+  });
+
+  it('downloads the three files with one progress in the pill and ends 已安装', async () => {
+    const d = app.driver;
+    const pills = () => d.executeScript<string[]>(`return [...document.querySelectorAll('.ocr-pill')].map((p) => p.textContent)`);
+    await waitFor('the download pill', async () => (await pills()).join('').includes('下载模型'));
+    await d.executeScript(`document.querySelector('.ocr-pill--download').click()`);
+    await waitFor('the dialog', () => d.executeScript<boolean>(`return !!document.querySelector('[aria-label="下载 OCR 识别模型"]')`));
+    await waitFor('the models folder named from home', async () => (await d.executeScript<string>(`return document.querySelector('.ocr-modal-tips').textContent`)).includes('~/.local/share/com.velmora.desk/models'));
+    await d.executeScript(`[...document.querySelectorAll('.ocr-modal button')].find((b) => b.textContent === '开始下载').click()`);
+    await waitFor('the recogniser held halfway', () => held !== null, 60_000);
+    const during = await waitFor('the progress', async () => {
+      const p = await pills();
+      return p.length === 1 && /下载中 [1-9]\d*%/.test(p[0]) ? p : null;
+    }, 60_000);
+    expect(during).toHaveLength(1);
+    release();
+    await waitFor('installed', async () => (await pills()).join('') === ' PP-OCRv5 已安装', 120_000);
+  }, 240_000);
 });

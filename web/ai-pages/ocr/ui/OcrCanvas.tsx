@@ -1,13 +1,25 @@
 // The image view: the picture with the found line boxes and, in region
 // mode, the regions; pan, zoom and drawing regions.
 import { useEffect, useRef, useState } from 'react';
-import { pointInBox } from '../../../ai';
+import { pointInBox, type OcrRect } from '../../../ai';
 import { useSpaceHeld, isTypingTarget } from '../../../common';
 import { useOcrContext } from '../OcrProvider';
 
 const MIN_ZOOM = 10;
 const MAX_ZOOM = 800;
 const clampZoom = (z: number) => Math.min(MAX_ZOOM, Math.max(MIN_ZOOM, z));
+
+/**
+ * The region a drag from `a` to `b` (image pixels) draws, clamped to the
+ * picture; null unless the pointer moved 5 screen px and the region is at
+ * least 8 × 8 image px and 10 × 10 screen px.
+ */
+export function regionFromDrag(a: { x: number; y: number }, b: { x: number; y: number }, movedPx: number, scale: number, w: number, h: number): OcrRect | null {
+  const box = { x1: Math.max(0, Math.min(a.x, b.x)), y1: Math.max(0, Math.min(a.y, b.y)), x2: Math.min(w, Math.max(a.x, b.x)), y2: Math.min(h, Math.max(a.y, b.y)) };
+  const iw = box.x2 - box.x1;
+  const ih = box.y2 - box.y1;
+  return movedPx >= 5 && iw >= 8 && ih >= 8 && iw * scale >= 10 && ih * scale >= 10 ? box : null;
+}
 
 interface Gesture {
   kind: 'pan' | 'region';
@@ -120,11 +132,8 @@ export function OcrCanvas({ selectedLine, onSelectLine }: OcrCanvasProps) {
     if (g.dragged) {
       if (g.kind !== 'region') return;
       const p = toImage(e.clientX, e.clientY);
-      const moved = Math.hypot(e.clientX - g.startX, e.clientY - g.startY);
-      const box = { x1: Math.max(0, Math.min(g.ix, p.x)), y1: Math.max(0, Math.min(g.iy, p.y)), x2: Math.min(w, Math.max(g.ix, p.x)), y2: Math.min(h, Math.max(g.iy, p.y)) };
-      const iw = box.x2 - box.x1;
-      const ih = box.y2 - box.y1;
-      if (moved >= 5 && iw >= 8 && ih >= 8 && iw * scale >= 10 && ih * scale >= 10) ctx.addRect(box);
+      const box = regionFromDrag({ x: g.ix, y: g.iy }, p, Math.hypot(e.clientX - g.startX, e.clientY - g.startY), scale, w, h);
+      if (box) ctx.addRect(box);
       return;
     }
     // A click selects what lies under it: a line box first, then a region.
