@@ -32,7 +32,7 @@ const cores = () => Number(execFileSync('nproc', { encoding: 'utf8' }).trim());
 
 beforeAll(async () => {
   home = mkdtempSync(join(tmpdir(), 'velmora-upscale-bench-home-'));
-  const env = standInModels(home, { realesr_general_x4v3: { file: 'realesr_general_x4v3.onnx', source: 'upscaler.onnx' } });
+  const env = standInModels(home, { realesr_general_x4v3: { file: 'realesr_general_x4v3.onnx', source: 'upscale_compute.onnx' } });
   app = await launchApp({ home, windowManager: false, env });
   await app.driver.manage().setTimeouts({ script: 1_800_000 });
 });
@@ -59,14 +59,14 @@ function inPage<T>(body: string, ...args: unknown[]): Promise<T> {
 
 it('model upscaler: 2000 × 1500 through the compute stand-in', async () => {
   const threads = inferenceThreads(cores());
-  const r = await inPage<{ elapsedMs: number; modelMs: number; longestFrameGapMs: number; tileCount: number; width: number; height: number; peakBytes: number }>(
+  const r = await inPage<{ elapsedMs: number; modelMs: number; longestFrameGapMs: number; longGaps: number[][]; progressTimes: number[]; tileCount: number; width: number; height: number; peakBytes: number }>(
     'return U.model("realesr_general_x4v3", 2000, 1500, 4, false);',
   );
   const web = appProcess(home, 'WebKitWebProcess');
   const peakMb = web ? processMemoryMb(web, 'VmHWM') : NaN;
   const load1 = uptime();
 
-  const session = await ort.InferenceSession.create(join(modelFixtures(), 'upscaler.onnx'), { intraOpNumThreads: threads, interOpNumThreads: 1, executionMode: 'sequential' });
+  const session = await ort.InferenceSession.create(join(modelFixtures(), 'upscale_compute.onnx'), { intraOpNumThreads: threads, interOpNumThreads: 1, executionMode: 'sequential' });
   const input = new ort.Tensor('float32', new Float32Array(3 * 544 * 544).fill(0.5), [1, 3, 544, 544]);
   const t0 = performance.now();
   for (let i = 0; i < r.tileCount; i++) await session.run({ [session.inputNames[0]]: input });
@@ -79,13 +79,13 @@ it('model upscaler: 2000 × 1500 through the compute stand-in', async () => {
       `model upscale ${r.width} × ${r.height}, ${r.tileCount} tiles, ${threads} threads (${cores()} cores)`,
       `  app: whole ${r.elapsedMs.toFixed(0)} ms, model ${r.modelMs.toFixed(0)} ms, engine's own work ${engineMs.toFixed(0)} ms (${((100 * engineMs) / r.modelMs).toFixed(1)} % of model time)`,
       `  onnxruntime-node, same tiles and threads: ${nodeMs.toFixed(0)} ms  → app model time / node = ${(r.modelMs / nodeMs).toFixed(2)}`,
-      `  longest frame gap ${r.longestFrameGapMs.toFixed(1)} ms`,
+      `  longest frame gap ${r.longestFrameGapMs.toFixed(1)} ms; gaps over 40 ms [ends at, ms]: ${JSON.stringify(r.longGaps)}; tiles done at ${JSON.stringify(r.progressTimes)} ms`,
       `  web process peak (VmHWM) ${peakMb.toFixed(0)} MB; output RGBA ${((r.width * r.height * 4) / 1e6).toFixed(0)} MB; engine buffers ${(r.peakBytes / 1e6).toFixed(0)} MB`,
       `  ${load1}`,
       `  ${uptime()}`,
     ].join('\n'),
   );
-});
+}, 3_600_000);
 
 /** The probe's smooth picture as a binary PPM (the same formula). */
 function writePpm(path: string, width: number, height: number): void {
@@ -127,4 +127,4 @@ it('Lanczos: app beside ImageMagick and libvips', async () => {
     );
   }
   console.log([...lines, `  ${uptime()}`].join('\n'));
-});
+}, 1_800_000);

@@ -9,7 +9,7 @@ import { modelRegistry, type ModelEntry } from '../registry';
 import { getSession, InferenceCancelled, setInferenceBackend } from '../runtime';
 import { nodeBackend } from '../testing/nodeBackend';
 import { UPSCALE_TEXTS } from './config';
-import { upscalePixelsWithModel, type ModelUpscaleJob, type TileRunner } from './modelEngine';
+import { runUpscaleTile, upscalePixelsWithModel, type ModelUpscaleJob, type TileRunner } from './modelEngine';
 import type { Rgba } from './tiles';
 
 const general = modelRegistry.find((e) => e.id === 'realesr_general_x4v3')!;
@@ -45,11 +45,12 @@ function noise(width: number, height: number, seed = 5, level = 255): Rgba {
 
 function nearest(p: Rgba, k: number): Uint8ClampedArray {
   const out = new Uint8ClampedArray(p.width * k * p.height * k * 4);
+  const src = new Uint32Array(p.data.buffer);
+  const dst = new Uint32Array(out.buffer);
+  const w = p.width * k;
   for (let y = 0; y < p.height * k; y++) {
-    for (let x = 0; x < p.width * k; x++) {
-      const s = (Math.floor(y / k) * p.width + Math.floor(x / k)) * 4;
-      out.set([p.data[s], p.data[s + 1], p.data[s + 2], 255], (y * p.width * k + x) * 4);
-    }
+    const s = Math.floor(y / k) * p.width;
+    for (let x = 0; x < w; x++) dst[y * w + x] = src[s + Math.floor(x / k)];
   }
   return out;
 }
@@ -145,6 +146,18 @@ describe('upscaleWithModel failures', () => {
   it('makes 16,384 pixels wide', async () => {
     const r = await upscalePixelsWithModel(await job(noise(4096, 2)));
     expect([r.pixels.width, r.pixels.height]).toEqual([16_384, 8]);
+  });
+
+  it('feeds the model blue, green, red planes over 255 and reads red from plane 2', async () => {
+    const tile = { data: new Uint8ClampedArray([10, 20, 30, 7]), width: 1, height: 1 };
+    const fed: number[] = [];
+    const run: TileRunner = async (input) => {
+      fed.push(...input);
+      return { data: new Float32Array([0.1, 0.2, 0.3]), dims: [1, 3, 1, 1] };
+    };
+    const out = await runUpscaleTile(tile, { run });
+    expect(fed.map((v) => Math.round(v * 255))).toEqual([30, 20, 10]);
+    expect([...out.data]).toEqual([77, 51, 26, 255]);
   });
 
   it('fails an output of the wrong shape', async () => {

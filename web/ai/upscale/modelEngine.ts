@@ -68,13 +68,17 @@ function checkDims(out: TileOutput): { width: number; height: number } {
   return { width: d[3], height: d[2] };
 }
 
-interface Buffers {
+export interface Buffers {
   padded?: Uint8ClampedArray;
   tensor?: Float32Array;
   output?: Uint8ClampedArray;
 }
 
-async function runTile(tile: Rgba, job: ModelUpscaleJob, buffers: Buffers): Promise<Rgba> {
+/**
+ * One tile through the model: BGR / 255 in, the output's plane 2 as red;
+ * an all-black output of a tile that was not itself dark fails.
+ */
+export async function runUpscaleTile(tile: Rgba, job: Pick<ModelUpscaleJob, 'run'>, buffers: Buffers = {}): Promise<Rgba> {
   const tensor = tileTensor(tile, buffers.tensor);
   const out = await job.run(tensor, [1, 3, tile.height, tile.width]);
   // Kept for the next tile (a runner that moved the buffer away hands it back).
@@ -105,7 +109,7 @@ export async function upscalePixelsWithModel(job: ModelUpscaleJob): Promise<Mode
   let peakBytes: number;
   if (!tiled) {
     throwIfCancelled(signal);
-    result = await runTile(picture, job, buffers);
+    result = await runUpscaleTile(picture, job, buffers);
     report(1, 0, 0);
     peakBytes = result.data.byteLength;
   } else {
@@ -123,7 +127,7 @@ export async function upscalePixelsWithModel(job: ModelUpscaleJob): Promise<Mode
         throwIfCancelled(signal);
         const padded = padTileEdges(picture, x, y, tw, th, buffers.padded);
         buffers.padded = padded.data.length === padded.data.buffer.byteLength ? padded.data : buffers.padded;
-        const out = await runTile(padded, job, buffers);
+        const out = await runUpscaleTile(padded, job, buffers);
         if (!compositor) {
           // The first tile fixes the model's real factor and the output size.
           gx = out.width / padded.width;

@@ -17,6 +17,7 @@ export type UpscaleRequest =
       height: number;
       r0: number;
       r1: number;
+      a: number;
     }
   | { kind: 'sharpen'; pixels: Rgba; amount: number }
   | { kind: 'model'; pixels: Rgba; scale: number; nativeScale: number; tile: number; port: MessagePort };
@@ -44,7 +45,9 @@ export type ModelPortMessage =
        */
       reply?: ArrayBuffer;
     }
-  | { kind: 'progress'; fraction: number; tilesDone: number; tilesTotal: number };
+  | { kind: 'progress'; fraction: number; tilesDone: number; tilesTotal: number }
+  /** The job's last message on the port: every progress report came before it. */
+  | { kind: 'done' };
 
 /** Page → worker over the model job's port. */
 export type ModelPortAnswer =

@@ -93,7 +93,10 @@ function modelJob(request: Extract<UpscaleRequest, { kind: 'model' }>): Promise<
     resize: smoothPixels,
   })
     .then((r) => transferring({ pixels: r.pixels, tiled: r.tiled, tileCount: r.tileCount, peakBytes: r.peakBytes }, [r.pixels.data.buffer]))
-    .finally(() => port.close());
+    .finally(() => {
+      post({ kind: 'done' });
+      port.close();
+    });
 }
 
 serveRequests<UpscaleRequest, unknown>((request) => {

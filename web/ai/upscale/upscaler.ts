@@ -93,19 +93,42 @@ async function smoothPixels(image: DrawSource, width: number, height: number): P
   })) as Rgba;
 }
 
+/** Rows [top, bottom) of the source as RGBA bytes the caller may move. */
+type SourceRows = (top: number, bottom: number) => Uint8ClampedArray;
+
+/** Rows of a 2D canvas, read band by band on the page: no whole copy of a large picture ever waits a frame. */
+function canvasRows(image: DrawSource): SourceRows | null {
+  const isCanvas = (typeof HTMLCanvasElement !== 'undefined' && image instanceof HTMLCanvasElement) || (typeof OffscreenCanvas !== 'undefined' && image instanceof OffscreenCanvas);
+  if (!isCanvas) return null;
+  const canvas = image as HTMLCanvasElement | OffscreenCanvas;
+  const ctx = canvas.getContext('2d') as CanvasRenderingContext2D | OffscreenCanvasRenderingContext2D | null;
+  if (!ctx) return null;
+  return (top, bottom) => ctx.getImageData(0, top, canvas.width, bottom - top).data;
+}
+
+async function sourceRowsOf(image: DrawSource): Promise<SourceRows> {
+  const rows = canvasRows(image);
+  if (rows) return rows;
+  const pixels = await readPixels(image);
+  return (top, bottom) => pixels.data.slice(top * pixels.width * 4, bottom * pixels.width * 4);
+}
+
 /** Destination bands across the pool; each gets only the source rows its taps reach. */
-async function lanczosPixels(source: Rgba, width: number, height: number): Promise<Rgba> {
+async function lanczosPixels(image: DrawSource, width: number, height: number, a = 3): Promise<Rgba> {
   checkOutputSize(width, height);
+  const { width: sw, height: sh } = sizeOf(image);
+  const rowsOf = await sourceRowsOf(image);
   const workers = await lanczosPool();
   const out = new Uint8ClampedArray(width * height * 4);
-  const bands = Math.min(height, workers.size * 4);
-  const rows = Math.ceil(height / bands);
+  // Bands of at most about 4 MB of output and 8 MB of source rows: each
+  // read, sent and placed well within a frame.
+  const rows = Math.max(1, Math.min(Math.ceil(height / workers.size), Math.floor(1_000_000 / width), Math.floor(((2_000_000 / sw - 2 * a) * height) / sh)));
   const jobs: Promise<void>[] = [];
   for (let r0 = 0; r0 < height; r0 += rows) {
     const r1 = Math.min(height, r0 + rows);
-    const { top, bottom } = lanczosSourceRows(source.height, height, r0, r1);
-    const band = source.data.slice(top * source.width * 4, bottom * source.width * 4);
-    const request: UpscaleRequest = { kind: 'lanczos', source: band, sourceTop: top, sourceWidth: source.width, sourceHeight: source.height, width, height, r0, r1 };
+    const { top, bottom } = lanczosSourceRows(sh, height, r0, r1, a);
+    const band = rowsOf(top, bottom);
+    const request: UpscaleRequest = { kind: 'lanczos', source: band, sourceTop: top, sourceWidth: sw, sourceHeight: sh, width, height, r0, r1, a };
     jobs.push(
       workers.call(request, { transfer: [band.buffer] }).then(
         (reply) => out.set((reply as { data: Uint8ClampedArray }).data, r0 * width * 4),
@@ -132,8 +155,8 @@ export async function highQualityResize(image: DrawSource, width: number, height
 }
 
 /** Lanczos resampling (a = 3 unless given), in bands across the workers. */
-export async function lanczosResize(image: DrawSource, _sourceWidth: number, _sourceHeight: number, width: number, height: number): Promise<EngineCanvas> {
-  return canvasFromPixels(await lanczosPixels(await readPixels(image), width, height));
+export async function lanczosResize(image: DrawSource, _sourceWidth: number, _sourceHeight: number, width: number, height: number, a = 3): Promise<EngineCanvas> {
+  return canvasFromPixels(await lanczosPixels(image, width, height, a));
 }
 
 /** Sharpens the canvas in place; nothing under 3 pixels a side or for an amount at or under 0. */
@@ -157,7 +180,7 @@ export async function upscale(image: DrawSource, config: Partial<UpscaleConfig> 
   if (!(sw > 0 && sh > 0)) throw new Error(UPSCALE_TEXTS.sourceEmpty);
   const { width, height } = computeTargetSize(sw, sh, c);
   if (width > MAX_UPSCALE_SIDE || height > MAX_UPSCALE_SIDE) throw new Error(UPSCALE_TEXTS.tooLarge(width, height));
-  let pixels = c.method === 'lanczos3' ? await lanczosPixels(await readPixels(image), width, height) : await smoothPixels(image, width, height);
+  let pixels = c.method === 'lanczos3' ? await lanczosPixels(image, width, height) : await smoothPixels(image, width, height);
   if (c.sharpen > 0) pixels = await sharpenPixels(pixels, c.sharpen / 100);
   const canvas = await canvasFromPixels(pixels);
   return { canvas, width, height, actualScale: width / sw, elapsedMs: performance.now() - t0 };
@@ -208,14 +231,26 @@ export const upscalePeakBytes = () => lastPeakBytes;
 export const upscaleModelMs = () => modelMs;
 
 const COPY_SLICE = 2_000_000;
+/**
+ * The model job waits on the page for every tile, so it never hangs on its
+ * own; a large photo with the anime model runs hundreds of tiles of a few
+ * seconds each, far past the workers' usual bound.
+ */
+const MODEL_JOB_BOUND_MS = 6 * 3600_000;
 
 /** Answers the worker's tile runs with the session, on the page. */
-function serveTiles(port: MessagePort, session: InferenceSession, signal: AbortSignal | undefined, onProgress: UpscaleProgress | undefined): void {
+function serveTiles(port: MessagePort, session: InferenceSession, signal: AbortSignal | undefined, onProgress: UpscaleProgress | undefined): Promise<void> {
   const input = session.inputNames[0];
   const output = session.outputNames[0];
   let reply: Uint8Array | undefined;
+  let finished: () => void = () => undefined;
+  const done = new Promise<void>((resolve) => (finished = resolve));
   port.onmessage = (event: MessageEvent) => {
     const m = event.data as ModelPortMessage;
+    if (m.kind === 'done') {
+      finished();
+      return;
+    }
     if (m.kind === 'progress') {
       onProgress?.(m.fraction, m.tilesDone, m.tilesTotal);
       return;
@@ -244,6 +279,7 @@ function serveTiles(port: MessagePort, session: InferenceSession, signal: AbortS
       port.postMessage(answer, transfer);
     })();
   };
+  return done;
 }
 
 /**
@@ -271,13 +307,16 @@ export async function upscaleWithModel(
   const pixels = await readPixels(image);
   const channel = new MessageChannel();
   modelMs = 0;
-  serveTiles(channel.port1, session, signal, onProgress);
+  const portDone = serveTiles(channel.port1, session, signal, onProgress);
   let reply: ModelReply;
   try {
     reply = (await worker().call(
       { kind: 'model', pixels, scale, nativeScale: entry.targetScale, tile: tileSizeOf(entry), port: channel.port2 },
-      { transfer: [pixels.data.buffer, channel.port2] },
+      { transfer: [pixels.data.buffer, channel.port2], timeoutMs: MODEL_JOB_BOUND_MS },
     )) as ModelReply;
+    // The port and the worker's reply are two channels: the last progress
+    // reports may still be on their way.
+    await portDone;
   } catch (e) {
     if (signal?.aborted || (e instanceof Error && e.message === CANCELLED_IN_WORKER)) throw new InferenceCancelled();
     throw plain(e);
