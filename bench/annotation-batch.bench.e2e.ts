@@ -70,7 +70,9 @@ it(`${COUNT} annotated 24 MP photos, 50 marks each, leaders on, JPEG q90`, async
      window.__VELMORA_TEST__.annotation.handleExportAll((n) => { window.__batchDone = n; }).then(done, (e) => done({ error: String(e) }));`,
   );
   const seconds = (performance.now() - t0) / 1000;
-  const gaps = gapStats(await stopGaps(app));
+  const rawGaps = await stopGaps(app);
+  const gaps = gapStats(rawGaps);
+  const long = rawGaps.filter((g) => g > 50).map((g) => Math.round(g));
   sampling = false;
   await sampler;
   const after = webProcess(app.display);
@@ -85,7 +87,7 @@ it(`${COUNT} annotated 24 MP photos, 50 marks each, leaders on, JPEG q90`, async
       `${(COUNT / (seconds / 60)).toFixed(1)} images per minute (${seconds.toFixed(1)} s in all)`,
       `web process RSS (MiB): before the batch ${before.rss} (peak so far ${before.peak}), after the first image ${first?.rss}, after the last ${last?.rss} (${first && last ? (((last.rss - first.rss) / first.rss) * 100).toFixed(1) : '?'} %; target within 10 %), peak ${peak} (target < 1536)`,
       `RSS samples (image: MiB): ${samples.map((s) => `${s.done}:${s.rss}`).join(' ')}`,
-      `page frames during the batch: ${describeGaps(gaps)} (target: longest ≤ 50 ms)`,
+      `page frames during the batch: ${describeGaps(gaps)} (target: longest ≤ 50 ms); ${long.length} gaps over 50 ms: ${long.slice(0, 20).join(', ')}${long.length > 20 ? ' …' : ''}`,
       `load average at the end ${loadAverage()}`,
     ].join('\n'),
   );
