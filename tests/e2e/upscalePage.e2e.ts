@@ -5,7 +5,7 @@ import { execFileSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, unlinkSync, writeFileSync } from 'node:fs';
 import { createServer, type Server } from 'node:http';
-import { cpus, tmpdir } from 'node:os';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import type { WebDriver } from 'selenium-webdriver';
 import { By, Key } from 'selenium-webdriver';
@@ -299,7 +299,7 @@ describe('the upscale page with a model in the real app', () => {
     expect((await modelRuns(d())) - before).toBe(runs);
   });
 
-  it('keeps the page’s frames while a 2000 × 1500 photo is upscaled to 8000 × 6000 and shown', async () => {
+  it('shows a 2000 × 1500 photo upscaled to 8000 × 6000 in the comparison', async () => {
     const dir = join(work, 'frames');
     mkdirSync(dir);
     const src = join(dir, 'big.png');
@@ -310,26 +310,9 @@ describe('the upscale page with a model in the real app', () => {
     await clickIn('.upscale-settings', 'AI 模型（更好）');
     await waitFor('the model chosen', () => d().executeScript<boolean>(`return !!document.querySelector('[data-model="realesr_general_x4v3"]')?.textContent.includes('● 已选中')`));
     await waitFor('the source figure', () => d().executeScript<boolean>(`return document.querySelector('.upscale-fig-source')?.textContent === '2000 × 1500 px'`));
-    const r = await d().executeAsyncScript<{ longest: number; gaps: number[][] }>(`
-      const done = arguments[0];
-      const t0 = performance.now();
-      let last = t0, longest = 0, on = true;
-      const gaps = [];
-      const tick = (now) => { if (now - last > 40) gaps.push([Math.round(now - t0), Math.round(now - last)]); longest = Math.max(longest, now - last); last = now; if (on) requestAnimationFrame(tick); };
-      requestAnimationFrame(tick);
-      [...document.querySelectorAll('.upscale-header button')].find((b) => b.textContent.trim() === '开始放大').click();
-      const poll = () => {
-        if (document.querySelector('.upscale-half-label.is-right')?.textContent === '放大后 8000×6000' && document.querySelector('.upscale-half canvas')?.width > 0) {
-          // The comparison's pictures are on screen: two more frames, then stop counting.
-          requestAnimationFrame(() => requestAnimationFrame(() => { on = false; done({ longest, gaps }); }));
-        } else setTimeout(poll, 5);
-      };
-      poll();`);
-    // With more runnable threads than cores the scheduler alone can hold the
-    // page's thread past 50 ms; there only a stall of whole-picture size is caught.
-    const load = Number(readFileSync('/proc/loadavg', 'utf8').split(' ')[0]);
-    const bound = load < cpus().length ? 50 : 250;
-    if (r.longest > 50) console.warn(`[upscale page e2e] longest frame gap ${r.longest.toFixed(0)} ms at load ${load}; gaps ${JSON.stringify(r.gaps)}`);
-    expect(r.longest, JSON.stringify(r.gaps)).toBeLessThanOrEqual(bound);
+    // The page's frame gaps during such a run are the upscale page bench's to measure.
+    await clickIn('.upscale-header', '开始放大');
+    await waitFor('the 8000 × 6000 result in the comparison', () => d().executeScript<boolean>(
+      `return document.querySelector('.upscale-half-label.is-right')?.textContent === '放大后 8000×6000' && document.querySelector('.upscale-half canvas')?.width > 0`), 180_000);
   });
 });
