@@ -2,18 +2,9 @@
 // wavy strokes, dash patterns, paste offsets, the gap before the legend,
 // leader routing and labels on the image. Pixels unless said otherwise.
 import type { ImageAnnotation, LineStyle } from './records';
+import type { Point, Rect } from '../imaging/geometry';
 
-export interface Point {
-  x: number;
-  y: number;
-}
-
-export interface Rect {
-  x: number;
-  y: number;
-  w: number;
-  h: number;
-}
+export type { Point, Rect };
 
 export const DUPLICATE_OFFSET = 0.02;
 

@@ -4,6 +4,7 @@
 import type { ModelEntry } from '../../ai';
 import type { ExportSettings } from '../../library/model';
 import { encodingOf, type Encoding } from '../shared/exportRoad';
+import type { Point, Rect } from '../../imaging/geometry';
 
 export type EraseTool = 'brush' | 'rect';
 
@@ -37,17 +38,7 @@ export function configFromExport(settings: Pick<ExportSettings, 'format' | 'qual
 
 // ---- marking geometry -------------------------------------------------------
 
-export interface Point {
-  x: number;
-  y: number;
-}
-
-export interface Rect {
-  x: number;
-  y: number;
-  w: number;
-  h: number;
-}
+export type { Point, Rect };
 
 /** Steps of a brush segment: short enough that round caps leave no gaps, at most 400. */
 export function brushSteps(distance: number, size: number): number {

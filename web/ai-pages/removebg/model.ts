@@ -3,18 +3,9 @@
 // the one undo stack for marks and fix-ups, the lasso's closing rules, the
 // trim of a cut-out and the texts it derives.
 import type { ExportSettings } from '../../library/model';
+import type { Point, Rect } from '../../imaging/geometry';
 
-export interface Point {
-  x: number;
-  y: number;
-}
-
-export interface Rect {
-  x: number;
-  y: number;
-  w: number;
-  h: number;
-}
+export type { Point, Rect };
 
 export const HINT_COLOR = '#34a853';
 export const LASSO_COLORS = { erase: '#d93025', restore: '#1a73e8' } as const;

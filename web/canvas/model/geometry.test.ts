@@ -1,6 +1,7 @@
 // @vitest-environment node
 import fc from 'fast-check';
 import { describe, expect, it } from 'vitest';
+import { shape as fixtureShape } from '../testing/fixtures';
 import {
   arrowHead,
   bezierPoint,
@@ -36,25 +37,7 @@ import { defaultConnectorStyle, emptyDoc, type CanvasElement, type Connector, ty
 // Every character 10 wide, whatever the font: enough to tell real measures from guesses.
 const tenEach: TextMeasure = (text) => [...text].length * 10;
 
-const shape = (extra: Partial<CanvasElement> = {}): CanvasElement =>
-  ({
-    id: 's',
-    kind: 'shape',
-    shapeKind: 'rect',
-    x: 0,
-    y: 0,
-    w: 100,
-    h: 50,
-    baseW: 100,
-    baseH: 50,
-    rotation: 0,
-    opacity: 1,
-    z: 1,
-    fillColor: '#007bff',
-    strokeWidth: 0,
-    strokeColor: 'transparent',
-    ...extra,
-  }) as CanvasElement;
+const shape = (extra: Partial<CanvasElement> = {}): CanvasElement => fixtureShape('s', extra);
 
 const coord = fc.double({ min: -2000, max: 2000, noNaN: true });
 const size = fc.double({ min: 1, max: 800, noNaN: true });

@@ -1,16 +1,7 @@
 import type { CanvasElement, DimensionElement, LineElement, SegmentElement, Side } from './records';
+import type { Point, Rect } from '../../imaging/geometry';
 
-export interface Point {
-  x: number;
-  y: number;
-}
-
-export interface Rect {
-  x: number;
-  y: number;
-  w: number;
-  h: number;
-}
+export type { Point, Rect };
 
 /** Width of a text in a CSS font; the page passes a canvas context's measure, tests a fake. */
 export type TextMeasure = (text: string, font: string) => number;

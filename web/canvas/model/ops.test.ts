@@ -2,27 +2,8 @@
 import fc from 'fast-check';
 import { describe, expect, it } from 'vitest';
 import { applyOp, commonGroup, isLocked, roughMeasure, type CanvasOp } from './ops';
+import { shape } from '../testing/fixtures';
 import { defaultConnectorStyle, emptyDoc, type CanvasElement, type Connector, type FreeCanvasDoc } from './records';
-
-const shape = (id: string, extra: Partial<CanvasElement> = {}): CanvasElement =>
-  ({
-    id,
-    kind: 'shape',
-    shapeKind: 'rect',
-    x: 0,
-    y: 0,
-    w: 100,
-    h: 50,
-    baseW: 100,
-    baseH: 50,
-    rotation: 0,
-    opacity: 1,
-    z: 1,
-    fillColor: '#007bff',
-    strokeWidth: 0,
-    strokeColor: 'transparent',
-    ...extra,
-  }) as CanvasElement;
 
 const image = (id: string, imageId: string): CanvasElement => ({
   ...shape(id),
