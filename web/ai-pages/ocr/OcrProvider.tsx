@@ -91,12 +91,11 @@ export function OcrProvider({ children }: { children: ReactNode }) {
     setSelectedRectId(null);
   }, [currentId]);
 
+  // Asked by the page when it shows, not here: the provider lives from the
+  // app's start, and the file checks would print on every start.
   const refreshModelReady = useCallback(async () => {
     setModelReady(await areOcrModelsDownloaded().catch(() => false));
   }, []);
-  useEffect(() => {
-    void refreshModelReady();
-  }, [refreshModelReady]);
 
   const editWork = useCallback((id: string, edit: (w: OcrWorkLines) => OcrWorkLines | null) => {
     const old = dataRef.current.work[id];

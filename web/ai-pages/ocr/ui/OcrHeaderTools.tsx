@@ -19,6 +19,10 @@ export function OcrHeaderTools({ toast }: { toast: (text: string) => void }) {
   const [dialog, setDialog] = useState(false);
   const [notice, setNotice] = useState<string | null>(null);
   useEffect(() => subscribeModelStatus((all) => setStatus(ocrStatus(all))), []);
+  const { refreshModelReady } = ctx;
+  useEffect(() => {
+    void refreshModelReady();
+  }, [refreshModelReady]);
   useEffect(() => {
     if (status?.done && status.error) setNotice(status.error);
   }, [status]);
