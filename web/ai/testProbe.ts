@@ -32,13 +32,15 @@ async function withFrameGaps<T>(work: () => Promise<T>): Promise<{ value: T; lon
 
 export const aiProbe = {
   download: (id: string) => withFrameGaps(() => downloadModel(entryOf(id))),
-  /** The page's check of a downloaded file: read it back and hash it. */
-  async verifyInPage(id: string) {
-    const t0 = performance.now();
-    const bytes = new Uint8Array(await commands.readFileBinary(await modelFilePath(entryOf(id))));
-    const digest = await sha256Hex(bytes);
-    return { ms: performance.now() - t0, digest };
-  },
+  /** The check a download makes of its file: read it back and hash it, timed beside the frame gaps. */
+  verifyInPage: (id: string) =>
+    withFrameGaps(async () => {
+      const t0 = performance.now();
+      const bytes = new Uint8Array(await commands.readFileBinary(await modelFilePath(entryOf(id))));
+      const readMs = performance.now() - t0;
+      const digest = await sha256Hex(bytes);
+      return { ms: performance.now() - t0, readMs, digest };
+    }),
   /** Opens a fresh session with `threads`, runs it `runs` times on zeros of `dims`, releases it. */
   async openAndRun(id: string, threads: number, dims: number[], runs = 1) {
     return withFrameGaps(async () => {
