@@ -5,6 +5,7 @@
 // - a download through the road the model dialog uses (registry replaced so
 //   the digest matches) beside `curl -o` from the same loopback server, with
 //   the page's longest frame gap.
+// The host's transfer alone is timed too, to show where the time goes.
 // Prints tables; asserts only that the app's digest and download succeeded.
 //   VELMORA_BINARY=… npx vitest run --config vitest.bench.config.ts bench/modelFiles.bench.e2e.ts
 import { createHash, randomBytes } from 'node:crypto';
@@ -81,18 +82,18 @@ it('verifying the file: the app beside sha256sum', async () => {
     const out = execFileSync('sha256sum', [path], { encoding: 'utf8' });
     const refMs = performance.now() - t0;
     expect(out.split(' ')[0]).toBe(digest);
-    const inApp = await app.driver.executeAsyncScript<{ value: { ms: number; readMs: number; digest: string }; longestFrameGapMs: number }>(
+    const inApp = await app.driver.executeAsyncScript<{ ms: number; readMs: number; digest: string; readFrameGapMs: number; hashFrameGapMs: number }>(
       `const [id, done] = arguments;
        window.__VELMORA_TEST__.ai.verifyInPage(id).then(done, (e) => done({ error: String(e) }));`,
       ID,
     );
-    expect(inApp.value.digest).toBe(digest);
+    expect(inApp.digest).toBe(digest);
     rows.push(
-      `| ${i + 1} | ${inApp.value.ms.toFixed(0)} (read ${inApp.value.readMs.toFixed(0)}, hash ${(inApp.value.ms - inApp.value.readMs).toFixed(0)}) | ${refMs.toFixed(0)} | ${(inApp.value.ms / refMs).toFixed(2)} | ${inApp.longestFrameGapMs.toFixed(0)} | ${load()} |`,
+      `| ${i + 1} | ${inApp.ms.toFixed(0)} (read ${inApp.readMs.toFixed(0)}, hash ${(inApp.ms - inApp.readMs).toFixed(0)}) | ${refMs.toFixed(0)} | ${(inApp.ms / refMs).toFixed(2)} | ${inApp.readFrameGapMs.toFixed(0)} / ${inApp.hashFrameGapMs.toFixed(0)} | ${load()} |`,
     );
   }
   console.log(
-    [`verify ${SIZE} bytes`, '| round | app ms | sha256sum ms | ratio (target ≤ 3) | longest frame gap ms | uptime |', '|---|---|---|---|---|---|', ...rows].join('\n'),
+    [`verify ${SIZE} bytes`, '| round | app ms | sha256sum ms | ratio (target ≤ 3) | longest frame gap ms, read / hash | uptime |', '|---|---|---|---|---|---|', ...rows].join('\n'),
   );
 });
 
@@ -118,17 +119,24 @@ it('downloading the file: the app beside curl -o from the same server', async ()
     );
     expect(inApp.value).toMatchObject({ ok: true });
     expect(served).toBe(before + 1);
+    // The same transfer without the read-back and digest check.
+    const raw = await app.driver.executeAsyncScript<{ ms: number; longestFrameGapMs: number }>(
+      `const [id, done] = arguments;
+       window.__VELMORA_TEST__.ai.transferOnly(id).then(done, (e) => done({ error: String(e) }));`,
+      ID,
+    );
+    expect(served).toBe(before + 2);
     const share = mbps(inApp.ms) / mbps(curlMs);
     ratios.push(share);
     rows.push(
-      `| ${i + 1} | ${inApp.ms.toFixed(0)} (${mbps(inApp.ms).toFixed(0)} MB/s) | ${curlMs.toFixed(0)} (${mbps(curlMs).toFixed(0)} MB/s) | ${(share * 100).toFixed(0)} % | ${inApp.longestFrameGapMs.toFixed(0)} | ${load()} |`,
+      `| ${i + 1} | ${inApp.ms.toFixed(0)} (${mbps(inApp.ms).toFixed(0)} MB/s) | ${curlMs.toFixed(0)} (${mbps(curlMs).toFixed(0)} MB/s) | ${(share * 100).toFixed(0)} % | ${inApp.longestFrameGapMs.toFixed(0)} | ${raw.ms.toFixed(0)} (${((mbps(raw.ms) / mbps(curlMs)) * 100).toFixed(0)} %), gap ${raw.longestFrameGapMs.toFixed(0)} | ${load()} |`,
     );
   }
   console.log(
     [
       `download ${SIZE} bytes (the app's time includes its read-back and digest check)`,
-      '| round | app ms | curl -o ms | app throughput / curl (target ≥ 70 %) | longest frame gap ms (target ≤ 50) | uptime |',
-      '|---|---|---|---|---|---|',
+      '| round | app ms | curl -o ms | app throughput / curl (target ≥ 70 %) | longest frame gap ms (target ≤ 50) | host transfer alone ms (share of curl), frame gap | uptime |',
+      '|---|---|---|---|---|---|---|',
       ...rows,
       `median share: ${(median(ratios) * 100).toFixed(0)} %`,
     ].join('\n'),

@@ -1,6 +1,6 @@
 // Under WebDriver only: benchmarks and end-to-end tests drive downloads and
 // model runs from the page, timing them beside the page's frame gaps.
-import { commands, exposeForAutomation, underAutomation } from '../framework';
+import { commands, exposeForAutomation, fs, underAutomation } from '../framework';
 import { downloadModel, modelFilePath, sha256Hex } from './modelFiles';
 import { hostBackend, runtimeMemory } from './hostBackend';
 import { modelRegistry, type ModelEntry } from './registry';
@@ -32,15 +32,31 @@ async function withFrameGaps<T>(work: () => Promise<T>): Promise<{ value: T; lon
 
 export const aiProbe = {
   download: (id: string) => withFrameGaps(() => downloadModel(entryOf(id))),
-  /** The check a download makes of its file: read it back and hash it, timed beside the frame gaps. */
-  verifyInPage: (id: string) =>
-    withFrameGaps(async () => {
-      const t0 = performance.now();
-      const bytes = new Uint8Array(await commands.readFileBinary(await modelFilePath(entryOf(id))));
-      const readMs = performance.now() - t0;
-      const digest = await sha256Hex(bytes);
-      return { ms: performance.now() - t0, readMs, digest };
-    }),
+  /** The check a download makes of its file: read it back, then hash it; each step beside its frame gaps. */
+  async verifyInPage(id: string) {
+    const path = await modelFilePath(entryOf(id));
+    const t0 = performance.now();
+    const read = await withFrameGaps(async () => new Uint8Array(await commands.readFileBinary(path)));
+    const readMs = performance.now() - t0;
+    const hash = await withFrameGaps(() => sha256Hex(read.value));
+    return {
+      ms: performance.now() - t0,
+      readMs,
+      digest: hash.value,
+      readFrameGapMs: read.longestFrameGapMs,
+      hashFrameGapMs: hash.longestFrameGapMs,
+    };
+  },
+  /** The host's transfer alone, as a download makes it, into `<model file>.raw`; removes it afterwards. */
+  async transferOnly(id: string) {
+    const entry = entryOf(id);
+    const dest = `${await modelFilePath(entry)}.raw`;
+    const t0 = performance.now();
+    const r = await withFrameGaps(() => commands.downloadFile(entry.url, dest));
+    const ms = performance.now() - t0;
+    await fs.remove(dest);
+    return { ms, longestFrameGapMs: r.longestFrameGapMs };
+  },
   /** Opens a fresh session with `threads`, runs it `runs` times on zeros of `dims`, releases it. */
   async openAndRun(id: string, threads: number, dims: number[], runs = 1) {
     return withFrameGaps(async () => {
