@@ -120,7 +120,7 @@ it('downloading the file: the app beside curl -o from the same server', async ()
     expect(inApp.value).toMatchObject({ ok: true });
     expect(served).toBe(before + 1);
     // The same transfer without the read-back and digest check.
-    const raw = await app.driver.executeAsyncScript<{ ms: number; longestFrameGapMs: number }>(
+    const raw = await app.driver.executeAsyncScript<{ ms: number; longestFrameGapMs: number; progressEvents: number }>(
       `const [id, done] = arguments;
        window.__VELMORA_TEST__.ai.transferOnly(id).then(done, (e) => done({ error: String(e) }));`,
       ID,
@@ -129,13 +129,13 @@ it('downloading the file: the app beside curl -o from the same server', async ()
     const share = mbps(inApp.ms) / mbps(curlMs);
     ratios.push(share);
     rows.push(
-      `| ${i + 1} | ${inApp.ms.toFixed(0)} (${mbps(inApp.ms).toFixed(0)} MB/s) | ${curlMs.toFixed(0)} (${mbps(curlMs).toFixed(0)} MB/s) | ${(share * 100).toFixed(0)} % | ${inApp.longestFrameGapMs.toFixed(0)} | ${raw.ms.toFixed(0)} (${((mbps(raw.ms) / mbps(curlMs)) * 100).toFixed(0)} %), gap ${raw.longestFrameGapMs.toFixed(0)} | ${load()} |`,
+      `| ${i + 1} | ${inApp.ms.toFixed(0)} (${mbps(inApp.ms).toFixed(0)} MB/s) | ${curlMs.toFixed(0)} (${mbps(curlMs).toFixed(0)} MB/s) | ${(share * 100).toFixed(0)} % | ${inApp.longestFrameGapMs.toFixed(0)} | ${raw.ms.toFixed(0)} (${((mbps(raw.ms) / mbps(curlMs)) * 100).toFixed(0)} %), gap ${raw.longestFrameGapMs.toFixed(0)}, ${raw.progressEvents} progress events | ${load()} |`,
     );
   }
   console.log(
     [
       `download ${SIZE} bytes (the app's time includes its read-back and digest check)`,
-      '| round | app ms | curl -o ms | app throughput / curl (target ≥ 70 %) | longest frame gap ms (target ≤ 50) | host transfer alone ms (share of curl), frame gap | uptime |',
+      '| round | app ms | curl -o ms | app throughput / curl (target ≥ 70 %) | longest frame gap ms (target ≤ 50) | host transfer alone ms (share of curl), frame gap, events | uptime |',
       '|---|---|---|---|---|---|---|',
       ...rows,
       `median share: ${(median(ratios) * 100).toFixed(0)} %`,

@@ -1,6 +1,6 @@
 // Under WebDriver only: benchmarks and end-to-end tests drive downloads and
 // model runs from the page, timing them beside the page's frame gaps.
-import { commands, exposeForAutomation, fs, underAutomation } from '../framework';
+import { commands, exposeForAutomation, fs, listen, underAutomation } from '../framework';
 import { downloadModel, modelFilePath, sha256Hex } from './modelFiles';
 import { hostBackend, runtimeMemory } from './hostBackend';
 import { modelRegistry, type ModelEntry } from './registry';
@@ -47,15 +47,23 @@ export const aiProbe = {
       hashFrameGapMs: hash.longestFrameGapMs,
     };
   },
-  /** The host's transfer alone, as a download makes it, into `<model file>.raw`; removes it afterwards. */
+  /** The host's transfer alone, as a download makes it, into `<model file>.raw` (removed afterwards), counting its progress events. */
   async transferOnly(id: string) {
     const entry = entryOf(id);
     const dest = `${await modelFilePath(entry)}.raw`;
-    const t0 = performance.now();
-    const r = await withFrameGaps(() => commands.downloadFile(entry.url, dest));
-    const ms = performance.now() - t0;
-    await fs.remove(dest);
-    return { ms, longestFrameGapMs: r.longestFrameGapMs };
+    let progressEvents = 0;
+    const unlisten = await listen<{ id?: unknown }>('download-progress', ({ payload }) => {
+      if (payload?.id === dest) progressEvents++;
+    });
+    try {
+      const t0 = performance.now();
+      const r = await withFrameGaps(() => commands.downloadFile(entry.url, dest));
+      const ms = performance.now() - t0;
+      await fs.remove(dest);
+      return { ms, longestFrameGapMs: r.longestFrameGapMs, progressEvents };
+    } finally {
+      unlisten();
+    }
   },
   /** Opens a fresh session with `threads`, runs it `runs` times on zeros of `dims`, releases it. */
   async openAndRun(id: string, threads: number, dims: number[], runs = 1) {
