@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { ocrDialogSize, tildePath } from './OcrModelDialog';
+import { homeShortened } from '../../shared/ui/DownloadDialog';
+import { ocrDialogSize } from './OcrModelDialog';
 
 describe('the OCR download dialog', () => {
   it.each([
@@ -18,6 +19,6 @@ describe('the OCR download dialog', () => {
     ['/home/user2/models', '/home/u', '/home/user2/models'],
     ['/srv/models', null, '/srv/models'],
   ])('names %s with home %s as %s', (folder, home, shown) => {
-    expect(tildePath(folder, home)).toBe(shown);
+    expect(homeShortened(folder, home)).toBe(shown);
   });
 });

@@ -1,7 +1,6 @@
 // "下载 OCR 识别模型": what the three files are, how large, and where they go.
-import { useEffect, useState } from 'react';
-import { getModelDir, ocrModels } from '../../../ai';
-import { path as hostPath } from '../../../framework';
+import { ocrModels } from '../../../ai';
+import { useModelDirText } from '../../shared/ui/DownloadDialog';
 
 /** This dialog's own size format (the model-management dialog has another). */
 export function ocrDialogSize(bytes: number): string {
@@ -10,29 +9,8 @@ export function ocrDialogSize(bytes: number): string {
   return `${bytes} B`;
 }
 
-/** The models folder as the user knows it: the home folder shown as "~". */
-export function tildePath(folder: string, home: string | null): string {
-  if (!home) return folder;
-  const h = home.endsWith('/') ? home.slice(0, -1) : home;
-  return folder === h || folder.startsWith(`${h}/`) ? `~${folder.slice(h.length)}` : folder;
-}
-
 export function OcrModelDialog({ onStart, onClose }: { onStart: () => void; onClose: () => void }) {
-  const [folder, setFolder] = useState('');
-  useEffect(() => {
-    let live = true;
-    void (async () => {
-      try {
-        const [dir, home] = await Promise.all([getModelDir(), hostPath.homeDir().catch(() => null)]);
-        if (live) setFolder(tildePath(dir, home));
-      } catch {
-        // No folder to name outside the app.
-      }
-    })();
-    return () => {
-      live = false;
-    };
-  }, []);
+  const folder = useModelDirText();
   const total = ocrModels().reduce((n, e) => n + e.sizeBytes, 0);
   return (
     <div className="ocr-modal-overlay" onMouseDown={(e) => e.target === e.currentTarget && onClose()}>

@@ -11,7 +11,8 @@ export function homeShortened(dir: string, home: string | null): string {
   return dir.startsWith(`${h}/`) ? `~${dir.slice(h.length)}` : dir;
 }
 
-function useModelDirText(): string {
+/** The models folder as the user knows it, or '' until the host has answered. */
+export function useModelDirText(): string {
   const [text, setText] = useState('');
   useEffect(() => {
     let live = true;
