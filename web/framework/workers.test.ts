@@ -236,4 +236,25 @@ describe('WorkerClient with an idle bound', () => {
     workers[1].answer(0, 'C');
     await expect(c).resolves.toBe('C');
   });
+
+  it('keeps a pinned worker past the bound, and ends it a bound after the last pin lets go', async () => {
+    vi.useFakeTimers();
+    const workers: FakeWorker[] = [];
+    const client = new WorkerClient<string, string>({ spawn: () => (workers.push(new FakeWorker()), workers.at(-1)!), label: 'w', idleMs: 1000 });
+    const a = client.call('a');
+    const unpinA = client.pin();
+    const unpinB = client.pin();
+    workers[0].answer(0, 'A');
+    await a;
+    vi.advanceTimersByTime(5000);
+    unpinA();
+    unpinA();
+    vi.advanceTimersByTime(5000);
+    expect(workers[0].terminated).toBe(false);
+    unpinB();
+    vi.advanceTimersByTime(999);
+    expect(workers[0].terminated).toBe(false);
+    vi.advanceTimersByTime(1);
+    expect(workers[0].terminated).toBe(true);
+  });
 });

@@ -114,8 +114,26 @@ export class WorkerClient<Req, Rep> {
   private nextId = 1;
   private closed = false;
   private idle: ReturnType<typeof setTimeout> | undefined;
+  private pins = 0;
 
   constructor(private readonly options: WorkerClientOptions) {}
+
+  /**
+   * Keeps the worker past its idle time until the returned function is
+   * called: for what the page left in it on purpose and asks for again.
+   */
+  pin(): () => void {
+    this.pins++;
+    clearTimeout(this.idle);
+    this.idle = undefined;
+    let done = false;
+    return () => {
+      if (done) return;
+      done = true;
+      this.pins--;
+      this.armIdle();
+    };
+  }
 
   /** Calls sent and not yet answered. */
   get busy(): number {
@@ -202,7 +220,7 @@ export class WorkerClient<Req, Rep> {
 
   private armIdle(): void {
     const ms = this.options.idleMs;
-    if (ms === undefined || this.inFlight.size > 0 || !this.worker) return;
+    if (ms === undefined || this.inFlight.size > 0 || this.pins > 0 || !this.worker) return;
     clearTimeout(this.idle);
     const worker = this.worker;
     this.idle = setTimeout(() => {
