@@ -76,8 +76,10 @@ describe('the AI erase page: a downloaded model and a killed batch', () => {
     await waitFor('the download pill', () =>
       driver.executeScript<boolean>(`const b = document.querySelector('.aipage-pill.download'); if (!b) return false; b.click(); return true;`),
     60_000);
-    const tips = await waitFor('the confirmation', () => driver.executeScript<string | null>(`return document.querySelector('[aria-label="下载 AI 模型"] .aipage-dialog-tips')?.textContent ?? null`));
-    expect(tips).toContain('~/.local/share/com.velmora.desk/models/');
+    // The folder is named once the host has answered.
+    await waitFor('the confirmation naming the models folder', async () =>
+      ((await driver.executeScript<string | null>(`return document.querySelector('[aria-label="下载 AI 模型"] .aipage-dialog-tips')?.textContent ?? null`)) ?? '').includes('~/.local/share/com.velmora.desk/models/'),
+    );
     expect(site.asked.filter((a) => a.startsWith('GET'))).toEqual([]);
     await driver.executeScript(`[...document.querySelectorAll('.aipage-dialog button')].find((b) => b.textContent === '开始下载').click()`);
     await waitFor('the model installed', () => driver.executeScript<boolean>(`return !!document.querySelector('.aipage-pill.ok')`), 120_000);

@@ -263,7 +263,7 @@ describe('AI erase and background removal with their models', () => {
     const plain = await exportAs('_plain');
     expect(plain.filter((a) => a > 0 && a < 255).length).toBeGreaterThan(0);
     await setSlider('边缘收缩', 20);
-    await waitFor('shrink +20', () => driver.executeScript<boolean>(`return [...document.querySelectorAll('.aipage-info-row')].some((r) => r.firstChild.textContent === '边缘收缩' && r.lastChild.textContent === '+20px')`));
+    await waitFor('shrink +20', () => driver.executeScript<boolean>(`return [...document.querySelectorAll('.aipage-info-row')].some((r) => r.firstChild.textContent === '边缘收缩' && r.lastChild.textContent === '20px')`));
     const table = levelsTable(1, 20);
     const shrunk = await exportAs('_shrink');
     const expectedShrunk = plain.map((a) => table[a]);
