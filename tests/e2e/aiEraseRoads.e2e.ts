@@ -5,30 +5,16 @@
 import { execFileSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
-import { createServer, type Server } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { modelFixtures } from '../models/fixtures';
 import { appProcess, launchApp, scriptDialogs, waitFor, type AppSession } from './harness';
+import { modelSite } from './modelStandIns';
 import { clickSidebar, importPhotos } from './processingRoad';
 import { clickNav, waitForShell } from './shellHelpers';
 
 const sha = (bytes: Buffer) => createHash('sha256').update(bytes).digest('hex');
-
-/** Serves one model file from loopback, standing in for the code-hosting site. */
-async function modelSite(path: string, bytes: Buffer): Promise<{ server: Server; url: string; asked: string[] }> {
-  const asked: string[] = [];
-  const server = createServer((req, res) => {
-    asked.push(`${req.method} ${req.url}`);
-    if (req.url !== path) return void res.writeHead(404).end();
-    res.writeHead(200, { 'Content-Type': 'application/octet-stream', 'Content-Length': String(bytes.length) });
-    res.end(req.method === 'HEAD' ? undefined : bytes);
-  });
-  await new Promise<void>((r) => server.listen(0, '127.0.0.1', r));
-  const addr = server.address();
-  return { server, url: `http://127.0.0.1:${typeof addr === 'object' && addr ? addr.port : 0}${path}`, asked };
-}
 
 describe('the AI erase page: a downloaded model and a killed batch', () => {
   const work = mkdtempSync(join(tmpdir(), 'velmora-erase-roads-'));
