@@ -261,6 +261,33 @@ void warp_pixels(const std::uint8_t* src, std::size_t width, std::size_t height,
     warp_rows(src, width, height, k, dst, 0, height);
 }
 
+// ---- turns and copies ----------------------------------------------------------
+
+namespace {
+
+/// Output rows [row0, row1) of a quarter turn; dst starts at row0.
+void rotate_quarter_rows(const std::uint8_t* src, std::size_t width, std::size_t height, int degrees,
+                         std::uint8_t* dst, std::size_t row0, std::size_t row1) {
+    // The canvas turns about the centre: source pixel (i, j) lands on
+    // (h−1−j, i) at 90°, (w−1−i, h−1−j) at 180° and (j, w−1−i) at 270°.
+    const auto px = [&](std::size_t i, std::size_t j) { return src + (j * width + i) * 4; };
+    const std::size_t out_w = degrees == 180 ? width : height;
+    std::uint8_t* o = dst;
+    for (std::size_t y = row0; y < row1; ++y)
+        for (std::size_t x = 0; x < out_w; ++x, o += 4) {
+            const std::uint8_t* p = degrees == 180 ? px(width - 1 - x, height - 1 - y)
+                                    : degrees == 90 ? px(y, height - 1 - x)
+                                                    : px(width - 1 - y, x);
+            std::memcpy(o, p, 4);
+        }
+}
+
+}  // namespace
+
+void rotate_quarter(const std::uint8_t* src, std::size_t width, std::size_t height, int degrees, std::uint8_t* dst) {
+    rotate_quarter_rows(src, width, height, degrees, dst, 0, degrees == 180 ? height : width);
+}
+
 // ---- edge scan -----------------------------------------------------------------
 
 namespace {
@@ -430,7 +457,9 @@ Result<AdjustConfig> parse_adjust(const json& raw) {
     if (!std::isnan(rot)) {
         double n = std::fmod(std::fmod(rot, 360.0) + 360.0, 360.0);
         if (n == 0) n = 0;
-        if (n != 0)
+        if (n == 90 || n == 180 || n == 270)
+            out.turn = static_cast<int>(n);
+        else if (n != 0)
             return error("rotation by " + degrees_text(n) +
                          "° is drawn by the web view's canvas, which the host does not match");
     }
@@ -438,28 +467,35 @@ Result<AdjustConfig> parse_adjust(const json& raw) {
     if (auto c = corners_of(member(raw, "perspectiveCorners")); c && !is_identity(*c)) out.perspective = *c;
     if (one_of(raw, "perspectiveStyle", {"rectify", "skew"}, "rectify") == "skew") out.style = PerspectiveStyle::skew;
 
-    // The size step: only the picture's own size at its own place is a copy
-    // the host can make; any scale, window or trim is the canvas's drawing.
+    // The size step: the canvas copies at the picture's own scale (kept
+    // here), or scales (refused).
     const std::string mode = one_of(raw, "mode", {"stretch", "crop", "freeCrop"}, "stretch");
+    out.mode = mode == "crop" ? SizeMode::crop : mode == "freeCrop" ? SizeMode::free_crop : SizeMode::stretch;
     const auto positive = [&](const char* key) {
         const double v = finite_number(raw, key);
         return !std::isnan(v) && v > 0;
     };
     if (positive("width") || positive("height"))
         return error("a width or height is a resize drawn by the web view's canvas, which the host does not match");
-    if (mode == "freeCrop") {
-        const json& region = member(raw, "cropRegion");
-        if (region.is_object() && !std::isnan(finite_number(region, "x")) && !std::isnan(finite_number(region, "y")) &&
-            !std::isnan(finite_number(region, "w")) && !std::isnan(finite_number(region, "h")))
-            return error("a free crop is drawn by the web view's canvas, which the host does not match");
+    out.x_offset = clamp_number(raw, "xOffset", -25, 25, 0);
+    out.y_offset = clamp_number(raw, "yOffset", -25, 25, 0);
+    const json& region = member(raw, "cropRegion");
+    if (region.is_object()) {
+        const double x = finite_number(region, "x"), y = finite_number(region, "y");
+        const double w = finite_number(region, "w"), h = finite_number(region, "h");
+        const auto unit = [](double v) { return std::min(1.0, std::max(0.0, v)); };
+        if (!std::isnan(x) && !std::isnan(y) && !std::isnan(w) && !std::isnan(h))
+            out.region = CropRegion{unit(x), unit(y), unit(w), unit(h)};
     }
     const json& trim = member(raw, "edgeTrim");
-    if (mode != "freeCrop" && trim.is_object() && bool_or(trim, "enabled", false)) {
-        if (one_of(trim, "mode", {"auto", "manual"}, "auto") == "auto")
-            return error("the automatic edge trim scans a copy reduced by the web view's canvas");
-        for (const char* side : {"top", "right", "bottom", "left"})
-            if (js_round(clamp_number(trim, side, 0, 1'000'000, 0)) > 0)
-                return error("an edge trim is drawn by the web view's canvas, which the host does not match");
+    if (trim.is_object() && bool_or(trim, "enabled", false)) {
+        if (one_of(trim, "mode", {"auto", "manual"}, "auto") == "auto") {
+            if (out.mode != SizeMode::free_crop)
+                return error("the automatic edge trim scans a copy reduced by the web view's canvas");
+        } else {
+            const auto side = [&](const char* key) { return js_round(clamp_number(trim, key, 0, 1'000'000, 0)); };
+            out.manual_trims = EdgeTrims{side("top"), side("right"), side("bottom"), side("left")};
+        }
     }
 
     // The last step: borders and shapes are canvas paths.
@@ -492,6 +528,46 @@ Result<AdjustConfig> parse_adjust(const json& raw) {
     return out;
 }
 
+Result<CopyPlan> plan_copy(const AdjustConfig& config, std::int64_t width, std::int64_t height) {
+    const auto w = static_cast<double>(width), h = static_cast<double>(height);
+    EdgeTrims t;
+    if (config.manual_trims && config.mode != SizeMode::free_crop && width >= 4 && height >= 4) {
+        t = *config.manual_trims;
+        if (t.left + t.right >= w - 2 || t.top + t.bottom >= h - 2) t = EdgeTrims{};
+    }
+    const double tw = std::max(1.0, w - t.left - t.right);
+    const double th = std::max(1.0, h - t.top - t.bottom);
+    const auto clamp = [](double v, double lo, double hi) { return std::min(hi, std::max(lo, v)); };
+    double sx = t.left, sy = t.top, sw = tw, sh = th, out_w = tw, out_h = th;
+    if (config.mode == SizeMode::free_crop && config.region) {
+        const CropRegion& r = *config.region;
+        const double x = clamp(r.x, 0, 1), y = clamp(r.y, 0, 1);
+        const double rw = clamp(r.w, 0, 1 - x), rh = clamp(r.h, 0, 1 - y);
+        sw = out_w = std::max(1.0, js_round(rw * tw));
+        sh = out_h = std::max(1.0, js_round(rh * th));
+        sx = t.left + js_round(x * tw);
+        sy = t.top + js_round(y * th);
+    } else if (config.mode == SizeMode::crop) {
+        // At the picture's own size the window is the whole trimmed picture,
+        // give or take the last bit of the ratio's rounding.
+        const double r = out_w / out_h;
+        if (tw / th > r) {
+            const double ww = th * r;
+            sx = t.left + clamp((tw - ww) / 2 + ((tw - ww) * config.x_offset) / 50, 0, tw - ww);
+            sw = ww;
+        } else {
+            const double wh = tw / r;
+            sy = t.top + clamp((th - wh) / 2 + ((th - wh) * config.y_offset) / 50, 0, th - wh);
+            sh = wh;
+        }
+    }
+    const auto whole = [](double v) { return std::fabs(v - std::round(v)) < 1e-6; };
+    if (!whole(sx) || !whole(sy) || std::fabs(sw - out_w) >= 1e-6 || std::fabs(sh - out_h) >= 1e-6)
+        return error("the size step scales the picture, which the web view's canvas draws");
+    return CopyPlan{static_cast<std::int64_t>(std::round(sx)), static_cast<std::int64_t>(std::round(sy)),
+                    static_cast<std::int64_t>(out_w), static_cast<std::int64_t>(out_h)};
+}
+
 namespace {
 
 void run_bands(const BandRunner& run, std::size_t count, const std::function<void(std::size_t)>& band) {
@@ -502,6 +578,15 @@ void run_bands(const BandRunner& run, std::size_t count, const std::function<voi
     for (std::size_t i = 0; i < count; ++i) band(i);
 }
 
+/// Row bands of a picture `rows` high: about a dozen per worker keep the threads busy to the end.
+struct Bands {
+    std::size_t rows, count;
+    Bands(std::size_t rows_, bool threaded) : rows(rows_), count(threaded ? std::min<std::size_t>(rows_, 64) : 1) {}
+    std::pair<std::size_t, std::size_t> operator()(std::size_t i) const {
+        return {rows * i / count, rows * (i + 1) / count};
+    }
+};
+
 }  // namespace
 
 Status apply_adjust(const AdjustConfig& config, std::vector<std::uint8_t>& pixels, std::int64_t& width,
@@ -509,46 +594,95 @@ Status apply_adjust(const AdjustConfig& config, std::vector<std::uint8_t>& pixel
     // A million pixels a side bounds every product below well inside 64 bits.
     if (width < 1 || height < 1 || width > 1'000'000 || height > 1'000'000)
         return error("the picture's size is out of range");
-    const auto w = static_cast<std::size_t>(width);
-    const auto h = static_cast<std::size_t>(height);
-    const std::size_t stride = w * 4;
-    const std::size_t bytes = stride * h;
+    std::size_t w = static_cast<std::size_t>(width);
+    std::size_t h = static_cast<std::size_t>(height);
+    const std::size_t bytes = w * h * 4;
     if (pixels.size() != bytes) return error("the pixel buffer does not hold width × height pixels");
-
-    // About a dozen bands per worker keep the threads busy to the end.
-    const std::size_t bands = run ? std::min<std::size_t>(h, 64) : 1;
-    const auto band_rows = [&](std::size_t i) {
-        return std::pair<std::size_t, std::size_t>{h * i / bands, h * (i + 1) / bands};
-    };
+    const bool sideways = config.turn == 90 || config.turn == 270;
+    const auto plan = plan_copy(config, static_cast<std::int64_t>(sideways ? h : w),
+                                static_cast<std::int64_t>(sideways ? w : h));
+    if (!plan.ok()) return error(plan.error_text());
+    const CopyPlan c = plan.value();
+    const bool past_edge = c.x + c.width > static_cast<std::int64_t>(sideways ? h : w) ||
+                           c.y + c.height > static_cast<std::int64_t>(sideways ? w : h);
+    // The canvas stores the clear pixels there premultiplied, so filtering
+    // them is no longer our arithmetic alone.
+    if (past_edge && !is_neutral_adjustments(config.adjustments))
+        return error("the free crop reaches past the picture's edge, where the web view's canvas filters clear pixels");
+    // The one extra buffer every step shares: a step writes into it and the
+    // two swap.
     std::vector<std::uint8_t> scratch;
+
+    if (config.turn == 90 || config.turn == 180 || config.turn == 270) {
+        const std::size_t out_w = config.turn == 180 ? w : h, out_h = config.turn == 180 ? h : w;
+        scratch.resize(bytes);
+        const Bands bands(out_h, static_cast<bool>(run));
+        run_bands(run, bands.count, [&](std::size_t i) {
+            const auto [r0, r1] = bands(i);
+            rotate_quarter_rows(pixels.data(), w, h, config.turn, scratch.data() + r0 * out_w * 4, r0, r1);
+        });
+        std::swap(pixels, scratch);
+        w = out_w;
+        h = out_h;
+    }
 
     if (config.perspective) {
         const auto k =
             warp_coefficients(*config.perspective, static_cast<double>(w), static_cast<double>(h), config.style);
         if (k) {
             scratch.resize(bytes);
-            run_bands(run, bands, [&](std::size_t i) {
-                const auto [r0, r1] = band_rows(i);
-                warp_rows(pixels.data(), w, h, *k, scratch.data() + r0 * stride, r0, r1);
+            const Bands bands(h, static_cast<bool>(run));
+            run_bands(run, bands.count, [&](std::size_t i) {
+                const auto [r0, r1] = bands(i);
+                warp_rows(pixels.data(), w, h, *k, scratch.data() + r0 * w * 4, r0, r1);
             });
             std::swap(pixels, scratch);
         }
     }
+
+    if (c.x != 0 || c.y != 0 || c.width != static_cast<std::int64_t>(w) || c.height != static_cast<std::int64_t>(h)) {
+        // Rows move towards the start, so the copy runs in place; what the
+        // window finds outside the picture stays clear, as on a canvas.
+        const auto cw = static_cast<std::size_t>(c.width), ch = static_cast<std::size_t>(c.height);
+        for (std::size_t y = 0; y < ch; ++y) {
+            std::uint8_t* out = pixels.data() + y * cw * 4;
+            const std::int64_t sy = c.y + static_cast<std::int64_t>(y);
+            const std::int64_t x0 = std::max<std::int64_t>(c.x, 0);
+            const std::int64_t x1 = std::min<std::int64_t>(c.x + c.width, static_cast<std::int64_t>(w));
+            if (sy < 0 || sy >= static_cast<std::int64_t>(h) || x0 >= x1) {
+                std::memset(out, 0, cw * 4);
+                continue;
+            }
+            const std::size_t lead = static_cast<std::size_t>(x0 - c.x);
+            const std::size_t n = static_cast<std::size_t>(x1 - x0);
+            std::memmove(out + lead * 4, pixels.data() + (static_cast<std::size_t>(sy) * w + static_cast<std::size_t>(x0)) * 4, n * 4);
+            std::memset(out, 0, lead * 4);
+            std::memset(out + (lead + n) * 4, 0, (cw - lead - n) * 4);
+        }
+        w = cw;
+        h = ch;
+        pixels.resize(w * h * 4);
+    }
+    width = static_cast<std::int64_t>(w);
+    height = static_cast<std::int64_t>(h);
 
     const FilterAdjustments& a = config.adjustments;
     if (is_neutral_adjustments(a)) return ok_status();
     const std::optional<AdjustParams> params =
         is_neutral_colour(a) ? std::nullopt : std::optional<AdjustParams>(adjust_params(a));
     const int radius = blur_radius(a.blur);
-    if (radius > 0) scratch.resize(bytes);
-    run_bands(run, bands, [&](std::size_t i) {
-        const auto [r0, r1] = band_rows(i);
+    const std::size_t stride = w * 4;
+    if (radius > 0) scratch.resize(stride * h);
+    const Bands bands(h, static_cast<bool>(run));
+    run_bands(run, bands.count, [&](std::size_t i) {
+        const auto [r0, r1] = bands(i);
         if (params) adjust_range(pixels.data(), r0 * w, r1 * w, *params);
-        if (radius > 0) blur_rows_horizontal(pixels.data() + r0 * stride, scratch.data() + r0 * stride, w, r1 - r0, radius);
+        if (radius > 0)
+            blur_rows_horizontal(pixels.data() + r0 * stride, scratch.data() + r0 * stride, w, r1 - r0, radius);
     });
     if (radius > 0) {
-        run_bands(run, bands, [&](std::size_t i) {
-            const auto [r0, r1] = band_rows(i);
+        run_bands(run, bands.count, [&](std::size_t i) {
+            const auto [r0, r1] = bands(i);
             std::vector<std::uint32_t> sums(stride);
             blur_rows_vertical(scratch.data(), pixels.data() + r0 * stride, w, h, r0, r1, radius, sums.data());
         });

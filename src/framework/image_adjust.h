@@ -3,9 +3,11 @@
 // filter presets, the box blur, the perspective warp and the edge scan, each
 // the same arithmetic in the same order as the page's engine
 // (web/adjust/engine), so a picture comes out with the same bytes. The steps
-// the page leaves to the web view's canvas (turning by an angle, scaling,
-// borders and rounded or elliptic clips) are not here: `parse_adjust` refuses
-// a configuration that needs one, and the page keeps its own road for it.
+// the page leaves to the web view's canvas are here only where the canvas
+// merely moves pixels (quarter turns, crops and trims at the picture's own
+// scale); for the others (any other angle, scaling, borders, rounded or
+// elliptic clips) `parse_adjust` refuses the configuration and the page
+// keeps its own road for it.
 // Toolkit-free and pure over straight (not premultiplied) RGBA buffers.
 #include <array>
 #include <cstddef>
@@ -101,31 +103,64 @@ struct EdgeRatios {
 /// edge trim scans); nullopt when the whole picture is margin.
 std::optional<EdgeRatios> scan_edge_ratios(const std::uint8_t* data, std::size_t sw, std::size_t sh, double tolerance);
 
+// ---- turns and copies ----------------------------------------------------------
+
+/// A quarter turn clockwise (90, 180 or 270 degrees) of a width × height
+/// picture into dst, which has the turned size.
+void rotate_quarter(const std::uint8_t* src, std::size_t width, std::size_t height, int degrees, std::uint8_t* dst);
+
 // ---- the configuration -----------------------------------------------------------
+
+enum class SizeMode { stretch, crop, free_crop };
+
+struct CropRegion {
+    double x = 0, y = 0, w = 1, h = 1;  ///< fractions of the trimmed picture, 0..1
+};
+
+struct EdgeTrims {
+    double top = 0, right = 0, bottom = 0, left = 0;
+};
 
 /// The page's adjustment configuration after the page's own validation: every
 /// field held to its type and range, defaults for missing or unusable ones,
 /// unknown ones dropped. Only the fields that choose pixel work are kept.
 struct AdjustConfig {
+    int turn = 0;  ///< 0, 90, 180 or 270 degrees clockwise
     /// Present only when it moves a corner (the identity skips the step).
     std::optional<Corners> perspective;
     PerspectiveStyle style = PerspectiveStyle::rectify;
+    SizeMode mode = SizeMode::stretch;
+    double x_offset = 0, y_offset = 0;
+    std::optional<CropRegion> region;       ///< the free crop's window
+    std::optional<EdgeTrims> manual_trims;  ///< an enabled manual edge trim (px)
     FilterAdjustments adjustments;
 };
 
+/// The rectangle of the (turned, warped) picture the output copies 1:1, as the
+/// page plans it from the trims and the size mode; the output is its size.
+struct CopyPlan {
+    std::int64_t x = 0, y = 0, width = 0, height = 0;
+};
+
+/// Fails when the page would scale rather than copy (never for a parsed
+/// configuration, whose size is the picture's own).
+Result<CopyPlan> plan_copy(const AdjustConfig& config, std::int64_t width, std::int64_t height);
+
 /// Validates the page's configuration record. Fails, with the reason, for a
 /// value that is not an object and for a configuration that needs a step the
-/// host does not draw the web view's way (any turn, a size change, a crop, an
-/// edge trim, a border, rounded corners or the circle); the caller then keeps
-/// the page's road. The reason reads as the tail of an argument error.
+/// host does not draw the web view's way (a turn other than a quarter turn,
+/// a resize, the automatic edge trim, a border, rounded corners or the
+/// circle); the caller then keeps the page's road. The reason reads as the
+/// tail of an argument error.
 Result<AdjustConfig> parse_adjust(const json& raw);
 
 /// Runs `band(i)` for every i in [0, count) and returns once all have run.
 using BandRunner = std::function<void(std::size_t count, const std::function<void(std::size_t)>& band)>;
 
 /// The configuration's steps over an upright width × height picture, in the
-/// page's order (perspective, then colour, then blur). Needs at most one
-/// more buffer of the picture's size; row bands go to `run` when given,
+/// page's order (quarter turn, perspective, trim and crop, colour, blur);
+/// width and height become the output's. Needs at most one more buffer of
+/// the picture's size; row bands go to `run` when given,
 /// else everything runs on this thread. Fails when the buffer does not hold
 /// width × height pixels.
 Status apply_adjust(const AdjustConfig& config, std::vector<std::uint8_t>& pixels, std::int64_t& width,

@@ -176,6 +176,108 @@ TEST(ImageAdjust, ParserDecidesAsThePageAndValidatesAlike) {
     }
 }
 
+TEST(ImageAdjust, SizeStepPlansTheSameCopyAsThePage) {
+    for (const json& c : goldens()["plans"]) {
+        const std::string name = c["name"];
+        const auto config = img::parse_adjust(c["raw"]);
+        ASSERT_TRUE(config.ok()) << name << ": " << config.error_text();
+        const auto plan = img::plan_copy(config.value(), c["width"], c["height"]);
+        ASSERT_TRUE(plan.ok()) << name << ": " << plan.error_text();
+        const json& want = c["plan"];
+        EXPECT_EQ(plan.value().x, want["sx"].get<double>()) << name;
+        EXPECT_EQ(plan.value().y, want["sy"].get<double>()) << name;
+        EXPECT_EQ(plan.value().width, want["width"].get<std::int64_t>()) << name;
+        EXPECT_EQ(plan.value().height, want["height"].get<std::int64_t>()) << name;
+    }
+}
+
+/// A 3 × 2 picture whose pixels are numbered 1..6 in reading order.
+Px numbered() {
+    Px px;
+    for (std::uint8_t i = 1; i <= 6; ++i) px.insert(px.end(), {i, static_cast<std::uint8_t>(10 * i), 0, 255});
+    return px;
+}
+
+std::vector<int> numbers(const Px& px) {
+    std::vector<int> out;
+    for (std::size_t i = 0; i < px.size(); i += 4) out.push_back(px[i]);
+    return out;
+}
+
+TEST(ImageAdjust, QuarterTurnsTurnClockwiseAboutTheCentre) {
+    // 1 2 3      90°: 4 1    180°: 6 5 4    270°: 3 6
+    // 4 5 6           5 2          3 2 1          2 5
+    //                 6 3                         1 4
+    const struct {
+        double rotation;
+        std::int64_t w, h;
+        std::vector<int> want;
+    } cases[] = {
+        {90, 2, 3, {4, 1, 5, 2, 6, 3}},
+        {-270, 2, 3, {4, 1, 5, 2, 6, 3}},
+        {180, 3, 2, {6, 5, 4, 3, 2, 1}},
+        {270, 2, 3, {3, 6, 2, 5, 1, 4}},
+    };
+    for (const auto& c : cases) {
+        const auto config = img::parse_adjust(json{{"rotation", c.rotation}});
+        ASSERT_TRUE(config.ok()) << c.rotation;
+        for (const bool bands : {false, true}) {
+            Px px = numbered();
+            std::int64_t w = 3, h = 2;
+            ASSERT_TRUE(img::apply_adjust(config.value(), px, w, h, bands ? img::BandRunner(threaded) : img::BandRunner()).ok());
+            EXPECT_EQ(w, c.w) << c.rotation;
+            EXPECT_EQ(h, c.h) << c.rotation;
+            EXPECT_EQ(numbers(px), c.want) << c.rotation;
+            EXPECT_EQ(px[1], px[0] * 10) << c.rotation << ": channels of one pixel split";
+        }
+    }
+}
+
+TEST(ImageAdjust, CropsCopyTheWindowAndLeaveWhatLiesOutsideClear) {
+    // A 5 × 4 picture numbered 1..20; the trims and windows the page plans.
+    Px source;
+    for (std::uint8_t i = 1; i <= 20; ++i) source.insert(source.end(), {i, i, i, 255});
+    const struct {
+        const char* what;
+        const char* config;
+        std::int64_t w, h;
+        std::vector<int> want;  // red of each pixel; 0 where clear
+        bool clear_corner;
+    } cases[] = {
+        {"manual trims", R"({"edgeTrim":{"enabled":true,"mode":"manual","top":1,"left":1,"right":1}})", 3, 3,
+         {7, 8, 9, 12, 13, 14, 17, 18, 19}, false},
+        {"manual trims leaving two columns are dropped",
+         R"({"edgeTrim":{"enabled":true,"mode":"manual","left":1,"right":2}})", 5, 4,
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}, false},
+        {"a free crop past the right and bottom edges",
+         R"({"mode":"freeCrop","cropRegion":{"x":0.7,"y":0.625,"w":0.3,"h":0.375}})", 2, 2, {20, 0, 0, 0}, true},
+        {"a turn, then a trim of the turned picture",
+         R"({"rotation":90,"edgeTrim":{"enabled":true,"mode":"manual","top":2}})", 4, 3,
+         {18, 13, 8, 3, 19, 14, 9, 4, 20, 15, 10, 5}, false},
+    };
+    for (const auto& c : cases) {
+        const auto config = img::parse_adjust(json::parse(c.config));
+        ASSERT_TRUE(config.ok()) << c.what << ": " << config.error_text();
+        Px px = source;
+        std::int64_t w = 5, h = 4;
+        ASSERT_TRUE(img::apply_adjust(config.value(), px, w, h).ok()) << c.what;
+        EXPECT_EQ(w, c.w) << c.what;
+        EXPECT_EQ(h, c.h) << c.what;
+        EXPECT_EQ(numbers(px), c.want) << c.what;
+        if (c.clear_corner) {
+            EXPECT_EQ(px[px.size() - 1], 0) << c.what << ": the pixel outside is not clear";
+        }
+    }
+    // Filtering the clear pixels would need the canvas's premultiplied store.
+    const auto filtered = img::parse_adjust(
+        json::parse(R"({"mode":"freeCrop","cropRegion":{"x":0.7,"y":0,"w":0.3,"h":1},"adjustments":{"sepia":50}})"));
+    ASSERT_TRUE(filtered.ok());
+    Px px = source;
+    std::int64_t w = 5, h = 4;
+    EXPECT_FALSE(img::apply_adjust(filtered.value(), px, w, h).ok());
+    EXPECT_EQ(px, source);
+}
+
 TEST(ImageAdjust, RefusesWhatIsNoConfigurationOrNoPicture) {
     for (const json& raw : {json("bright"), json::array(), json(3)}) EXPECT_FALSE(img::parse_adjust(raw).ok()) << raw;
 

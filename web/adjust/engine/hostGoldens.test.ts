@@ -8,10 +8,11 @@ import { readFileSync, writeFileSync } from 'node:fs';
 import { describe, expect, it } from 'vitest';
 import { adjustPixels } from './adjustments';
 import { sanitizeModifierConfig, type FilterAdjustments, type PerspectiveCorners } from './config';
-import { scanEdgeRatiosPixels } from './edgeTrim';
+import { planEdgeTrim, scanEdgeRatiosPixels } from './edgeTrim';
 import { warpCoefficients, warpPixels } from './homography';
 import { hostAdjustRefusal } from './hostRoad';
 import { filterPresets } from './presets';
+import { planSize } from './sizePlan';
 
 const FILE = new URL('../../../tests/host/fixtures/adjust/goldens.json', import.meta.url);
 const W = 37;
@@ -108,18 +109,20 @@ const configCases: [string, unknown, boolean][] = [
   ['a filter preset', { adjustments: filterPresets[4].values }, false],
   ['out-of-range values and texts', { adjustments: { brightness: 900, contrast: -5, saturate: '150', grayscale: ' 40 ', sepia: true, blur: '', temperature: 'warm' } }, false],
   ['rotation 360 is no turn', { rotation: 360, adjustments: { sepia: 20 } }, false],
-  ['rotation 90', { rotation: 90 }, true],
+  ['rotation 90', { rotation: 90 }, false],
   ['rotation -7', { rotation: -7 }, true],
+  ['rotation -90 is a quarter turn', { rotation: -90 }, false],
+  ['rotation 90.5', { rotation: 90.5 }, true],
   ['identity corners', { perspectiveCorners: corners([0, 0, 1, 0, 1, 1, 0, 1]) }, false],
   ['corners and skew', { perspectiveCorners: corners([0.1, 0, 1, 0, 1, 1, 0, 0.9]), perspectiveStyle: 'skew' }, false],
   ['a partial corner set', { perspectiveCorners: { tl: { x: 0.2, y: 0 } } }, false],
   ['a width', { width: 800 }, true],
   ['a width of 0 means none', { width: 0, height: -3 }, false],
   ['crop mode at the own size', { mode: 'crop', xOffset: 25 }, false],
-  ['free crop', { mode: 'freeCrop', cropRegion: { x: 0.1, y: 0, w: 0.5, h: 1 } }, true],
+  ['free crop', { mode: 'freeCrop', cropRegion: { x: 0.1, y: 0, w: 0.5, h: 1 } }, false],
   ['free crop without a region', { mode: 'freeCrop' }, false],
   ['automatic edge trim', { edgeTrim: { enabled: true } }, true],
-  ['manual edge trim', { edgeTrim: { enabled: true, mode: 'manual', top: 3 } }, true],
+  ['manual edge trim', { edgeTrim: { enabled: true, mode: 'manual', top: 3 } }, false],
   ['manual edge trim of nothing', { edgeTrim: { enabled: true, mode: 'manual', top: 0.4 } }, false],
   ['edge trim in free crop is ignored', { mode: 'freeCrop', edgeTrim: { enabled: true } }, false],
   ['a border', { borderEnabled: true, borderWidth: 4 }, true],
@@ -130,6 +133,21 @@ const configCases: [string, unknown, boolean][] = [
   ['rounded corners in percent', { borderRadiusUnit: '%', borderRadiusPercent: 5 }, true],
   ['a percent radius while the unit is px', { borderRadiusPercent: 5 }, false],
   ['circle', { circleMode: true }, true],
+];
+
+/** Size steps the host copies 1:1: trims and windows on pictures of a few sizes. */
+const planCases: [string, Record<string, unknown>, number, number][] = [
+  ['nothing to do', {}, 37, 23],
+  ['manual trims', { edgeTrim: { enabled: true, mode: 'manual', top: 3, right: 2, bottom: 1, left: 4 } }, 37, 23],
+  ['manual trims with halves', { edgeTrim: { enabled: true, mode: 'manual', top: 2.5, right: 0.5, bottom: 1.49, left: 4 } }, 37, 23],
+  ['trims leaving two columns are dropped', { edgeTrim: { enabled: true, mode: 'manual', left: 20, right: 15 } }, 37, 23],
+  ['pictures under 4 px are never trimmed', { edgeTrim: { enabled: true, mode: 'manual', top: 1 } }, 3, 9],
+  ['crop mode at the own size, offsets at an end', { mode: 'crop', xOffset: 25, yOffset: -25, edgeTrim: { enabled: true, mode: 'manual', top: 2, left: 5 } }, 37, 23],
+  ['crop mode on a ratio that does not divide evenly', { mode: 'crop', yOffset: 10 }, 3, 7],
+  ['free crop', { mode: 'freeCrop', cropRegion: { x: 0.1, y: 0.2, w: 0.5, h: 0.6 } }, 37, 23],
+  ['free crop ignores the trim', { mode: 'freeCrop', cropRegion: { x: 0.25, y: 0, w: 0.5, h: 1 }, edgeTrim: { enabled: true, mode: 'manual', top: 3 } }, 37, 23],
+  ['free crop whose halves round past the edge', { mode: 'freeCrop', cropRegion: { x: 0.5, y: 0.5, w: 0.5, h: 0.5 } }, 61, 47],
+  ['free crop of zero width at the right edge', { mode: 'freeCrop', cropRegion: { x: 1, y: 0, w: 0.3, h: 1 } }, 37, 23],
 ];
 
 function goldens() {
@@ -156,6 +174,11 @@ function goldens() {
     const c = sanitizeModifierConfig(raw);
     return { name, raw, refused: hostAdjustRefusal(raw) !== null, adjustments: c.adjustments };
   });
+  const plans = planCases.map(([name, raw, width, height]) => {
+    const c = sanitizeModifierConfig(raw);
+    const trims = planEdgeTrim(width, height, c, () => null);
+    return { name, raw, width, height, plan: planSize(width, height, trims, c) };
+  });
   // The whole host road for one configuration: warp, then colour, then blur.
   const chainConfig = { perspectiveCorners: warpCases[0][1], adjustments: { ...filterPresets[1].values, blur: 2 } };
   const chainOut = new Uint8ClampedArray(input.length);
@@ -169,6 +192,7 @@ function goldens() {
     warp,
     scan: { width: m.width, height: m.height, input: b64(m.data), cases: scan },
     config,
+    plans,
     chain: { config: chainConfig, expected: b64(chainOut) },
   };
 }
