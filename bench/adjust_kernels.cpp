@@ -85,23 +85,26 @@ int main(int argc, char** argv) {
     // The retro preset: every colour step but grey and the temperature's one.
     const img::FilterAdjustments retro{98, 96, 88, 0, 38, 0, 4};
     const auto params = img::adjust_params(retro);
-    row("colour (retro preset), one thread", measure(runs, reset, [&] { img::adjust_range(work.data(), 0, w * h, params); }),
-        floor);
+    row("colour (retro preset), one thread",
+        measure(runs, reset, [&] { img::adjust_range(work.data(), 0, w * h, params); }), floor);
     img::FilterAdjustments blur;
     blur.blur = 3;
-    row("box blur radius 3, one thread", measure(runs, reset, [&] { img::adjust_pixels(work.data(), w, h, blur); }), floor);
+    row("box blur radius 3, one thread", measure(runs, reset, [&] { img::adjust_pixels(work.data(), w, h, blur); }),
+        floor);
     const img::Corners corners = {img::Point{0.08, 0.12}, img::Point{0.93, 0.05}, img::Point{0.88, 0.97},
                                   img::Point{0.03, 0.85}};
-    const auto k = img::warp_coefficients(corners, static_cast<double>(w), static_cast<double>(h),
-                                          img::PerspectiveStyle::rectify);
+    const auto k =
+        img::warp_coefficients(corners, static_cast<double>(w), static_cast<double>(h), img::PerspectiveStyle::rectify);
     row("perspective warp, one thread",
         measure(runs, nothing, [&] { img::warp_pixels(source.data(), w, h, *k, out.data()); }), floor);
     const std::size_t sw = 1600, sh = std::max<std::size_t>(2, h * 1600 / w);
     volatile double sink = 0;
-    row("edge scan of the 1600 px copy", measure(runs, nothing, [&] {
-            const auto r = img::scan_edge_ratios(source.data(), sw, sh, 12);
-            sink = r ? r->top : -1;
-        }),
+    row("edge scan of the 1600 px copy",
+        measure(runs, nothing,
+                [&] {
+                    const auto r = img::scan_edge_ratios(source.data(), sw, sh, 12);
+                    sink = r ? r->top : -1;
+                }),
         floor);
 
     const auto whole = [&](const img::AdjustConfig& config, const img::BandRunner& run) {

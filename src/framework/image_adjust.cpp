@@ -51,8 +51,8 @@ AdjustParams adjust_params(const FilterAdjustments& a) {
     const double wr = 1 + 0.42 * T;
     const double wb = 1 - 0.42 * T;
     const double L = 0.299 * wr + 0.587 + 0.114 * wb;
-    return AdjustParams{a.brightness / 100, a.contrast / 100, a.saturate / 100, a.grayscale / 100,
-                        a.sepia / 100,      T,                wr / L,          wb / L};
+    return AdjustParams{
+        a.brightness / 100, a.contrast / 100, a.saturate / 100, a.grayscale / 100, a.sepia / 100, T, wr / L, wb / L};
 }
 
 bool is_neutral_colour(const FilterAdjustments& a) {
@@ -104,8 +104,7 @@ void adjust_range(std::uint8_t* data, std::size_t first, std::size_t end, const 
     }
 }
 
-void blur_rows_horizontal(const std::uint8_t* src, std::uint8_t* dst, std::size_t width, std::size_t rows,
-                          int radius) {
+void blur_rows_horizontal(const std::uint8_t* src, std::uint8_t* dst, std::size_t width, std::size_t rows, int radius) {
     if (width == 0) return;
     const std::size_t r = static_cast<std::size_t>(radius);
     const std::size_t stride = width * 4;
@@ -209,8 +208,8 @@ std::optional<Coefficients> warp_coefficients(const Corners& corners, double wid
     return style == PerspectiveStyle::skew ? solve_homography(rect, quad) : solve_homography(quad, rect);
 }
 
-void warp_rows(const std::uint8_t* src, std::size_t width, std::size_t height, const Coefficients& k,
-               std::uint8_t* dst, std::size_t row0, std::size_t row1) {
+void warp_rows(const std::uint8_t* src, std::size_t width, std::size_t height, const Coefficients& k, std::uint8_t* dst,
+               std::size_t row0, std::size_t row1) {
     const double a = k[0], b = k[1], c = k[2], d = k[3], e = k[4], f = k[5], g = k[6], h = k[7];
     const double maxX = static_cast<double>(width) - 1;
     const double maxY = static_cast<double>(height) - 1;
@@ -266,8 +265,8 @@ void warp_pixels(const std::uint8_t* src, std::size_t width, std::size_t height,
 namespace {
 
 /// Output rows [row0, row1) of a quarter turn; dst starts at row0.
-void rotate_quarter_rows(const std::uint8_t* src, std::size_t width, std::size_t height, int degrees,
-                         std::uint8_t* dst, std::size_t row0, std::size_t row1) {
+void rotate_quarter_rows(const std::uint8_t* src, std::size_t width, std::size_t height, int degrees, std::uint8_t* dst,
+                         std::size_t row0, std::size_t row1) {
     // The canvas turns about the centre: source pixel (i, j) lands on
     // (h−1−j, i) at 90°, (w−1−i, h−1−j) at 180° and (j, w−1−i) at 270°.
     const auto px = [&](std::size_t i, std::size_t j) { return src + (j * width + i) * 4; };
@@ -275,7 +274,7 @@ void rotate_quarter_rows(const std::uint8_t* src, std::size_t width, std::size_t
     std::uint8_t* o = dst;
     for (std::size_t y = row0; y < row1; ++y)
         for (std::size_t x = 0; x < out_w; ++x, o += 4) {
-            const std::uint8_t* p = degrees == 180 ? px(width - 1 - x, height - 1 - y)
+            const std::uint8_t* p = degrees == 180  ? px(width - 1 - x, height - 1 - y)
                                     : degrees == 90 ? px(y, height - 1 - x)
                                                     : px(width - 1 - y, x);
             std::memcpy(o, p, 4);
@@ -329,8 +328,7 @@ bool line_is_margin(const std::uint8_t* data, Line l, const std::array<double, 3
 
 }  // namespace
 
-std::optional<EdgeRatios> scan_edge_ratios(const std::uint8_t* data, std::size_t sw, std::size_t sh,
-                                           double tolerance) {
+std::optional<EdgeRatios> scan_edge_ratios(const std::uint8_t* data, std::size_t sw, std::size_t sh, double tolerance) {
     if (sw == 0 || sh == 0) return std::nullopt;
     const auto row = [&](std::size_t y) { return Line{y * sw * 4, 4, sw}; };
     const auto col = [&](std::size_t x) { return Line{x * 4, sw * 4, sh}; };
@@ -353,8 +351,8 @@ std::optional<EdgeRatios> scan_edge_ratios(const std::uint8_t* data, std::size_t
     left = std::min(left, cap_h);
     right = std::min(right, cap_h);
     const auto dw = static_cast<double>(sw), dh = static_cast<double>(sh);
-    return EdgeRatios{static_cast<double>(top) / dh, static_cast<double>(right) / dw,
-                      static_cast<double>(bottom) / dh, static_cast<double>(left) / dw};
+    return EdgeRatios{static_cast<double>(top) / dh, static_cast<double>(right) / dw, static_cast<double>(bottom) / dh,
+                      static_cast<double>(left) / dw};
 }
 
 // ---- the configuration -----------------------------------------------------------
@@ -369,7 +367,9 @@ double number_of(const json& obj, const char* key) {
     if (it->is_number()) return it->get<double>();
     if (!it->is_string()) return std::numeric_limits<double>::quiet_NaN();
     std::string text = it->get<std::string>();
-    const auto blank = [](char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\f' || ch == '\v'; };
+    const auto blank = [](char ch) {
+        return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\f' || ch == '\v';
+    };
     while (!text.empty() && blank(text.back())) text.pop_back();
     std::size_t lead = 0;
     while (lead < text.size() && blank(text[lead])) ++lead;
@@ -511,8 +511,7 @@ Result<AdjustConfig> parse_adjust(const json& raw) {
     const bool radius_percent = one_of(raw, "borderRadiusUnit", {"px", "%"}, "px") == "%";
     const double radius = radius_percent ? clamp_number(raw, "borderRadiusPercent", 0, 50, 0)
                                          : js_round(clamp_number(raw, "borderRadius", 0, 500, 0));
-    if (radius > 0)
-        return error("rounded corners are drawn by the web view's canvas, which the host does not match");
+    if (radius > 0) return error("rounded corners are drawn by the web view's canvas, which the host does not match");
 
     const json& adj = member(raw, "adjustments");
     if (adj.is_object()) {
@@ -599,8 +598,8 @@ Status apply_adjust(const AdjustConfig& config, std::vector<std::uint8_t>& pixel
     const std::size_t bytes = w * h * 4;
     if (pixels.size() != bytes) return error("the pixel buffer does not hold width × height pixels");
     const bool sideways = config.turn == 90 || config.turn == 270;
-    const auto plan = plan_copy(config, static_cast<std::int64_t>(sideways ? h : w),
-                                static_cast<std::int64_t>(sideways ? w : h));
+    const auto plan =
+        plan_copy(config, static_cast<std::int64_t>(sideways ? h : w), static_cast<std::int64_t>(sideways ? w : h));
     if (!plan.ok()) return error(plan.error_text());
     const CopyPlan c = plan.value();
     const bool past_edge = c.x + c.width > static_cast<std::int64_t>(sideways ? h : w) ||
@@ -655,7 +654,8 @@ Status apply_adjust(const AdjustConfig& config, std::vector<std::uint8_t>& pixel
             }
             const std::size_t lead = static_cast<std::size_t>(x0 - c.x);
             const std::size_t n = static_cast<std::size_t>(x1 - x0);
-            std::memmove(out + lead * 4, pixels.data() + (static_cast<std::size_t>(sy) * w + static_cast<std::size_t>(x0)) * 4, n * 4);
+            std::memmove(out + lead * 4,
+                         pixels.data() + (static_cast<std::size_t>(sy) * w + static_cast<std::size_t>(x0)) * 4, n * 4);
             std::memset(out, 0, lead * 4);
             std::memset(out + (lead + n) * 4, 0, (cw - lead - n) * 4);
         }

@@ -87,8 +87,8 @@ std::optional<Coefficients> warp_coefficients(const Corners& corners, double wid
 /// Output rows [row0, row1) of the warp into dst (whose first byte is row0's),
 /// sampling the whole width × height src bilinearly; what falls outside the
 /// source is white.
-void warp_rows(const std::uint8_t* src, std::size_t width, std::size_t height, const Coefficients& k,
-               std::uint8_t* dst, std::size_t row0, std::size_t row1);
+void warp_rows(const std::uint8_t* src, std::size_t width, std::size_t height, const Coefficients& k, std::uint8_t* dst,
+               std::size_t row0, std::size_t row1);
 
 void warp_pixels(const std::uint8_t* src, std::size_t width, std::size_t height, const Coefficients& k,
                  std::uint8_t* dst);

@@ -64,7 +64,8 @@ img::FilterAdjustments adjustments_of(const json& a) {
 img::Corners corners_of(const json& c) {
     img::Corners out;
     const char* keys[4] = {"tl", "tr", "br", "bl"};
-    for (std::size_t i = 0; i < 4; ++i) out[i] = img::Point{c[keys[i]]["x"].get<double>(), c[keys[i]]["y"].get<double>()};
+    for (std::size_t i = 0; i < 4; ++i)
+        out[i] = img::Point{c[keys[i]]["x"].get<double>(), c[keys[i]]["y"].get<double>()};
     return out;
 }
 
@@ -95,7 +96,8 @@ TEST(ImageAdjust, ColourAndBlurMatchThePageForEveryCase) {
         for (const bool bands : {false, true}) {
             Px px = input;
             std::int64_t pw = static_cast<std::int64_t>(w), ph = static_cast<std::int64_t>(h);
-            ASSERT_TRUE(img::apply_adjust(config, px, pw, ph, bands ? img::BandRunner(threaded) : img::BandRunner()).ok());
+            ASSERT_TRUE(
+                img::apply_adjust(config, px, pw, ph, bands ? img::BandRunner(threaded) : img::BandRunner()).ok());
             EXPECT_EQ(first_difference(px, want, w), "") << name << (bands ? " (row bands)" : " (apply)");
         }
     }
@@ -109,13 +111,15 @@ TEST(ImageAdjust, WarpMatchesThePageIncludingItsCoefficients) {
     for (const json& c : g["warp"]) {
         const std::string name = c["name"];
         const auto style = c["style"] == "skew" ? img::PerspectiveStyle::skew : img::PerspectiveStyle::rectify;
-        const auto k = img::warp_coefficients(corners_of(c["corners"]), static_cast<double>(w), static_cast<double>(h), style);
+        const auto k =
+            img::warp_coefficients(corners_of(c["corners"]), static_cast<double>(w), static_cast<double>(h), style);
         if (c["coefficients"].is_null()) {
             EXPECT_FALSE(k.has_value()) << name;
             continue;
         }
         ASSERT_TRUE(k.has_value()) << name;
-        for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ((*k)[i], c["coefficients"][i].get<double>()) << name << " coefficient " << i;
+        for (std::size_t i = 0; i < 8; ++i)
+            EXPECT_EQ((*k)[i], c["coefficients"][i].get<double>()) << name << " coefficient " << i;
         Px out(input.size());
         img::warp_pixels(input.data(), w, h, *k, out.data());
         EXPECT_EQ(first_difference(out, bytes_of(c["expected"]), w), "") << name;
@@ -130,7 +134,8 @@ TEST(ImageAdjust, TheWholeRoadMatchesThePageOnRowBands) {
     for (const bool bands : {false, true}) {
         Px px = bytes_of(g["input"]);
         std::int64_t w = g["width"], h = g["height"];
-        ASSERT_TRUE(img::apply_adjust(parsed.value(), px, w, h, bands ? img::BandRunner(threaded) : img::BandRunner()).ok());
+        ASSERT_TRUE(
+            img::apply_adjust(parsed.value(), px, w, h, bands ? img::BandRunner(threaded) : img::BandRunner()).ok());
         EXPECT_EQ(w, g["width"].get<std::int64_t>());
         EXPECT_EQ(h, g["height"].get<std::int64_t>());
         EXPECT_EQ(first_difference(px, want, static_cast<std::size_t>(w)), "") << (bands ? "row bands" : "one thread");
@@ -224,7 +229,9 @@ TEST(ImageAdjust, QuarterTurnsTurnClockwiseAboutTheCentre) {
         for (const bool bands : {false, true}) {
             Px px = numbered();
             std::int64_t w = 3, h = 2;
-            ASSERT_TRUE(img::apply_adjust(config.value(), px, w, h, bands ? img::BandRunner(threaded) : img::BandRunner()).ok());
+            ASSERT_TRUE(
+                img::apply_adjust(config.value(), px, w, h, bands ? img::BandRunner(threaded) : img::BandRunner())
+                    .ok());
             EXPECT_EQ(w, c.w) << c.rotation;
             EXPECT_EQ(h, c.h) << c.rotation;
             EXPECT_EQ(numbers(px), c.want) << c.rotation;
@@ -244,16 +251,30 @@ TEST(ImageAdjust, CropsCopyTheWindowAndLeaveWhatLiesOutsideClear) {
         std::vector<int> want;  // red of each pixel; 0 where clear
         bool clear_corner;
     } cases[] = {
-        {"manual trims", R"({"edgeTrim":{"enabled":true,"mode":"manual","top":1,"left":1,"right":1}})", 3, 3,
-         {7, 8, 9, 12, 13, 14, 17, 18, 19}, false},
+        {"manual trims",
+         R"({"edgeTrim":{"enabled":true,"mode":"manual","top":1,"left":1,"right":1}})",
+         3,
+         3,
+         {7, 8, 9, 12, 13, 14, 17, 18, 19},
+         false},
         {"manual trims leaving two columns are dropped",
-         R"({"edgeTrim":{"enabled":true,"mode":"manual","left":1,"right":2}})", 5, 4,
-         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}, false},
+         R"({"edgeTrim":{"enabled":true,"mode":"manual","left":1,"right":2}})",
+         5,
+         4,
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20},
+         false},
         {"a free crop past the right and bottom edges",
-         R"({"mode":"freeCrop","cropRegion":{"x":0.7,"y":0.625,"w":0.3,"h":0.375}})", 2, 2, {20, 0, 0, 0}, true},
+         R"({"mode":"freeCrop","cropRegion":{"x":0.7,"y":0.625,"w":0.3,"h":0.375}})",
+         2,
+         2,
+         {20, 0, 0, 0},
+         true},
         {"a turn, then a trim of the turned picture",
-         R"({"rotation":90,"edgeTrim":{"enabled":true,"mode":"manual","top":2}})", 4, 3,
-         {18, 13, 8, 3, 19, 14, 9, 4, 20, 15, 10, 5}, false},
+         R"({"rotation":90,"edgeTrim":{"enabled":true,"mode":"manual","top":2}})",
+         4,
+         3,
+         {18, 13, 8, 3, 19, 14, 9, 4, 20, 15, 10, 5},
+         false},
     };
     for (const auto& c : cases) {
         const auto config = img::parse_adjust(json::parse(c.config));
