@@ -240,7 +240,14 @@ it('free canvas stage and export on a 1,000-element board', async () => {
     const folder = join(dir, `out-${width ?? 'natural'}`);
     let peak = rssOfDisplay(app.display);
     const timer = setInterval(() => (peak = Math.max(peak, rssOfDisplay(app.display))), 50);
-    const r = await pageAsync<{ seconds: number; longestGapMs: number; result: { draw: number; encodeAndWrite: number; outcome: { path: string; width: number; height: number; failed: number } } } | { error: string }>(
+    const r = await pageAsync<
+      | {
+          seconds: number;
+          longestGapMs: number;
+          result: { draw: number; encodeAndWrite: number; timing?: { read: number; waited: number; decoded: number; total: number }; outcome: { path: string; width: number; height: number; failed: number } };
+        }
+      | { error: string }
+    >(
       `let result; const g = await fc.bench.gapsDuring(async () => { result = await fc.timedExport(arguments[0], arguments[1]); }); return { ...g, result };`,
       width,
       folder,
@@ -253,7 +260,12 @@ it('free canvas stage and export on a 1,000-element board', async () => {
     const o = r.result.outcome;
     lines.push(
       `export at ${width === null ? 'natural size' : `width ${width}`} (PNG, ${o.width} × ${o.height}, ${(statSync(o.path).size / 1e6).toFixed(1)} MB): ` +
-        `${r.seconds.toFixed(2)} s in all; read pictures and draw (worker) ${r.result.draw.toFixed(2)} s; encode and write (host) ${r.result.encodeAndWrite.toFixed(2)} s; ` +
+        `${r.seconds.toFixed(2)} s in all; read pictures and draw (worker) ${r.result.draw.toFixed(2)} s` +
+        (r.result.timing
+          ? ` [load: pictures read by the host ${(r.result.timing.read / 1000).toFixed(2)} s summed over reads in flight, the drawing waited ${(r.result.timing.waited / 1000).toFixed(2)} s for them; ` +
+            `decode of fed pixels/bytes in the worker ${(r.result.timing.decoded / 1000).toFixed(2)} s; draw ${((r.result.timing.total - r.result.timing.waited - r.result.timing.decoded) / 1000).toFixed(2)} s]`
+          : '') +
+        `; encode and write (host) ${r.result.encodeAndWrite.toFixed(2)} s; ` +
         `longest frame gap ${fmt(r.longestGapMs)} ms; peak memory of the session ${peak.toFixed(0)} MiB; unreadable pictures ${o.failed}; load average ${loadAverage()}`,
     );
   }

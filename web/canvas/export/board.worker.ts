@@ -16,6 +16,10 @@ export interface BoardPixels {
   height: number;
   pixels: ArrayBuffer;
   failed: number;
+  /** ms waiting for fed pictures, decoding fed bytes, and in all. */
+  waited: number;
+  decoded: number;
+  total: number;
 }
 
 export type BoardReply = BoardPixels | { taken: true };
@@ -47,12 +51,25 @@ serveRequests<BoardRequest, BoardReply>(async (request) => {
     const ctx = context2d(canvas);
     if (!ctx) throw new Error('无法创建画布');
     let next = 0;
-    const { failed } = await drawBoard(ctx, job, text, async (_el, width, height) => toDrawable(await feed.take(next++), width, height));
+    let waited = 0;
+    let decoded = 0;
+    const started = performance.now();
+    const { failed } = await drawBoard(ctx, job, text, async (_el, width, height) => {
+      const t0 = performance.now();
+      const fed = await feed.take(next++);
+      const t1 = performance.now();
+      waited += t1 - t0;
+      try {
+        return await toDrawable(fed, width, height);
+      } finally {
+        decoded += performance.now() - t1;
+      }
+    });
     const pixels = ctx.getImageData(0, 0, job.width, job.height).data.buffer as ArrayBuffer;
     // Let the canvas memory go before the reply (the process's canvas memory is capped).
     canvas.width = 1;
     canvas.height = 1;
-    return transferring({ width: job.width, height: job.height, pixels, failed }, [pixels]);
+    return transferring({ width: job.width, height: job.height, pixels, failed, waited, decoded, total: performance.now() - started }, [pixels]);
   } finally {
     feed.close();
     feeds.delete(session);

@@ -56,10 +56,23 @@ export async function renderBoardOffThread(job: BoardJob): Promise<RenderedBoard
       // Once the drawing ended (or its worker failed) the feed stops: a new worker knows nothing of the session.
       const put = (index: number, picture: FedPicture | null) =>
         drawn ? Promise.reject(new Error('画布导出已结束')) : worker.call({ kind: 'picture', session, index, picture }, { transfer: picture?.kind === 'pixels' ? [picture.data] : [] });
-      void feedPictures(picturesInDrawOrder(job), (item) => readBoardPicture(item.el, item.size, deps), put).catch(() => undefined);
+      let read = 0;
+      const timedRead = async (item: ReturnType<typeof picturesInDrawOrder>[number]) => {
+        const t = performance.now();
+        try {
+          return await readBoardPicture(item.el, item.size, deps);
+        } finally {
+          read += performance.now() - t;
+        }
+      };
+      void feedPictures(picturesInDrawOrder(job), timedRead, put).catch(() => undefined);
       const reply = await drawing;
       workerFailures = 0;
-      return { pixels: { width: reply.width, height: reply.height, data: new Uint8ClampedArray(reply.pixels) }, failed: reply.failed };
+      return {
+        pixels: { width: reply.width, height: reply.height, data: new Uint8ClampedArray(reply.pixels) },
+        failed: reply.failed,
+        timing: { read, waited: reply.waited, decoded: reply.decoded, total: reply.total },
+      };
     } catch (err) {
       workerFailures += 1;
       console.error('[FreeCanvas] 导出线程失败，改在页面绘制:', err);
