@@ -655,7 +655,8 @@ TEST(ReducedDecode, FailsDamagedDataAsDamagedAndRefusesWhatTheFullDecodeRefuses)
         {"cutInHalf", truncated(jpeg_of(64, 48)), "Premature end of JPEG file", true},
         // At 1/8 scale every scan is still read to its end.
         {"garbageInScan", garbage_in_scan(jpeg_of(64, 48)), "Corrupt JPEG data", true},
-        {"headerOnly", cut(jpeg_of(64, 48), 12), "not a readable JPEG", true},
+        // Refused as the full decode refuses it; the page's damage check then fails it.
+        {"headerOnly", cut(jpeg_of(64, 48), 12), "JPEG of no size", false},
         {"cmyk", cmyk_jpeg(), "CMYK", false},
         {"png", encoded(img::Format::Png, 64, 48), "not a JPEG", false},
     };
