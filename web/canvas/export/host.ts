@@ -2,7 +2,7 @@
 // (on the page where workers cannot run), encoded and written through the
 // annotation page's save functions and the one encoder.
 import { canvasToBytes, defaultSaveHost, encodeToFolder, isDesktopRuntime, saveComposite, type SaveHost } from '../../annotation/model';
-import { commands, decodeImageReduced, encodeImage, encodeImageToFile, imageDamage, isNativeShell, WorkerClient, type RgbaPixels } from '../../framework';
+import { commands, decodeImageReduced, encodeImage, encodeImageToFile, imageDamage, isNativeShell, WorkerCallError, WorkerClient, type RgbaPixels } from '../../framework';
 import { context2d, createCanvas } from '../../imaging/canvas';
 import { roughMeasure } from '../model/ops';
 import { createTextLayout } from '../render/textLayout';
@@ -54,8 +54,19 @@ export async function renderBoardOffThread(job: BoardJob): Promise<RenderedBoard
       const drawing = (worker.call({ kind: 'draw', session, job }) as Promise<BoardPixels>).finally(() => (drawn = true));
       const deps = pictureDeps();
       // Once the drawing ended (or its worker failed) the feed stops: a new worker knows nothing of the session.
-      const put = (index: number, picture: FedPicture | null) =>
-        drawn ? Promise.reject(new Error('画布导出已结束')) : worker.call({ kind: 'picture', session, index, picture }, { transfer: picture?.kind === 'pixels' ? [picture.data] : [] });
+      const put = async (index: number, picture: FedPicture | null) => {
+        if (drawn) throw new Error('画布导出已结束');
+        const send = (transfer: Transferable[]) => worker.call({ kind: 'picture', session, index, picture }, { transfer });
+        if (picture?.kind !== 'pixels') return send([]);
+        try {
+          return await send([picture.data]);
+        } catch (err) {
+          // The byte channel's reply buffers cannot be transferred ("backing store has been
+          // accessed by the JavaScriptCore C API"): nothing was sent, so the pixels go copied.
+          if (err instanceof WorkerCallError) throw err;
+          return send([]);
+        }
+      };
       let read = 0;
       const timedRead = async (item: ReturnType<typeof picturesInDrawOrder>[number]) => {
         const t = performance.now();
