@@ -278,7 +278,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // 96 MB as a JSON number array would take minutes: only the byte channel carries pixels.
                       PluginBad{"jsonOnly", {{"filePath", "/x.jpg"}}, false, "only as bytes"},
                       PluginBad{"edgeZero", {{"filePath", "/x.jpg"}, {"edge", 0}}, true, "decode edge must be 1 to"},
-                      PluginBad{"edgeFraction", {{"filePath", "/x.jpg"}, {"edge", 1.5}}, true, "expected a whole number"},
+                      PluginBad{
+                          "edgeFraction", {{"filePath", "/x.jpg"}, {"edge", 1.5}}, true, "expected a whole number"},
                       PluginBad{"edgeHeld", {{"filePath", "/x.jpg"}, {"edge", 8}, {"hold", true}}, true, "not held"},
                       PluginBad{"edgeNotJpeg", {{"filePath", "TMP/x.png"}, {"edge", 8}}, true, "not a JPEG"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -629,21 +630,22 @@ TEST_P(ReducedDecode, GivesTheUprightPictureAtItsShorterSide) {
     ASSERT_EQ(r->w, c.w);
     ASSERT_EQ(r->h, c.h);
     const bool swap = c.orientation >= 5;
-    const auto reference =
-        averaged(upright_reference(stored_pixels(stored, w, h), w, h, c.orientation), swap ? h : w, swap ? w : h, c.w, c.h);
+    const auto reference = averaged(upright_reference(stored_pixels(stored, w, h), w, h, c.orientation), swap ? h : w,
+                                    swap ? w : h, c.w, c.h);
     ASSERT_EQ(r->px.size(), reference.size());
     int worst = 0;
     for (std::size_t i = 0; i < reference.size(); ++i) worst = std::max(worst, std::abs(r->px[i] - reference[i]));
     EXPECT_LE(worst, 12) << "a turned or mirrored picture differs by far more";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, ReducedDecode,
-    ::testing::Values(Reduced{"upright", 1, 120, 160, 120}, Reduced{"turnedRight", 6, 120, 120, 160},
-                      Reduced{"halfTurn", 3, 300, 400, 300}, Reduced{"oddEdgeTurnedLeft", 8, 59, 59, 79},
-                      // Never enlarged: an edge past the photo's gives its own size.
-                      Reduced{"pastItsSize", 1, 4000, 640, 480}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sizes, ReducedDecode,
+                         ::testing::Values(Reduced{"upright", 1, 120, 160, 120},
+                                           Reduced{"turnedRight", 6, 120, 120, 160},
+                                           Reduced{"halfTurn", 3, 300, 400, 300},
+                                           Reduced{"oddEdgeTurnedLeft", 8, 59, 59, 79},
+                                           // Never enlarged: an edge past the photo's gives its own size.
+                                           Reduced{"pastItsSize", 1, 4000, 640, 480}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReducedDecode, FailsDamagedDataAsDamagedAndRefusesWhatTheFullDecodeRefuses) {
     const struct {
