@@ -34,6 +34,21 @@ inline std::uint8_t mean_of(std::uint32_t s, std::uint32_t n) {
     return static_cast<std::uint8_t>(q);
 }
 
+/// mean_of(s, n) for every sum a box of n pixels can reach: the full box
+/// covers all but the edges, and a look-up costs less than a division.
+class MeanTable {
+public:
+    explicit MeanTable(std::uint32_t n) : n_(n), means_(static_cast<std::size_t>(n) * 255 + 1) {
+        for (std::uint32_t sum = 0; sum < means_.size(); ++sum) means_[sum] = mean_of(sum, n);
+    }
+    std::uint8_t operator()(std::uint32_t s, std::uint32_t n) const { return n == n_ ? means_[s] : mean_of(s, n); }
+    std::uint8_t full(std::uint32_t s) const { return means_[s]; }
+
+private:
+    std::uint32_t n_;
+    std::vector<std::uint8_t> means_;
+};
+
 /// Math.round: halves go up, towards +∞.
 inline double js_round(double v) {
     const double f = std::floor(v);
@@ -108,6 +123,7 @@ void blur_rows_horizontal(const std::uint8_t* src, std::uint8_t* dst, std::size_
     if (width == 0) return;
     const std::size_t r = static_cast<std::size_t>(radius);
     const std::size_t stride = width * 4;
+    const MeanTable mean(static_cast<std::uint32_t>(2 * r + 1));
     for (std::size_t y = 0; y < rows; ++y) {
         const std::uint8_t* in = src + y * stride;
         std::uint8_t* out = dst + y * stride;
@@ -119,7 +135,7 @@ void blur_rows_horizontal(const std::uint8_t* src, std::uint8_t* dst, std::size_
             const std::size_t lo = x > r ? x - r : 0;
             const std::size_t hi = std::min(x + r, width - 1);
             const auto n = static_cast<std::uint32_t>(hi - lo + 1);
-            for (int c = 0; c < 4; ++c) out[x * 4 + c] = mean_of(s[c], n);
+            for (int c = 0; c < 4; ++c) out[x * 4 + c] = mean(s[c], n);
             if (x + r + 1 < width)
                 for (int c = 0; c < 4; ++c) s[c] += in[(x + r + 1) * 4 + c];
             if (x >= r)
@@ -133,6 +149,7 @@ void blur_rows_vertical(const std::uint8_t* src, std::uint8_t* dst, std::size_t 
     if (width == 0 || height == 0 || row0 >= row1) return;
     const std::size_t r = static_cast<std::size_t>(radius);
     const std::size_t stride = width * 4;
+    const MeanTable mean(static_cast<std::uint32_t>(2 * r + 1));
     std::fill(sums, sums + stride, 0U);
     const auto add = [&](std::size_t y) {
         const std::uint8_t* row = src + y * stride;
@@ -150,7 +167,11 @@ void blur_rows_vertical(const std::uint8_t* src, std::uint8_t* dst, std::size_t 
         const std::size_t hi = std::min(height - 1, y + r);
         const auto n = static_cast<std::uint32_t>(hi - lo + 1);
         std::uint8_t* out = dst + (y - row0) * stride;
-        for (std::size_t i = 0; i < stride; ++i) out[i] = mean_of(sums[i], n);
+        if (n == 2 * r + 1) {
+            for (std::size_t i = 0; i < stride; ++i) out[i] = mean.full(sums[i]);
+        } else {
+            for (std::size_t i = 0; i < stride; ++i) out[i] = mean_of(sums[i], n);
+        }
         if (y + 1 < row1) {
             if (y + r + 1 < height) add(y + r + 1);
             if (y >= r) sub(y - r);
@@ -229,8 +250,9 @@ void warp_rows(const std::uint8_t* src, std::size_t width, std::size_t height, c
                 const double X = (E * D - B * F) / det;
                 const double Y = (A * F - E * C) / det;
                 if (X >= 0 && X <= maxX && Y >= 0 && Y <= maxY) {
-                    const double x0 = std::floor(X);
-                    const double y0 = std::floor(Y);
+                    // X and Y are at least 0 here: truncation is the floor.
+                    const double x0 = static_cast<double>(static_cast<std::int64_t>(X));
+                    const double y0 = static_cast<double>(static_cast<std::int64_t>(Y));
                     const double fx = X - x0;
                     const double fy = Y - y0;
                     const double x1 = x0 + 1 < maxX ? x0 + 1 : maxX;
