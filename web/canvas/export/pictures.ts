@@ -1,6 +1,6 @@
 // Where an export's pictures come from. The page reads each one at the size
 // it is drawn and hands it to the drawing (in the export worker or on the
-// page), in the order the board draws them, a couple ahead so the host's
+// page), in the order the board draws them, a few ahead so the host's
 // decoders and the drawing overlap:
 // - a photo on disk goes to the host's reduced decode: a JPEG is decoded
 //   straight at the drawn size and arrives as pixels (a 24 MP photo drawn
