@@ -530,7 +530,8 @@ Result<MeansJob> read_means_job(const InvokeRequest& req) {
         const json& r = (*list)[i];
         const std::string what = "region " + std::to_string(i);
         if (!r.is_object())
-            return error(invalid_args("regions", kRegionMeans, what + " is a " + json_kind(r) + ", expected an object"));
+            return error(
+                invalid_args("regions", kRegionMeans, what + " is a " + json_kind(r) + ", expected an object"));
         double v[4] = {};
         const char* keys[4] = {"x", "y", "width", "height"};
         for (int k = 0; k < 4; ++k) {
@@ -590,8 +591,7 @@ Result<CompositeJob> read_composite_job(const InvokeRequest& req) {
     if (!source) return error(source.error_text());
     const json* handle = find_key(req.args, "handle");
     if (handle && handle->is_null()) handle = nullptr;
-    if (*source && handle)
-        return error(invalid_args("source", kComposite, "give either source or handle, not both"));
+    if (*source && handle) return error(invalid_args("source", kComposite, "give either source or handle, not both"));
     if (!*source && !handle) return error(invalid_args("source", kComposite, "give a source path or a handle"));
     if (*source) {
         if (!std::filesystem::path(**source).is_absolute()) return error("file path must be absolute: " + **source);
@@ -790,8 +790,8 @@ private:
             picture->height = size->height;
         }
         const image::Picture target{{picture->buffer.data.get(), picture->size}, picture->width, picture->height};
-        const auto passes = kMaxRepeatPasses * static_cast<std::uint64_t>(target.width) *
-                            static_cast<std::uint64_t>(target.height);
+        const auto passes =
+            kMaxRepeatPasses * static_cast<std::uint64_t>(target.width) * static_cast<std::uint64_t>(target.height);
         for (std::size_t i = 0; i < job.overlays.size(); ++i)
             if (image::blend_cost(job.overlays[i], target.width, target.height) > passes)
                 return error(invalid_args("overlays", kComposite,
