@@ -120,8 +120,8 @@ TEST(PermissionSet, HoldsTheResolvedTableForWindowMainOnly) {
     // count), data check, photo facts, region means and compositing, and clipboard text standing in for the web
     // view's, and the native inference runtime standing in for its WebAssembly one.
     const std::map<std::string, int> expected = {
-        {"app", 7},     {"dialog", 5},  {"event", 4},     {"fs", 24},     {"http", 5},      {"image", 5},
-        {"menu", 22},   {"path", 8},    {"resources", 1}, {"shell", 1},   {"tray", 11},     {"updater", 4},
+        {"app", 7},     {"dialog", 5},  {"event", 4},     {"fs", 24},      {"http", 5},      {"image", 5},
+        {"menu", 22},   {"path", 8},    {"resources", 1}, {"shell", 1},    {"tray", 11},     {"updater", 4},
         {"webview", 4}, {"window", 32}, {"fonts", 1},     {"encoder", 10}, {"clipboard", 1}, {"inference", 5}};
     EXPECT_EQ(per_plugin, expected);
     EXPECT_EQ(keys.size(), 150u);
