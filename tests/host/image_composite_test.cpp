@@ -12,6 +12,7 @@
 #include "../../config/app_config.h"
 #include "../../config/permissions.h"
 #include "framework/bridge.h"
+#include "framework/image_adjust.h"
 #include "framework/headless/headless_app.h"
 #include "framework/image_composite.h"
 #include "framework/image_decode.h"
@@ -381,6 +382,28 @@ TEST(CompositePlugin, BlendsTheMarksOntoTheUprightPhotoAndEncodesIt) {
     EXPECT_EQ(Px(r.body.data(), r.body.data() + r.body.size()), Px(png->data(), png->data() + png->size()));
 }
 
+TEST(CompositePlugin, AppliesTheAdjustmentStepsBeforeTheMarks) {
+    CompositeApp a;
+    const auto file = jpeg_of(20, 14);
+    const auto path = a.write("a.jpg", file);
+    // A quarter turn and colour steps: the marks land on the turned 14 × 20 picture.
+    const json adjust = json::parse(R"({"rotation": 90, "adjustments": {"sepia": 50, "brightness": 120}})");
+    auto config = img::parse_adjust(adjust);
+    ASSERT_TRUE(config) << config.error_text();
+    auto pixels = upright_decode(file, 20, 14);
+    std::int64_t w = 20, h = 14;
+    ASSERT_TRUE(img::apply_adjust(*config, pixels, w, h).ok());
+    ASSERT_EQ(w, 14);
+    const Marks marks;
+    auto png = img::encode({marks.drawn(pixels, 14, 20), 14, 20, true}, img::Format::Png, 0);
+    ASSERT_TRUE(png);
+    auto r =
+        a.send("composite", {{"source", path}, {"adjust", adjust}, {"overlays", marks.list}, {"type", "image/png"}},
+               marks.body());
+    ASSERT_EQ(status_of(r), "ok") << text_of(r);
+    EXPECT_EQ(Px(r.body.data(), r.body.data() + r.body.size()), Px(png->data(), png->data() + png->size()));
+}
+
 TEST(CompositePlugin, FromAHeldDecodeWritesTheFileAndLetsThePictureGo) {
     CompositeApp a;
     const auto file = jpeg_of(16, 12);
@@ -486,11 +509,19 @@ INSTANTIATE_TEST_SUITE_P(
                      {{"source", "TMP/x.png"}, {"overlays", json::array()}, {"type", "image/jpeg"}},
                      std::nullopt,
                      "not a JPEG"},
+        // A turn the host does not draw as the web view does: the page keeps its road.
+        BadComposite{"adjustNotMatched",
+                     {{"source", "TMP/a.jpg"},
+                      {"adjust", {{"rotation", 7}}},
+                      {"overlays", json::array()},
+                      {"type", "image/jpeg"}},
+                     std::nullopt,
+                     "invalid args `adjust` for command `composite`: "},
         BadComposite{
-            "adjust",
-            {{"source", "TMP/a.jpg"}, {"adjust", {{"rotate", 7}}}, {"overlays", json::array()}, {"type", "image/jpeg"}},
+            "adjustNotObject",
+            {{"source", "TMP/a.jpg"}, {"adjust", "sepia"}, {"overlays", json::array()}, {"type", "image/jpeg"}},
             std::nullopt,
-            "invalid args `adjust` for command `composite`"},
+            "invalid args `adjust` for command `composite`: "},
         BadComposite{"type",
                      {{"source", "TMP/a.jpg"}, {"overlays", json::array()}, {"type", "image/gif"}},
                      std::nullopt,

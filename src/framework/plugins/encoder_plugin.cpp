@@ -61,6 +61,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "../image_adjust.h"
 #include "../image_check.h"
 #include "../image_composite.h"
 #include "../image_decode.h"
@@ -567,6 +568,8 @@ constexpr std::uint64_t kMaxRepeatPasses = 64;
 struct CompositeJob {
     std::optional<std::string> source;
     std::optional<std::uint64_t> handle;
+    /// The page's adjustment steps, applied to the upright photo before the marks.
+    std::optional<image::AdjustConfig> adjust;
     std::vector<image::OverlayPlan> overlays;
     /// Owns the overlays' pixels until the task is done.
     Bytes body;
@@ -602,8 +605,12 @@ Result<CompositeJob> read_composite_job(const InvokeRequest& req) {
         if (*h < 1) return error("no decoded picture " + std::to_string(*h));
         job.handle = static_cast<std::uint64_t>(*h);
     }
-    if (const json* adjust = find_key(req.args, "adjust"); adjust && !adjust->is_null())
-        return error(invalid_args("adjust", kComposite, "adjustment steps are not applied by the host yet"));
+    if (const json* adjust = find_key(req.args, "adjust"); adjust && !adjust->is_null()) {
+        // A step the host cannot draw as the page does is refused: the page keeps its own road.
+        auto config = image::parse_adjust(*adjust);
+        if (!config) return error(invalid_args("adjust", kComposite, config.error_text()));
+        job.adjust = std::move(*config);
+    }
     auto type = string_arg(req.args, "type", kComposite);
     if (!type) return error(type.error_text());
     const auto format = image::format_from_type(*type);
@@ -789,7 +796,17 @@ private:
             picture->width = size->width;
             picture->height = size->height;
         }
-        const image::Picture target{{picture->buffer.data.get(), picture->size}, picture->width, picture->height};
+        image::Picture target{{picture->buffer.data.get(), picture->size}, picture->width, picture->height};
+        // The adjustment steps work on a buffer of their own (a turn or a crop
+        // changes its size); the pooled one goes back as soon as it is copied.
+        std::vector<std::uint8_t> adjusted;
+        if (job.adjust) {
+            adjusted.assign(target.pixels.begin(), target.pixels.end());
+            picture.reset();
+            std::int64_t w = target.width, h = target.height;
+            if (auto st = image::apply_adjust(*job.adjust, adjusted, w, h); !st) return error(st.error_text());
+            target = image::Picture{adjusted, w, h};
+        }
         const auto passes =
             kMaxRepeatPasses * static_cast<std::uint64_t>(target.width) * static_cast<std::uint64_t>(target.height);
         for (std::size_t i = 0; i < job.overlays.size(); ++i)
