@@ -35,16 +35,21 @@ function picture(): Uint8ClampedArray {
   return px;
 }
 
-function median(runs: number, prepare: () => void, fn: () => void): { med: number; lo: number; hi: number } {
-  const ms: number[] = [];
+/** Medians of wall time and of this process's CPU time (the kernel's own cost on a loaded machine). */
+function median(runs: number, prepare: () => void, fn: () => void): { med: number; lo: number; hi: number; cpu: number } {
+  const all: { wall: number; cpu: number }[] = [];
   for (let i = 0; i < runs; i++) {
     prepare();
+    const c = process.cpuUsage();
     const t = performance.now();
     fn();
-    ms.push(performance.now() - t);
+    const wall = performance.now() - t;
+    const used = process.cpuUsage(c);
+    all.push({ wall, cpu: (used.user + used.system) / 1000 });
   }
-  ms.sort((a, b) => a - b);
-  return { med: ms[ms.length >> 1], lo: ms[0], hi: ms[ms.length - 1] };
+  all.sort((a, b) => a.wall - b.wall);
+  const mid = all[all.length >> 1];
+  return { med: mid.wall, lo: all[0].wall, hi: all[all.length - 1].wall, cpu: mid.cpu };
 }
 
 it('prints the host kernels beside the page kernels', () => {
@@ -62,8 +67,10 @@ it('prints the host kernels beside the page kernels', () => {
   const lines: string[] = [];
   out.set(source);
   const floor = median(RUNS, none, () => out.set(source));
-  const row = (name: string, f: { med: number; lo: number; hi: number }) =>
-    lines.push(`${name.padEnd(40)} ${f.med.toFixed(1).padStart(8)} ms  (${f.lo.toFixed(1)}–${f.hi.toFixed(1)})  ${(f.med / floor.med).toFixed(1)}× copy`);
+  const row = (name: string, f: { med: number; lo: number; hi: number; cpu: number }) =>
+    lines.push(
+      `${name.padEnd(40)} ${f.med.toFixed(1).padStart(8)} ms  (${f.lo.toFixed(1)}–${f.hi.toFixed(1)})  ${(f.med / floor.med).toFixed(1)}× copy  cpu ${f.cpu.toFixed(1)} ms`,
+    );
   row('buffer copy (the floor)', floor);
   const retro = filterPresets.find((p) => p.id === 'retro')!.values;
   const params = adjustParams(retro);

@@ -5,6 +5,8 @@
 // page's kernels in Node.
 //   cmake --build cmake-build/test --target bench_adjust_kernels
 //   bench_adjust_kernels [width height runs]
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -22,21 +24,37 @@ namespace img = velmora::fw::image;
 
 namespace {
 
-std::vector<double> measure(int runs, const std::function<void()>& prepare, const std::function<void()>& fn) {
-    std::vector<double> ms;
-    for (int i = 0; i < runs; ++i) {
-        prepare();
-        const auto start = std::chrono::steady_clock::now();
-        fn();
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms;
+/// Wall time and this process's CPU time of one run, in ms.
+struct Run {
+    double wall = 0, cpu = 0;
+};
+
+double cpu_ms() {
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
-void row(const char* name, const std::vector<double>& ms, double floor) {
-    const double med = ms[ms.size() / 2];
-    std::printf("%-40s %8.1f ms  (%7.1f–%7.1f)  %5.1f× memcpy\n", name, med, ms.front(), ms.back(), med / floor);
+std::vector<Run> measure(int runs, const std::function<void()>& prepare, const std::function<void()>& fn) {
+    std::vector<Run> out;
+    for (int i = 0; i < runs; ++i) {
+        prepare();
+        const double c0 = cpu_ms();
+        const auto start = std::chrono::steady_clock::now();
+        fn();
+        out.push_back({std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
+                       cpu_ms() - c0});
+    }
+    std::sort(out.begin(), out.end(), [](const Run& a, const Run& b) { return a.wall < b.wall; });
+    return out;
+}
+
+// On a loaded machine the wall time mostly measures the wait for a core;
+// the CPU time is the kernel's own cost.
+void row(const char* name, const std::vector<Run>& runs, double floor) {
+    const Run& med = runs[runs.size() / 2];
+    std::printf("%-40s %8.1f ms  (%7.1f–%7.1f)  %5.1f× memcpy  cpu %8.1f ms\n", name, med.wall, runs.front().wall,
+                runs.back().wall, med.wall / floor, med.cpu);
 }
 
 /// One band per core on plain threads, as the host's pool would share them.
@@ -79,7 +97,7 @@ int main(int argc, char** argv) {
                 velmora::fw::usable_cores());
     std::memcpy(out.data(), source.data(), bytes);  // warm both buffers
     const auto floor_ms = measure(runs, nothing, [&] { std::memcpy(out.data(), source.data(), bytes); });
-    const double floor = floor_ms[floor_ms.size() / 2];
+    const double floor = floor_ms[floor_ms.size() / 2].wall;
     row("memcpy (the floor)", floor_ms, floor);
 
     // The retro preset: every colour step but grey and the temperature's one.
