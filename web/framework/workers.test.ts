@@ -199,7 +199,12 @@ describe('serveRequests', () => {
     scope.onmessage?.({ data: { id: 5, request: { n: 4 } } });
     scope.onmessage?.({ data: { id: 6, request: { n: -1 } } });
     scope.onmessage?.({ data: 'not an envelope' });
+    // One-way messages are handled and never answered, not even when they fail.
+    scope.onmessage?.({ data: { request: { n: 8 } } });
+    scope.onmessage?.({ data: { request: { n: -2 } } });
     await vi.waitFor(() => expect(posted).toHaveLength(2));
+    await new Promise((r) => setTimeout(r, 0));
+    expect(posted.map((p) => (p.message as { id: number }).id).sort()).toEqual([5, 6]);
     const ok = posted.find((p) => (p.message as { id: number }).id === 5)!;
     expect(ok.message).toMatchObject({ ok: true });
     expect(ok.transfer).toEqual([(ok.message as { value: { buffer: ArrayBuffer } }).value.buffer]);
@@ -235,5 +240,55 @@ describe('WorkerClient with an idle bound', () => {
     expect(workers).toHaveLength(2);
     workers[1].answer(0, 'C');
     await expect(c).resolves.toBe('C');
+  });
+});
+
+describe('WorkerClient and its owner', () => {
+  afterEach(() => {
+    vi.useRealTimers();
+  });
+
+  it('tells the owner of a worker that broke, not of one ended for idleness or by terminate', async () => {
+    vi.useFakeTimers();
+    const workers: FakeWorker[] = [];
+    const broken: string[] = [];
+    const client = new WorkerClient<string, string>({
+      spawn: () => (workers.push(new FakeWorker()), workers.at(-1)!),
+      label: 'w',
+      idleMs: 1000,
+      onBroken: (err) => broken.push(err.reason),
+    });
+    const a = client.call('a');
+    workers[0].onerror?.({ message: 'boom' });
+    await expect(a).rejects.toMatchObject({ reason: 'error' });
+    const b = client.call('b');
+    workers[1].answer(0, 'B');
+    await b;
+    vi.advanceTimersByTime(1000);
+    expect(workers[1].terminated).toBe(true);
+    client.call('c').catch(() => undefined);
+    client.terminate();
+    expect(broken).toEqual(['error']);
+  });
+
+  it('sends one-way messages to the worker the next call reaches, and keeps a worker that holds something', async () => {
+    vi.useFakeTimers();
+    const workers: FakeWorker[] = [];
+    let held = true;
+    const client = new WorkerClient<string, string>({ spawn: () => (workers.push(new FakeWorker()), workers.at(-1)!), label: 'w', idleMs: 1000, holding: () => held });
+    client.post('part 1');
+    const done = client.call('finish');
+    expect(workers).toHaveLength(1);
+    expect(workers[0].sent).toEqual([{ request: 'part 1' }, { id: expect.any(Number), request: 'finish' }]);
+    workers[0].answer(1, 'ok');
+    await done;
+    vi.advanceTimersByTime(5000);
+    expect(workers[0].terminated).toBe(false);
+    held = false;
+    const release = client.call('drop');
+    workers[0].answer(2, 'dropped');
+    await release;
+    vi.advanceTimersByTime(1000);
+    expect(workers[0].terminated).toBe(true);
   });
 });
