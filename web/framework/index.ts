@@ -19,7 +19,7 @@ export { encodeImage, hasSignature, EncodeError, type EncodeType, type EncodeSou
 export { encodeImageToFile, openEncodePort, WorkerEncoder } from './encode';
 export { readImageThumbnail, thumbnailRefusal, type ImageThumbnail, type ThumbnailRefusal } from './thumbnail';
 export { decodeFailedText, decodeImageFile, decodeImageInto, DecodeDamaged, DecodeRefused, imageDamage } from './decode';
-export { usableCores, usableCoresNow, workerBudget } from './cores';
+export { CoreBudget, coreBudget, usableCores, usableCoresNow, workerBudget } from './cores';
 export { WorkerClient, WorkerPool, WorkerCallError, serveRequests, transferring, type WorkerLike, type WorkerFailureReason } from './workers';
 export { exposeForAutomation, underAutomation, recordFirstPaint } from './automation';
 export { hostErrorCode, osErrorNumber, type HostErrorCode } from './hostErrors';

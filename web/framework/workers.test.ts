@@ -1,6 +1,7 @@
 // @vitest-environment node
 import { Worker as NodeWorker } from 'node:worker_threads';
 import { afterEach, describe, expect, it, vi } from 'vitest';
+import { CoreBudget } from './cores';
 import { serveRequests, transferring, WorkerCallError, WorkerClient, WorkerPool, type WorkerLike, type WorkerScope } from './workers';
 
 // A real thread behind the client: what a worker module does when it
@@ -290,5 +291,32 @@ describe('WorkerClient and its owner', () => {
     await release;
     vi.advanceTimersByTime(1000);
     expect(workers[0].terminated).toBe(true);
+  });
+});
+
+describe('pools sharing one core budget', () => {
+  it('run no more jobs at once than the budget has cores, each pool still up to its size alone', async () => {
+    const budget = new CoreBudget(3);
+    const workers: FakeWorker[] = [];
+    const spawn = () => (workers.push(new FakeWorker()), workers.at(-1)!);
+    const render = new WorkerPool<string, string>({ spawn, label: 'r', size: 2, budget });
+    const kernels = new WorkerPool<string, string>({ spawn, label: 'k', size: 3, budget });
+    const sent = () => workers.flatMap((w) => w.sent.map((m) => m.request));
+    const jobs = [render.call('r1'), render.call('r2'), kernels.call('k1'), kernels.call('k2'), kernels.call('k3')];
+    await vi.waitFor(() => expect(sent()).toHaveLength(3));
+    expect(sent()).toEqual(['r1', 'r2', 'k1']);
+    expect(budget.inUse).toBe(3);
+
+    // A render job ends: its core goes to the kernel job that asked first.
+    const first = workers.find((w) => w.sent[0]?.request === 'r1')!;
+    first.answer(0, 'R1');
+    await jobs[0];
+    await vi.waitFor(() => expect(sent()).toContain('k2'));
+    expect(sent()).not.toContain('k3');
+    for (const w of workers) for (let i = 0; i < w.sent.length; i++) w.answer(i, 'done');
+    await vi.waitFor(() => expect(sent()).toContain('k3'));
+    for (const w of workers) for (let i = 0; i < w.sent.length; i++) w.answer(i, 'done');
+    await Promise.all(jobs);
+    expect(budget.inUse).toBe(0);
   });
 });

@@ -18,6 +18,8 @@
 // finishes it. Buffers listed as transferables move instead of being
 // copied, both ways.
 
+import { coreBudget, type CoreBudget } from './cores';
+
 // Checked both ways, as methods are, so a `Worker` (whose handlers take a
 // MessageEvent) fits where the client sets handlers taking `{ data }`.
 type Handler<E> = { bivariance(event: E): void }['bivariance'];
@@ -276,6 +278,8 @@ export class WorkerClient<Req, Rep> {
 export interface WorkerPoolOptions extends WorkerClientOptions {
   /** Workers at most (at least one). */
   size: number;
+  /** The cores its jobs take while they run: the page's one budget unless told (null: none). */
+  budget?: CoreBudget | null;
 }
 
 interface Waiting {
@@ -318,6 +322,13 @@ export class WorkerPool<Req, Rep> {
    */
   lease<T>(job: (client: WorkerClient<Req, Rep>, index: number) => Promise<T>, signal?: AbortSignal): Promise<T> {
     if (signal?.aborted) return Promise.reject(abortReason(signal));
+    // A worker first, then a core: a job holding a core while it waits for a
+    // worker of its own pool would keep that core from the other pools.
+    const budget = this.options.budget === undefined ? coreBudget() : this.options.budget;
+    if (budget) {
+      const onCore = job;
+      job = (client, index) => budget.run(() => onCore(client, index), signal);
+    }
     if (this.closed) return Promise.reject(new WorkerCallError(`${this.options.label}已关闭`, 'ended'));
     return new Promise<T>((resolve, reject) => {
       const entry: Waiting = {
