@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { BufferPool } from './bufferPool';
+import { allBufferPoolStats, BufferPool, bufferPoolStats } from './bufferPool';
+import { MemoryHost } from './memoryHost';
 
 const KB = 1024;
 
@@ -13,7 +14,7 @@ afterEach(() => {
 describe('BufferPool', () => {
   it('holds at most its cap over a batch of 40 photo sizes, reusing larger buffers through views', () => {
     const cap = 300 * KB;
-    const pool = new BufferPool({ capBytes: cap });
+    const pool = new BufferPool({ capBytes: cap, name: 'photos' });
     // 40 distinct sizes between 20 and 100 KB, in no particular order, twice
     // over with two photos in flight at a time.
     const sizes = Array.from({ length: 40 }, (_, i) => (20 + ((i * 37) % 81)) * KB);
@@ -33,6 +34,11 @@ describe('BufferPool', () => {
     expect(mostHeld).toBeLessThanOrEqual(cap);
     // Without reuse through views every size would have needed its own buffer in each round.
     expect(made).toBeLessThan(40);
+    // What a probe reads agrees with what the batch saw.
+    const stats = bufferPoolStats().photos;
+    expect(stats).toMatchObject({ capBytes: cap, takes: 80, misses: made, heldBytes: pool.heldBytes });
+    expect(stats.peakBytes).toBeGreaterThanOrEqual(mostHeld);
+    expect(stats.peakBytes).toBeLessThanOrEqual(cap);
   });
 
   it.each<[string, number[], number, boolean, number | undefined]>([
@@ -84,5 +90,22 @@ describe('BufferPool', () => {
     pool.give(b);
     pool.give(new ArrayBuffer(0));
     expect(pool.heldBytes).toBe(8 * KB);
+  });
+});
+
+describe('allBufferPoolStats', () => {
+  it("adds the host's pools beside the page's and drops counters that are not counts", async () => {
+    vi.useRealTimers();
+    new BufferPool({ capBytes: 4 * KB, name: 'page' });
+    const good = { capBytes: 256, heldBytes: 96, peakBytes: 128, takes: 9, misses: 2 };
+    const host = new MemoryHost().install().on('plugin:encoder|buffers', () => ({ 'decoded-pixels': good, broken: { ...good, takes: -1 }, text: 'x' }));
+    try {
+      const all = await allBufferPoolStats();
+      expect(all['host:decoded-pixels']).toEqual(good);
+      expect(all.page).toMatchObject({ capBytes: 4 * KB, takes: 0 });
+      expect(Object.keys(all).filter((k) => k.startsWith('host:'))).toEqual(['host:decoded-pixels']);
+    } finally {
+      host.uninstall();
+    }
   });
 });
