@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <system_error>
 
 namespace velmora::fw {
 
@@ -40,7 +41,19 @@ void ThreadPool::submit(std::function<void()> task) {
             return;  // `task` is destroyed here, outside the lock
         }
         queue_.push_back(std::move(task));
-        if (workers_.size() < size_) workers_.emplace_back([this] { work(); });
+        if (workers_.size() < size_) {
+            try {
+                workers_.emplace_back([this] { work(); });
+            } catch (const std::system_error&) {
+                // The running workers take the task; with none it would wait
+                // forever, so the caller gets it back (as the exception) instead.
+                if (!workers_.empty()) return cv_.notify_one();
+                std::function<void()> unrun = std::move(queue_.back());
+                queue_.pop_back();
+                lock.unlock();
+                throw;
+            }
+        }
     }
     cv_.notify_one();
 }
