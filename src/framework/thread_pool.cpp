@@ -46,12 +46,13 @@ void ThreadPool::submit(std::function<void()> task) {
                 workers_.emplace_back([this] { work(); });
             } catch (const std::system_error&) {
                 // The running workers take the task; with none it would wait
-                // forever, so the caller gets it back (as the exception) instead.
-                if (!workers_.empty()) return cv_.notify_one();
-                std::function<void()> unrun = std::move(queue_.back());
-                queue_.pop_back();
-                lock.unlock();
-                throw;
+                // forever, so it is dropped (outside the lock) and the caller sees the error.
+                if (workers_.empty()) {
+                    std::function<void()> unrun = std::move(queue_.back());
+                    queue_.pop_back();
+                    lock.unlock();
+                    throw;
+                }
             }
         }
     }
