@@ -173,7 +173,7 @@ std::vector<fw::Grant> platform_grants() {
         grant("plugin:encoder|decode"),    grant("plugin:encoder|decode_read"), grant("plugin:encoder|decode_release"),
         grant("plugin:encoder|check"),     grant("plugin:encoder|cores"),       grant("plugin:clipboard|read_text"),
         grant("plugin:inference|open"),    grant("plugin:inference|run"),       grant("plugin:inference|cancel"),
-        grant("plugin:inference|release"), grant("plugin:inference|memory"),      grant("plugin:encoder|buffers")};
+        grant("plugin:inference|release"), grant("plugin:inference|memory")};
 }
 
 fw::PermissionSet permission_set() { return permission_set(url_scope_origins()); }

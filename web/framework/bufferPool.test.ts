@@ -1,6 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { allBufferPoolStats, BufferPool, bufferPoolStats } from './bufferPool';
-import { MemoryHost } from './memoryHost';
+import { BufferPool, bufferPoolStats } from './bufferPool';
 
 const KB = 1024;
 
@@ -90,22 +89,5 @@ describe('BufferPool', () => {
     pool.give(b);
     pool.give(new ArrayBuffer(0));
     expect(pool.heldBytes).toBe(8 * KB);
-  });
-});
-
-describe('allBufferPoolStats', () => {
-  it("adds the host's pools beside the page's and drops counters that are not counts", async () => {
-    vi.useRealTimers();
-    new BufferPool({ capBytes: 4 * KB, name: 'page' });
-    const good = { capBytes: 256, heldBytes: 96, peakBytes: 128, takes: 9, misses: 2 };
-    const host = new MemoryHost().install().on('plugin:encoder|buffers', () => ({ 'decoded-pixels': good, broken: { ...good, takes: -1 }, text: 'x' }));
-    try {
-      const all = await allBufferPoolStats();
-      expect(all['host:decoded-pixels']).toEqual(good);
-      expect(all.page).toMatchObject({ capBytes: 4 * KB, takes: 0 });
-      expect(Object.keys(all).filter((k) => k.startsWith('host:'))).toEqual(['host:decoded-pixels']);
-    } finally {
-      host.uninstall();
-    }
   });
 });

@@ -9,7 +9,6 @@
 // seconds goes), so finished work holds nothing.
 
 import { exposeForAutomation } from './automation';
-import { invoke, isNativeShell } from './bridge';
 
 export interface BufferPoolOptions {
   /** Bytes the pool may keep at most. */
@@ -38,27 +37,6 @@ export function bufferPoolStats(): Record<string, BufferPoolStats> {
   return Object.fromEntries([...named].map(([name, pool]) => [name, pool.stats()]));
 }
 
-function isStats(v: unknown): v is BufferPoolStats {
-  if (!v || typeof v !== 'object') return false;
-  const r = v as Record<string, unknown>;
-  return ['capBytes', 'heldBytes', 'peakBytes', 'takes', 'misses'].every((k) => typeof r[k] === 'number' && Number.isFinite(r[k]) && (r[k] as number) >= 0);
-}
-
-/** The page's pools and the host's (named "host:…"), for a probe; a host that cannot tell adds none. */
-export async function allBufferPoolStats(): Promise<Record<string, BufferPoolStats>> {
-  const all = bufferPoolStats();
-  if (!isNativeShell()) return all;
-  try {
-    const reply = await invoke('plugin:encoder|buffers', {});
-    if (reply && typeof reply === 'object') {
-      for (const [name, stats] of Object.entries(reply as Record<string, unknown>)) if (isStats(stats)) all[`host:${name}`] = stats;
-    }
-  } catch {
-    // An older host has no counters: the page's alone are still worth reading.
-  }
-  return all;
-}
-
 interface Kept {
   buffer: ArrayBuffer;
   /** When it was given back (ms, `Date.now`). */
@@ -80,7 +58,7 @@ export class BufferPool {
     this.capBytes = Math.max(0, options.capBytes);
     this.keepMs = options.keepMs ?? 5000;
     if (options.name !== undefined) {
-      if (named.size === 0) exposeForAutomation('bufferPools', allBufferPoolStats);
+      if (named.size === 0) exposeForAutomation('bufferPools', bufferPoolStats);
       named.set(options.name, this);
     }
   }

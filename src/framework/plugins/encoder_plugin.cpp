@@ -26,10 +26,6 @@
 // plugin:encoder|cores: how many cores this process may run on (its CPU
 // affinity, which a plain core count ignores), so the page sizes its
 // worker pools to the machine it really has.
-//
-// plugin:encoder|buffers: the counters of the host's pool of decoded pixels
-// (bytes kept, the most kept at once, takes, misses), beside the page's own
-// pools for a probe that checks a batch's memory stays flat.
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -511,15 +507,6 @@ public:
             return;
         }
         if (command == "cores") return r.resolve(InvokeReply::success({{"cores", static_cast<int>(usable_cores())}}));
-        if (command == "buffers") {
-            const auto s = pool_->stats();
-            return r.resolve(InvokeReply::success({{"decoded-pixels",
-                                                    {{"capBytes", s.cap_bytes},
-                                                     {"heldBytes", s.held_bytes},
-                                                     {"peakBytes", s.peak_bytes},
-                                                     {"takes", s.takes},
-                                                     {"misses", s.misses}}}}));
-        }
         if (command != kCommand) return Plugin::handle(app, command, std::move(request), std::move(r));
         auto job = read_job(request);
         if (!job) return r.reject(job.error_text());
