@@ -89,7 +89,9 @@ public:
     InferencePlugin(std::string library_path, ModelLocator locate, std::size_t workers)
         // Never more runs at once than the app has cores: under a CPU set
         // of two, four sessions only take turns on them.
-        : library_path_(std::move(library_path)), locate_(std::move(locate)), pool_(std::min(workers, usable_cores())) {}
+        : library_path_(std::move(library_path)),
+          locate_(std::move(locate)),
+          pool_(std::min(workers, usable_cores())) {}
 
     ~InferencePlugin() override {
         {

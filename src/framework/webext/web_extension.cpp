@@ -122,7 +122,7 @@ void copy_bytes(std::uint8_t* dst, const std::uint8_t* src, std::size_t size) {
         if (size > 0) std::memcpy(dst, src, size);
         return;
     }
-    const std::size_t chunk = (size / parts + 4095) & ~std::size_t{4095};
+    const std::size_t chunk = std::max<std::size_t>(4096, (size / parts + 4095) & ~std::size_t{4095});
     const std::size_t count = (size + chunk - 1) / chunk;
     velmora::fw::SplitWork::start(helpers(), count, count - 1, [=](std::size_t i) {
         const std::size_t off = i * chunk;
@@ -456,7 +456,7 @@ void prepare_reply(guint64 id, std::uint64_t size) {
     const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(page - 1);
     if (end <= begin) return;
     const std::size_t parts = std::min(kMaxHelpers, app_cores());
-    const std::uintptr_t chunk = ((end - begin) / parts + page - 1) & ~(page - 1);
+    const std::uintptr_t chunk = std::max<std::uintptr_t>(page, ((end - begin) / parts + page - 1) & ~(page - 1));
     const std::size_t count = (end - begin + chunk - 1) / chunk;
     p->warmers = velmora::fw::SplitWork::start(helpers(), count, count, [begin, end, chunk](std::size_t i) {
         const std::uintptr_t at = begin + i * chunk;
