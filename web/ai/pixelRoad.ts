@@ -290,9 +290,9 @@ function readBands(w: { bands: ImageBitmap[]; width: number; height: number }): 
 }
 
 export function workerRoad(spawn: () => WorkerLike): PixelRoad & { peak(): Promise<number>; times(): Promise<Record<string, number>>; end(): void } {
-  const client = new WorkerClient<PixelRequest, PixelReply>({ spawn, label: 'AI 图像处理线程', idleMs: 15_000 });
   // A held cut-out keeps the worker (and its pixels) until it is dropped.
-  const pins = new Map<number, () => void>();
+  const held = new Set<number>();
+  const client = new WorkerClient<PixelRequest, PixelReply>({ spawn, label: 'AI 图像处理线程', idleMs: 15_000, holding: () => held.size > 0 });
   const tensorTransfer = (t: Tensor) => [t.data.buffer];
   return {
     async inpaintPlan(job, image, mask, feather) {
@@ -333,12 +333,11 @@ export function workerRoad(spawn: () => WorkerLike): PixelRoad & { peak(): Promi
     async cutoutHold(key, source, matte, region) {
       const transfer: Transferable[] = [];
       const req: PixelRequest = { kind: 'cutoutHold', key, source: await toWire(source, transfer), matte, region };
-      if (!pins.has(key)) pins.set(key, client.pin());
+      held.add(key);
       try {
         await client.call(req, { transfer });
       } catch (e) {
-        pins.get(key)?.();
-        pins.delete(key);
+        held.delete(key);
         throw e;
       }
     },
@@ -349,9 +348,8 @@ export function workerRoad(spawn: () => WorkerLike): PixelRoad & { peak(): Promi
       return (await client.call({ kind: 'cutoutTake', key, state })) as EnginePixels;
     },
     cutoutDrop(key) {
+      held.delete(key);
       if (client.running) client.call({ kind: 'cutoutDrop', key }).catch(() => undefined);
-      pins.get(key)?.();
-      pins.delete(key);
     },
     async peak() {
       return (await client.call({ kind: 'peak' })) as number;
