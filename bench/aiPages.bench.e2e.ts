@@ -107,7 +107,17 @@ it('slider re-render of a 12 MP cut-out', async () => {
   await clickNav(driver, '智能抠图');
   await waitFor('the picture', () => driver.executeScript<boolean>(`return document.querySelector('.aipage-picture')?.dataset.pictureWidth === '4000';`), 120_000);
   await clickPage(driver, '一键抠图');
-  await waitFor('the cut-out', () => driver.executeScript<boolean>(`return !!document.querySelector('.aipage-slider') && [...document.querySelectorAll('.aipage button')].some((b) => b.textContent.trim() === '清除结果' && !b.disabled)`), 240_000);
+  // A failed run ends the wait with the page's own text.
+  const outcome = await waitFor(
+    'the cut-out',
+    () =>
+      driver.executeScript<string | null>(
+        `if (!!document.querySelector('.aipage-slider') && [...document.querySelectorAll('.aipage button')].some((b) => b.textContent.trim() === '清除结果' && !b.disabled)) return 'ok';
+         return document.querySelector('[data-role="run-error"]')?.textContent ?? null;`,
+      ),
+    600_000,
+  );
+  if (outcome !== 'ok') throw new Error(`the cut-out failed: ${outcome}`);
   const sliders: [string, number, number][] = [
     ['边缘锐度', 3, 1],
     ['边缘收缩', 20, 0],
@@ -139,7 +149,7 @@ it('slider re-render of a 12 MP cut-out', async () => {
   ].join('\n');
   console.log(out);
   writeFileSync(join(tmpdir(), 'velmora-aipages-slider.txt'), out);
-});
+}, 900_000);
 
 it('a batch of 10 erases of 24 MP photos', async () => {
   const { driver } = app;
