@@ -36,21 +36,28 @@ vi.mock('../framework', async (importOriginal) => ({
   },
 }));
 
+type Photo = { source: string } | { handle: number };
 const host = {
   photoInfo: vi.fn(async (_source: string) => ({ width: 40, height: 30, orientation: 6 })),
-  holdDecode: vi.fn(async (_path: string) => ({ width: 40, height: 30, handle: 7 })),
+  holdDecodedPhoto: vi.fn(async (_path: string) => ({ width: 40, height: 30, handle: 7 })),
   regionMeans: vi.fn(async (_handle: number, regions: readonly unknown[]) => regions.map(() => 33)),
-  composite: vi.fn(async (req: { output?: string }): Promise<{ written: number } | { bytes: Uint8Array }> =>
-    req.output ? { written: 10 } : { bytes: new Uint8Array([0xff, 0xd8, 0xff, 1]) },
-  ),
-  releaseDecode: vi.fn((_handle: number) => undefined),
+  /** Every composite asked for: the photo, the overlays, the type, the quality and the output (absent: bytes back). */
+  composite: vi.fn(async (_photo: Photo, _overlays: unknown, _type: string, _quality: number, _output?: string) => undefined as void),
+  releaseDecodedPhoto: vi.fn(async (_handle: number) => undefined),
 };
 vi.mock('../framework/composite', () => ({
   photoInfo: (s: string) => host.photoInfo(s),
-  holdDecode: (p: string) => host.holdDecode(p),
+  holdDecodedPhoto: (p: string) => host.holdDecodedPhoto(p),
   regionMeans: (h: number, r: readonly unknown[]) => host.regionMeans(h, r),
-  composite: (req: { output?: string }) => host.composite(req),
-  releaseDecode: (h: number) => host.releaseDecode(h),
+  composite: async (photo: Photo, overlays: unknown, type: string, quality: number) => {
+    await host.composite(photo, overlays, type, quality);
+    return new Uint8Array([0xff, 0xd8, 0xff, 1]);
+  },
+  compositeToFile: async (photo: Photo, overlays: unknown, type: string, quality: number, output: string) => {
+    await host.composite(photo, overlays, type, quality, output);
+    return { width: 40, height: 30, size: 10 };
+  },
+  releaseDecodedPhoto: (h: number) => host.releaseDecodedPhoto(h),
 }));
 
 vi.mock('../library/imageBytes', () => ({
@@ -132,8 +139,8 @@ describe('the host road', () => {
     await run('/p/a.jpg', pageWith({ settings: ['stack'], brightness: false }), (io, r) => io.write(r, '/out/a_x.jpg', 'image/jpeg', 0.9));
     expect(road()).toBe('host');
     expect(decodeImageInto).not.toHaveBeenCalled();
-    expect(host.holdDecode).not.toHaveBeenCalled();
-    expect(host.composite.mock.calls[0][0]).toMatchObject({ source: '/p/a.jpg', handle: undefined, overlays: [mark], type: 'image/jpeg', quality: 0.9, output: '/out/a_x.jpg' });
+    expect(host.holdDecodedPhoto).not.toHaveBeenCalled();
+    expect(host.composite.mock.calls).toEqual([[{ source: '/p/a.jpg' }, [mark], 'image/jpeg', 0.9, '/out/a_x.jpg']]);
     // The marks are drawn for the photo's upright size and orientation as the host gave them.
     expect(worker.jobs).toEqual([{ marks: { width: 40, height: 30, orientation: 6, regions: [], means: [] }, settings: ['stack'] }]);
   });
@@ -143,14 +150,21 @@ describe('the host road', () => {
     await run('/p/a.jpg', pageWith({ settings: ['stack'], brightness: true }), (io, r) => io.write(r, '/out/a_x.png', 'image/png', 1));
     expect(host.regionMeans).toHaveBeenCalledWith(7, worker.regions);
     expect(worker.jobs[1]).toMatchObject({ marks: { regions: worker.regions, means: [33] } });
-    expect(host.composite.mock.calls[0][0]).toMatchObject({ source: '/p/a.jpg', handle: 7 });
+    expect(host.composite.mock.calls[0][0]).toEqual({ handle: 7 });
     // Handed to the composite, which lets it go itself.
-    expect(host.releaseDecode).not.toHaveBeenCalled();
+    expect(host.releaseDecodedPhoto).not.toHaveBeenCalled();
+  });
+
+  it('a held decode the host let go meanwhile is decoded again from the file', async () => {
+    worker.regions = [{ x: 1, y: 2, width: 3, height: 4 }];
+    host.composite.mockRejectedValueOnce(new DecodeRefused('picture 7 was let go'));
+    await run('/p/a.jpg', pageWith({ settings: ['stack'], brightness: true }), (io, r) => io.write(r, '/out/a_x.png', 'image/png', 1));
+    expect(host.composite.mock.calls.map((c) => c[0])).toEqual([{ handle: 7 }, { source: '/p/a.jpg' }]);
   });
 
   it('an overwrite of a JPEG gets the bytes back, keeps the source EXIF and writes them', async () => {
     await run('/p/a.jpg', pageWith({ settings: ['stack'], brightness: false }), (io, r) => io.write(r, '/p/a.jpg', 'image/jpeg', 0.9, image('/p/a.jpg')));
-    expect(host.composite.mock.calls[0][0]).not.toHaveProperty('output');
+    expect(host.composite.mock.calls[0]).toHaveLength(4);
     expect(carryExif).toHaveBeenCalledTimes(1);
     expect(writeOutputFile.mock.calls[0].slice(1)).toEqual(['a.jpg', '/p/a.jpg']);
   });
@@ -170,7 +184,7 @@ describe('the host road', () => {
     worker.regions = [{ x: 0, y: 0, width: 40, height: 30 }];
     worker.overlays = null;
     await run('/p/a.jpg', pageWith({ settings: [], brightness: true }), (io, r) => io.write(r, '/out/x.png', 'image/png', 1));
-    expect(host.releaseDecode).toHaveBeenCalledWith(7);
+    expect(host.releaseDecodedPhoto).toHaveBeenCalledWith(7);
     expect(road()).toBe('whole photo');
   });
 
@@ -180,7 +194,7 @@ describe('the host road', () => {
     const r = await io.render(request('/p/a.jpg', pageWith({ settings: [], brightness: true })));
     r.release();
     io.dispose?.();
-    expect(host.releaseDecode).toHaveBeenCalledWith(7);
+    expect(host.releaseDecodedPhoto).toHaveBeenCalledWith(7);
     expect(host.composite).not.toHaveBeenCalled();
   });
 

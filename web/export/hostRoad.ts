@@ -4,7 +4,7 @@
 // photo's pixels never reach the web process. Anything the host refuses
 // (not a JPEG, a colour profile, CMYK) or the marks decline goes back to the
 // road that draws the whole photo, with the same names, statuses and texts.
-import { composite, holdDecode, photoInfo, regionMeans, releaseDecode } from '../framework/composite';
+import { composite, compositeToFile as hostCompositeToFile, holdDecodedPhoto, photoInfo, regionMeans, releaseDecodedPhoto, type CompositeSource } from '../framework/composite';
 import { DecodeRefused } from '../framework/decode';
 import type { EncodeType } from '../framework/encode';
 import type { MarkOverlay, MarkRect } from '../library/model';
@@ -25,7 +25,7 @@ export interface MarkedRendered extends Rendered {
 
 /** Lets the photo go: a held decode no call used is released. */
 export function releaseMarks(r: { marks?: HostMarks | null }): void {
-  if (r.marks?.handle !== undefined) releaseDecode(r.marks.handle);
+  if (r.marks?.handle !== undefined) void releaseDecodedPhoto(r.marks.handle);
   r.marks = null;
 }
 
@@ -63,7 +63,7 @@ export async function renderMarks(
       if (!('regions' in plan)) return null;
       regions = plan.regions;
       if (regions.length > 0) {
-        const held = await orRefused(holdDecode(path));
+        const held = await orRefused(holdDecodedPhoto(path));
         if (!held) return null;
         handle = held.handle;
         if (held.width !== width || held.height !== height) return null;
@@ -78,7 +78,7 @@ export async function renderMarks(
     handle = undefined;
     return { width, height, marks };
   } finally {
-    if (handle !== undefined) releaseDecode(handle);
+    if (handle !== undefined) void releaseDecodedPhoto(handle);
   }
 }
 
@@ -94,16 +94,30 @@ function takeHandle(marks: HostMarks): number | undefined {
   return handle;
 }
 
+/**
+ * Runs a composite on the held decode when there is one, else on the file.
+ * A held decode the host let go in the meantime (it bounds what it holds)
+ * is decoded again from the file: the same pixels the brightness was read from.
+ */
+async function onPhoto<T>(marks: HostMarks, call: (photo: CompositeSource) => Promise<T>): Promise<T> {
+  const handle = takeHandle(marks);
+  if (handle === undefined) return call({ source: marks.source });
+  try {
+    return await call({ handle });
+  } catch (err) {
+    if (!(err instanceof DecodeRefused)) throw err;
+    return call({ source: marks.source });
+  }
+}
+
 /** The photo with its marks, encoded, as bytes. */
 export async function compositeBytes(r: MarkedRendered, type: EncodeType, quality: number): Promise<Uint8Array> {
   const marks = marksOf(r);
-  const out = await composite({ source: marks.source, handle: takeHandle(marks), overlays: marks.overlays, type, quality });
-  if (!('bytes' in out)) throw new Error('编码结果无效');
-  return out.bytes;
+  return onPhoto(marks, (photo) => composite(photo, marks.overlays, type, quality));
 }
 
 /** The photo with its marks, encoded and written atomically to `path`. */
 export async function compositeToFile(r: MarkedRendered, type: EncodeType, quality: number, path: string): Promise<void> {
   const marks = marksOf(r);
-  await composite({ source: marks.source, handle: takeHandle(marks), overlays: marks.overlays, type, quality, output: path });
+  await onPhoto(marks, (photo) => hostCompositeToFile(photo, marks.overlays, type, quality, path));
 }
