@@ -29,6 +29,9 @@ export function releaseMarks(r: { marks?: HostMarks | null }): void {
   r.marks = null;
 }
 
+/** Photos the host composited since the count was last reset (read by the end-to-end tests' probe). */
+export const hostRoadTally = { composited: 0 };
+
 /** Whether a refusal sends the photo back to the whole-photo road. */
 async function orRefused<T>(work: Promise<T>): Promise<T | null> {
   try {
@@ -113,11 +116,14 @@ async function onPhoto<T>(marks: HostMarks, call: (photo: CompositeSource) => Pr
 /** The photo with its marks, encoded, as bytes. */
 export async function compositeBytes(r: MarkedRendered, type: EncodeType, quality: number): Promise<Uint8Array> {
   const marks = marksOf(r);
-  return onPhoto(marks, (photo) => composite(photo, marks.overlays, type, quality));
+  const bytes = await onPhoto(marks, (photo) => composite(photo, marks.overlays, type, quality));
+  hostRoadTally.composited++;
+  return bytes;
 }
 
 /** The photo with its marks, encoded and written atomically to `path`. */
 export async function compositeToFile(r: MarkedRendered, type: EncodeType, quality: number, path: string): Promise<void> {
   const marks = marksOf(r);
   await onPhoto(marks, (photo) => hostCompositeToFile(photo, marks.overlays, type, quality, path));
+  hostRoadTally.composited++;
 }
