@@ -137,6 +137,11 @@ describe('dual-colour marks read the photo through the host', () => {
     expect(asked).toEqual([]);
   });
 
+  it('readings that do not answer the questions asked send the photo back', async () => {
+    const f: PhotoFacts = { width: W, height: H, orientation: 1, brightness: async () => [] };
+    expect(await drawMarks([dual], f, depsOf())).toBeNull();
+  });
+
   it('a picture in two variants picks by the whole photo, which only the host reads', async () => {
     const both = layer({ type: 'image', whiteWatermarkImage: LIGHT, blackWatermarkImage: LOGO, position: 'center', opacity: 1 });
     const { facts: f, asked } = facts(W, H, () => 10);

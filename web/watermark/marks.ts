@@ -332,6 +332,11 @@ export async function brightnessPlan(
   return { regions, byLayer };
 }
 
+/** The drawing asked other questions than the plan's: the photo is drawn whole instead. */
+class PlanMismatch extends Error {
+  override name = 'PlanMismatch';
+}
+
 const sameRect = (a: MarkRect, b: MarkRect) => a.x === b.x && a.y === b.y && a.width === b.width && a.height === b.height;
 
 /**
@@ -339,12 +344,21 @@ const sameRect = (a: MarkRect, b: MarkRect) => a.x === b.x && a.y === b.y && a.w
  * photo must be drawn whole (see the top of this file).
  */
 export async function drawMarks(layers: readonly WatermarkLayer[], facts: PhotoFacts, deps: MarksDeps = defaultMarksDeps()): Promise<MarkOverlay[] | null> {
+  try {
+    return await marksOf(layers, facts, deps);
+  } catch (err) {
+    if (err instanceof PlanMismatch) return null;
+    throw err;
+  }
+}
+
+async function marksOf(layers: readonly WatermarkLayer[], facts: PhotoFacts, deps: MarksDeps): Promise<MarkOverlay[] | null> {
   const W = facts.width;
   const H = facts.height;
   const plan = await brightnessPlan(layers, W, H, deps);
   if (!plan) return null;
   const means = plan.regions.length > 0 ? await facts.brightness(plan.regions) : [];
-  if (means.length !== plan.regions.length) throw new Error('亮度读数数量不符');
+  if (means.length !== plan.regions.length) throw new PlanMismatch();
   const overlays: MarkOverlay[] = [];
   /** Where earlier layers left ink (a repeating block: anywhere). */
   const inked: IntRect[] = [];
@@ -366,7 +380,7 @@ export async function drawMarks(layers: readonly WatermarkLayer[], facts: PhotoF
         let k = start;
         return (x, y, width, height) => {
           const asked = plan.regions[k];
-          if (k >= end || !sameRect(asked, { x, y, width, height })) throw new Error('亮度读数与计划不符');
+          if (k >= end || !sameRect(asked, { x, y, width, height })) throw new PlanMismatch();
           return means[k++];
         };
       };

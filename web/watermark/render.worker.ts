@@ -90,10 +90,7 @@ async function marksOf(job: MarksJob): Promise<RenderReply> {
       height,
       orientation,
       // The page asked the host about the regions of the plan; the same stack on the same size asks the same.
-      brightness: async (asked) => {
-        if (asked.length !== regions.length) throw new Error('亮度读数与计划不符');
-        return means;
-      },
+      brightness: async (asked) => (asked.length === regions.length && asked.every((r, i) => r.x === regions[i].x && r.y === regions[i].y && r.width === regions[i].width && r.height === regions[i].height) ? means : []),
     },
     deps,
   );
