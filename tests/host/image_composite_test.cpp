@@ -503,10 +503,14 @@ TEST(PhotoInfoPlugin, GivesTheUprightSizeAndOrientationOrTheDecodersRefusal) {
     auto refused = a.send("photo_info", {{"source", png}});
     EXPECT_EQ(status_of(refused), "error");
     EXPECT_EQ(json::parse(text_of(refused)).get<std::string>().rfind("not a JPEG", 0), 0u) << text_of(refused);
+    // A file cut inside its header: whatever decode answers, photo_info answers too.
     auto cut = Px(jpeg_of(20, 14));
     cut.resize(40);
-    auto damaged = a.send("photo_info", {{"source", a.write("cut.jpg", cut)}});
-    EXPECT_NE(text_of(damaged).find("damaged image: "), std::string::npos) << text_of(damaged);
+    const auto cut_path = a.write("cut.jpg", cut);
+    auto header = a.send("photo_info", {{"source", cut_path}});
+    auto decoded = a.send("decode", {{"filePath", cut_path}});
+    EXPECT_EQ(status_of(header), "error");
+    EXPECT_EQ(text_of(header), text_of(decoded));
 }
 
 }  // namespace
