@@ -48,28 +48,36 @@ interface Case {
 }
 
 const CASES: Case[] = [
-  { name: 'text with a shadow', layers: [text({ shadow: true, shadowBlur: 3, shadowOffsetX: 2, shadowOffsetY: 2 })], host: true },
+  { name: 'text', layers: [text({})], host: true },
+  { name: 'text with a shadow', layers: [text({ shadow: true, shadowBlur: 3, shadowOffsetX: 2, shadowOffsetY: 2 })], host: false },
   { name: 'turned text with a gradient', layers: [text({ rotation: 30, position: 'center', textFill: GRADIENT })], host: true },
   { name: 'tiled text with a whole-picture gradient', layers: [text({ position: 'tile', rotation: -20, opacity: 0.5, textFill: GRADIENT, tileGradientScope: 'whole', fontSizePercent: 6 })], host: true },
-  { name: 'tiled pictures', layers: [{ id: 'p', visible: true, type: 'image', position: 'tile', blackWatermarkImage: DARK, width: 24, height: 16, opacity: 0.6 }], host: true },
-  { name: 'a picture in two variants', layers: [{ id: 'p', visible: true, type: 'image', position: 'center', rotation: 15, whiteWatermarkImage: LIGHT, blackWatermarkImage: DARK, opacity: 0.9 }], host: true },
+  { name: 'tiled short text', layers: [text({ text: 'ab', position: 'tile', fontSizePercent: 6.25, opacity: 0.5 })], host: true },
+  { name: 'tiled pictures', layers: [{ id: 'p', visible: true, type: 'image', position: 'tile', blackWatermarkImage: DARK, width: 24, height: 16, opacity: 0.6 }], host: false },
+  { name: 'a picture in two variants', layers: [{ id: 'p', visible: true, type: 'image', position: 'center', rotation: 15, whiteWatermarkImage: LIGHT, blackWatermarkImage: DARK, opacity: 0.9 }], host: false },
   { name: 'dual-colour text', layers: [text({ dualColorDetection: true, color: '#FFFFFF', opacity: 1 })], host: true },
   {
     name: 'dual-colour text over an earlier layer',
     layers: [text({ id: 'under', color: '#ff0000' }), text({ id: 'over', dualColorDetection: true, color: '#000000', opacity: 1 })],
     host: false,
   },
-  ...infoCardTemplates.map((t) => ({ name: `info card ${t.id}`, layers: [card(t.id)], host: true })),
+  ...infoCardTemplates.map((t) => ({ name: `info card ${t.id}`, layers: [card(t.id)], host: false })),
 ];
 
 /** RGBA bytes of a picture file, as ImageMagick reads it. */
 const rgbaOf = (path: string) => new Uint8Array(execFileSync('convert', [path, '-depth', '8', 'rgba:-']));
 
-function largestDifference(a: Uint8Array, b: Uint8Array): number {
-  if (a.length !== b.length) return Infinity;
+/** The largest difference of a channel, and how many channels differ by more than one level. */
+function differences(a: Uint8Array, b: Uint8Array): { most: number; over: number } {
+  if (a.length !== b.length) return { most: Infinity, over: Infinity };
   let most = 0;
-  for (let i = 0; i < a.length; i++) most = Math.max(most, Math.abs(a[i] - b[i]));
-  return most;
+  let over = 0;
+  for (let i = 0; i < a.length; i++) {
+    const d = Math.abs(a[i] - b[i]);
+    most = Math.max(most, d);
+    if (d > 1) over++;
+  }
+  return { most, over };
 }
 
 describe('the host road gives the pixels of the whole-photo road', () => {
@@ -121,16 +129,18 @@ describe('the host road gives the pixels of the whole-photo road', () => {
     const out = await both(layers, 'png');
     expect(out.composited).toBe(onHost ? ORIENTATIONS.length : 0);
     let most = 0;
+    let over = 0;
     for (const f of listDir(out.whole)) {
-      const d = largestDifference(rgbaOf(join(out.host, f)), rgbaOf(join(out.whole, f)));
-      if (d > 1) throw new Error(`${name}, ${f}: a channel differs by ${d}`);
-      most = Math.max(most, d);
+      const d = differences(rgbaOf(join(out.host, f)), rgbaOf(join(out.whole, f)));
+      most = Math.max(most, d.most);
+      over += d.over;
     }
-    table.push(`  ${name}: ${most}${onHost ? '' : ' (whole-photo road)'}`);
+    table.push(`  ${name}: ${most}, ${over} channels past 1${onHost ? '' : ' (whole-photo road)'}`);
+    expect(most, name).toBeLessThanOrEqual(1);
   });
 
   it.each(['jpeg', 'webp'] as const)('%s output: the same files, written by the host', async (format) => {
-    const out = await both([text({ shadow: true })], format);
+    const out = await both([text({ rotation: 10 })], format);
     expect(out.composited).toBe(ORIENTATIONS.length);
     const ext = format === 'jpeg' ? 'jpg' : 'webp';
     expect(listDir(out.host).every((f) => f.endsWith(`_水印.${ext}`))).toBe(true);

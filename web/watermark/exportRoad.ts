@@ -7,7 +7,7 @@ import { formatAltitude, formatCoords, type PageExport, type PanelImage } from '
 import { refillInfoCardForPhoto } from './infoCard/autofill';
 import type { InfoCardConfig } from './infoCard/model';
 import type { WatermarkConfig, WatermarkLayer } from './layers';
-import { marksPossible, readsBrightness } from './marks';
+import { blendsWithinALevel, marksPossible, readsBrightness } from './marks';
 import { renderWatermarkLayers } from './render';
 
 /** The watermark page's drawing settings as its processing panel carries them. */
@@ -108,7 +108,8 @@ export const watermarkExport: PageExport<WatermarkDrawing> = {
   marks: {
     settings: (d) => {
       const stack = stackOf(d.layers, d.config);
-      return marksPossible(stack) ? { settings: stack, brightness: stack.some(readsBrightness) } : null;
+      if (!marksPossible(stack) || !stack.every(blendsWithinALevel)) return null;
+      return { settings: stack, brightness: stack.some(readsBrightness) };
     },
   },
 };

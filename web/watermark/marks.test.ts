@@ -2,7 +2,7 @@ import { beforeAll, describe, expect, it } from 'vitest';
 import type { MarkOverlay, PhotoFacts } from '../library/model';
 import type { Ctx2D } from './canvas';
 import { defaultWatermarkConfig, type WatermarkLayer } from './layers';
-import { drawMarks, inkBox, premultipliedCut, repeatsCell, type MarksDeps } from './marks';
+import { blendsWithinALevel, drawMarks, inkBox, premultipliedCut, repeatsCell, type MarksDeps } from './marks';
 import { addWatermarkToCanvasInternal, watermarkImageCache } from './renderer';
 import { fakeMeasurer } from './testing/fakeMeasurer';
 import { pixelContext } from './testing/pixelContext';
@@ -147,6 +147,19 @@ describe('dual-colour marks read the photo through the host', () => {
     const { facts: f, asked } = facts(W, H, () => 10);
     expect(await drawMarks([both], f, depsOf())).toHaveLength(1);
     expect(asked).toEqual([[{ x: 0, y: 0, width: W, height: H }]]);
+  });
+});
+
+describe('which layers the host blends within a level', () => {
+  it.each([
+    ['plain text', layer({ text: 'a' }), true],
+    ['tiled text with a gradient', layer({ text: 'a', position: 'tile', textFill: { type: 'gradient', gradType: 'linear', angle: 0, stops: [] } }), true],
+    ['text with a shadow', layer({ text: 'a', shadow: true }), false],
+    ['a picture', layer({ type: 'image', blackWatermarkImage: LOGO }), false],
+    ['an info card', layer({ type: 'infoCard' }), false],
+    ['a hidden info card', layer({ type: 'infoCard', visible: false }), true],
+  ] as const)('%s: %s', (_name, l, within) => {
+    expect(blendsWithinALevel(l)).toBe(within);
   });
 });
 

@@ -58,6 +58,21 @@ export function marksPossible(layers: readonly WatermarkLayer[]): boolean {
   return !layers.some((l) => l.visible !== false && l.type !== 'infoCard' && l.position === 'tile' && readsBrightness(l));
 }
 
+/**
+ * Whether the host's blend of this layer's marks stays within one level per
+ * channel of the canvas drawing it onto the photo. A mark is one 8-bit
+ * premultiplied block, so a layer the canvas builds from several blends of
+ * its own (a shadow under its ink, an info card's panel, bars and text) or
+ * a picture whose own alpha meets the layer's opacity rounds twice where the
+ * canvas rounds once: measured up to 2 levels (shadows, pictures) and 3 (info
+ * cards). Those photos are drawn whole.
+ */
+export function blendsWithinALevel(layer: WatermarkLayer): boolean {
+  if (layer.visible === false) return true;
+  if (layer.type === 'infoCard' || layer.type === 'image') return false;
+  return !layer.shadow;
+}
+
 // ── Pixels ─────────────────────────────────────────────────────────────────
 
 /** The smallest rectangle holding every pixel with some alpha, or null when none has. */
