@@ -149,7 +149,7 @@ it(`${COUNT} distinct 24 MP photos, marks ${chosen.join(' / ')}, JPEG q90, ${ROU
         if (first === null && existsSync(out) && readdirSync(out).length > 0) first = appProcesses(app.display).webRss;
       }, 100);
       const start = performance.now();
-      const state = await runBatch(app.driver, { layers: MARKS[marks], processingOptions: { format: 'jpeg', quality: 0.9, autoFormat: false }, outputFolder: out, wholePhotos, workers: 0, depth: 0 } as never);
+      const state = await runBatch(app.driver, { layers: MARKS[marks], processingOptions: { format: 'jpeg', quality: 0.9, autoFormat: false }, outputFolder: out, wholePhotos, workers: undefined as unknown as number, depth: undefined as unknown as number });
       const wall = (performance.now() - start) / 1000;
       clearInterval(watch);
       const after = appProcesses(app.display);

@@ -16,8 +16,8 @@ beforeAll(() => {
   for (const url of [LOGO, LIGHT]) watermarkImageCache.set(url, { complete: true, naturalWidth: 20, naturalHeight: 10 } as HTMLImageElement);
 });
 
-function depsOf(overhang = 1): MarksDeps {
-  return { context: (w, h) => pixelContext(w, h, overhang) as unknown as Ctx2D, measure: fakeMeasurer };
+function depsOf(overhang = 1, bands = true): MarksDeps {
+  return { context: (w, h) => pixelContext(w, h, overhang) as unknown as Ctx2D, measure: fakeMeasurer, bands };
 }
 
 function facts(width: number, height: number, means: (r: { x: number; y: number; width: number; height: number }) => number | null = () => 100) {
@@ -95,6 +95,13 @@ describe('marks drawn alone put the same ink where drawing on the photo would', 
     const tiles = layer({ type: 'image', blackWatermarkImage: LOGO, position: 'tile', width: 20, height: 10, horizontalSpacingPercent: 5, verticalSpacingPercent: 5 });
     const overlays = await drawMarks([tiles], facts(W, H).facts, depsOf());
     expect(overlays).toEqual([expect.objectContaining({ x: 0, y: 0, width: 20, height: 10, repeat: { stepX: 35, stepY: 20 } })]);
+  });
+
+  it('without bands, tiles that do not repeat exactly send the photo back; repeating ones stay', async () => {
+    const fractional = layer({ text: 'tile', position: 'tile', fontSizePercent: 3.3 });
+    const whole = layer({ text: 'ab', position: 'tile', fontSizePercent: 3.34 });
+    expect(await drawMarks([fractional], facts(W, H).facts, depsOf(1, false))).toBeNull();
+    expect(await drawMarks([whole], facts(W, H).facts, depsOf(1, false))).toEqual([expect.objectContaining({ repeat: { stepX: 19, stepY: 18 } })]);
   });
 
   it('ink that keeps reaching past every canvas tried sends the photo back', async () => {

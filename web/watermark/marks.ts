@@ -29,6 +29,13 @@ export interface MarksDeps {
   /** A cleared 2D context of this size with its own transparent canvas. */
   context(width: number, height: number): Ctx2D;
   measure: TextMeasurer;
+  /**
+   * Draws a tiled layer that does not repeat exactly in bands. Off in the
+   * app: every band redraws the whole grid and the bands add up to a photo's
+   * worth of marks, which measured slower than drawing the whole photo
+   * (24 MP, 0.95 against 1.36 photos/s), so such a photo is drawn whole.
+   */
+  bands?: boolean;
 }
 
 export function defaultMarksDeps(): MarksDeps {
@@ -312,8 +319,10 @@ async function bandedTiles(layer: WatermarkLayer, W: number, H: number, deps: Ma
   return out;
 }
 
-async function tiledLayer(layer: WatermarkLayer, W: number, H: number, deps: MarksDeps): Promise<MarkOverlay[]> {
-  return (await repeatingTiles(layer, W, H, deps)) ?? bandedTiles(layer, W, H, deps);
+async function tiledLayer(layer: WatermarkLayer, W: number, H: number, deps: MarksDeps): Promise<MarkOverlay[] | 'clipped'> {
+  const block = await repeatingTiles(layer, W, H, deps);
+  if (block) return block;
+  return deps.bands ? bandedTiles(layer, W, H, deps) : 'clipped';
 }
 
 const isTiled = (layer: WatermarkLayer) => layer.type !== 'infoCard' && layer.position === 'tile';
