@@ -16,7 +16,7 @@ import type { PanelIo } from './engine';
 import type { Rendered, RenderRequest } from './road';
 import type { AllocJob } from './alloc.worker';
 import { RenderPool, RenderPoolBroken } from './renderPool';
-import { compositeBytes, compositeToFile, releaseMarks, renderMarks, type HostMarks } from './hostRoad';
+import { compositeBytes, releaseMarks, renderMarks, type HostMarks } from './hostRoad';
 
 type PageCanvas = HTMLCanvasElement | OffscreenCanvas;
 
@@ -363,10 +363,7 @@ export function createBrowserIo(options: BrowserIoOptions): PanelIo<BrowserRende
         if (carried.makerNoteMoved) console.warn(`[ProcessingPanel] ${pathBaseName(path)}: ${MAKER_NOTE_MOVED}`);
         return writeOutputFile(carried.bytes, pathBaseName(path), path);
       }
-      if (r.marks) {
-        await compositeToFile(marked(r), type, quality, path);
-        return true;
-      }
+      if (r.marks) return writeOutputFile(await compositeBytes(marked(r), type, quality), pathBaseName(path), path);
       if (isNativeShell()) {
         await host.run(() =>
           withHostPixels(r, (source, lent) => encodeImageToFile(source, type, quality, path, { lendPixels: lent, opaque: r.opaque })),

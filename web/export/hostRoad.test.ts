@@ -124,10 +124,15 @@ describe('the host road', () => {
   });
   afterEach(() => vi.unstubAllGlobals());
 
-  async function run(path: string, page: PageExport, write: (io: ReturnType<typeof createBrowserIo>, r: Awaited<ReturnType<ReturnType<typeof createBrowserIo>['render']>>) => Promise<unknown>) {
+  async function run(
+    path: string,
+    page: PageExport,
+    write: (io: ReturnType<typeof createBrowserIo>, r: Awaited<ReturnType<ReturnType<typeof createBrowserIo>['render']>>) => Promise<unknown>,
+    format: 'jpeg' | 'png' = 'jpeg',
+  ) {
     const io = createBrowserIo({ workers: 1 });
     try {
-      const r = await io.render(request(path, page));
+      const r = await io.render(request(path, page, format));
       await write(io, r);
       r.release();
     } finally {
@@ -135,22 +140,23 @@ describe('the host road', () => {
     }
   }
 
-  it('a JPEG is composited and written by the host from its file: no photo pixels reach the page', async () => {
+  it('a JPEG is composited by the host from its file once, and its bytes written: no photo pixels reach the page', async () => {
     await run('/p/a.jpg', pageWith({ settings: ['stack'], brightness: false }), (io, r) => io.write(r, '/out/a_x.jpg', 'image/jpeg', 0.9));
     expect(road()).toBe('host');
     expect(decodeImageInto).not.toHaveBeenCalled();
     expect(host.holdDecodedPhoto).not.toHaveBeenCalled();
-    expect(host.composite.mock.calls).toEqual([[{ source: '/p/a.jpg' }, [mark], 'image/jpeg', 0.9, '/out/a_x.jpg']]);
+    expect(host.composite.mock.calls).toEqual([[{ source: '/p/a.jpg' }, [mark], 'image/jpeg', 0.9]]);
+    expect(writeOutputFile.mock.calls).toEqual([[new Uint8Array([0xff, 0xd8, 0xff, 1]), 'a_x.jpg', '/out/a_x.jpg']]);
     // The marks are drawn for the photo's upright size and orientation as the host gave them.
     expect(worker.jobs).toEqual([{ marks: { width: 40, height: 30, orientation: 6, regions: [], means: [] }, settings: ['stack'] }]);
   });
 
   it('marks that read the brightness get the host means of the held decode, which the composite then uses', async () => {
     worker.regions = [{ x: 1, y: 2, width: 3, height: 4 }];
-    await run('/p/a.jpg', pageWith({ settings: ['stack'], brightness: true }), (io, r) => io.write(r, '/out/a_x.png', 'image/png', 1));
+    await run('/p/a.jpg', pageWith({ settings: ['stack'], brightness: true }), (io, r) => io.write(r, '/out/a_x.png', 'image/png', 1), 'png');
     expect(host.regionMeans).toHaveBeenCalledWith(7, worker.regions);
     expect(worker.jobs[1]).toMatchObject({ marks: { regions: worker.regions, means: [33] } });
-    expect(host.composite.mock.calls[0][0]).toEqual({ handle: 7 });
+    expect(host.composite.mock.calls.map((c) => c[0])).toEqual([{ handle: 7 }]);
     // Handed to the composite, which lets it go itself.
     expect(host.releaseDecodedPhoto).not.toHaveBeenCalled();
   });
@@ -158,13 +164,13 @@ describe('the host road', () => {
   it('a held decode the host let go meanwhile is decoded again from the file', async () => {
     worker.regions = [{ x: 1, y: 2, width: 3, height: 4 }];
     host.composite.mockRejectedValueOnce(new DecodeRefused('picture 7 was let go'));
-    await run('/p/a.jpg', pageWith({ settings: ['stack'], brightness: true }), (io, r) => io.write(r, '/out/a_x.png', 'image/png', 1));
+    await run('/p/a.jpg', pageWith({ settings: ['stack'], brightness: true }), (io, r) => io.write(r, '/out/a_x.png', 'image/png', 1), 'png');
     expect(host.composite.mock.calls.map((c) => c[0])).toEqual([{ handle: 7 }, { source: '/p/a.jpg' }]);
   });
 
-  it('an overwrite of a JPEG gets the bytes back, keeps the source EXIF and writes them', async () => {
+  it('an overwrite of a JPEG keeps the source EXIF on the composited bytes', async () => {
     await run('/p/a.jpg', pageWith({ settings: ['stack'], brightness: false }), (io, r) => io.write(r, '/p/a.jpg', 'image/jpeg', 0.9, image('/p/a.jpg')));
-    expect(host.composite.mock.calls[0]).toHaveLength(4);
+    expect(host.composite).toHaveBeenCalledTimes(1);
     expect(carryExif).toHaveBeenCalledTimes(1);
     expect(writeOutputFile.mock.calls[0].slice(1)).toEqual(['a.jpg', '/p/a.jpg']);
   });
@@ -176,24 +182,28 @@ describe('the host road', () => {
     ['marks that decline the photo', '/p/a.jpg', { settings: [], brightness: false }, (): void => void (worker.overlays = null)],
   ])('%s keeps the whole-photo road', async (_name, path, marks, arrange) => {
     arrange();
-    await run(path, pageWith(marks), (io, r) => io.write(r, '/out/x.png', 'image/png', 1));
-    expect(road()).toBe('whole photo');
+    await run(path, pageWith(marks), (io, r) => io.write(r, '/out/x.png', 'image/png', 1), 'png');
+    expect(encodeImageToFile).toHaveBeenCalledTimes(1);
+    expect(writeOutputFile).not.toHaveBeenCalled();
+  });
+
+  it('a photo the composite refuses, even from its file, keeps the whole-photo road', async () => {
+    host.composite.mockRejectedValueOnce(new DecodeRefused('not a JPEG'));
+    await run('/p/a.jpg', pageWith({ settings: [], brightness: false }), (io, r) => io.write(r, '/out/x.png', 'image/png', 1), 'png');
+    expect(encodeImageToFile).toHaveBeenCalledTimes(1);
+  });
+
+  it('damaged data the composite finds fails the photo as the whole-photo road does', async () => {
+    host.composite.mockRejectedValueOnce(new DecodeDamaged('premature end'));
+    const io = createBrowserIo({ workers: 1 });
+    await expect(io.render(request('/p/a.jpg', pageWith({ settings: [], brightness: false })))).rejects.toThrow('图片解码失败：premature end');
+    io.dispose?.();
   });
 
   it('a held decode is let go when the marks decline the photo', async () => {
     worker.regions = [{ x: 0, y: 0, width: 40, height: 30 }];
     worker.overlays = null;
-    await run('/p/a.jpg', pageWith({ settings: [], brightness: true }), (io, r) => io.write(r, '/out/x.png', 'image/png', 1));
-    expect(host.releaseDecodedPhoto).toHaveBeenCalledWith(7);
-    expect(road()).toBe('whole photo');
-  });
-
-  it('a drawing dropped before it was written lets its held decode go', async () => {
-    worker.regions = [{ x: 0, y: 0, width: 4, height: 3 }];
-    const io = createBrowserIo({ workers: 1 });
-    const r = await io.render(request('/p/a.jpg', pageWith({ settings: [], brightness: true })));
-    r.release();
-    io.dispose?.();
+    await run('/p/a.jpg', pageWith({ settings: [], brightness: true }), (io, r) => io.write(r, '/out/x.png', 'image/png', 1), 'png');
     expect(host.releaseDecodedPhoto).toHaveBeenCalledWith(7);
     expect(host.composite).not.toHaveBeenCalled();
   });
@@ -205,11 +215,12 @@ describe('the host road', () => {
     io.dispose?.();
   });
 
-  it('encodes for a relay or a stash through the host too', async () => {
+  it('a relay or stash asking another type than the render composites again from the file', async () => {
     await run('/p/a.jpg', pageWith({ settings: [], brightness: false }), async (io, r) => {
       const bytes = await io.encode!(r, 'image/png', 1);
       expect(bytes).toEqual(new Uint8Array([0xff, 0xd8, 0xff, 1]));
     });
+    expect(host.composite.mock.calls.map((c) => c[2])).toEqual(['image/jpeg', 'image/png']);
     expect(encodeImage).not.toHaveBeenCalled();
   });
 });

@@ -1,13 +1,18 @@
 // The host road of a batch: for a JPEG the host decodes, a page that offers
 // marks has its render worker draw only them, and the host decodes the
-// photo, blends the marks and encodes (and writes) it in one call, so the
-// photo's pixels never reach the web process. Anything the host refuses
+// photo, blends the marks and encodes it in one call, so the photo's pixels
+// never reach the web process. The composite runs while the photo is
+// "drawn", several photos at once on the host's workers (the road writes in
+// list order, one file at a time, so a composite at the write would run one
+// photo at a time); the write then puts the encoded bytes in place
+// atomically. Anything the host refuses
 // (not a JPEG, a colour profile, CMYK) or the marks decline goes back to the
 // road that draws the whole photo, with the same names, statuses and texts.
-import { composite, compositeToFile as hostCompositeToFile, holdDecodedPhoto, photoInfo, regionMeans, releaseDecodedPhoto, type CompositeSource } from '../framework/composite';
+import { composite, holdDecodedPhoto, photoInfo, regionMeans, releaseDecodedPhoto, type CompositeSource } from '../framework/composite';
 import { DecodeRefused } from '../framework/decode';
 import type { EncodeType } from '../framework/encode';
 import type { MarkOverlay, MarkRect } from '../library/model';
+import { encodeTypeOf } from './plan';
 import type { Rendered, RenderRequest } from './road';
 import type { RenderPool } from './renderPool';
 
@@ -17,6 +22,8 @@ export interface HostMarks {
   /** A held decode (the brightness was read from it); used once, by the first composite. */
   handle?: number;
   overlays: MarkOverlay[];
+  /** The photo with its marks, encoded for the output the render was asked for. */
+  encoded?: { type: EncodeType; quality: number; bytes: Uint8Array };
 }
 
 export interface MarkedRendered extends Rendered {
@@ -79,6 +86,11 @@ export async function renderMarks(
     if (!('overlays' in reply) || !reply.overlays) return null;
     const marks: HostMarks = { source: path, handle, overlays: reply.overlays };
     handle = undefined;
+    const type = encodeTypeOf(req.format);
+    const bytes = await orRefused(onPhoto(marks, (photo) => composite(photo, marks.overlays, type, req.quality)));
+    if (!bytes) return null;
+    marks.encoded = { type, quality: req.quality, bytes };
+    hostRoadTally.composited++;
     return { width, height, marks };
   } finally {
     if (handle !== undefined) void releaseDecodedPhoto(handle);
@@ -113,17 +125,10 @@ async function onPhoto<T>(marks: HostMarks, call: (photo: CompositeSource) => Pr
   }
 }
 
-/** The photo with its marks, encoded, as bytes. */
+/** The photo with its marks, encoded as asked: the render's bytes when it was asked the same, else composited again. */
 export async function compositeBytes(r: MarkedRendered, type: EncodeType, quality: number): Promise<Uint8Array> {
   const marks = marksOf(r);
-  const bytes = await onPhoto(marks, (photo) => composite(photo, marks.overlays, type, quality));
-  hostRoadTally.composited++;
-  return bytes;
-}
-
-/** The photo with its marks, encoded and written atomically to `path`. */
-export async function compositeToFile(r: MarkedRendered, type: EncodeType, quality: number, path: string): Promise<void> {
-  const marks = marksOf(r);
-  await onPhoto(marks, (photo) => hostCompositeToFile(photo, marks.overlays, type, quality, path));
-  hostRoadTally.composited++;
+  const done = marks.encoded;
+  if (done && done.type === type && (type === 'image/png' || done.quality === quality)) return done.bytes;
+  return onPhoto(marks, (photo) => composite(photo, marks.overlays, type, quality));
 }
