@@ -157,10 +157,11 @@ void uptime() {
 
 void report(const char* what, std::size_t n, const Figure& host, const Figure& codec) {
     const double hn = static_cast<double>(n);
-    std::printf("%s: host %.2f photos/s, %.3f s CPU/photo | codec %.2f photos/s, %.3f s CPU/photo | "
-                "speed %.2f× the codec, CPU %.2f× the codec's\n",
-                what, hn / host.wall, host.cpu / hn, hn / codec.wall, codec.cpu / hn, codec.wall / host.wall,
-                host.cpu / codec.cpu);
+    std::printf(
+        "%s: host %.2f photos/s, %.3f s CPU/photo | codec %.2f photos/s, %.3f s CPU/photo | "
+        "speed %.2f× the codec, CPU %.2f× the codec's\n",
+        what, hn / host.wall, host.cpu / hn, hn / codec.wall, codec.cpu / hn, codec.wall / host.wall,
+        host.cpu / codec.cpu);
 }
 
 }  // namespace

@@ -43,17 +43,17 @@ std::int64_t floor_div(std::int64_t a, std::int64_t b) { return a / b - ((a % b 
 /// round(v / 255) for v from 0 to 255·255, without a division.
 inline std::uint32_t div255(std::uint32_t v) { return (v + 128 + ((v + 128) >> 8)) >> 8; }
 
-void blend_rows(Picture picture, const std::uint8_t* block, std::int64_t block_width, std::int64_t bx,
-                std::int64_t by, const Cut& cut, bool premultiplied) {
+void blend_rows(Picture picture, const std::uint8_t* block, std::int64_t block_width, std::int64_t bx, std::int64_t by,
+                const Cut& cut, bool premultiplied) {
     for (std::int64_t row = 0; row < cut.height; ++row) {
         const std::int64_t py = cut.y + row;
         const std::uint8_t* s = block + (static_cast<std::size_t>(py - by) * static_cast<std::size_t>(block_width) +
                                          static_cast<std::size_t>(cut.x - bx)) *
                                             4;
-        std::uint8_t* d = picture.pixels.data() +
-                          (static_cast<std::size_t>(py) * static_cast<std::size_t>(picture.width) +
-                           static_cast<std::size_t>(cut.x)) *
-                              4;
+        std::uint8_t* d =
+            picture.pixels.data() +
+            (static_cast<std::size_t>(py) * static_cast<std::size_t>(picture.width) + static_cast<std::size_t>(cut.x)) *
+                4;
         for (std::int64_t n = 0; n < cut.width; ++n, s += 4, d += 4) {
             const std::uint32_t a = s[3];
             // Most of a mark's box is transparent: nothing to do there.
@@ -73,7 +73,8 @@ void blend_rows(Picture picture, const std::uint8_t* block, std::int64_t block_w
 }  // namespace
 
 Result<std::vector<OverlayPlan>> plan_overlays(const json& overlays, std::uint64_t body_size, const char* command) {
-    if (!overlays.is_array()) return error(invalid(command, "invalid type: " + kind_of(overlays) + ", expected a list"));
+    if (!overlays.is_array())
+        return error(invalid(command, "invalid type: " + kind_of(overlays) + ", expected a list"));
     std::vector<OverlayPlan> plans;
     std::uint64_t end = 0;
     for (std::size_t i = 0; i < overlays.size(); ++i) {
@@ -160,8 +161,8 @@ std::uint64_t blend_cost(const OverlayPlan& o, std::int64_t picture_width, std::
 }
 
 void composite_overlay(Picture picture, const OverlayPlan& o, std::span<const std::uint8_t> block) {
-    if (block.size() != o.byte_size() || picture.pixels.size() != static_cast<std::size_t>(picture.width) *
-                                                                       static_cast<std::size_t>(picture.height) * 4)
+    if (block.size() != o.byte_size() ||
+        picture.pixels.size() != static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height) * 4)
         return;
     const auto draw = [&](std::int64_t bx, std::int64_t by) {
         if (auto cut = cut_to_picture(bx, by, o.width, o.height, picture.width, picture.height))

@@ -12,6 +12,7 @@
 #include "../../config/app_config.h"
 #include "../../config/permissions.h"
 #include "framework/bridge.h"
+#include "framework/image_adjust.h"
 #include "framework/headless/headless_app.h"
 #include "framework/image_composite.h"
 #include "framework/image_decode.h"
@@ -72,7 +73,8 @@ void reference_blend(Px& pic, int W, int H, const img::OverlayPlan& o, const Px&
                     auto* d = &pic[static_cast<std::size_t>(py * W + px) * 4];
                     const double a = s[3];
                     for (int c = 0; c < 3; ++c) {
-                        const double v = o.premultiplied ? s[c] + d[c] * (255 - a) / 255 : (s[c] * a + d[c] * (255 - a)) / 255;
+                        const double v =
+                            o.premultiplied ? s[c] + d[c] * (255 - a) / 255 : (s[c] * a + d[c] * (255 - a)) / 255;
                         d[c] = static_cast<std::uint8_t>(std::min(255.0, std::floor(v + 0.5)));
                     }
                 }
@@ -251,8 +253,9 @@ class RegionMean : public ::testing::TestWithParam<Mean> {};
 TEST_P(RegionMean, CutsInWholePixelsAsThePageDoes) {
     // 3 × 2: grey levels 0, 30, 60 / 90, 120, 150.
     Px pic;
-    for (int v : {0, 30, 60, 90, 120, 150}) pic.insert(pic.end(), {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v),
-                                                                  static_cast<std::uint8_t>(v), 255});
+    for (int v : {0, 30, 60, 90, 120, 150})
+        pic.insert(pic.end(),
+                   {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v), 255});
     const auto& c = GetParam();
     const auto m = img::region_mean(pic, 3, 2, c.x, c.y, c.w, c.h);
     ASSERT_EQ(m.has_value(), c.expected.has_value());
@@ -261,23 +264,23 @@ TEST_P(RegionMean, CutsInWholePixelsAsThePageDoes) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, RegionMean,
-                         ::testing::Values(Mean{"whole", 0, 0, 3, 2, 75},
-                                           // floor(0.5) = 0, ceil(1.6) = 2: columns 0 and 1, row 1.
-                                           Mean{"fractional", 0.5, 1.2, 1.1, 0.3, 105},
-                                           Mean{"pastTheEdges", -5, -5, 100, 100, 75},
-                                           Mean{"oneColumn", 2, 0, 1, 2, 105},
-                                           Mean{"outside", 3, 0, 2, 2, std::nullopt},
-                                           Mean{"negativeSize", 2, 1, -1, -1, std::nullopt},
-                                           Mean{"noWidth", 1, 0, 0, 2, std::nullopt}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, RegionMean,
+    ::testing::Values(Mean{"whole", 0, 0, 3, 2, 75},
+                      // floor(0.5) = 0, ceil(1.6) = 2: columns 0 and 1, row 1.
+                      Mean{"fractional", 0.5, 1.2, 1.1, 0.3, 105}, Mean{"pastTheEdges", -5, -5, 100, 100, 75},
+                      Mean{"oneColumn", 2, 0, 1, 2, 105}, Mean{"outside", 3, 0, 2, 2, std::nullopt},
+                      Mean{"negativeSize", 2, 1, -1, -1, std::nullopt}, Mean{"noWidth", 1, 0, 0, 2, std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- the commands behind the bridge -------------------------------------------------------
 
 /// EXIF (big-endian TIFF) holding only the orientation, right after SOI.
 Px with_orientation(Px jpeg, int orientation) {
-    const Px exif{0xFF, 0xE1, 0, 34, 'E', 'x', 'i', 'f', 0, 0, 'M', 'M', 0, 42, 0, 0, 0, 8, 0, 1, 0x01, 0x12, 0, 3,
-                  0,    0,    0, 1,  0,   static_cast<std::uint8_t>(orientation), 0, 0, 0, 0, 0, 0};
+    const Px exif{0xFF, 0xE1, 0, 34, 'E', 'x', 'i', 'f', 0, 0,
+                  'M',  'M',  0, 42, 0,   0,   0,   8,   0, 1,
+                  0x01, 0x12, 0, 3,  0,   0,   0,   1,   0, static_cast<std::uint8_t>(orientation),
+                  0,    0,    0, 0,  0,   0};
     jpeg.insert(jpeg.begin() + 2, exif.begin(), exif.end());
     return jpeg;
 }
@@ -338,7 +341,11 @@ std::string text_of(const fw::SchemeReply& r) { return {reinterpret_cast<const c
 /// Two marks: a straight block reaching past the left edge and a tiled premultiplied one.
 struct Marks {
     json list = json::array({{{"x", -2}, {"y", 3}, {"width", 5}, {"height", 4}},
-                             {{"x", 1}, {"y", -1}, {"width", 3}, {"height", 2}, {"premultiplied", true},
+                             {{"x", 1},
+                              {"y", -1},
+                              {"width", 3},
+                              {"height", 2},
+                              {"premultiplied", true},
                               {"repeat", {{"stepX", 6}, {"stepY", 5}}}}});
     Px first = block(5, 4, false);
     Px second = block(3, 2, true);
@@ -375,6 +382,28 @@ TEST(CompositePlugin, BlendsTheMarksOntoTheUprightPhotoAndEncodesIt) {
     EXPECT_EQ(Px(r.body.data(), r.body.data() + r.body.size()), Px(png->data(), png->data() + png->size()));
 }
 
+TEST(CompositePlugin, AppliesTheAdjustmentStepsBeforeTheMarks) {
+    CompositeApp a;
+    const auto file = jpeg_of(20, 14);
+    const auto path = a.write("a.jpg", file);
+    // A quarter turn and colour steps: the marks land on the turned 14 × 20 picture.
+    const json adjust = json::parse(R"({"rotation": 90, "adjustments": {"sepia": 50, "brightness": 120}})");
+    auto config = img::parse_adjust(adjust);
+    ASSERT_TRUE(config) << config.error_text();
+    auto pixels = upright_decode(file, 20, 14);
+    std::int64_t w = 20, h = 14;
+    ASSERT_TRUE(img::apply_adjust(*config, pixels, w, h).ok());
+    ASSERT_EQ(w, 14);
+    const Marks marks;
+    auto png = img::encode({marks.drawn(pixels, 14, 20), 14, 20, true}, img::Format::Png, 0);
+    ASSERT_TRUE(png);
+    auto r =
+        a.send("composite", {{"source", path}, {"adjust", adjust}, {"overlays", marks.list}, {"type", "image/png"}},
+               marks.body());
+    ASSERT_EQ(status_of(r), "ok") << text_of(r);
+    EXPECT_EQ(Px(r.body.data(), r.body.data() + r.body.size()), Px(png->data(), png->data() + png->size()));
+}
+
 TEST(CompositePlugin, FromAHeldDecodeWritesTheFileAndLetsThePictureGo) {
     CompositeApp a;
     const auto file = jpeg_of(16, 12);
@@ -384,9 +413,10 @@ TEST(CompositePlugin, FromAHeldDecodeWritesTheFileAndLetsThePictureGo) {
     const auto handle = json::parse(text_of(held))["handle"];
 
     const auto upright = upright_decode(file, 16, 12);
-    auto means = a.send("region_means", {{"handle", handle},
-                                         {"regions", json::array({{{"x", 0}, {"y", 0}, {"width", 16}, {"height", 12}},
-                                                                  {{"x", 20}, {"y", 0}, {"width", 5}, {"height", 5}}})}});
+    auto means =
+        a.send("region_means", {{"handle", handle},
+                                {"regions", json::array({{{"x", 0}, {"y", 0}, {"width", 16}, {"height", 12}},
+                                                         {{"x", 20}, {"y", 0}, {"width", 5}, {"height", 5}}})}});
     ASSERT_EQ(status_of(means), "ok") << text_of(means);
     const auto m = json::parse(text_of(means))["means"];
     ASSERT_EQ(m.size(), 2u);
@@ -395,10 +425,10 @@ TEST(CompositePlugin, FromAHeldDecodeWritesTheFileAndLetsThePictureGo) {
 
     const Marks marks;
     const auto out = a.tmp / "新 文件夹/out.jpg";
-    auto r = a.send("composite",
-                    {{"handle", handle}, {"overlays", marks.list}, {"type", "image/jpeg"}, {"quality", 85},
-                     {"output", out}},
-                    marks.body());
+    auto r =
+        a.send("composite",
+               {{"handle", handle}, {"overlays", marks.list}, {"type", "image/jpeg"}, {"quality", 85}, {"output", out}},
+               marks.body());
     ASSERT_EQ(status_of(r), "ok") << text_of(r);
     auto jpeg = img::encode({marks.drawn(upright, 16, 12), 16, 12, true}, img::Format::Jpeg, 85);
     ASSERT_TRUE(jpeg);
@@ -451,46 +481,75 @@ json one_mark() { return json::array({{{"x", 0}, {"y", 0}, {"width", 2}, {"heigh
 INSTANTIATE_TEST_SUITE_P(
     BadCalls, CompositePluginRefuses,
     ::testing::Values(
-        BadComposite{"bodyShort", {{"source", "TMP/a.jpg"}, {"overlays", one_mark()}, {"type", "image/jpeg"}},
-                     Px(15, 255), "holds 15 bytes"},
-        BadComposite{"bodyMissing", {{"source", "TMP/a.jpg"}, {"overlays", one_mark()}, {"type", "image/jpeg"}},
-                     std::nullopt, "holds 0 bytes"},
+        BadComposite{"bodyShort",
+                     {{"source", "TMP/a.jpg"}, {"overlays", one_mark()}, {"type", "image/jpeg"}},
+                     Px(15, 255),
+                     "holds 15 bytes"},
+        BadComposite{"bodyMissing",
+                     {{"source", "TMP/a.jpg"}, {"overlays", one_mark()}, {"type", "image/jpeg"}},
+                     std::nullopt,
+                     "holds 0 bytes"},
         BadComposite{"bothPictures",
                      {{"source", "TMP/a.jpg"}, {"handle", 1}, {"overlays", json::array()}, {"type", "image/jpeg"}},
-                     std::nullopt, "not both"},
-        BadComposite{"noPicture", {{"overlays", json::array()}, {"type", "image/jpeg"}}, std::nullopt,
+                     std::nullopt,
+                     "not both"},
+        BadComposite{"noPicture",
+                     {{"overlays", json::array()}, {"type", "image/jpeg"}},
+                     std::nullopt,
                      "a source path or a handle"},
-        BadComposite{"unknownHandle", {{"handle", 99}, {"overlays", json::array()}, {"type", "image/jpeg"}},
-                     std::nullopt, "no decoded picture 99"},
-        BadComposite{"relativeSource", {{"source", "a.jpg"}, {"overlays", json::array()}, {"type", "image/jpeg"}},
-                     std::nullopt, "must be absolute"},
-        BadComposite{"notJpeg", {{"source", "TMP/x.png"}, {"overlays", json::array()}, {"type", "image/jpeg"}},
-                     std::nullopt, "not a JPEG"},
-        BadComposite{"adjust",
-                     {{"source", "TMP/a.jpg"}, {"adjust", {{"rotate", 7}}}, {"overlays", json::array()},
+        BadComposite{"unknownHandle",
+                     {{"handle", 99}, {"overlays", json::array()}, {"type", "image/jpeg"}},
+                     std::nullopt,
+                     "no decoded picture 99"},
+        BadComposite{"relativeSource",
+                     {{"source", "a.jpg"}, {"overlays", json::array()}, {"type", "image/jpeg"}},
+                     std::nullopt,
+                     "must be absolute"},
+        BadComposite{"notJpeg",
+                     {{"source", "TMP/x.png"}, {"overlays", json::array()}, {"type", "image/jpeg"}},
+                     std::nullopt,
+                     "not a JPEG"},
+        // A turn the host does not draw as the web view does: the page keeps its road.
+        BadComposite{"adjustNotMatched",
+                     {{"source", "TMP/a.jpg"},
+                      {"adjust", {{"rotation", 7}}},
+                      {"overlays", json::array()},
                       {"type", "image/jpeg"}},
-                     std::nullopt, "invalid args `adjust` for command `composite`"},
-        BadComposite{"type", {{"source", "TMP/a.jpg"}, {"overlays", json::array()}, {"type", "image/gif"}},
-                     std::nullopt, "unknown image type"},
+                     std::nullopt,
+                     "invalid args `adjust` for command `composite`: "},
+        BadComposite{
+            "adjustNotObject",
+            {{"source", "TMP/a.jpg"}, {"adjust", "sepia"}, {"overlays", json::array()}, {"type", "image/jpeg"}},
+            std::nullopt,
+            "invalid args `adjust` for command `composite`: "},
+        BadComposite{"type",
+                     {{"source", "TMP/a.jpg"}, {"overlays", json::array()}, {"type", "image/gif"}},
+                     std::nullopt,
+                     "unknown image type"},
         BadComposite{"quality",
                      {{"source", "TMP/a.jpg"}, {"overlays", json::array()}, {"type", "image/jpeg"}, {"quality", 0}},
-                     std::nullopt, "quality"},
-        BadComposite{"outputExtension",
-                     {{"source", "TMP/a.jpg"}, {"overlays", json::array()}, {"type", "image/png"},
-                      {"output", "TMP/out.jpg"}},
-                     std::nullopt, "does not match image/png"},
-        BadComposite{"relativeOutput",
-                     {{"source", "TMP/a.jpg"}, {"overlays", json::array()}, {"type", "image/jpeg"},
-                      {"output", "out.jpg"}},
-                     std::nullopt, "must be absolute"},
-        BadComposite{"denseRepeat",
-                     {{"source", "TMP/a.jpg"},
-                      {"overlays",
-                       json::array({{{"x", 0}, {"y", 0}, {"width", 8}, {"height", 8},
-                                     {"repeat", {{"stepX", 1}, {"stepY", 1}}}}})},
-                      {"type", "image/jpeg"},
-                      {"output", "TMP/out.jpg"}},
-                     Px(256, 255), "repeats too densely"}),
+                     std::nullopt,
+                     "quality"},
+        BadComposite{
+            "outputExtension",
+            {{"source", "TMP/a.jpg"}, {"overlays", json::array()}, {"type", "image/png"}, {"output", "TMP/out.jpg"}},
+            std::nullopt,
+            "does not match image/png"},
+        BadComposite{
+            "relativeOutput",
+            {{"source", "TMP/a.jpg"}, {"overlays", json::array()}, {"type", "image/jpeg"}, {"output", "out.jpg"}},
+            std::nullopt,
+            "must be absolute"},
+        BadComposite{
+            "denseRepeat",
+            {{"source", "TMP/a.jpg"},
+             {"overlays",
+              json::array(
+                  {{{"x", 0}, {"y", 0}, {"width", 8}, {"height", 8}, {"repeat", {{"stepX", 1}, {"stepY", 1}}}}})},
+             {"type", "image/jpeg"},
+             {"output", "TMP/out.jpg"}},
+            Px(256, 255),
+            "repeats too densely"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PhotoInfoPlugin, GivesTheUprightSizeAndOrientationOrTheDecodersRefusal) {

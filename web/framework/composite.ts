@@ -59,7 +59,11 @@ export interface Overlay {
 export type CompositeSource = { source: string } | { handle: number };
 
 export interface CompositeOptions {
-  /** Native adjustment steps applied before the marks; the host refuses what it cannot apply. */
+  /**
+   * The adjustment page's configuration record, applied on the host before
+   * the marks (placements are in the adjusted picture); a step the host does
+   * not draw as the page does is refused (`CompositeError`, naming `adjust`).
+   */
   adjust?: unknown;
   /**
    * The caller leaves a single overlay's pixels untouched until the call

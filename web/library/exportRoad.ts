@@ -177,6 +177,12 @@ export interface PageExport<C = unknown> {
    * `brightness` says whether the marks ask for the photo's brightness.
    */
   marks?: { settings(config: C): { settings: unknown; brightness: boolean } | null };
+  /**
+   * The validated settings the host's adjustment steps take (the `adjust`
+   * of its compositing command) when the host runs every step of this
+   * configuration with the page's bytes; null keeps the page's drawing.
+   */
+  hostAdjust?(config: C): object | null;
 }
 
 /** A page's entry in the page table with the export it registers. */

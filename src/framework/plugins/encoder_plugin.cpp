@@ -61,6 +61,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "../image_adjust.h"
 #include "../image_check.h"
 #include "../image_composite.h"
 #include "../image_decode.h"
@@ -378,14 +379,41 @@ private:
 struct DecodeJob {
     std::string path;
     bool hold = false;
+    /// Shorter side wanted (0: the full size): a reduced decode, small enough to reply at once.
+    int edge = 0;
 };
+
+/// The reduced decode's shorter side: past any photo's, so "the full size" can be asked for too.
+constexpr std::int64_t kMaxDecodeEdge = 1 << 16;
 
 Result<DecodeJob> read_decode_job(const InvokeRequest& req) {
     auto path = read_decode_path(req);
     if (!path) return error(path.error_text());
     auto hold = bool_arg(req.args, "hold", kDecode, false);
     if (!hold) return error(hold.error_text());
-    return DecodeJob{*path, *hold};
+    if (!find_key(req.args, "edge")) return DecodeJob{*path, *hold, 0};
+    auto edge = whole_number_arg(req.args, "edge", kDecode);
+    if (!edge) return error(edge.error_text());
+    if (*edge < 1 || *edge > kMaxDecodeEdge) return error("decode edge must be 1 to " + std::to_string(kMaxDecodeEdge));
+    if (*hold) return error("a reduced decode is not held");
+    return DecodeJob{*path, false, static_cast<int>(*edge)};
+}
+
+CommandResult run_decode_reduced(const std::string& path, int edge, const InvokeRequest& request) {
+    auto file = read_image_file(path);
+    if (!file) return error(file.error_text());
+    auto picture = image::decode_jpeg_reduced(file->span(), edge);
+    // The reason first (the page tells refusals apart by how it starts), then the file.
+    if (!picture) return error(picture.error_text() + " (" + path + ")");
+    ByteBuffer buffer;
+    try {
+        buffer = allocate_bytes(request.reply_buffer, picture->px.size());
+    } catch (const std::bad_alloc&) {
+        return error("not enough memory to decode " + path);
+    }
+    std::memcpy(buffer.data(), picture->px.data(), picture->px.size());
+    return InvokeReply::object_with_bytes({{"width", picture->w}, {"height", picture->h}}, "data",
+                                          buffer.view(picture->px.size()));
 }
 
 CommandResult run_decode_held(const std::string& path, HeldPictures& held, const std::shared_ptr<PixelPool>& pool) {
@@ -530,7 +558,8 @@ Result<MeansJob> read_means_job(const InvokeRequest& req) {
         const json& r = (*list)[i];
         const std::string what = "region " + std::to_string(i);
         if (!r.is_object())
-            return error(invalid_args("regions", kRegionMeans, what + " is a " + json_kind(r) + ", expected an object"));
+            return error(
+                invalid_args("regions", kRegionMeans, what + " is a " + json_kind(r) + ", expected an object"));
         double v[4] = {};
         const char* keys[4] = {"x", "y", "width", "height"};
         for (int k = 0; k < 4; ++k) {
@@ -566,6 +595,8 @@ constexpr std::uint64_t kMaxRepeatPasses = 64;
 struct CompositeJob {
     std::optional<std::string> source;
     std::optional<std::uint64_t> handle;
+    /// The page's adjustment steps, applied to the upright photo before the marks.
+    std::optional<image::AdjustConfig> adjust;
     std::vector<image::OverlayPlan> overlays;
     /// Owns the overlays' pixels until the task is done.
     Bytes body;
@@ -590,8 +621,7 @@ Result<CompositeJob> read_composite_job(const InvokeRequest& req) {
     if (!source) return error(source.error_text());
     const json* handle = find_key(req.args, "handle");
     if (handle && handle->is_null()) handle = nullptr;
-    if (*source && handle)
-        return error(invalid_args("source", kComposite, "give either source or handle, not both"));
+    if (*source && handle) return error(invalid_args("source", kComposite, "give either source or handle, not both"));
     if (!*source && !handle) return error(invalid_args("source", kComposite, "give a source path or a handle"));
     if (*source) {
         if (!std::filesystem::path(**source).is_absolute()) return error("file path must be absolute: " + **source);
@@ -602,8 +632,12 @@ Result<CompositeJob> read_composite_job(const InvokeRequest& req) {
         if (*h < 1) return error("no decoded picture " + std::to_string(*h));
         job.handle = static_cast<std::uint64_t>(*h);
     }
-    if (const json* adjust = find_key(req.args, "adjust"); adjust && !adjust->is_null())
-        return error(invalid_args("adjust", kComposite, "adjustment steps are not applied by the host yet"));
+    if (const json* adjust = find_key(req.args, "adjust"); adjust && !adjust->is_null()) {
+        // A step the host cannot draw as the page does is refused: the page keeps its own road.
+        auto config = image::parse_adjust(*adjust);
+        if (!config) return error(invalid_args("adjust", kComposite, config.error_text()));
+        job.adjust = std::move(*config);
+    }
     auto type = string_arg(req.args, "type", kComposite);
     if (!type) return error(type.error_text());
     const auto format = image::format_from_type(*type);
@@ -676,6 +710,7 @@ public:
             if (!job) return r.reject(job.error_text());
             app.runtime().spawn([job = std::move(*job), request = std::move(request), held = held_, pool = pool_, r] {
                 reply_guarded(r, "plugin:encoder|" + std::string(kDecode), [&] {
+                    if (job.edge > 0) return run_decode_reduced(job.path, job.edge, request);
                     return job.hold ? run_decode_held(job.path, *held, pool) : run_decode(job.path, request);
                 });
             });
@@ -789,9 +824,19 @@ private:
             picture->width = size->width;
             picture->height = size->height;
         }
-        const image::Picture target{{picture->buffer.data.get(), picture->size}, picture->width, picture->height};
-        const auto passes = kMaxRepeatPasses * static_cast<std::uint64_t>(target.width) *
-                            static_cast<std::uint64_t>(target.height);
+        image::Picture target{{picture->buffer.data.get(), picture->size}, picture->width, picture->height};
+        // The adjustment steps work on a buffer of their own (a turn or a crop
+        // changes its size); the pooled one goes back as soon as it is copied.
+        std::vector<std::uint8_t> adjusted;
+        if (job.adjust) {
+            adjusted.assign(target.pixels.begin(), target.pixels.end());
+            picture.reset();
+            std::int64_t w = target.width, h = target.height;
+            if (auto st = image::apply_adjust(*job.adjust, adjusted, w, h); !st) return error(st.error_text());
+            target = image::Picture{adjusted, w, h};
+        }
+        const auto passes =
+            kMaxRepeatPasses * static_cast<std::uint64_t>(target.width) * static_cast<std::uint64_t>(target.height);
         for (std::size_t i = 0; i < job.overlays.size(); ++i)
             if (image::blend_cost(job.overlays[i], target.width, target.height) > passes)
                 return error(invalid_args("overlays", kComposite,
