@@ -7,7 +7,7 @@
 // to the codec; asserts nothing.
 //
 //   cmake --build cmake-build/test --target bench_composite
-//   bench_composite <photos for one core> <file>...
+//   bench_composite <photos for one core, 0 for none> <file>...
 // (24 MP JPEGs, e.g. from bench/make_photos.cpp: make_photos /tmp/p 16)
 #include <sched.h>
 #include <sys/resource.h>
@@ -71,9 +71,13 @@ Marks marks() {
     return m;
 }
 
+/// One read of the whole file, as the plug-in's reader does.
 Px read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Px((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    Px bytes(static_cast<std::size_t>(std::max<std::streamoff>(0, in.tellg())));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
 }
 
 /// One photo through the host's pass; `pixels` is the worker's reused buffer.
@@ -114,14 +118,18 @@ struct Figure {
     double cpu = 0;
 };
 
-/// Every file through the host's pass on `threads` workers.
-Figure host_run(const std::vector<std::string>& files, int threads, const Marks& m) {
+/// Every file through the host's pass on `threads` workers. Each worker's
+/// photo buffer is written once before the clock starts: the plug-in's pool
+/// hands every worker a buffer an earlier photo already paged in.
+Figure host_run(const std::vector<std::string>& files, int threads, const Marks& m, std::size_t photo_bytes) {
+    std::vector<Px> buffers(static_cast<std::size_t>(threads));
+    for (auto& b : buffers) b.assign(photo_bytes, 0);
     const double c0 = cpu_seconds(RUSAGE_SELF), t0 = now();
     std::atomic<std::size_t> next{0};
     std::vector<std::thread> workers;
     for (int i = 0; i < threads; ++i)
-        workers.emplace_back([&] {
-            Px pixels;
+        workers.emplace_back([&, i] {
+            Px& pixels = buffers[static_cast<std::size_t>(i)];
             for (std::size_t f = next++; f < files.size(); f = next++) composite_one(files[f], m, pixels);
         });
     for (auto& w : workers) w.join();
@@ -171,7 +179,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: bench_composite <photos for one core> <file>...\n");
         return 2;
     }
-    const auto one_core_count = static_cast<std::size_t>(std::max(1, std::atoi(argv[1])));
+    const auto one_core_count = static_cast<std::size_t>(std::max(0, std::atoi(argv[1])));
     const std::vector<std::string> files(argv + 2, argv + argc);
     for (const auto& f : files)
         if (f.find('\'') != std::string::npos) {
@@ -179,6 +187,9 @@ int main(int argc, char** argv) {
             return 2;
         }
     const Marks m = marks();
+    std::size_t photo_bytes = 0;
+    if (auto size = img::jpeg_decode_size(read_file(files.front())))
+        photo_bytes = static_cast<std::size_t>(size->width) * static_cast<std::size_t>(size->height) * 4;
     const std::vector<std::string> few(files.begin(), files.begin() + std::min(one_core_count, files.size()));
 
     // One core: this process and its children on the first core it may use.
@@ -191,19 +202,21 @@ int main(int argc, char** argv) {
             CPU_SET(c, &one);
             break;
         }
-    sched_setaffinity(0, sizeof one, &one);
-    uptime();
     // Warm the page cache for both.
     for (const auto& f : files) (void)read_file(f).size();
-    const auto codec1 = codec_run(few, 1);
-    const auto host1 = host_run(few, 1, m);
-    report("one core", few.size(), host1, codec1);
-    sched_setaffinity(0, sizeof all, &all);
+    if (!few.empty()) {
+        sched_setaffinity(0, sizeof one, &one);
+        uptime();
+        const auto codec1 = codec_run(few, 1);
+        const auto host1 = host_run(few, 1, m, photo_bytes);
+        report("one core", few.size(), host1, codec1);
+        sched_setaffinity(0, sizeof all, &all);
+    }
 
     const int cores = static_cast<int>(velmora::fw::usable_cores());
     uptime();
     const auto codecN = codec_run(files, cores);
-    const auto hostN = host_run(files, cores, m);
+    const auto hostN = host_run(files, cores, m, photo_bytes);
     char label[64];
     std::snprintf(label, sizeof label, "%d cores", cores);
     report(label, files.size(), hostN, codecN);
