@@ -19,7 +19,7 @@ import {
 } from '../../../library';
 import { BATCH_PACING_MS, yieldFramesRaced } from '../../../library';
 import { aiAlert, errorMessage } from '../../shared/alert';
-import { aiEngines, greyBlur, loadSourceCanvas, pixelsCanvas } from '../../shared/engines';
+import { aiEngines, loadSourceCanvas, releaseCanvas } from '../../shared/engines';
 import { DownloadDialog } from '../../shared/ui/DownloadDialog';
 import { ensureSpinRule } from '../../shared/ui/spin';
 import { useZoomView } from '../../shared/ui/useZoomView';
@@ -47,14 +47,14 @@ import { RemoveBgHeader } from './RemoveBgHeader';
 import { useRemoveBgContext } from './RemoveBgProvider';
 import { RemoveBgSidePanel, type Sliders } from './RemoveBgSidePanel';
 import { RemoveBgStage } from './RemoveBgStage';
-import { setMatteRegion, useCutout } from './useCutout';
+import { useCutout } from './useCutout';
 import { useRemoveBgModel } from './useRemoveBgModel';
 
 const GUARD_TEXT = '切换图片将清除当前抠图结果，确定要切换吗？';
 
 export function RemoveBgPage() {
   const ctx = useRemoveBgContext();
-  const { resultCanvas, setResultCanvas, maskCanvas, setMaskCanvas, srcCanvas, setSrcCanvas, setResultUrl, trimTransparent, setTrimTransparent } = ctx;
+  const { cutout, setCutout, setCutoutState, takeResult, setResultUrl, trimTransparent, setTrimTransparent } = ctx;
   const { getImageById, addImagesToFront, replaceImageAsset } = useSharedImageContext();
   const { selectedImageId, setSelectedImageId, registerSelectGuard, unregisterSelectGuard } = useSharedImageSelection();
   const image = (selectedImageId ? getImageById(selectedImageId) : undefined) ?? null;
@@ -97,8 +97,8 @@ export function RemoveBgPage() {
     });
   }, []);
 
-  const version = useCutout({ src: srcCanvas, matte: maskCanvas, sliders, polygons: marks.polygons, lassoFeather, result: resultCanvas, setResult: setResultCanvas, onError: setRunError, blur: greyBlur });
-  const view = useZoomView(areaRef, size, `${selectedImageId}|${resultCanvas ? 'r' : 's'}|${source ? 1 : 0}`, compare);
+  const result = useCutout({ cutout, sliders, polygons: marks.polygons, lassoFeather, setCutoutState, onError: setRunError });
+  const view = useZoomView(areaRef, size, `${selectedImageId}|${cutout ? 'r' : 's'}|${source ? 1 : 0}`, compare);
 
   useEffect(() => ensureSpinRule(), []);
 
@@ -132,7 +132,7 @@ export function RemoveBgPage() {
   }, [selectedImageId, image?.objectUrl]);
 
   // A cut-out switches the lasso on in erase mode; without one it is off.
-  const hasResult = !!resultCanvas;
+  const hasResult = !!cutout;
   useEffect(() => {
     setFixMode(hasResult ? 'erase' : 'off');
     setLasso([]);
@@ -141,14 +141,12 @@ export function RemoveBgPage() {
 
   /** Step 4: one run at a time, refused through the reference so a second click during the first await does nothing. */
   const run = useCallback(async () => {
-    if (runningRef.current || !source || !model.entry || resultCanvas) return;
+    if (runningRef.current || !source || !model.entry || cutout) return;
     runningRef.current = true;
     setRunning(true);
     setRunError('');
     setResultUrl(null);
-    setResultCanvas(null);
-    setMaskCanvas(null);
-    setSrcCanvas(null);
+    setCutout(null);
     setCompare(false);
     dispatch({ type: 'dropFixes' });
     setLasso([]);
@@ -169,10 +167,7 @@ export function RemoveBgPage() {
         matte = placeMatte(out.matte, crop.x0, crop.y0, source.width, source.height);
         region = { x: crop.x0, y: crop.y0, w: crop.x1 - crop.x0, h: crop.y1 - crop.y0 };
       } else matte = (await aiEngines().removeBackground(source, entry)).matte;
-      const matteCanvas = pixelsCanvas(matte) as HTMLCanvasElement;
-      if (region) setMatteRegion(matteCanvas, region);
-      setMaskCanvas(matteCanvas);
-      setSrcCanvas(source);
+      setCutout(await aiEngines().holdCutout(source, matte, region));
       await yieldFramesRaced(0);
     } catch (e) {
       setRunError(errorMessage(e) || '抠图失败');
@@ -180,7 +175,7 @@ export function RemoveBgPage() {
       runningRef.current = false;
       setRunning(false);
     }
-  }, [source, model, resultCanvas, marks.rects, marks.strokes, setResultUrl, setResultCanvas, setMaskCanvas, setSrcCanvas]);
+  }, [source, model, cutout, marks.rects, marks.strokes, setResultUrl, setCutout]);
 
   const clearMarks = useCallback(() => {
     dispatch({ type: 'clear' });
@@ -190,16 +185,14 @@ export function RemoveBgPage() {
   const clearResult = useCallback(() => {
     clearMarks();
     setResultUrl(null);
-    setResultCanvas(null);
-    setMaskCanvas(null);
-    setSrcCanvas(null);
+    setCutout(null);
     setSliders({ ...DEFAULT_SLIDERS });
     view.fit();
-  }, [clearMarks, setResultUrl, setResultCanvas, setMaskCanvas, setSrcCanvas, view]);
+  }, [clearMarks, setResultUrl, setCutout, view]);
 
   // The select guard: switching away from a cut-out asks first.
-  const resultRef = useRef(resultCanvas);
-  resultRef.current = resultCanvas;
+  const resultRef = useRef(cutout);
+  resultRef.current = cutout;
   useEffect(() => {
     registerSelectGuard(async () => (resultRef.current ? confirmDialog(GUARD_TEXT, { title: 'Velmora', kind: 'warning' }) : true));
     return () => unregisterSelectGuard();
@@ -211,18 +204,24 @@ export function RemoveBgPage() {
     async ({ mode, replaceId }: StashRequest): Promise<StashResult> => {
       const img = image;
       if (!img) return 'empty';
-      if (!resultCanvas) return 'unsupported';
+      if (!cutout) return 'unsupported';
       try {
-        const canvas = trimTransparent ? trimTransparentCanvas(resultCanvas) : resultCanvas;
+        const whole = await takeResult();
+        if (!whole) return 'unsupported';
+        const canvas = trimTransparent ? trimTransparentCanvas(whole) : whole;
+        if (canvas !== whole) releaseCanvas(whole);
         if (!canvas) return 'error';
+        const { width, height } = canvas;
         let bytes: Uint8Array;
         try {
           bytes = await encodeImage(canvas, 'image/png', 1);
         } catch {
           throw new Error('编码失败');
+        } finally {
+          releaseCanvas(canvas);
         }
         const blob = new Blob([bytes as BlobPart], { type: 'image/png' });
-        const asset = { name: `${stripExtension(img.name)}${CUTOUT_SUFFIX}.png`, objectUrl: URL.createObjectURL(blob), size: blob.size, width: canvas.width, height: canvas.height, mimeType: 'image/png', sourceBlob: blob, stashed: true, stashedFrom: img.id };
+        const asset = { name: `${stripExtension(img.name)}${CUTOUT_SUFFIX}.png`, objectUrl: URL.createObjectURL(blob), size: blob.size, width, height, mimeType: 'image/png', sourceBlob: blob, stashed: true, stashedFrom: img.id };
         if (mode === 'replace' && replaceId) {
           replaceImageAsset(replaceId, asset);
           setSelectedImageId(replaceId);
@@ -233,11 +232,11 @@ export function RemoveBgPage() {
         return 'error';
       }
     },
-    [image, resultCanvas, trimTransparent, replaceImageAsset, setSelectedImageId, addImagesToFront],
+    [image, cutout, takeResult, trimTransparent, replaceImageAsset, setSelectedImageId, addImagesToFront],
   );
   useEffect(() => {
-    registerStash(resultCanvas ? stash : null, resultCanvas ? null : '请先抠图出结果，再点接力');
-  }, [resultCanvas, stash, registerStash]);
+    registerStash(cutout ? stash : null, cutout ? null : '请先抠图出结果，再点接力');
+  }, [cutout, stash, registerStash]);
   useEffect(() => () => registerStash(null), [registerStash]);
 
   // Keys.
@@ -254,7 +253,7 @@ export function RemoveBgPage() {
       } else if (mod && key === 'q') {
         e.preventDefault();
         clearMarks();
-      } else if (mod || e.altKey || resultCanvas) return;
+      } else if (mod || e.altKey || cutout) return;
       else if (key === 'b') setTool('brush');
       else if (key === 'm') setTool('rect');
       else if (tool === 'brush' && (e.key === '[' || e.code === 'BracketLeft')) setBrushSize((b) => Math.max(4, b - 5));
@@ -262,7 +261,7 @@ export function RemoveBgPage() {
     };
     window.addEventListener('keydown', onKey);
     return () => window.removeEventListener('keydown', onKey);
-  }, [image, running, compare, resultCanvas, tool, bMax, clearMarks]);
+  }, [image, running, compare, cutout, tool, bMax, clearMarks]);
 
   const pickFolder = () => {
     commands.selectOutputFolder().then(
@@ -310,8 +309,7 @@ export function RemoveBgPage() {
           <RemoveBgStage
             areaRef={areaRef}
             source={source}
-            result={resultCanvas}
-            resultVersion={version}
+            result={result}
             view={view}
             tool={tool}
             brushSize={brushSize}
@@ -363,7 +361,7 @@ export function RemoveBgPage() {
           polygons={marks.polygons}
           modelName={model.entry?.name ?? null}
           originalFormat={originalFormat}
-          resultSize={resultCanvas ? `${resultCanvas.width} × ${resultCanvas.height} px` : null}
+          resultSize={cutout ? `${cutout.width} × ${cutout.height} px` : null}
           settings={settings}
           onSettings={changeSettings}
           onPickFolder={pickFolder}
