@@ -16,6 +16,7 @@
 import { mkdtempSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { Key, Origin } from 'selenium-webdriver';
 import { afterAll, beforeAll, it } from 'vitest';
 import { launchApp, waitFor, type AppSession } from '../tests/e2e/harness';
 import { clickNav } from '../tests/e2e/shellHelpers';
@@ -51,6 +52,38 @@ const stats = (xs: number[]) => {
   return { median: at(0.5), p95: at(0.95), max: s[s.length - 1]! };
 };
 const fmt = (n: number) => n.toFixed(1);
+const gapsLine = (xs: number[]) => {
+  const g = stats(xs);
+  return `${xs.length} frames, gap median ${fmt(g.median)} ms, p95 ${fmt(g.p95)} ms, longest ${fmt(g.max)} ms`;
+};
+
+/** The page's animation-frame gaps from `startGaps` to `stopGaps` (real input runs in between). */
+const startGaps = () =>
+  page(`const gaps = []; const run = (window.__fcRun = (window.__fcRun || 0) + 1); window.__fcGaps = gaps; let last = 0;
+        const loop = (t) => { if (window.__fcRun !== run) return; if (last) gaps.push(t - last); last = t; requestAnimationFrame(loop); };
+        requestAnimationFrame(loop);`);
+const stopGaps = () => page<number[]>(`window.__fcRun += 1; return window.__fcGaps;`);
+
+/** The viewport point of a board point. */
+const viewportOf = (bx: number, by: number) =>
+  page<{ x: number; y: number }>(
+    `const r = document.querySelector('.freecanvas-stage-canvas').getBoundingClientRect(); const v = fc.view.get();
+     return { x: Math.round(r.left + (arguments[0] - v.ox) * v.zoom), y: Math.round(r.top + (arguments[1] - v.oy) * v.zoom) };`,
+    bx,
+    by,
+  );
+
+/** A press at a board point, `steps` moves of 16 ms, a release; Space held for a pan. */
+async function pointerDrag(bx: number, by: number, steps: number, dx: number, dy: number, space = false): Promise<void> {
+  const at = await viewportOf(bx, by);
+  let chain = app.driver.actions();
+  if (space) chain = chain.keyDown(Key.SPACE);
+  chain = chain.move({ x: at.x, y: at.y, origin: Origin.VIEWPORT }).press();
+  for (let i = 1; i <= steps; i++) chain = chain.move({ x: at.x + Math.round(dx * i), y: at.y + Math.round(dy * i), origin: Origin.VIEWPORT, duration: 16 });
+  chain = chain.release();
+  if (space) chain = chain.keyUp(Key.SPACE);
+  await chain.perform();
+}
 
 /** The board: a 40-column grid, seeded through the store in one go. */
 async function seed(): Promise<void> {
@@ -83,6 +116,9 @@ it('free canvas stage and export on a 1,000-element board', async () => {
   await pageAsync(`await new Promise((r) => setTimeout(r, 2000));`);
   lines.push(`stage ${fmt(size.w)} × ${fmt(size.h)} CSS px at dpr ${size.dpr}, zoom 0.35`);
 
+  const tilesBefore = await page<number>(`return fc.bench.stats().tilesPainted`);
+  await page(`fc.bench.fullRedraw()`);
+  lines.push(`a full redraw paints ${(await page<number>(`return fc.bench.stats().tilesPainted`)) - tilesBefore} tiles`);
   const full = new Series('full redraw (every tile)');
   const reference = new Series('reference (recorded calls replayed)');
   const loads = await interleave(ROUNDS, [
@@ -132,6 +168,62 @@ it('free canvas stage and export on a 1,000-element board', async () => {
     `load average ${loadAverage()}`,
   );
 
+  // Real pointer input (WebDriver actions) on the same board and view; the reference is the idle page's frames.
+  for (let round = 0; round < Math.max(1, Math.min(ROUNDS, 3)); round++) {
+    await page(`fc.view.set({ ox: -20, oy: -20, zoom: 0.35 }); fc.store.setSelectedId(null); fc.bench.fullRedraw();`);
+    await pageAsync(`await new Promise((r) => setTimeout(r, 1500));`);
+    await startGaps();
+    await pageAsync(`await new Promise((r) => setTimeout(r, 1500));`);
+    const idle = await stopGaps();
+    await startGaps();
+    await pointerDrag(2500, 900, 90, -6, -3, true);
+    const pan = await stopGaps();
+    await page(`fc.view.set({ ox: -20, oy: -20, zoom: 0.35 });`);
+    let wheel: number[] | string;
+    try {
+      const at = await viewportOf(1500, 900);
+      await startGaps();
+      let chain = app.driver.actions();
+      for (let i = 0; i < 40; i++) chain = chain.scroll(at.x, at.y, 0, i < 20 ? -44 : 44, Origin.VIEWPORT, 16);
+      await chain.perform();
+      wheel = await stopGaps();
+    } catch (err) {
+      await stopGaps();
+      wheel = `wheel input not available: ${String(err).slice(0, 120)}`;
+    }
+    await page(`fc.view.set({ ox: -20, oy: -20, zoom: 0.35 });`);
+    // One picture element (cell 45), then a member of a 20-element group (cells 241–260).
+    await startGaps();
+    await pointerDrag(5 * 260 + 105, 200 + 70, 90, 3, 1);
+    const one = await stopGaps();
+    await page(`fc.store.undo(); fc.store.setSelectedId(null);`);
+    const groupIds = await page<string[]>(`const ids = fc.store.doc.elements.slice(241, 261).map((e) => e.id); fc.store.groupElements(ids); fc.store.setSelectedId(null); return ids;`);
+    await startGaps();
+    await pointerDrag(2 * 260 + 100, 6 * 200 + 40, 90, 3, 1);
+    const group = await stopGaps();
+    const moved = await page<number>(`return fc.store.doc.elements.filter((e) => arguments[0].includes(e.id) && e.x % 260 !== 0).length;`, groupIds);
+    await page(`fc.store.undo(); fc.store.undo(); fc.store.setSelectedId(null);`);
+    lines.push(
+      `real pointer input, round ${round + 1} (load average ${loadAverage()}):`,
+      `  idle reference: ${gapsLine(idle)}`,
+      `  pan (Space + drag, 90 moves of 16 ms): ${gapsLine(pan)}`,
+      `  wheel zoom (40 notches, 16 ms apart): ${typeof wheel === 'string' ? wheel : gapsLine(wheel)}`,
+      `  drag one picture element (90 moves): ${gapsLine(one)}`,
+      `  drag a 20-element group (90 moves, ${moved} of 20 moved): ${gapsLine(group)}`,
+    );
+  }
+
+  // History: 50 separate steps of one element, measured by what the history holds beyond the present.
+  {
+    const id = await page<string>(`return fc.store.doc.elements[300].id`);
+    const before = rssOfDisplay(app.display);
+    await page(`const s = fc.store; const el = s.doc.elements.find((e) => e.id === arguments[0]);
+                for (let k = 1; k <= 50; k++) { s.updateElement(arguments[0], { x: el.x + k }); s.undo(); s.redo(); }`, id);
+    const h = await page<{ states: number; bytes: number }>(`return fc.bench.historyBytes()`);
+    const after = rssOfDisplay(app.display);
+    lines.push(`history: ${h.states} states hold ${(h.bytes / 2 ** 20).toFixed(2)} MiB beyond the present document (records and lists not shared; target < 10 MB); app memory ${before.toFixed(0)} → ${after.toFixed(0)} MiB`);
+  }
+
   await page(`fc.view.set({ ox: -20, oy: -20, zoom: 0.35 }); fc.bench.fullRedraw();`);
   // The decoding workers end 5 s after their last picture.
   await pageAsync(`await new Promise((r) => setTimeout(r, 6000));`);
@@ -148,7 +240,14 @@ it('free canvas stage and export on a 1,000-element board', async () => {
     const folder = join(dir, `out-${width ?? 'natural'}`);
     let peak = rssOfDisplay(app.display);
     const timer = setInterval(() => (peak = Math.max(peak, rssOfDisplay(app.display))), 50);
-    const r = await pageAsync<{ seconds: number; longestGapMs: number; result: { draw: number; encodeAndWrite: number; outcome: { path: string; width: number; height: number; failed: number } } } | { error: string }>(
+    const r = await pageAsync<
+      | {
+          seconds: number;
+          longestGapMs: number;
+          result: { draw: number; encodeAndWrite: number; timing?: { read: number; waited: number; decoded: number; total: number }; outcome: { path: string; width: number; height: number; failed: number } };
+        }
+      | { error: string }
+    >(
       `let result; const g = await fc.bench.gapsDuring(async () => { result = await fc.timedExport(arguments[0], arguments[1]); }); return { ...g, result };`,
       width,
       folder,
@@ -161,7 +260,12 @@ it('free canvas stage and export on a 1,000-element board', async () => {
     const o = r.result.outcome;
     lines.push(
       `export at ${width === null ? 'natural size' : `width ${width}`} (PNG, ${o.width} × ${o.height}, ${(statSync(o.path).size / 1e6).toFixed(1)} MB): ` +
-        `${r.seconds.toFixed(2)} s in all; read pictures and draw (worker) ${r.result.draw.toFixed(2)} s; encode and write (host) ${r.result.encodeAndWrite.toFixed(2)} s; ` +
+        `${r.seconds.toFixed(2)} s in all; read pictures and draw (worker) ${r.result.draw.toFixed(2)} s` +
+        (r.result.timing
+          ? ` [load: pictures read by the host ${(r.result.timing.read / 1000).toFixed(2)} s summed over reads in flight, the drawing waited ${(r.result.timing.waited / 1000).toFixed(2)} s for them; ` +
+            `decode of fed pixels/bytes in the worker ${(r.result.timing.decoded / 1000).toFixed(2)} s; draw ${((r.result.timing.total - r.result.timing.waited - r.result.timing.decoded) / 1000).toFixed(2)} s]`
+          : '') +
+        `; encode and write (host) ${r.result.encodeAndWrite.toFixed(2)} s; ` +
         `longest frame gap ${fmt(r.longestGapMs)} ms; peak memory of the session ${peak.toFixed(0)} MiB; unreadable pictures ${o.failed}; load average ${loadAverage()}`,
     );
   }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "image_check.h"
 #include "image_decode.h"
 #include "image_encode.h"
 #include "image_jpeg.h"
@@ -350,6 +351,41 @@ std::optional<std::int64_t> declared_pixels(std::span<const std::uint8_t> f) {
 }
 
 bool thumbnail_supported(std::span<const std::uint8_t> f) { return is_jpeg(f) || is_png(f) || is_webp(f); }
+
+Result<ReducedPicture> decode_jpeg_reduced(std::span<const std::uint8_t> f, int edge) {
+    if (edge < 1) return error("decode edge must be at least 1");
+    auto upright = jpeg_decode_size(f);
+    if (!upright) return error(upright.error_text());
+    const int orientation = jpeg_orientation(f);
+    const bool swap = orientation >= 5;
+    const int w = swap ? upright->height : upright->width;
+    const int h = swap ? upright->width : upright->height;
+    if (static_cast<std::int64_t>(w) * h > kMaxDecodePixels) return too_large(w, h);
+    const double scale = std::min(1.0, static_cast<double>(edge) / std::min(w, h));
+    const int tw = std::max(1, static_cast<int>(std::lround(w * scale)));
+    const int th = std::max(1, static_cast<int>(std::lround(h * scale)));
+    int eighths = 8;
+    for (int k = 1; k <= 8; ++k) {
+        const auto cw = (static_cast<std::int64_t>(w) * k + 7) / 8, ch = (static_cast<std::int64_t>(h) * k + 7) / 8;
+        if (cw >= tw && ch >= th) {
+            eighths = k;
+            break;
+        }
+    }
+    std::optional<Shrinker> shrinker;
+    auto decoded = decode_jpeg_rows(
+        f, eighths, true,
+        [&](int ow, int oh) {
+            if (ow < tw || oh < th) return false;
+            shrinker.emplace(ow, oh, tw, th);
+            return true;
+        },
+        [&](int, const std::uint8_t* row) { shrinker->add_row(row); });
+    if (!decoded) return error(std::string(kDamaged) + decoded.error_text());
+    Rgba small = shrinker->finish();
+    if (orientation > 1 && orientation <= 8) small = orient(small, orientation);
+    return ReducedPicture{std::move(small.px), small.w, small.h};
+}
 
 Result<Thumbnail> make_thumbnail(std::span<const std::uint8_t> f, int edge) {
     if (edge < 1) return error("thumbnail edge must be at least 1");

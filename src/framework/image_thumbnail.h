@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "bytes.h"
 #include "result.h"
@@ -37,6 +38,22 @@ Result<Thumbnail> make_thumbnail(std::span<const std::uint8_t> file, int edge);
 /// The pixels a JPEG, PNG or WebP file's header declares (width × height),
 /// read without decoding; nullopt for other formats or an unreadable header.
 std::optional<std::int64_t> declared_pixels(std::span<const std::uint8_t> file);
+
+/// Upright RGBA pixels (alpha 255), `w` × `h`.
+struct ReducedPicture {
+    std::vector<std::uint8_t> px;
+    int w = 0;
+    int h = 0;
+};
+
+/// A JPEG photo decoded straight at the size it will be drawn: shorter side
+/// `edge` (the photo's own when smaller; no cap on pixels beyond the
+/// decoder's), decoded at the smallest DCT scale that covers it and shrunk
+/// as the rows come, EXIF orientation applied. Refuses what the full decode
+/// refuses (`jpeg_decode_size`: another format, CMYK, an embedded profile);
+/// data libjpeg only warns about fails with `kDamaged` (image_check.h),
+/// since every scan is still read to its end at any scale.
+Result<ReducedPicture> decode_jpeg_reduced(std::span<const std::uint8_t> file, int edge);
 
 /// The EXIF orientation (1 to 8) of a JPEG file; 1 when absent or unreadable.
 int jpeg_orientation(std::span<const std::uint8_t> file);

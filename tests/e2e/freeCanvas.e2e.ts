@@ -10,7 +10,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { fromMinimap, minimapMapping, visibleRect } from '../../web/canvas/tools/minimap';
 import { importPhotos, dropThumb } from './collageHelpers';
 import { launchApp, waitFor, type AppSession } from './harness';
-import { clickNav, waitForShell } from './shellHelpers';
+import { clickMenuItem, clickNav, waitForShell } from './shellHelpers';
 
 const SHOTS = process.env.VELMORA_SHOTS_DIR;
 
@@ -92,6 +92,27 @@ describe('the free canvas tools in the real app', () => {
   afterAll(async () => {
     await app?.stop();
     if (dir) rmSync(dir, { recursive: true, force: true });
+  });
+
+  it('the stage shows the chosen backdrop under the board: flat grey, or the 16 px checkerboard', async () => {
+    const backdrop = () =>
+      d().executeScript<{ color: string; image: string; size: string }>(
+        `const s = getComputedStyle(document.querySelector('.freecanvas-stage')); return { color: s.backgroundColor, image: s.backgroundImage, size: s.backgroundSize };`,
+      );
+    await clickMenuItem(d(), '背景', '浅灰底');
+    expect(await backdrop()).toMatchObject({ color: 'rgb(248, 249, 250)', image: 'none' });
+    await clickMenuItem(d(), '背景', '黑白格子');
+    const checker = await backdrop();
+    expect(checker.color).toBe('rgb(255, 255, 255)');
+    expect(checker.image.match(/linear-gradient/g)).toHaveLength(2);
+    expect(checker.image).toContain('rgb(214, 219, 225)');
+    expect(checker.size).toContain('16px 16px');
+    // The board itself is transparent where it is empty, so the backdrop shows through.
+    await clearBoard();
+    await resetView();
+    await withStore(`fc.bench.fullRedraw();`);
+    expect((await pixelAt(40, 40))[3]).toBe(0);
+    await clickMenuItem(d(), '背景', '浅灰底');
   });
 
   it('a click with the rectangle tool adds nothing, a drag adds a shape, Shift draws a square', async () => {

@@ -184,6 +184,44 @@ describe('the free canvas board and its export in the real app', () => {
     expect(ty! + th!).toBeLessThan(h!);
   });
 
+  it('pictures are read at their drawn size; a damaged one is the placeholder and counted', async () => {
+    const folder = join(dir, 'pictures');
+    const photos = join(dir, 'photos');
+    mkdirSync(photos, { recursive: true });
+    // A JPEG the host decodes reduced, one stored turned (EXIF 6: 600 × 400 stored, upright 400 × 600, blue on top),
+    // a PNG the web view decodes, and a JPEG cut short.
+    execFileSync('convert', ['-size', '1200x800', 'xc:#1e64c8', '-quality', '92', join(photos, 'blue.jpg')]);
+    execFileSync('convert', ['-size', '300x400', 'xc:#e03131', '-size', '300x400', 'xc:#1e64c8', '+append', '-quality', '92', join(photos, 'turned.jpg')]);
+    execFileSync('exiftool', ['-overwrite_original', '-Orientation=6', '-n', join(photos, 'turned.jpg')]);
+    execFileSync('convert', ['-size', '800x600', 'xc:#2b8a3e', join(photos, 'green.png')]);
+    const whole = readFileSync(join(photos, 'blue.jpg'));
+    writeFileSync(join(photos, 'cut.jpg'), whole.subarray(0, Math.floor(whole.length / 2)));
+    await freshBoard(
+      `const disk = (p) => 'app://localhost/@disk/' + encodeURIComponent(p);
+       const place = (p, w, h, x) => { const id = fc.store.addImageFromShared({ src: disk(p), imageId: '', naturalW: w, naturalH: h }, { x: x + 100, y: 75 }); fc.store.updateElement(id, { x, y: 0, w: 200, h: 150 }); };
+       place(arguments[0] + '/blue.jpg', 1200, 800, 0);
+       place(arguments[0] + '/turned.jpg', 400, 600, 300);
+       place(arguments[0] + '/green.png', 800, 600, 600);
+       place(arguments[0] + '/cut.jpg', 1200, 800, 900);`.replace(/arguments\[0\]/g, JSON.stringify(photos)),
+      { outputFolder: folder },
+      { marginPercent: 0 },
+    );
+    await openDialog();
+    await confirm();
+    await waitFor('the file', () => files(folder).length === 1, 120_000);
+    await waitFor('the hint', () => d().executeScript<boolean>(`return document.querySelector('.hint-toast-text')?.textContent === '1 张图片读取失败，已用占位色代替'`), 30_000);
+    const file = join(folder, files(folder)[0]!);
+    expect(identify(file, '%wx%h')).toBe('1100x150');
+    const near = (got: number[], want: number[]) => got.slice(0, 3).every((v, i) => Math.abs(v - want[i]!) <= 12);
+    expect(near(pixel(file, 100, 75), [0x1e, 0x64, 0xc8])).toBe(true);
+    // The turned photo stands upright: red above, blue below (cover crops its middle).
+    expect(near(pixel(file, 400, 20), [0xe0, 0x31, 0x31])).toBe(true);
+    expect(near(pixel(file, 400, 130), [0x1e, 0x64, 0xc8])).toBe(true);
+    expect(near(pixel(file, 700, 75), [0x2b, 0x8a, 0x3e])).toBe(true);
+    // The cut JPEG is not drawn from what could be read of it.
+    expect(pixel(file, 1000, 75)).toEqual([0xdf, 0xe6, 0xef, 255]);
+  });
+
   it('relay adds "自由画布_接力.png" to the relay library', async () => {
     await freshBoard(`fc.store.addShapeAt('rect', 50, 50, 100, 100);`, {}, {});
     const names = await withStore<string[]>(`return await fc.relay();`);

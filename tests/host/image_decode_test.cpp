@@ -21,6 +21,7 @@
 #include "framework/image_check.h"
 #include "framework/image_decode.h"
 #include "framework/image_encode.h"
+#include "framework/image_thumbnail.h"
 #include "framework/plugins/pixel_pool.h"
 #include "framework/plugins/plugins.h"
 #include "framework/text.h"
@@ -275,7 +276,12 @@ INSTANTIATE_TEST_SUITE_P(
                       PluginBad{"folder", {{"filePath", "/"}}, true, "not a file"},
                       PluginBad{"notJpeg", {{"filePath", "TMP/x.png"}}, true, "not a JPEG"},
                       // 96 MB as a JSON number array would take minutes: only the byte channel carries pixels.
-                      PluginBad{"jsonOnly", {{"filePath", "/x.jpg"}}, false, "only as bytes"}),
+                      PluginBad{"jsonOnly", {{"filePath", "/x.jpg"}}, false, "only as bytes"},
+                      PluginBad{"edgeZero", {{"filePath", "/x.jpg"}, {"edge", 0}}, true, "decode edge must be 1 to"},
+                      PluginBad{
+                          "edgeFraction", {{"filePath", "/x.jpg"}, {"edge", 1.5}}, true, "expected a whole number"},
+                      PluginBad{"edgeHeld", {{"filePath", "/x.jpg"}, {"edge", 8}, {"hold", true}}, true, "not held"},
+                      PluginBad{"edgeNotJpeg", {{"filePath", "TMP/x.png"}, {"edge", 8}}, true, "not a JPEG"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 std::string text_of(const fw::SchemeReply& r) {
@@ -569,6 +575,113 @@ TEST(PixelPool, ReusesAFittingBufferAsItIsAndBoundsWhatItKeeps) {
     EXPECT_EQ(pool.idle_bytes(), 200u);
     EXPECT_FALSE(pool.trim(t0 + std::chrono::seconds(6)));
     EXPECT_EQ(pool.idle_bytes(), 0u);
+}
+
+// ---- reduced decodes (a picture at the size it is drawn) ------------------------------
+
+/// Smooth both ways, so a DCT-scaled decode and an average of the full one agree closely.
+Px gradient(int w, int h) {
+    Px px(static_cast<std::size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            auto* p = &px[(static_cast<std::size_t>(y) * w + x) * 4];
+            p[0] = static_cast<std::uint8_t>(x * 255 / (w - 1));
+            p[1] = static_cast<std::uint8_t>(y * 255 / (h - 1));
+            p[2] = static_cast<std::uint8_t>(255 - x * 255 / (w - 1));
+            p[3] = 255;
+        }
+    return px;
+}
+
+/// Box-averaged to dw × dh, as the reference a reduced decode must come close to.
+Px averaged(const Px& src, int w, int h, int dw, int dh) {
+    Px out(static_cast<std::size_t>(dw) * dh * 4);
+    for (int y = 0; y < dh; ++y)
+        for (int x = 0; x < dw; ++x)
+            for (int c = 0; c < 4; ++c) {
+                std::uint64_t sum = 0, n = 0;
+                for (int sy = y * h / dh; sy < (y + 1) * h / dh; ++sy)
+                    for (int sx = x * w / dw; sx < (x + 1) * w / dw; ++sx, ++n)
+                        sum += src[(static_cast<std::size_t>(sy) * w + sx) * 4 + c];
+                out[(static_cast<std::size_t>(y) * dw + x) * 4 + c] = static_cast<std::uint8_t>(n ? sum / n : 0);
+            }
+    return out;
+}
+
+struct Reduced {
+    const char* name;
+    int orientation;
+    int edge;
+    /// Upright size expected.
+    int w;
+    int h;
+};
+
+class ReducedDecode : public ::testing::TestWithParam<Reduced> {};
+
+TEST_P(ReducedDecode, GivesTheUprightPictureAtItsShorterSide) {
+    const auto& c = GetParam();
+    const int w = 640, h = 480;
+    auto plain = img::encode({gradient(w, h), w, h}, img::Format::Jpeg, 95);
+    ASSERT_TRUE(plain.ok());
+    const Px stored(plain->data(), plain->data() + plain->size());
+    auto r = img::decode_jpeg_reduced(with_orientation(stored, c.orientation), c.edge);
+    ASSERT_TRUE(r.ok()) << r.error_text();
+    ASSERT_EQ(r->w, c.w);
+    ASSERT_EQ(r->h, c.h);
+    const bool swap = c.orientation >= 5;
+    const auto reference = averaged(upright_reference(stored_pixels(stored, w, h), w, h, c.orientation), swap ? h : w,
+                                    swap ? w : h, c.w, c.h);
+    ASSERT_EQ(r->px.size(), reference.size());
+    int worst = 0;
+    for (std::size_t i = 0; i < reference.size(); ++i) worst = std::max(worst, std::abs(r->px[i] - reference[i]));
+    EXPECT_LE(worst, 12) << "a turned or mirrored picture differs by far more";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ReducedDecode,
+                         ::testing::Values(Reduced{"upright", 1, 120, 160, 120},
+                                           Reduced{"turnedRight", 6, 120, 120, 160},
+                                           Reduced{"halfTurn", 3, 300, 400, 300},
+                                           Reduced{"oddEdgeTurnedLeft", 8, 59, 59, 79},
+                                           // Never enlarged: an edge past the photo's gives its own size.
+                                           Reduced{"pastItsSize", 1, 4000, 640, 480}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReducedDecode, FailsDamagedDataAsDamagedAndRefusesWhatTheFullDecodeRefuses) {
+    const struct {
+        const char* name;
+        Px file;
+        std::string reason;
+        bool damaged;
+    } cases[] = {
+        {"cutInHalf", truncated(jpeg_of(64, 48)), "Premature end of JPEG file", true},
+        // At 1/8 scale every scan is still read to its end.
+        {"garbageInScan", garbage_in_scan(jpeg_of(64, 48)), "Corrupt JPEG data", true},
+        // Refused as the full decode refuses it; the page's damage check then fails it.
+        {"headerOnly", cut(jpeg_of(64, 48), 12), "JPEG of no size", false},
+        {"cmyk", cmyk_jpeg(), "CMYK", false},
+        {"png", encoded(img::Format::Png, 64, 48), "not a JPEG", false},
+    };
+    for (const auto& c : cases) {
+        auto r = img::decode_jpeg_reduced(c.file, 6);
+        ASSERT_FALSE(r.ok()) << c.name;
+        EXPECT_NE(r.error_text().find(c.reason), std::string::npos) << c.name << ": " << r.error_text();
+        EXPECT_EQ(r.error_text().rfind(img::kDamaged, 0) == 0, c.damaged) << c.name << ": " << r.error_text();
+    }
+}
+
+TEST(DecodePlugin, AReducedDecodeAnswersAtTheShorterSideAskedFor) {
+    DecodeApp a;
+    const auto path = a.write("相片 reduced.jpg", with_orientation(jpeg_of(40, 30), 6));
+    auto r = a.send({{"filePath", path}, {"edge", 20}});
+    ASSERT_EQ(header_of(r, "Velmora-Status"), "ok") << text_of(r);
+    EXPECT_EQ(header_of(r, "Velmora-Bytes-Key"), "data");
+    EXPECT_EQ(json::parse(fw::percent_decode(header_of(r, "Velmora-Meta"))), (json{{"width", 20}, {"height", 27}}));
+    EXPECT_EQ(r.body.size(), 20u * 27 * 4);
+    const auto damaged = a.write("cut.jpg", truncated(jpeg_of(64, 48)));
+    auto d = a.send({{"filePath", damaged}, {"edge", 20}});
+    EXPECT_EQ(header_of(d, "Velmora-Status"), "error");
+    EXPECT_EQ(json::parse(text_of(d)).get<std::string>().rfind(img::kDamaged, 0), 0u) << text_of(d);
 }
 
 }  // namespace

@@ -12,6 +12,17 @@ const DISK_PREFIX = 'app://localhost/@disk/';
 
 export const isDiskAddress = (src: string): boolean => src.startsWith(DISK_PREFIX);
 
+/** The file a disk address serves; null for any other address (or one that does not decode). */
+export function diskPathOf(src: string): string | null {
+  if (!isDiskAddress(src)) return null;
+  try {
+    const path = decodeURIComponent(src.slice(DISK_PREFIX.length));
+    return path.startsWith('/') ? path : null;
+  } catch {
+    return null;
+  }
+}
+
 export interface UrlFactory {
   create(blob: Blob): string;
   revoke(url: string): void;

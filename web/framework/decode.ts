@@ -74,6 +74,29 @@ export async function decodeImageFile(filePath: string): Promise<RgbaPixels & { 
   return { width, height, data };
 }
 
+/**
+ * The upright RGBA pixels of the JPEG photo at `filePath` with its shorter
+ * side `edge` (its own when smaller), decoded by the host straight at that
+ * size (a DCT-scaled decode shrunk as the rows come): a photo drawn small
+ * costs a fraction of its full decode and never crosses the channel whole.
+ * Refusals as `decodeImageFile`; damaged data rejects with `DecodeDamaged`.
+ */
+export async function decodeImageReduced(filePath: string, edge: number): Promise<RgbaPixels & { data: Uint8Array }> {
+  let reply: unknown;
+  try {
+    reply = await invoke('plugin:encoder|decode', { filePath, edge: Math.max(1, Math.round(edge)) });
+  } catch (err) {
+    throw refusalOf(err);
+  }
+  const r = (reply ?? {}) as Record<string, unknown>;
+  const { width, height, data } = r;
+  const side = (v: unknown): v is number => typeof v === 'number' && Number.isInteger(v) && v > 0;
+  if (!side(width) || !side(height) || !(data instanceof Uint8Array) || data.byteLength !== width * height * 4) {
+    throw new DecodeRefused('解码结果无效');
+  }
+  return { width, height, data };
+}
+
 /** What the host's refusal of a read says when it let the picture go. */
 const LET_GO = 'was let go';
 

@@ -18,7 +18,7 @@ export * as encode from './encode';
 export { encodeImage, hasSignature, EncodeError, type EncodeType, type EncodeSource, type RgbaPixels } from './encode';
 export { encodeImageToFile, openEncodePort, WorkerEncoder } from './encode';
 export { readImageThumbnail, thumbnailRefusal, type ImageThumbnail, type ThumbnailRefusal } from './thumbnail';
-export { decodeFailedText, decodeImageFile, decodeImageInto, DecodeDamaged, DecodeRefused, imageDamage } from './decode';
+export { decodeFailedText, decodeImageFile, decodeImageInto, decodeImageReduced, DecodeDamaged, DecodeRefused, imageDamage } from './decode';
 export { usableCores, usableCoresNow, workerBudget } from './cores';
 export { WorkerClient, WorkerPool, WorkerCallError, serveRequests, transferring, type WorkerLike, type WorkerFailureReason } from './workers';
 export { exposeForAutomation, underAutomation, recordFirstPaint } from './automation';

@@ -115,6 +115,12 @@ export interface PageExport<C = unknown> {
   renderOnPage(image: HTMLImageElement, config: C, output: OutputChoice): Promise<RgbaPixels | HTMLCanvasElement>;
   /** Draws photos off the page's thread: the worker module (serving `RenderJob`s) and each job's settings. */
   worker?: { spawn(): Worker; settings(config: C): unknown };
+  /**
+   * The validated settings the host's adjustment steps take (the `adjust`
+   * of its compositing command) when the host runs every step of this
+   * configuration with the page's bytes; null keeps the page's drawing.
+   */
+  hostAdjust?(config: C): object | null;
 }
 
 /** A page's entry in the page table with the export it registers. */

@@ -339,14 +339,41 @@ private:
 struct DecodeJob {
     std::string path;
     bool hold = false;
+    /// Shorter side wanted (0: the full size): a reduced decode, small enough to reply at once.
+    int edge = 0;
 };
+
+/// The reduced decode's shorter side: past any photo's, so "the full size" can be asked for too.
+constexpr std::int64_t kMaxDecodeEdge = 1 << 16;
 
 Result<DecodeJob> read_decode_job(const InvokeRequest& req) {
     auto path = read_decode_path(req);
     if (!path) return error(path.error_text());
     auto hold = bool_arg(req.args, "hold", kDecode, false);
     if (!hold) return error(hold.error_text());
-    return DecodeJob{*path, *hold};
+    if (!find_key(req.args, "edge")) return DecodeJob{*path, *hold, 0};
+    auto edge = whole_number_arg(req.args, "edge", kDecode);
+    if (!edge) return error(edge.error_text());
+    if (*edge < 1 || *edge > kMaxDecodeEdge) return error("decode edge must be 1 to " + std::to_string(kMaxDecodeEdge));
+    if (*hold) return error("a reduced decode is not held");
+    return DecodeJob{*path, false, static_cast<int>(*edge)};
+}
+
+CommandResult run_decode_reduced(const std::string& path, int edge, const InvokeRequest& request) {
+    auto file = read_image_file(path);
+    if (!file) return error(file.error_text());
+    auto picture = image::decode_jpeg_reduced(file->span(), edge);
+    // The reason first (the page tells refusals apart by how it starts), then the file.
+    if (!picture) return error(picture.error_text() + " (" + path + ")");
+    ByteBuffer buffer;
+    try {
+        buffer = allocate_bytes(request.reply_buffer, picture->px.size());
+    } catch (const std::bad_alloc&) {
+        return error("not enough memory to decode " + path);
+    }
+    std::memcpy(buffer.data(), picture->px.data(), picture->px.size());
+    return InvokeReply::object_with_bytes({{"width", picture->w}, {"height", picture->h}}, "data",
+                                          buffer.view(picture->px.size()));
 }
 
 CommandResult run_decode_held(const std::string& path, HeldPictures& held, const std::shared_ptr<PixelPool>& pool) {
@@ -477,6 +504,7 @@ public:
             if (!job) return r.reject(job.error_text());
             app.runtime().spawn([job = std::move(*job), request = std::move(request), held = held_, pool = pool_, r] {
                 reply_guarded(r, "plugin:encoder|" + std::string(kDecode), [&] {
+                    if (job.edge > 0) return run_decode_reduced(job.path, job.edge, request);
                     return job.hold ? run_decode_held(job.path, *held, pool) : run_decode(job.path, request);
                 });
             });

@@ -7,6 +7,7 @@ export * from './adjustments';
 export * from './sizePlan';
 export * from './presets';
 export * from './border';
+export * from './hostRoad';
 export * from '../../imaging/canvas';
 export { ImageModifier, ADJUSTMENT_FAILED_WARNING } from './ImageModifier';
 export { filterPresetSampleUrl, THUMBNAIL_FAILED_WARNING, THUMB_SOURCE_CACHE_MAX } from './thumbnails';

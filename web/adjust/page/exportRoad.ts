@@ -1,13 +1,16 @@
 // The adjustment page's export: each photo goes through the adjustment engine
 // (whose kernel workers draw it: the page neither draws nor reads the
 // full-size picture), and the page's own format settings choose the output.
-import { ImageModifier, type ImageModifierConfig } from '../engine';
+// A configuration whose every step the host repeats byte for byte (the
+// filters, the blur, the perspective warp) can skip the page altogether.
+import { hostAdjustConfig, ImageModifier, type ImageModifierConfig } from '../engine';
 import type { PageExport } from '../../library/model';
 
 export const adjustExport: PageExport<ImageModifierConfig> = {
   mode: 'modify',
   defaultSuffix: '_修改',
   outputOf: (c) => ({ format: c.format, quality: c.quality, autoFormat: c.autoFormat }),
+  hostAdjust: (c) => hostAdjustConfig(c),
   renderOnPage: (image, c, output) =>
     ImageModifier.modifyImagePixels(image, {
       ...c,

@@ -1,28 +1,79 @@
 // Draws a board for output on an OffscreenCanvas off the page's thread and
-// hands the pixels back (transferred).
+// hands the pixels back (transferred). The page feeds the pictures as the
+// drawing reaches them (`picture` requests, by their place in drawing
+// order), each answered once the drawing took it.
 import { serveRequests, transferring } from '../../framework/workers';
 import { context2d, createCanvas } from '../../imaging/canvas';
 import { roughMeasure } from '../model/ops';
 import { createTextLayout } from '../render/textLayout';
-import { decodeElementPicture, drawBoard, type BoardJob } from './drawBoard';
+import { drawBoard, toDrawable, type BoardJob } from './drawBoard';
+import { PictureFeed, type FedPicture } from './pictures';
 
-export interface BoardReply {
+export type BoardRequest = { kind: 'draw'; session: number; job: BoardJob } | { kind: 'picture'; session: number; index: number; picture: FedPicture | null };
+
+export interface BoardPixels {
   width: number;
   height: number;
   pixels: ArrayBuffer;
   failed: number;
+  /** ms waiting for fed pictures, decoding fed bytes, and in all. */
+  waited: number;
+  decoded: number;
+  total: number;
 }
 
-const text = createTextLayout(roughMeasure);
+export type BoardReply = BoardPixels | { taken: true };
 
-serveRequests<BoardJob, BoardReply>(async (job) => {
-  const canvas = createCanvas(job.width, job.height);
-  const ctx = context2d(canvas);
-  if (!ctx) throw new Error('无法创建画布');
-  const { failed } = await drawBoard(ctx, job, text, decodeElementPicture);
-  const pixels = ctx.getImageData(0, 0, job.width, job.height).data.buffer as ArrayBuffer;
-  // Let the canvas memory go before the reply (the process's canvas memory is capped).
-  canvas.width = 1;
-  canvas.height = 1;
-  return transferring({ width: job.width, height: job.height, pixels, failed }, [pixels]);
+const text = createTextLayout(roughMeasure);
+const feeds = new Map<number, PictureFeed>();
+// A picture that comes after its drawing ended is refused, not kept waiting.
+const ended: number[] = [];
+
+function feedOf(session: number): PictureFeed {
+  let feed = feeds.get(session);
+  if (!feed) {
+    feed = new PictureFeed();
+    if (ended.includes(session)) feed.close();
+    else feeds.set(session, feed);
+  }
+  return feed;
+}
+
+serveRequests<BoardRequest, BoardReply>(async (request) => {
+  if (request.kind === 'picture') {
+    await feedOf(request.session).put(request.index, request.picture);
+    return { taken: true };
+  }
+  const { job, session } = request;
+  const feed = feedOf(session);
+  try {
+    const canvas = createCanvas(job.width, job.height);
+    const ctx = context2d(canvas);
+    if (!ctx) throw new Error('无法创建画布');
+    let next = 0;
+    let waited = 0;
+    let decoded = 0;
+    const started = performance.now();
+    const { failed } = await drawBoard(ctx, job, text, async (_el, width, height) => {
+      const t0 = performance.now();
+      const fed = await feed.take(next++);
+      const t1 = performance.now();
+      waited += t1 - t0;
+      try {
+        return await toDrawable(fed, width, height);
+      } finally {
+        decoded += performance.now() - t1;
+      }
+    });
+    const pixels = ctx.getImageData(0, 0, job.width, job.height).data.buffer as ArrayBuffer;
+    // Let the canvas memory go before the reply (the process's canvas memory is capped).
+    canvas.width = 1;
+    canvas.height = 1;
+    return transferring({ width: job.width, height: job.height, pixels, failed, waited, decoded, total: performance.now() - started }, [pixels]);
+  } finally {
+    feed.close();
+    feeds.delete(session);
+    ended.push(session);
+    if (ended.length > 32) ended.shift();
+  }
 });

@@ -4,8 +4,9 @@
 // the page where workers cannot run).
 import type { ExportBackground } from '../exportExtra';
 import type { FreeCanvasDoc, ImageElement } from '../model/records';
-import { paintable, renderFreeCanvas, type Ctx2D, type Picture, type RenderOptions } from '../render/renderFreeCanvas';
+import { paintable, paintOrder, renderFreeCanvas, type Ctx2D, type Picture, type RenderOptions } from '../render/renderFreeCanvas';
 import type { TextLayout } from '../render/textLayout';
+import type { FedPicture } from './pictures';
 
 export interface BoardJob {
   doc: FreeCanvasDoc;
@@ -58,10 +59,9 @@ export async function drawBoard(ctx: Ctx2D, job: BoardJob, text: TextLayout, dec
     if (only.size > 0) renderFreeCanvas(ctx, doc, { ...base, imgCache, only });
   };
   pass(doc.connectors.filter((c) => c.from.type === 'element').map((c) => c.id));
-  const order = doc.elements.map((el, i) => ({ el, i })).sort((a, b) => a.el.z - b.el.z || a.i - b.i);
   let run: string[] = [];
   let failed = 0;
-  for (const { el } of order) {
+  for (const el of paintOrder(doc.elements)) {
     if (el.kind !== 'image') {
       run.push(el.id);
       continue;
@@ -86,14 +86,17 @@ export async function drawBoard(ctx: Ctx2D, job: BoardJob, text: TextLayout, dec
   return { failed };
 }
 
-/** Reads a picture for drawing: its own bytes when the element holds them, else its address. */
-export async function decodeElementPicture(el: ImageElement, width: number, height: number): Promise<Picture & { close: () => void }> {
-  let blob = el.blob;
-  if (!blob) {
-    const res = await fetch(el.src);
-    if (!res.ok) throw new Error(`读取图片失败：${res.status}`);
-    blob = await res.blob();
-  }
-  const bitmap = await createImageBitmap(blob, { resizeWidth: width, resizeHeight: height, resizeQuality: 'high', imageOrientation: 'from-image' });
+/** The pictures of a board in the order `drawBoard` asks for them, with the size each is decoded at. */
+export function picturesInDrawOrder(job: Pick<BoardJob, 'doc' | 'scale'>): { el: ImageElement; size: { width: number; height: number } }[] {
+  return paintOrder(job.doc.elements).flatMap((el) => (el.kind === 'image' ? [{ el, size: decodeSize(el, job.scale) }] : []));
+}
+
+/** A fed picture made drawable at the decode size (pixels arrive decoded; bytes are decoded here). */
+export async function toDrawable(fed: FedPicture | null, width: number, height: number): Promise<Picture & { close: () => void }> {
+  if (!fed) throw new Error('图片读取失败');
+  const bitmap =
+    fed.kind === 'pixels'
+      ? await createImageBitmap(new ImageData(new Uint8ClampedArray(fed.data), fed.width, fed.height))
+      : await createImageBitmap(fed.blob, { resizeWidth: width, resizeHeight: height, resizeQuality: 'high', imageOrientation: 'from-image' });
   return { source: bitmap, width: bitmap.width, height: bitmap.height, close: () => bitmap.close() };
 }

@@ -18,9 +18,18 @@ export const EXPORT_FAILED_PREFIX = '导出失败：';
 
 export const unreadableHint = (n: number): string => `${n} 张图片读取失败，已用占位色代替`;
 
+/** Where a drawing's time went (ms): reading pictures (page, overlapping the rest), waiting for them, decoding fed bytes, drawing. */
+export interface DrawTiming {
+  read: number;
+  waited: number;
+  decoded: number;
+  total: number;
+}
+
 export interface RenderedBoard {
   pixels: RgbaPixels;
   failed: number;
+  timing?: DrawTiming;
 }
 
 export interface BoardExportDeps {

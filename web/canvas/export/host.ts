@@ -2,22 +2,38 @@
 // (on the page where workers cannot run), encoded and written through the
 // annotation page's save functions and the one encoder.
 import { canvasToBytes, defaultSaveHost, encodeToFolder, isDesktopRuntime, saveComposite, type SaveHost } from '../../annotation/model';
-import { commands, encodeImage, encodeImageToFile, WorkerClient, type RgbaPixels } from '../../framework';
+import { commands, decodeImageReduced, encodeImage, encodeImageToFile, imageDamage, isNativeShell, WorkerCallError, WorkerClient, type RgbaPixels } from '../../framework';
 import { context2d, createCanvas } from '../../imaging/canvas';
 import { roughMeasure } from '../model/ops';
 import { createTextLayout } from '../render/textLayout';
-import type { BoardReply } from './board.worker';
-import { decodeElementPicture, drawBoard, type BoardJob } from './drawBoard';
+import type { BoardPixels, BoardReply, BoardRequest } from './board.worker';
+import { drawBoard, picturesInDrawOrder, toDrawable, type BoardJob } from './drawBoard';
 import type { BoardExportDeps, RenderedBoard } from './exportFlow';
+import { feedPictures, readBoardPicture, type FedPicture, type PictureReadDeps } from './pictures';
 
-let client: WorkerClient<BoardJob, BoardReply> | null = null;
+let client: WorkerClient<BoardRequest, BoardReply> | null = null;
 let workerFailures = 0;
+let sessions = 0;
+
+function pictureDeps(): PictureReadDeps {
+  const native = isNativeShell();
+  return {
+    decodeReduced: native ? decodeImageReduced : null,
+    damage: native ? imageDamage : null,
+    fetchBlob: async (src) => {
+      const res = await fetch(src);
+      if (!res.ok) throw new Error(`读取图片失败：${res.status}`);
+      return res.blob();
+    },
+  };
+}
 
 async function renderOnPage(job: BoardJob): Promise<RenderedBoard> {
   const canvas = createCanvas(job.width, job.height);
   const ctx = context2d(canvas);
   if (!ctx) throw new Error('无法创建画布');
-  const { failed } = await drawBoard(ctx, job, createTextLayout(roughMeasure), decodeElementPicture);
+  const deps = pictureDeps();
+  const { failed } = await drawBoard(ctx, job, createTextLayout(roughMeasure), async (el, width, height) => toDrawable(await readBoardPicture(el, { width, height }, deps), width, height));
   const data = ctx.getImageData(0, 0, job.width, job.height).data;
   canvas.width = 1;
   canvas.height = 1;
@@ -28,14 +44,46 @@ async function renderOnPage(job: BoardJob): Promise<RenderedBoard> {
 export async function renderBoardOffThread(job: BoardJob): Promise<RenderedBoard> {
   if (workerFailures < 3) {
     try {
-      client ??= new WorkerClient<BoardJob, BoardReply>({
+      const worker = (client ??= new WorkerClient<BoardRequest, BoardReply>({
         label: '画布导出线程',
         idleMs: 4000,
         spawn: () => new Worker(new URL('./board.worker.ts', import.meta.url), { type: 'module' }),
-      });
-      const reply = await client.call(job);
+      }));
+      const session = ++sessions;
+      let drawn = false;
+      const drawing = (worker.call({ kind: 'draw', session, job }) as Promise<BoardPixels>).finally(() => (drawn = true));
+      const deps = pictureDeps();
+      // Once the drawing ended (or its worker failed) the feed stops: a new worker knows nothing of the session.
+      const put = async (index: number, picture: FedPicture | null) => {
+        if (drawn) throw new Error('画布导出已结束');
+        const send = (transfer: Transferable[]) => worker.call({ kind: 'picture', session, index, picture }, { transfer });
+        if (picture?.kind !== 'pixels') return send([]);
+        try {
+          return await send([picture.data]);
+        } catch (err) {
+          // The byte channel's reply buffers cannot be transferred ("backing store has been
+          // accessed by the JavaScriptCore C API"): nothing was sent, so the pixels go copied.
+          if (err instanceof WorkerCallError) throw err;
+          return send([]);
+        }
+      };
+      let read = 0;
+      const timedRead = async (item: ReturnType<typeof picturesInDrawOrder>[number]) => {
+        const t = performance.now();
+        try {
+          return await readBoardPicture(item.el, item.size, deps);
+        } finally {
+          read += performance.now() - t;
+        }
+      };
+      void feedPictures(picturesInDrawOrder(job), timedRead, put).catch(() => undefined);
+      const reply = await drawing;
       workerFailures = 0;
-      return { pixels: { width: reply.width, height: reply.height, data: new Uint8ClampedArray(reply.pixels) }, failed: reply.failed };
+      return {
+        pixels: { width: reply.width, height: reply.height, data: new Uint8ClampedArray(reply.pixels) },
+        failed: reply.failed,
+        timing: { read, waited: reply.waited, decoded: reply.decoded, total: reply.total },
+      };
     } catch (err) {
       workerFailures += 1;
       console.error('[FreeCanvas] 导出线程失败，改在页面绘制:', err);

@@ -1,7 +1,7 @@
 // @vitest-environment node
 import fc from 'fast-check';
 import { describe, expect, it } from 'vitest';
-import { applyOp, commonGroup, isLocked, roughMeasure, type CanvasOp } from './ops';
+import { applyOp, commonGroup, findElement, isLocked, roughMeasure, type CanvasOp } from './ops';
 import { shape } from '../testing/fixtures';
 import { defaultConnectorStyle, emptyDoc, type CanvasElement, type Connector, type FreeCanvasDoc } from './records';
 
@@ -217,6 +217,32 @@ describe('applyOp', () => {
         const d = board();
         expect(ops.reduce((doc, op) => applyOp(doc, op), d)).toBe(d);
       }),
+    );
+  });
+});
+
+describe('findElement on big boards', () => {
+  it('finds what a search from the front finds: duplicates, misses, and an element replaced in place', () => {
+    fc.assert(
+      fc.property(
+        fc.array(fc.integer({ min: 0, max: 40 }), { minLength: 16, maxLength: 60 }),
+        fc.integer({ min: 0, max: 45 }),
+        fc.option(fc.tuple(fc.nat(59), fc.boolean())),
+        (ids, probe, change) => {
+          const doc = { ...emptyDoc(), elements: ids.map((n, k) => shape(`e${n}`, { x: k })) };
+          const linear = (id: string) => doc.elements.find((e) => e.id === id);
+          const id = `e${probe}`;
+          expect(findElement(doc, id)).toBe(linear(id));
+          if (change) {
+            // Fixtures replace an element in place after a lookup indexed the list: by a new
+            // record of the same id, or by one of an id the list does not hold.
+            const at = change[0] % doc.elements.length;
+            const old = doc.elements[at]!.id;
+            doc.elements[at] = shape(change[1] ? old : 'e99', { x: -1 });
+            for (const n of [id, old, 'e99']) expect(findElement(doc, n)).toBe(linear(n));
+          }
+        },
+      ),
     );
   });
 });

@@ -115,7 +115,25 @@ function newBox(doc: FreeCanvasDoc, cx: number, cy: number, w: number, h: number
 }
 const minZ = (doc: FreeCanvasDoc) => Math.min(0, ...doc.elements.map((e) => e.z));
 
-export const findElement = (doc: FreeCanvasDoc, id: string): CanvasElement | undefined => doc.elements.find((e) => e.id === id);
+// Positions by id, per element list. Lists are never changed once made (an edit makes a new one); a found
+// position is still checked against the list, so an element a test fixture replaced in place is found too.
+const elementPositions = new WeakMap<readonly CanvasElement[], Map<string, number>>();
+const INDEX_FROM = 16;
+
+/** The first element with this id. Drawing and bounds ask for connectors' ends many times a frame: a big board is indexed. */
+export function findElement(doc: FreeCanvasDoc, id: string): CanvasElement | undefined {
+  const list = doc.elements;
+  if (list.length < INDEX_FROM) return list.find((e) => e.id === id);
+  let at = elementPositions.get(list);
+  if (!at) {
+    at = new Map();
+    for (let i = list.length - 1; i >= 0; i--) at.set(list[i]!.id, i);
+    elementPositions.set(list, at);
+  }
+  const i = at.get(id);
+  const el = i === undefined ? undefined : list[i];
+  return el?.id === id ? el : list.find((e) => e.id === id);
+}
 
 /** The element's group: the one its `groupId` names when that exists, else the first listing it. */
 export function groupOfElement(doc: FreeCanvasDoc, id: string): ElementGroup | null {

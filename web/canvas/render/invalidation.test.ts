@@ -6,7 +6,7 @@ import { defaultConnectorStyle } from '../model/records';
 import { board, connector, fakeText, recordingContext, shape } from '../testing/fixtures';
 import { repaintRects, withTouchingConnectors } from './invalidation';
 import { renderFreeCanvas } from './renderFreeCanvas';
-import { TILE, tileKeysMeeting, tileRect } from './tiles';
+import { squareGrid, TILE, tileKeysMeeting, tileRect } from './tiles';
 
 const text = fakeText();
 const ctx = { text, live: false, followCurve: false };
@@ -18,7 +18,7 @@ const doc = board(
   [{ ...connector('c1', 'a', 'b'), from: { type: 'element', elementId: 'a', side: 'bottom' }, to: { type: 'element', elementId: 'b', side: 'top' } }, connector('c2', 'c', 'd')],
 );
 
-const tiles = (rects: ReturnType<typeof repaintRects>) => (rects === 'all' ? 'all' : [...tileKeysMeeting(rects, 1)].sort());
+const tiles = (rects: ReturnType<typeof repaintRects>) => (rects === 'all' ? 'all' : [...tileKeysMeeting(rects, squareGrid(1))].sort());
 
 describe('repaintRects', () => {
   it('a move repaints the old and new tiles and its connectors tiles, nothing of the far pair', () => {
@@ -68,7 +68,7 @@ describe('repaintRects against the drawing itself', () => {
   const measure = fakeText();
   const drawTile = (d: typeof doc, i: number, j: number) => {
     const { ctx, log } = recordingContext();
-    const r = tileRect(i, j, 1);
+    const r = tileRect(i, j, squareGrid(1));
     renderFreeCanvas(ctx, d, { scale: 1, ox: r.x, oy: r.y, vpW: TILE, vpH: TILE, region: r, imgCache: new Map(), text: measure });
     return log.join('\n');
   };
@@ -108,7 +108,7 @@ describe('repaintRects against the drawing itself', () => {
                 : applyOp(before, { type: 'createConnector', id: 'new', from: { type: 'element', elementId: ids[edit.from]!, side: 'bottom' }, to: { type: 'element', elementId: ids[edit.to]!, side: 'top' }, style: defaultConnectorStyle, mergeOutput: false, mergeInput: false });
         const rects = repaintRects({ doc: before, exclude: NONE }, { doc: after, exclude: NONE }, { text: measure, live: false, followCurve: false });
         if (rects === 'all') return;
-        const keys = tileKeysMeeting(rects, 1);
+        const keys = tileKeysMeeting(rects, squareGrid(1));
         for (let j = -1; j <= 4; j++)
           for (let i = -1; i <= 4; i++) {
             if (drawTile(before, i, j) !== drawTile(after, i, j)) expect(keys.has(`${i},${j}`), `tile ${i},${j} changed but was not repainted`).toBe(true);

@@ -149,6 +149,19 @@ function connectorDrawable(doc: FreeCanvasDoc, c: Connector): boolean {
   return !!findElement(doc, c.to.elementId) && !!findElement(doc, fromId);
 }
 
+// Every tile of a frame draws the same list in the same order: sorted once per (immutable) list.
+const orderMemo = new WeakMap<readonly CanvasElement[], readonly CanvasElement[]>();
+
+/** Elements by z, equal z in board order. */
+export function paintOrder(elements: readonly CanvasElement[]): readonly CanvasElement[] {
+  let order = orderMemo.get(elements);
+  if (!order) {
+    order = elements.map((el, i) => ({ el, i })).sort((a, b) => a.el.z - b.el.z || a.i - b.i).map((e) => e.el);
+    orderMemo.set(elements, order);
+  }
+  return order;
+}
+
 export function renderFreeCanvas(ctx: Ctx2D, doc: FreeCanvasDoc, o: RenderOptions): void {
   const uiDiv = o.uiDiv && o.uiDiv > 0 ? o.uiDiv : 1;
   const only = o.only ?? null;
@@ -201,8 +214,7 @@ export function renderFreeCanvas(ctx: Ctx2D, doc: FreeCanvasDoc, o: RenderOption
   for (const c of doc.connectors) if (c.from.type === 'element' && connectorWanted(c)) drawConnector(ctx, doc, c, follow, live, o.text);
 
   // 5. Elements by z, equal z in board order.
-  const order = doc.elements.map((el, i) => ({ el, i })).sort((a, b) => a.el.z - b.el.z || a.i - b.i);
-  for (const { el } of order) {
+  for (const el of paintOrder(doc.elements)) {
     if (el.id === o.editingId || !wanted(el.id)) continue;
     if (region && !meets(region, elementPaintBounds(el, o.text))) continue;
     drawCanvasElement(ctx, el, o.imgCache, uiDiv, o.text, o.scale);

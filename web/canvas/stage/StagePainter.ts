@@ -10,7 +10,7 @@ import type { Rect, View } from '../model/geometry';
 import { repaintRects, withTouchingConnectors, pictureRects, type PaintState } from '../render/invalidation';
 import type { PictureCache } from '../render/pictureCache';
 import { drawSelectionLayer, renderFreeCanvas, type Ctx2D, type RenderOptions } from '../render/renderFreeCanvas';
-import { TILE, tileKey, tileKeysMeeting, tileRect, tilesMeeting, tilesOf } from '../render/tiles';
+import { tileKey, tileKeysMeeting, tileRect, tilesOf, tilesShowing, viewGrid, type TileGrid } from '../render/tiles';
 import type { FreeCanvasStore } from '../store';
 
 /** What the stage's drawing needs besides the store, read at each frame. */
@@ -57,7 +57,7 @@ interface Tile {
 }
 
 interface Layer {
-  scale: number;
+  grid: TileGrid;
   tiles: Map<string, Tile>;
 }
 
@@ -190,19 +190,20 @@ export class StagePainter {
     this.painted = next;
     this.paintedKey = key;
 
-    if (!this.layer || this.layer.scale !== scale) {
+    if (!this.layer || this.layer.grid.scale !== scale) {
       // Keep the last zoom that covered the view, to show scaled while this one catches up
       // (a zoom that moves on every frame covers nothing of its own meanwhile).
       if (this.layer && (this.layerComplete || !this.previous)) {
         if (this.previous) this.recycle(this.previous);
         this.previous = this.layer.tiles.size > 0 ? this.layer : null;
       } else if (this.layer) this.recycle(this.layer);
-      this.layer = { scale, tiles: new Map() };
+      // Anchored at this view and split to fit it: the first show paints the view and nothing beyond.
+      this.layer = { grid: viewGrid(scale, ox, oy, this.canvas.width, this.canvas.height), tiles: new Map() };
       this.layerComplete = false;
     }
     const layer = this.layer;
     const visible: Rect = { x: ox, y: oy, w: this.canvas.width / scale, h: this.canvas.height / scale };
-    const range = tilesMeeting(visible, scale);
+    const range = tilesShowing(visible, layer.grid);
 
     const viewKey = `${ox}|${oy}|${scale}`;
     if (viewKey !== this.lastViewKey) {
@@ -231,7 +232,10 @@ export class StagePainter {
           paintedOptional = true;
         } else pending = true;
       }
-      if (tile) ctx.drawImage(tile.canvas, Math.round(i * TILE - ox * scale), Math.round(j * TILE - oy * scale));
+      if (tile) {
+        const r = tileRect(i, j, layer.grid);
+        ctx.drawImage(tile.canvas, Math.round((r.x - ox) * scale), Math.round((r.y - oy) * scale));
+      }
     }
     const missing = [...tilesOf(range)].some(([i, j]) => !layer.tiles.has(tileKey(i, j)));
     this.layerComplete = !missing;
@@ -279,16 +283,17 @@ export class StagePainter {
 
   private paintTile(layer: Layer, i: number, j: number, doc: PaintState['doc'], base: Omit<RenderOptions, 'scale' | 'ox' | 'oy' | 'vpW' | 'vpH'>, exclude: ReadonlySet<string>): Tile {
     const k = tileKey(i, j);
-    let tile = layer.tiles.get(k) ?? this.spare.pop();
+    const { tw, th } = layer.grid;
+    let tile = layer.tiles.get(k) ?? this.spareOf(tw, th);
     if (!tile) {
-      const canvas = createCanvas(TILE, TILE);
+      const canvas = createCanvas(tw, th);
       const c = context2d(canvas);
       if (!c) throw new Error('无法创建画布');
       tile = { canvas, ctx: c, dirty: true, stale: false };
     }
-    const r = tileRect(i, j, layer.scale);
+    const r = tileRect(i, j, layer.grid);
     const t0 = performance.now();
-    renderFreeCanvas(tile.ctx, doc, { ...base, scale: layer.scale, ox: r.x, oy: r.y, vpW: TILE, vpH: TILE, region: r, exclude });
+    renderFreeCanvas(tile.ctx, doc, { ...base, scale: layer.grid.scale, ox: r.x, oy: r.y, vpW: tw, vpH: th, region: r, exclude });
     this.tileCost = 0.8 * this.tileCost + 0.2 * (performance.now() - t0);
     tile.dirty = false;
     tile.stale = false;
@@ -298,12 +303,13 @@ export class StagePainter {
   }
 
   private blitLayer(ctx: Ctx2D, layer: Layer, visible: Rect, scale: number, ox: number, oy: number): void {
-    const k = scale / layer.scale;
-    for (const [i, j] of tilesOf(tilesMeeting(visible, layer.scale))) {
+    const g = layer.grid;
+    const k = scale / g.scale;
+    for (const [i, j] of tilesOf(tilesShowing(visible, g))) {
       const tile = layer.tiles.get(tileKey(i, j));
       if (!tile || tile.dirty) continue;
-      const r = tileRect(i, j, layer.scale);
-      ctx.drawImage(tile.canvas, (r.x - ox) * scale, (r.y - oy) * scale, TILE * k, TILE * k);
+      const r = tileRect(i, j, g);
+      ctx.drawImage(tile.canvas, (r.x - ox) * scale, (r.y - oy) * scale, g.tw * k, g.th * k);
     }
   }
 
@@ -311,7 +317,7 @@ export class StagePainter {
     if (rects.length === 0) return;
     for (const layer of [this.layer, this.previous]) {
       if (!layer) continue;
-      for (const k of tileKeysMeeting(rects, layer.scale)) {
+      for (const k of tileKeysMeeting(rects, layer.grid)) {
         const tile = layer.tiles.get(k);
         if (tile) tile.dirty = true;
       }
@@ -320,7 +326,7 @@ export class StagePainter {
 
   private markStale(rects: readonly Rect[]): void {
     if (rects.length === 0 || !this.layer) return;
-    for (const k of tileKeysMeeting(rects, this.layer.scale)) {
+    for (const k of tileKeysMeeting(rects, this.layer.grid)) {
       const tile = this.layer.tiles.get(k);
       if (tile) tile.stale = true;
     }
@@ -341,6 +347,12 @@ export class StagePainter {
       this.spare.push(tile);
     }
     this.spare.length = Math.min(this.spare.length, visibleCount);
+  }
+
+  /** A spare tile of this size; spares of another size (a resized stage) are let go. */
+  private spareOf(tw: number, th: number): Tile | undefined {
+    for (let tile = this.spare.pop(); tile; tile = this.spare.pop()) if (tile.canvas.width === tw && tile.canvas.height === th) return tile;
+    return undefined;
   }
 
   private recycle(layer: Layer): void {

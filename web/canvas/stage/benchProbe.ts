@@ -137,6 +137,34 @@ export function stageBench(store: FreeCanvasStore, painter: () => StagePainter |
       return { seconds, longestGapMs: await longest };
     },
     pictureBytes: () => pictures.bytes,
+    /**
+     * What the history holds beyond the present document: every record, list and
+     * document of the past and future that the present does not share, with a
+     * record counted as its JSON text in UTF-16 (an estimate, pictures left out).
+     */
+    historyBytes: () => {
+      const st = store.history.snapshot;
+      const p = st.present;
+      const seen = new Set<object>([p, p.elements, p.connectors, p.hubs, p.groups, ...p.elements, ...p.connectors, ...p.hubs, ...p.groups]);
+      let bytes = 0;
+      for (const doc of [...st.past, ...st.future]) {
+        if (!seen.has(doc)) {
+          seen.add(doc);
+          bytes += 64;
+        }
+        for (const list of [doc.elements, doc.connectors, doc.hubs, doc.groups] as readonly object[][]) {
+          if (seen.has(list)) continue;
+          seen.add(list);
+          bytes += 16 + 8 * list.length;
+          for (const rec of list) {
+            if (seen.has(rec)) continue;
+            seen.add(rec);
+            bytes += 2 * JSON.stringify(rec).length;
+          }
+        }
+      }
+      return { states: st.past.length + st.future.length, bytes };
+    },
     stats: () => painter()?.stats,
   };
 }

@@ -22,7 +22,7 @@ import {
   type StashResult,
 } from '../../library';
 import { defaultFreeCanvasExportExtra, freeCanvasExportExtraRecord, type FreeCanvasExportExtra } from '../exportExtra';
-import { boardPng, EXPORT_FAILED_PREFIX, exportBoard, RELAY_NAME, unreadableHint, type BoardExportDeps, type BoardPng, type BoardView } from '../export/exportFlow';
+import { boardPng, EXPORT_FAILED_PREFIX, exportBoard, RELAY_NAME, unreadableHint, type BoardExportDeps, type BoardPng, type BoardView, type RenderedBoard } from '../export/exportFlow';
 import { defaultBoardExportDeps } from '../export/host';
 import { PictureCache } from '../render/pictureCache';
 import { stageBench } from '../stage/benchProbe';
@@ -197,13 +197,14 @@ export const FreeCanvasContainer = forwardRef<FreeCanvasPageHandle, { deps?: Boa
         bench: stageBench(store, () => stageRef.current?.painter ?? null, view, pictures, () => stageRef.current?.canvas ?? null),
         /** One export with its steps timed: drawing (pictures read and drawn off the page's thread), then encoding and writing. */
         timedExport: async (width: number | null, folder: string) => {
-          const times = { draw: 0, encodeAndWrite: 0 };
+          const times = { draw: 0, encodeAndWrite: 0, timing: undefined as RenderedBoard['timing'] };
           const timed: BoardExportDeps = {
             ...deps,
             render: async (job) => {
               const t = performance.now();
               const r = await deps.render(job);
               times.draw = (performance.now() - t) / 1000;
+              times.timing = r.timing;
               return r;
             },
             encodeToFolder: async (...args) => {

@@ -95,7 +95,7 @@ export const FreeCanvasStage = forwardRef<FreeCanvasStageHandle, FreeCanvasStage
   );
 
   return (
-    <div ref={boxRef} className="freecanvas-stage">
+    <div ref={boxRef} className="freecanvas-stage vq-preview-surface">
       <canvas ref={canvasRef} className="freecanvas-stage-canvas" {...canvasProps} />
       {children}
     </div>

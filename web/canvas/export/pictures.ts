@@ -1,0 +1,133 @@
+// Where an export's pictures come from. The page reads each one at the size
+// it is drawn and hands it to the drawing (in the export worker or on the
+// page), in the order the board draws them, a couple ahead so the host's
+// decoders and the drawing overlap:
+// - a photo on disk goes to the host's reduced decode: a JPEG is decoded
+//   straight at the drawn size and arrives as pixels (a 24 MP photo drawn
+//   210 px wide costs a fraction of its full decode); damaged data fails it;
+// - any other picture (another format, a colour profile the web view
+//   applies, pasted bytes) is asked of the host's damage check first, since
+//   the web view draws what it could read of a broken file, and then goes as
+//   its bytes, for `createImageBitmap` to decode at the drawn size.
+// A picture that fails is drawn as the placeholder, and counted.
+import { diskPathOf } from '../pictureAddresses';
+import type { ImageElement } from '../model/records';
+
+/** A picture on its way to the drawing: decoded pixels (upright RGBA), or bytes still to decode. */
+export type FedPicture = { kind: 'pixels'; width: number; height: number; data: ArrayBuffer } | { kind: 'blob'; blob: Blob };
+
+export interface PictureReadDeps {
+  /** The host's reduced decode (upright RGBA at shorter side `edge`); null without a host. */
+  decodeReduced: ((filePath: string, edge: number) => Promise<{ width: number; height: number; data: Uint8Array }>) | null;
+  /** The host's damage check: null when whole (or not checked), else the cause; null without a host. */
+  damage: ((source: { filePath: string } | { data: Uint8Array }) => Promise<string | null>) | null;
+  fetchBlob(src: string): Promise<Blob>;
+}
+
+/** The picture's data is damaged: drawn as the placeholder, never from what could be read of it. */
+export class PictureDamaged extends Error {
+  override name = 'PictureDamaged';
+}
+
+const isDamage = (err: unknown) => err instanceof Error && (err.name === 'DecodeDamaged' || err.name === 'PictureDamaged');
+
+/** The buffer of exactly these bytes, to transfer (a view of a larger buffer is copied out). */
+function ownBuffer(data: Uint8Array): ArrayBuffer {
+  const whole = data.byteOffset === 0 && data.byteLength === data.buffer.byteLength && data.buffer instanceof ArrayBuffer;
+  return whole ? (data.buffer as ArrayBuffer) : (data.slice().buffer as ArrayBuffer);
+}
+
+/** Reads a picture for drawing at `size` (its natural picture scaled, upright). Rejects when it cannot be drawn. */
+export async function readBoardPicture(el: ImageElement, size: { width: number; height: number }, deps: PictureReadDeps): Promise<FedPicture> {
+  const path = el.blob ? null : diskPathOf(el.src);
+  if (path && deps.decodeReduced) {
+    try {
+      const px = await deps.decodeReduced(path, Math.min(size.width, size.height));
+      return { kind: 'pixels', width: px.width, height: px.height, data: ownBuffer(px.data) };
+    } catch (err) {
+      // Refused (another format, a profile, CMYK): the web view decodes it below.
+      if (isDamage(err)) throw err;
+    }
+  }
+  const blob = el.blob ?? (await deps.fetchBlob(el.src));
+  if (deps.damage) {
+    const cause = await deps.damage(path ? { filePath: path } : { data: new Uint8Array(await blob.arrayBuffer()) });
+    if (cause !== null) throw new PictureDamaged(cause);
+  }
+  return { kind: 'blob', blob };
+}
+
+export interface FeedItem {
+  el: ImageElement;
+  size: { width: number; height: number };
+}
+
+/**
+ * Reads the pictures in drawing order, `ahead` reads in flight, and hands
+ * each to `put` (null when it could not be read), waiting for `put` before the
+ * next: only a few decoded pictures exist at once. Stops when `put` rejects.
+ */
+export async function feedPictures(items: readonly FeedItem[], read: (item: FeedItem) => Promise<FedPicture>, put: (index: number, picture: FedPicture | null) => Promise<unknown>, ahead = 2): Promise<void> {
+  const reads: (Promise<FedPicture | null> | undefined)[] = [];
+  const start = (k: number) => {
+    if (k < items.length) reads[k] = read(items[k]!).catch(() => null);
+  };
+  for (let k = 0; k < ahead; k++) start(k);
+  for (let k = 0; k < items.length; k++) {
+    const picture = await reads[k]!;
+    reads[k] = undefined;
+    start(k + ahead);
+    await put(k, picture);
+  }
+}
+
+/**
+ * Hands fed pictures to the drawing by their place in drawing order: `put`
+ * settles once the drawing took that picture, `take` waits for it.
+ */
+export class PictureFeed {
+  private readonly ready = new Map<number, { picture: FedPicture | null; taken: () => void }>();
+  private readonly waiting = new Map<number, (picture: FedPicture | null) => void>();
+  private readonly pending = new Set<(err: Error) => void>();
+  private closed: Error | null = null;
+
+  put(index: number, picture: FedPicture | null): Promise<void> {
+    if (this.closed) return Promise.reject(this.closed);
+    const waiter = this.waiting.get(index);
+    if (waiter) {
+      this.waiting.delete(index);
+      waiter(picture);
+      return Promise.resolve();
+    }
+    return new Promise<void>((resolve, reject) => {
+      const fail = (err: Error) => reject(err);
+      this.pending.add(fail);
+      this.ready.set(index, {
+        picture,
+        taken: () => {
+          this.pending.delete(fail);
+          resolve();
+        },
+      });
+    });
+  }
+
+  take(index: number): Promise<FedPicture | null> {
+    const entry = this.ready.get(index);
+    if (entry) {
+      this.ready.delete(index);
+      entry.taken();
+      return Promise.resolve(entry.picture);
+    }
+    if (this.closed) return Promise.reject(this.closed);
+    return new Promise((resolve) => this.waiting.set(index, resolve));
+  }
+
+  /** The drawing ended: pictures still on their way are refused. */
+  close(reason = new Error('画布导出已结束')): void {
+    this.closed = reason;
+    this.ready.clear();
+    for (const fail of this.pending) fail(reason);
+    this.pending.clear();
+  }
+}
