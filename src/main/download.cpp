@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 #include <fcntl.h>
+#include <sodium.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -96,12 +97,14 @@ std::optional<std::uint64_t> head_length(const std::string& url, const DownloadL
 class Transfer {
 public:
     Transfer(const std::string& url, const std::string& dest, const DownloadLimits& limits, const DownloadEmit& emit)
-        : url_(url), dest_(dest), limits_(limits), emit_(emit) {}
+        : url_(url), dest_(dest), limits_(limits), emit_(emit) {
+        crypto_hash_sha256_init(&hash_);
+    }
     ~Transfer() {
         if (fd_ >= 0) ::close(fd_);
     }
 
-    fw::Result<std::uint64_t> run() {
+    fw::Result<Downloaded> run() {
         init_curl_once();
         char errbuf[CURL_ERROR_SIZE] = {};
         auto c = new_client(limits_, url_, errbuf);
@@ -128,7 +131,12 @@ public:
         if (!head_done_ && !on_head()) return fw::error(*failure_);
         const int fd = std::exchange(fd_, -1);
         if (::close(fd) != 0) return fw::error("写入文件失败：" + os_error_text(errno));
-        return received_;
+        if (received_ > reported_) emit("download-progress", {{"id", id()}, {"received", received_}});
+        unsigned char digest[crypto_hash_sha256_BYTES];
+        crypto_hash_sha256_final(&hash_, digest);
+        char hex[crypto_hash_sha256_BYTES * 2 + 1];
+        sodium_bin2hex(hex, sizeof hex, digest, sizeof digest);
+        return Downloaded{received_, hex};
     }
 
 private:
@@ -228,8 +236,14 @@ private:
             }
             off += static_cast<std::size_t>(w);
         }
+        crypto_hash_sha256_update(&hash_, reinterpret_cast<const unsigned char*>(data), len);
         received_ += len;
-        if (len > 0) emit("download-progress", {{"id", id()}, {"received", received_}});
+        const auto now = std::chrono::steady_clock::now();
+        if (len > 0 && (reported_ == 0 || now - reported_at_ >= limits_.progress_interval)) {
+            reported_ = received_;
+            reported_at_ = now;
+            emit("download-progress", {{"id", id()}, {"received", received_}});
+        }
         return len;
     }
 
@@ -243,10 +257,13 @@ private:
     bool block_has_location_ = false;
     std::optional<std::string> failure_;
     std::uint64_t received_ = 0;
+    std::uint64_t reported_ = 0;
+    std::chrono::steady_clock::time_point reported_at_{};
+    crypto_hash_sha256_state hash_{};
 };
 }  // namespace
 
-fw::Result<std::uint64_t> download_to_file(const std::string& url, const std::string& dest_path,
+fw::Result<Downloaded> download_to_file(const std::string& url, const std::string& dest_path,
                                            const DownloadLimits& limits, const DownloadEmit& emit) {
     Transfer transfer(url, dest_path, limits, emit);
     return transfer.run();
@@ -280,9 +297,21 @@ fw::CommandResult cmd_download_file(fw::AppHandle& app, const fw::InvokeRequest&
     // connection below its size per bound; a stalled one is what must end.
     limits.total_timeout_ms = 0;
     limits.idle_timeout_s = download_idle_seconds();
+    // Asked for the digest, the reply carries it: a caller that checks a
+    // download then needs no second read of a file it just had written.
+    bool with_digest = false;
+    if (request.args.is_object()) {
+        const auto it = request.args.find("digest");
+        if (it != request.args.end() && !it->is_null()) {
+            if (*it != "sha256")
+                return fw::error(arg_error_text("digest", "download_file", "expected \"sha256\""));
+            with_digest = true;
+        }
+    }
     auto written = download_to_file(*url, *dest, limits, emit);
     if (!written) return fw::error(written.error_text());
-    return fw::InvokeReply::success(*written);
+    if (with_digest) return fw::InvokeReply::success({{"size", written->size}, {"sha256", written->sha256}});
+    return fw::InvokeReply::success(written->size);
 }
 
 }  // namespace velmora::host

@@ -1,5 +1,6 @@
 #pragma once
 // Streams one HTTP(S) resource into a file, reporting progress as events.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <stop_token>
@@ -27,14 +28,27 @@ struct DownloadLimits {
     /// The id events carry (default: the destination path), so a caller
     /// that writes to a temporary name reports under the final one.
     std::string event_id;
+    /// At most one "download-progress" per interval (the last count always
+    /// follows the body): each event is a script the page runs on its main
+    /// thread, and one per network chunk held a fast download's frames.
+    std::chrono::milliseconds progress_interval{50};
+};
+
+/// What a finished transfer wrote.
+struct Downloaded {
+    std::uint64_t size = 0;
+    /// SHA-256 of the bytes written, lowercase hex.
+    std::string sha256;
 };
 
 /// Receives "download-start" and "download-progress" with their payloads.
 using DownloadEmit = std::function<void(const std::string& event, const json& payload)>;
 
-/// GET `url` into `dest_path`; the number of bytes written, or the failure
-/// text the page shows. Events carry `event_id` (else `dest_path`) as their id.
-fw::Result<std::uint64_t> download_to_file(const std::string& url, const std::string& dest_path,
+/// GET `url` into `dest_path`; the bytes written (count and digest, hashed
+/// as they are written so nobody reads the file back to check it), or the
+/// failure text the page shows. Events carry `event_id` (else `dest_path`)
+/// as their id.
+fw::Result<Downloaded> download_to_file(const std::string& url, const std::string& dest_path,
                                            const DownloadLimits& limits, const DownloadEmit& emit);
 
 }  // namespace velmora::host

@@ -133,7 +133,7 @@ fw::CommandResult cmd_download_update(fw::AppHandle& app, const fw::InvokeReques
             remove_quietly(temp);
             return fw::error("保存安装包失败：" + os_error_text(err));
         }
-        return fw::InvokeReply::success(*written);
+        return fw::InvokeReply::success(written->size);
     } catch (...) {
         // Whatever went wrong, an unverified package must not stay behind.
         remove_quietly(temp);

@@ -1,4 +1,5 @@
 #include <httplib.h>
+#include <sodium.h>
 
 #include <atomic>
 #include <chrono>
@@ -141,6 +142,14 @@ private:
     std::vector<std::string> log;
 };
 
+std::string sha256_hex(const std::string& bytes) {
+    unsigned char digest[crypto_hash_sha256_BYTES];
+    crypto_hash_sha256(digest, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    char hex[crypto_hash_sha256_BYTES * 2 + 1];
+    sodium_bin2hex(hex, sizeof hex, digest, sizeof digest);
+    return hex;
+}
+
 struct Events {
     std::mutex mu;
     std::vector<std::pair<std::string, json>> list;
@@ -182,9 +191,12 @@ TEST(Download, StreamsTheBodyWithStartAndProgressEvents) {
     TempDir dir;
     Events events;
     const auto dest = dir / "deep/er/model.onnx";
-    auto r = host::download_to_file(server.url("/bytes/200000"), dest, {}, events.sink());
+    host::DownloadLimits every_chunk;
+    every_chunk.progress_interval = std::chrono::milliseconds(0);
+    auto r = host::download_to_file(server.url("/bytes/200000"), dest, every_chunk, events.sink());
     ASSERT_TRUE(r.ok()) << r.error_text();
-    EXPECT_EQ(*r, 200000u);
+    EXPECT_EQ(r->size, 200000u);
+    EXPECT_EQ(r->sha256, sha256_hex(pattern(200000)));
     EXPECT_EQ(read_text(dest), pattern(200000));
     expect_well_formed(events.list, dest, 200000, 200000);
     EXPECT_GT(events.list.size(), 3u);  // the body came in several chunks
@@ -205,13 +217,26 @@ TEST_P(UnknownTotal, StillDownloadsWithANullTotal) {
     Events events;
     auto r = host::download_to_file(server.url(GetParam().path), dir / "f.bin", {}, events.sink());
     ASSERT_TRUE(r.ok()) << r.error_text();
-    EXPECT_EQ(*r, GetParam().size);
+    EXPECT_EQ(r->size, GetParam().size);
     EXPECT_EQ(read_text(dir / "f.bin").size(), GetParam().size);
     expect_well_formed(events.list, dir / "f.bin", GetParam().size, nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Heads, UnknownTotal,
                          testing::Values(TotalCase{"/no-head", 5000}, TotalCase{"/chunked", 3000}));
+
+TEST(Download, ProgressIsReportedAtMostOncePerIntervalAndTheLastCountAlways) {
+    Server server;
+    TempDir dir;
+    Events events;
+    host::DownloadLimits rare;
+    rare.progress_interval = std::chrono::hours(1);
+    auto r = host::download_to_file(server.url("/bytes/200000"), dir / "f.bin", rare, events.sink());
+    ASSERT_TRUE(r.ok()) << r.error_text();
+    expect_well_formed(events.list, dir / "f.bin", 200000, 200000);
+    // The start, the first chunk's count and the final count.
+    EXPECT_EQ(events.list.size(), 3u);
+}
 
 TEST(Download, AnEmptyBodyGivesAStartNoProgressAndAnEmptyFile) {
     Server server;
@@ -220,7 +245,8 @@ TEST(Download, AnEmptyBodyGivesAStartNoProgressAndAnEmptyFile) {
     Events events;
     auto r = host::download_to_file(server.url("/empty"), dir / "old.bin", {}, events.sink());
     ASSERT_TRUE(r.ok()) << r.error_text();
-    EXPECT_EQ(*r, 0u);
+    EXPECT_EQ(r->size, 0u);
+    EXPECT_EQ(r->sha256, sha256_hex(""));
     ASSERT_EQ(events.list.size(), 1u);
     EXPECT_EQ(events.list[0].second, (json{{"id", dir / "old.bin"}, {"total", nullptr}}));
     EXPECT_EQ(read_text(dir.path() / "old.bin"), "");
@@ -340,7 +366,7 @@ TEST(Download, SeveralAtOnceStayApartById) {
         threads.emplace_back([&, i] {
             auto r = host::download_to_file(server.url("/bytes/" + std::to_string(60000 + i * 1000)),
                                             dir / ("f" + std::to_string(i)), {}, events.sink());
-            replies[static_cast<std::size_t>(i)] = r.ok() ? *r : 0;
+            replies[static_cast<std::size_t>(i)] = r.ok() ? r->size : 0;
         });
     for (auto& t : threads) t.join();
     for (int i = 0; i < 4; ++i) {
@@ -366,6 +392,19 @@ TEST(DownloadCommand, RepliesTheCountAndEmitsThroughTheApplication) {
     std::vector<std::pair<std::string, json>> events;
     for (const auto& e : app.events()) events.emplace_back(e.name, e.payload);
     expect_well_formed(events, dir / "m.onnx", 30000, 30000);
+}
+
+TEST(DownloadCommand, RepliesSizeAndDigestWhenAskedAndRefusesAnUnknownDigest) {
+    Server server;
+    TempDir dir;
+    HeadlessApp app;
+    Call with{app}, unknown{app};
+    with.run("download_file", {{"url", server.url("/bytes/30000")}, {"destPath", dir / "m.onnx"}, {"digest", "sha256"}});
+    ASSERT_TRUE(with.ok()) << with.error();
+    EXPECT_EQ(with.value(), (json{{"size", 30000}, {"sha256", sha256_hex(pattern(30000))}}));
+    unknown.run("download_file", {{"url", server.url("/bytes/5")}, {"destPath", dir / "n.onnx"}, {"digest", "md5"}});
+    EXPECT_EQ(unknown.error(), "invalid args `digest` for command `download_file`: expected \"sha256\"");
+    EXPECT_FALSE(fs::exists(dir.path() / "n.onnx"));
 }
 
 TEST(DownloadCommand, ArgumentErrorsComeBeforeAnyRequest) {

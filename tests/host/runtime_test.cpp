@@ -8,6 +8,7 @@
 #include <mutex>
 #include <thread>
 
+#include "framework/cores.h"
 #include "framework/gtk/gtk_runtime.h"
 #include "framework/main_answer.h"
 
@@ -40,7 +41,10 @@ private:
 // gone. Now running tasks finish first and queued ones never start.
 TEST(RuntimeShutdown, RunningTasksFinishFirstAndQueuedOnesNeverStart) {
     auto rt = std::make_unique<GtkRuntime>();
-    const int workers = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    // Exactly the pool's workers: it is sized by the cores this process may
+    // use, which under a CPU affinity are fewer than the machine has, and a
+    // task more than it holds would wait behind the held ones forever.
+    const int workers = static_cast<int>(fw::usable_cores());
     Latch busy(workers);
     std::atomic<int> finished{0}, queued_ran{0}, main_ran{0};
     std::atomic<bool> alive{true};

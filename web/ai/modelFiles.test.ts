@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { MemoryHost } from '../framework/memoryHost';
+import { downloadReply, MemoryHost } from '../framework/memoryHost';
 import { dispatchLocal } from '../framework/events';
 import { modelRegistry, type ModelEntry } from './registry';
 import {
@@ -68,7 +68,7 @@ async function fixture(overrides: Record<string, Partial<ModelEntry>> = {}): Pro
       host.writeFile(dest, r.bytes.slice(0, off + 16));
       host.emit('download-progress', { id: dest, received: Math.min(off + 16, r.bytes.length) });
     }
-    return r.bytes.length;
+    return downloadReply(a, r.bytes);
   });
   host.on('read_file_binary', (a) => {
     const path = String(a.filePath);

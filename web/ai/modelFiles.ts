@@ -224,9 +224,8 @@ async function runDownload(entry: ModelEntry, callbacks: Set<ProgressCallback>, 
     for (const url of sources) {
       await removeQuietly(part);
       try {
-        await commands.downloadFile(url, part);
-        const bytes = new Uint8Array(await commands.readFileBinary(part));
-        if (bytes.byteLength === entry.sizeBytes && (await matchesDigest(entry, bytes))) {
+        const written = await commands.downloadFileWithDigest(url, part);
+        if (written.size === entry.sizeBytes && written.sha256 === entry.sha256.toLowerCase()) {
           await fs.rename(part, dest);
           dropCached(entry.id);
           broken.delete(entry.id);

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { MemoryHost } from '../framework/memoryHost';
+import { downloadReply, MemoryHost } from '../framework/memoryHost';
 import { modelRegistry, type ModelEntry } from './registry';
 import { resetModelFilesForTests, sha256Hex } from './modelFiles';
 import { getModelStatus, resetModelStatusForTests, subscribeModelStatus, type ModelDownloadStatus } from './modelStatus';
@@ -52,7 +52,7 @@ describe('downloadOcrModels', () => {
   const serve = (failing: string | null) => {
     const asked: string[] = [];
     during = [];
-    host.on('download_file', (a) => {
+    host.on('download_file', async (a) => {
       const url = String(a.url);
       asked.push(url);
       now();
@@ -62,7 +62,7 @@ describe('downloadOcrModels', () => {
       host.writeFile(String(a.destPath), bytes);
       host.emit('download-progress', { id: String(a.destPath), received: bytes.length });
       now();
-      return bytes.length;
+      return downloadReply(a, bytes);
     });
     return asked;
   };

@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it } from 'vitest';
-import { getFileStats, readDirectory } from './commands';
+import { downloadFileWithDigest, getFileStats, readDirectory } from './commands';
 import { MemoryHost } from './memoryHost';
 
 let host: MemoryHost | null = null;
@@ -50,5 +50,27 @@ describe('replies checked at the page boundary', () => {
   it('read_directory that answers no list is an error, not an empty folder', async () => {
     host = new MemoryHost().install().on('read_directory', () => ({ entries: [] }));
     await expect(readDirectory('/p')).rejects.toThrow('read_directory: unexpected reply');
+  });
+
+  const digest = 'ab'.repeat(32);
+  it.each([
+    ['a bare count', 5],
+    ['an upper-case digest', { size: 5, sha256: digest.toUpperCase() }],
+    ['a short digest', { size: 5, sha256: digest.slice(2) }],
+    ['a negative size', { size: -1, sha256: digest }],
+    ['null', null],
+  ])('download_file with a digest asked and %s answered is refused', async (_name, reply) => {
+    host = new MemoryHost().install().on('download_file', () => reply);
+    await expect(downloadFileWithDigest('https://x/m.onnx', '/m/m.onnx.part')).rejects.toThrow('download_file: unexpected reply');
+  });
+
+  it('download_file asks for the digest and keeps size and digest', async () => {
+    let asked: unknown;
+    host = new MemoryHost().install().on('download_file', (a) => {
+      asked = a.digest;
+      return { size: 5, sha256: digest, extra: 1 };
+    });
+    expect(await downloadFileWithDigest('https://x/m.onnx', '/m/m.onnx.part')).toEqual({ size: 5, sha256: digest });
+    expect(asked).toBe('sha256');
   });
 });

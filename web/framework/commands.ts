@@ -82,6 +82,28 @@ export const openFileLocation = (filePath: string) => invoke<true>('open_file_lo
 
 export const downloadFile = (url: string, destPath: string) => invoke<number>('download_file', { url, destPath });
 
+export interface DownloadedFile {
+  size: number;
+  /** SHA-256 of the bytes the host wrote, lowercase hex. */
+  sha256: string;
+}
+
+/** Checks `download_file`'s reply when the digest was asked for. */
+export function checkDownloadedFile(reply: unknown): DownloadedFile {
+  const r = reply as Partial<Record<keyof DownloadedFile, unknown>> | null;
+  if (typeof r !== 'object' || r === null || !isSize(r.size) || typeof r.sha256 !== 'string' || !/^[0-9a-f]{64}$/.test(r.sha256))
+    throw new Error('download_file: unexpected reply from the host');
+  return { size: r.size, sha256: r.sha256 };
+}
+
+/**
+ * Downloads like `downloadFile` and answers the written bytes' count and
+ * digest, hashed by the host as it wrote them: checking a 200 MB model then
+ * needs no read-back of the file through the page.
+ */
+export const downloadFileWithDigest = async (url: string, destPath: string) =>
+  checkDownloadedFile(await invoke<unknown>('download_file', { url, destPath, digest: 'sha256' }));
+
 export const readClipboardImage = () => invoke<ClipboardImage>('read_clipboard_image');
 
 export const getModelDir = () => invoke<string>('get_model_dir');

@@ -74,6 +74,13 @@ const STAND_IN_SIGNATURES: Record<string, number[]> = {
   'image/webp': [0x52, 0x49, 0x46, 0x46, 0, 0, 0, 0, 0x57, 0x45, 0x42, 0x50],
 };
 
+/** What `download_file` answers for the bytes it wrote: their count, or count and SHA-256 when the call asks. */
+export async function downloadReply(args: InvokeArgs, bytes: Uint8Array): Promise<number | { size: number; sha256: string }> {
+  if (args.digest !== 'sha256') return bytes.length;
+  const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', bytes as Uint8Array<ArrayBuffer>));
+  return { size: bytes.length, sha256: Array.from(digest, (b) => b.toString(16).padStart(2, '0')).join('') };
+}
+
 export interface StandInImage {
   type: string;
   width: number;

@@ -1,6 +1,6 @@
 import { act, cleanup, fireEvent, render, waitFor } from '@testing-library/react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { MemoryHost } from '../../framework/memoryHost';
+import { downloadReply, MemoryHost } from '../../framework/memoryHost';
 import { modelRegistry } from '../registry';
 import { resetModelFilesForTests, sha256Hex } from '../modelFiles';
 import { resetModelStatusForTests, setModelStatus } from '../modelStatus';
@@ -74,11 +74,11 @@ describe('ModelManagerModal', () => {
   it('downloads only what the OCR set lacks, and checks presence again afterwards', async () => {
     place('ppocrv5_mobile_det');
     const asked: string[] = [];
-    host.on('download_file', (a) => {
+    host.on('download_file', async (a) => {
       asked.push(String(a.url));
       const e = modelRegistry.find((m) => PRIMARY + m.file === a.url)!;
       host.writeFile(String(a.destPath), contentOf(e.id));
-      return contentOf(e.id).length;
+      return downloadReply(a, contentOf(e.id));
     });
     const { container } = render(<ModelManagerModal isOpen onClose={vi.fn()} />);
     await waitFor(() => expect(badge(container, 'OCR 文字识别')).toBe('部分已下载'));
@@ -89,11 +89,11 @@ describe('ModelManagerModal', () => {
   });
 
   it('shows the first failure of a group download, then the row again', async () => {
-    host.on('download_file', (a) => {
+    host.on('download_file', async (a) => {
       if (String(a.url).includes('anime')) throw '下载失败，HTTP 状态码 503';
       const e = modelRegistry.find((m) => PRIMARY + m.file === a.url)!;
       host.writeFile(String(a.destPath), contentOf(e.id));
-      return contentOf(e.id).length;
+      return downloadReply(a, contentOf(e.id));
     });
     const { container } = render(<ModelManagerModal isOpen onClose={vi.fn()} />);
     await waitFor(() => expect(buttons(container, '无损放大')).toEqual(['下载']));
