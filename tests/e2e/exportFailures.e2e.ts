@@ -172,8 +172,14 @@ describe('photos that cannot be drawn, and cancelled dialogs, in the real app', 
     await waitFor('the collage page', () => app.driver.executeScript<boolean>(`return !!document.querySelector('.collage-container')`));
     await waitFor('an empty library', () => app.driver.executeScript<boolean>('return window.__VELMORA_TEST__.library.images().length === 0'));
     await dropOnStrip(app.driver, [join(dir, 'whole.png'), files['cut.jpg']]);
-    await waitFor('the dropped photos', () => app.driver.executeScript<boolean>('return document.querySelectorAll(".shared-image-thumb").length === 2'));
+    // Read by the import first: a photo dragged before it has its bytes is not placed.
+    await waitFor('the dropped photos read', () =>
+      app.driver.executeScript<boolean>(
+        'const images = window.__VELMORA_TEST__.library.images(); return images.length === 2 && images.every((i) => i.objectUrl) && document.querySelectorAll(".shared-image-thumb").length === 2',
+      ),
+    );
     await chooseTemplate(app.driver, 'puzzle-2-1');
+    await waitFor('both cells', () => app.driver.executeScript<boolean>(`return document.querySelectorAll('[data-cell-id^="layout-cell-"]').length === 2`));
     for (let i = 0; i < 2; i++) await dropThumb(app.driver, i, `[data-cell-id="layout-cell-${i}"]`);
     await waitFor('two placed photos', () => app.driver.executeScript<boolean>(`return document.querySelectorAll('.collage-image').length === 2`));
     const out = join(dir, 'collage-out');

@@ -13,7 +13,8 @@ export { BatchConfirmDialog, type BatchConfirmDialogProps } from './BatchConfirm
 export { useWheelSlider, WHEEL_IDLE_MS } from './useWheelSlider';
 export { useSpaceHeld, isTypingTarget } from './useSpaceHeld';
 export { useFieldMemo } from './useFieldMemo';
-export { useProcessingState, type ProcessingControls, type ProcessingState } from './useProcessingState';
+export { processingDispatchers, useProcessingState, type ProcessingControls, type ProcessingState } from './useProcessingState';
+export { initialProcessing, isProcessingAction, reduceProcessing, type ProcessingAction, type ProcessingRecord } from './processingRecord';
 export { classifyCopyPasteShortcut, shortcutInfoFromEvent, type ShortcutKeyInfo, type CopyPasteShortcut } from './shortcuts';
 export {
   EMPTY_BATCH_STATS,

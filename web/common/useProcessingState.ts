@@ -1,22 +1,13 @@
-// What a page with a hidden processing panel keeps above the page switch:
-// the options and naming the panel exports with, and the counts of its last
-// run. The watermark and adjustment pages keep the same record.
-import { useCallback, useState, type Dispatch, type SetStateAction } from 'react';
-import { EMPTY_BATCH_STATS, type BatchStats } from './pageTypes';
+// The processing record as React state: each field with its setter beside it,
+// named as `useState` pairs are, over the pure transitions of processingRecord.
+import { useMemo, useReducer, useState, type Dispatch, type SetStateAction } from 'react';
+import { initialProcessing, reduceProcessing, type ProcessingAction, type ProcessingRecord } from './processingRecord';
+import type { BatchStats } from './pageTypes';
 
 /** Each field with its state setter beside it, named as `useState` pairs are. */
 type WithSetters<Fields> = Fields & { [K in keyof Fields & string as `set${Capitalize<K>}`]: Dispatch<SetStateAction<Fields[K]>> };
 
-export type ProcessingState<Options, Mode extends string> = WithSetters<{
-  processingOptions: Options;
-  processingStats: BatchStats;
-  hasProcessedImages: boolean;
-  /** Percent of the run completed. */
-  processingProgress: number;
-  outputFolder: string;
-  fileNameMode: Mode;
-  customSuffix: string;
-}>;
+export type ProcessingState<Options, Mode extends string> = WithSetters<ProcessingRecord<Options, Mode>>;
 
 export interface ProcessingControls {
   /** Counts from the panel: a run of no images (the panel's reset) clears the mark and the progress. */
@@ -27,64 +18,43 @@ export interface ProcessingControls {
   resetProcessing: () => void;
 }
 
+type Setters<Options, Mode extends string> = Omit<ProcessingState<Options, Mode>, keyof ProcessingRecord<Options, Mode>>;
+
+/**
+ * The setters and controls for a record kept in any reducer that hands
+ * processing actions to `reduceProcessing`. `initial` makes the record a
+ * reset goes back to, with fresh options each time.
+ */
+export function processingDispatchers<Options, Mode extends string>(
+  dispatch: (action: ProcessingAction<Options, Mode>) => void,
+  initial: () => ProcessingRecord<Options, Mode>,
+): Setters<Options, Mode> & ProcessingControls {
+  const setter =
+    <K extends keyof ProcessingRecord<Options, Mode>>(field: K) =>
+    (value: SetStateAction<ProcessingRecord<Options, Mode>[K]>) =>
+      dispatch({ type: 'processing/set', field, value } as ProcessingAction<Options, Mode>);
+  return {
+    setProcessingOptions: setter('processingOptions'),
+    setProcessingStats: setter('processingStats'),
+    setHasProcessedImages: setter('hasProcessedImages'),
+    setProcessingProgress: setter('processingProgress'),
+    setOutputFolder: setter('outputFolder'),
+    setFileNameMode: setter('fileNameMode'),
+    setCustomSuffix: setter('customSuffix'),
+    recordStats: (stats) => dispatch({ type: 'processing/stats', stats }),
+    recordStart: () => dispatch({ type: 'processing/start' }),
+    resetProcessing: () => dispatch({ type: 'processing/reset', initial: initial() }),
+  };
+}
+
 /** `initialOptions` makes a fresh copy each time it is called. */
 export function useProcessingState<Options, Mode extends string>(
   initialOptions: () => Options,
   initialMode: Mode,
 ): ProcessingState<Options, Mode> & ProcessingControls {
-  const [processingOptions, setProcessingOptions] = useState<Options>(initialOptions);
-  const [processingStats, setProcessingStats] = useState<BatchStats>(EMPTY_BATCH_STATS);
-  const [hasProcessedImages, setHasProcessedImages] = useState(false);
-  const [processingProgress, setProcessingProgress] = useState(0);
-  const [outputFolder, setOutputFolder] = useState('');
-  const [fileNameMode, setFileNameMode] = useState<Mode>(initialMode);
-  const [customSuffix, setCustomSuffix] = useState('');
-
-  const recordStats = useCallback((stats: BatchStats) => {
-    setProcessingStats(stats);
-    if (stats.total === 0) {
-      setHasProcessedImages(false);
-      setProcessingProgress(0);
-      return;
-    }
-    if (stats.completed > 0 || stats.processing > 0) setHasProcessedImages(true);
-    setProcessingProgress((stats.completed / stats.total) * 100);
-  }, []);
-
-  const recordStart = useCallback(() => {
-    setHasProcessedImages(true);
-    setProcessingProgress(0);
-  }, []);
-
   // The initial values are the first render's: a reset goes back to where the page started.
-  const [initial] = useState(() => ({ initialOptions, initialMode }));
-  const resetProcessing = useCallback(() => {
-    setProcessingOptions(initial.initialOptions());
-    setProcessingStats(EMPTY_BATCH_STATS);
-    setHasProcessedImages(false);
-    setProcessingProgress(0);
-    setOutputFolder('');
-    setFileNameMode(initial.initialMode);
-    setCustomSuffix('');
-  }, [initial]);
-
-  return {
-    processingOptions,
-    setProcessingOptions,
-    processingStats,
-    setProcessingStats,
-    hasProcessedImages,
-    setHasProcessedImages,
-    processingProgress,
-    setProcessingProgress,
-    outputFolder,
-    setOutputFolder,
-    fileNameMode,
-    setFileNameMode,
-    customSuffix,
-    setCustomSuffix,
-    recordStats,
-    recordStart,
-    resetProcessing,
-  };
+  const [initial] = useState(() => () => initialProcessing(initialOptions(), initialMode));
+  const [record, dispatch] = useReducer(reduceProcessing<Options, Mode>, undefined, initial);
+  const dispatchers = useMemo(() => processingDispatchers<Options, Mode>(dispatch, initial), [initial]);
+  return { ...record, ...dispatchers };
 }

@@ -50,7 +50,6 @@ export * from './infoCard/autofill';
 export { buildInfoCardLayout, ratingStars, weatherIcon, type InfoCardLayout } from './infoCard/layout';
 export { addInfoCardWatermark, roundRectPath, starPath, drawInfoCardIconPath } from './infoCard/draw';
 export { downloadCanvasAsImage } from './download';
-export { useWatermarkLayers } from './useWatermarkLayers';
 export * from './layerPresets';
 export { templatePreviewSvg } from './infoCard/preview';
 // The page's state and editing pieces; the adjustment page reuses the preview ("modify" mode).

@@ -10,10 +10,9 @@ import { ExifHeaderButtons, ModifyArea } from '../exif';
 import { ImageModifierPanel } from '../ui/ImageModifierPanel';
 import { modifyPreview } from '../ui/preview/modifyPreview';
 import { batchIntroLines, batchSummaryLines } from './batchSummary';
-import { effectiveModifierConfig, followSelectedSize, resetPanelConfig, type ModifierPanel } from './effectiveConfig';
+import { effectiveModifierConfig, type ModifierPanel } from './effectiveConfig';
 import { useImageModifierContext } from './ImageModifierProvider';
 import { ModifyHeader, type ModifierSubMode } from './ModifyHeader';
-import { PERSPECTIVE_OFF, enterPerspective, exitPerspective, type PerspectiveState } from './perspectiveMode';
 import { useAutoDetect } from './useAutoDetect';
 import { runSettingsOf } from './panelExport';
 import { usePanelExportSettings } from './usePanelExportSettings';
@@ -32,20 +31,12 @@ export interface ImageModifierContainerProps {
   exifContainerRef: RefObject<ExifPageHandle | null>;
 }
 
-/** Merges a change; a key given as undefined is removed. */
-function mergeConfig(config: ImageModifierConfig, change: Partial<ImageModifierConfig>): ImageModifierConfig {
-  const out = { ...config, ...change } as ImageModifierConfig & Record<string, unknown>;
-  for (const [k, v] of Object.entries(change)) if (v === undefined) delete out[k];
-  return out;
-}
-
 export const ImageModifierContainer = forwardRef<EditorPageHandle, ImageModifierContainerProps>(function ImageModifierContainer(props, ref) {
   const { subMode, adjustPanel: panel, exifContainerRef } = props;
   const ctx = useImageModifierContext();
-  const { images, selectedImageId, imageModifierConfig: config, setImageModifierConfig: setConfig } = ctx;
+  const { images, selectedImageId, imageModifierConfig: config, perspective, dispatch } = ctx;
   const panelRef = useRef<PanelHandle | null>(null);
   const cardRef = useRef<HTMLDivElement | null>(null);
-  const [perspective, setPerspective] = useState<PerspectiveState>(PERSPECTIVE_OFF);
   const [confirmOpen, setConfirmOpen] = useState(false);
   useWheelSlider(cardRef);
 
@@ -53,14 +44,9 @@ export const ImageModifierContainer = forwardRef<EditorPageHandle, ImageModifier
   const selected = images.find((i) => i.id === selectedImageId);
   const latestConfig = useRef(config);
   latestConfig.current = config;
-  const changeConfig = useCallback((change: Partial<ImageModifierConfig>) => setConfig((c) => mergeConfig(c, change)), [setConfig]);
+  const changeConfig = useCallback((change: Partial<ImageModifierConfig>) => dispatch({ type: 'changeConfig', change }), [dispatch]);
 
-  const { exportSettings, changeExportSettings, pickFolder } = usePanelExportSettings(panel, {
-    setConfig,
-    setFileNameMode: ctx.setFileNameMode,
-    setCustomSuffix: ctx.setCustomSuffix,
-    setOutputFolder: ctx.setOutputFolder,
-  });
+  const { exportSettings, changeExportSettings, pickFolder } = usePanelExportSettings(panel, dispatch);
 
   // Derived at render time from the shown panel's record, so an export that
   // follows a settings change at once still gets the new format and folder.
@@ -72,47 +58,22 @@ export const ImageModifierContainer = forwardRef<EditorPageHandle, ImageModifier
   useEffect(() => {
     if (!selected || followed.current === selected.id || !selected.width || !selected.height) return;
     followed.current = selected.id;
-    const { width, height } = selected;
-    setConfig((c) => followSelectedSize(c, width, height));
-  }, [selected, setConfig]);
+    dispatch({ type: 'followSize', width: selected.width, height: selected.height });
+  }, [selected, dispatch]);
 
-  const enter = useCallback(
-    (style: PerspectiveStyle, remembered?: ImageModifierConfig) => {
-      setConfig((c) => {
-        const next = enterPerspective(c, style, remembered ?? c);
-        setPerspective(next.state);
-        return next.config;
-      });
-    },
-    [setConfig],
-  );
-  const exit = useCallback(
-    (how: 'confirm' | 'cancel') => {
-      setConfig((c) => exitPerspective(c, perspective, how));
-      setPerspective(PERSPECTIVE_OFF);
-    },
-    [perspective, setConfig],
-  );
-  // Framing belongs to the rotate panel: leaving it keeps the corners as they are.
+  const enter = useCallback((style: PerspectiveStyle) => dispatch({ type: 'enterPerspective', style }), [dispatch]);
+  const exit = useCallback((how: 'confirm' | 'cancel') => dispatch({ type: 'exitPerspective', how }), [dispatch]);
+  // Framing belongs to the rotate panel: leaving it, or the page, keeps the corners as they are.
   useEffect(() => {
-    if (perspective.on && !(adjusting && panel === 'rotate')) setPerspective(PERSPECTIVE_OFF);
-  }, [adjusting, panel, perspective.on]);
+    if (perspective.on && !(adjusting && panel === 'rotate')) dispatch({ type: 'leavePerspective' });
+  }, [adjusting, panel, perspective.on, dispatch]);
+  useEffect(() => () => dispatch({ type: 'leavePerspective' }), [dispatch]);
 
-  const onFound = useCallback(
-    (corners: PerspectiveCorners) => {
-      setConfig((c) => {
-        const detected: ImageModifierConfig = { ...c, perspectiveCorners: corners, perspectiveStyle: 'rectify' };
-        setPerspective({ on: true, saved: detected });
-        return detected;
-      });
-    },
-    [setConfig],
-  );
+  const onFound = useCallback((corners: PerspectiveCorners) => dispatch({ type: 'cornersDetected', corners }), [dispatch]);
   const { autoDetectState, runAutoDetect, clearAutoDetect } = useAutoDetect(selected, config, onFound);
 
-  // The shell's reset also leaves the corner framing and forgets the detection message.
+  // The shell's reset also forgets the detection message.
   const resetPage = useCallback(() => {
-    setPerspective(PERSPECTIVE_OFF);
     clearAutoDetect();
     ctx.resetImageModifierState();
   }, [clearAutoDetect, ctx]);
@@ -186,7 +147,7 @@ export const ImageModifierContainer = forwardRef<EditorPageHandle, ImageModifier
     <div className={adjusting ? 'modify-page image-modifier-page' : 'modify-page'} ref={cardRef}>
       <ModifyHeader subMode={subMode} panel={panel} onSubModeChange={props.onSubModeChange} onPanelChange={props.onAdjustPanelChange}>
         {adjusting ? (
-          <button type="button" className="im-btn" title="恢复所有图片调整设置参数为初始状态" onClick={() => setConfig((c) => resetPanelConfig(c, panel))}>
+          <button type="button" className="im-btn" title="恢复所有图片调整设置参数为初始状态" onClick={() => dispatch({ type: 'resetPanel', panel })}>
             恢复默认
           </button>
         ) : (

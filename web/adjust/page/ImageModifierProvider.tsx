@@ -1,14 +1,17 @@
 // The adjustment page's state, kept above the page switch so that the
 // configuration, selection and counters survive while other pages show.
-// Nothing here is stored: the configuration starts from the defaults.
-import { createContext, useCallback, useContext, useEffect, useState, type ReactNode } from 'react';
-import { useFieldMemo, useProcessingState, type ProcessingControls, type ProcessingState } from '../../common';
+// Nothing here is stored: the configuration starts from the defaults. The
+// state is one reducer (pageState); the image records follow the library.
+import { createContext, useContext, useEffect, useMemo, useReducer, type Dispatch, type ReactNode } from 'react';
+import { processingDispatchers, useFieldMemo, type ProcessingControls, type ProcessingState } from '../../common';
 import { useCurrentLibraryImages, useSharedImageSelection } from '../../library';
 import type { FileNameMode, ProcessingOptions } from './outside';
-import { defaultModifierConfig, type ImageModifierConfig } from '../engine/config';
-import { rebuildImages, type ModifierImage } from './pageImages';
+import type { ImageModifierConfig } from '../engine/config';
+import type { ModifierImage } from './pageImages';
+import type { PerspectiveState } from './perspectiveMode';
+import { initialModifierProcessing, initialModifierState, reduceModifierPage, type ModifierAction } from './pageState';
 
-export const defaultModifierProcessingOptions: Readonly<ProcessingOptions> = Object.freeze({ quality: 1, format: 'png', autoFormat: false });
+export { defaultModifierProcessingOptions } from './pageState';
 
 export interface ImageModifierContextValue extends ProcessingState<ProcessingOptions, FileNameMode>, ProcessingControls {
   images: ModifierImage[];
@@ -16,7 +19,9 @@ export interface ImageModifierContextValue extends ProcessingState<ProcessingOpt
   selectedImageId: string | null;
   setSelectedImageId: (id: string | null) => void;
   imageModifierConfig: ImageModifierConfig;
-  setImageModifierConfig: (next: ImageModifierConfig | ((c: ImageModifierConfig) => ImageModifierConfig)) => void;
+  perspective: PerspectiveState;
+  /** Every configuration and framing change goes through here as a named action. */
+  dispatch: Dispatch<ModifierAction>;
   resetImageModifierState: () => void;
 }
 
@@ -28,43 +33,36 @@ export function useImageModifierContext(): ImageModifierContextValue {
   return value;
 }
 
-const initialOptions = (): ProcessingOptions => ({ ...defaultModifierProcessingOptions });
-
 export function ImageModifierProvider({ children }: { children?: ReactNode }) {
   const shared = useCurrentLibraryImages();
   const { selectedImageId: sharedSelection } = useSharedImageSelection();
-  const [images, setImages] = useState<ModifierImage[]>([]);
-  const [localSelection, setSelectedImageId] = useState<string | null>(null);
-  const [imageModifierConfig, setImageModifierConfig] = useState<ImageModifierConfig>(defaultModifierConfig);
-  const processing = useProcessingState<ProcessingOptions, FileNameMode>(initialOptions, 'suffix');
+  const [state, dispatch] = useReducer(reduceModifierPage, undefined, initialModifierState);
 
   // Rebuilt only when the ids, object URLs or sizes change (not on every library render).
   const signature = shared.map((s) => `${s.id}\u0000${s.objectUrl}\u0000${s.width}x${s.height}`).join('\u0001');
   useEffect(() => {
-    setImages((prev) => rebuildImages(prev, shared));
+    dispatch({ type: 'syncImages', shared });
     // eslint-disable-next-line react-hooks/exhaustive-deps -- the signature stands for the list
   }, [signature]);
 
-  const updateImage = useCallback((id: string, patch: Partial<ModifierImage>) => {
-    setImages((prev) => prev.map((i) => (i.id === id ? { ...i, ...patch } : i)));
-  }, []);
-
-  const { resetProcessing } = processing;
-  const resetImageModifierState = useCallback(() => {
-    setSelectedImageId(null);
-    setImageModifierConfig(defaultModifierConfig());
-    resetProcessing();
-  }, [resetProcessing]);
+  const controls = useMemo(
+    () => ({
+      ...processingDispatchers<ProcessingOptions, FileNameMode>(dispatch, initialModifierProcessing),
+      updateImage: (id: string, patch: Partial<ModifierImage>) => dispatch({ type: 'updateImage', id, patch }),
+      setSelectedImageId: (id: string | null) => dispatch({ type: 'selectImage', id }),
+      resetImageModifierState: () => dispatch({ type: 'resetPage' }),
+    }),
+    [],
+  );
 
   const value = useFieldMemo<ImageModifierContextValue>({
-    images,
-    updateImage,
-    selectedImageId: sharedSelection ?? localSelection,
-    setSelectedImageId,
-    imageModifierConfig,
-    setImageModifierConfig,
-    ...processing,
-    resetImageModifierState,
+    images: state.images,
+    selectedImageId: sharedSelection ?? state.ownSelection,
+    imageModifierConfig: state.config,
+    perspective: state.perspective,
+    dispatch,
+    ...state.processing,
+    ...controls,
   });
   return <ImageModifierContext.Provider value={value}>{children}</ImageModifierContext.Provider>;
 }

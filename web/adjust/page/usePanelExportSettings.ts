@@ -2,26 +2,19 @@
 // page's shared record), saved on every change, put back to the defaults by
 // "重置初始化", and the shown panel's record pushed into the configuration
 // and the provider's naming.
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useRef, useState, type Dispatch } from 'react';
 import { RESET_EVENT } from '../../common/storage';
 import { commands } from '../../framework';
 import { defaultExportSettings, saveExportSettings, type ExportSettings } from '../../library/model';
-import type { ImageModifierConfig } from '../engine/config';
 import { MODIFIER_PANELS, type ModifierPanel } from './effectiveConfig';
+import type { ModifierAction } from './pageState';
 import { PANEL_EXPORT_KEY, loadPanelExportSettings, runSettingsOf } from './panelExport';
 
 type Records = Record<ModifierPanel, ExportSettings>;
 
 const loadAll = (): Records => ({ rotate: loadPanelExportSettings('rotate'), size: loadPanelExportSettings('size'), filter: loadPanelExportSettings('filter') });
 
-export interface PanelExportTargets {
-  setConfig: (fn: (c: ImageModifierConfig) => ImageModifierConfig) => void;
-  setFileNameMode: (m: ReturnType<typeof runSettingsOf>['fileNameMode']) => void;
-  setCustomSuffix: (s: string) => void;
-  setOutputFolder: (f: string) => void;
-}
-
-export function usePanelExportSettings(panel: ModifierPanel, targets: PanelExportTargets) {
+export function usePanelExportSettings(panel: ModifierPanel, dispatch: Dispatch<ModifierAction>) {
   const [records, setRecords] = useState<Records>(loadAll);
   const loaded = useRef(records);
 
@@ -40,14 +33,13 @@ export function usePanelExportSettings(panel: ModifierPanel, targets: PanelExpor
   }, []);
 
   const active = records[panel];
-  const { setConfig, setFileNameMode, setCustomSuffix, setOutputFolder } = targets;
   useEffect(() => {
     const run = runSettingsOf(active);
-    setConfig((c) => (c.format === run.format && c.quality === run.quality ? c : { ...c, format: run.format, quality: run.quality }));
-    setFileNameMode(run.fileNameMode);
-    setCustomSuffix(run.customSuffix);
-    setOutputFolder(run.outputFolder);
-  }, [active, setConfig, setFileNameMode, setCustomSuffix, setOutputFolder]);
+    dispatch({ type: 'applyExportFormat', format: run.format, quality: run.quality });
+    dispatch({ type: 'processing/set', field: 'fileNameMode', value: run.fileNameMode });
+    dispatch({ type: 'processing/set', field: 'customSuffix', value: run.customSuffix });
+    dispatch({ type: 'processing/set', field: 'outputFolder', value: run.outputFolder });
+  }, [active, dispatch]);
 
   const change = useCallback((patch: Partial<ExportSettings>) => setRecords((r) => ({ ...r, [panel]: { ...r[panel], ...patch } })), [panel]);
 

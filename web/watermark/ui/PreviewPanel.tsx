@@ -3,15 +3,16 @@
 // overlays (modify).
 import { useCallback, useEffect, useImperativeHandle, useRef, useState, type ReactNode, type Ref } from 'react';
 import { CanvasEmptyState, useSpaceHeld } from '../../common';
-import { defineRecord } from '../../common/storage';
 import { computeWatermarkBox } from '../renderer';
 import type { DuplicateOffset, WatermarkConfig, WatermarkLayer } from '../layers';
 import { operationGuides, watermarkGuide, type Guide } from './guides';
 import { LayerFrames } from './LayerFrames';
 import type { PanelImage } from './panelImage';
-import { DUPLICATE_OFFSET, displaySize, layerCentre, nudgeCentre, pictureUnderPointer, scaleLayerForPreview, type ArrowKey } from './previewMath';
+import { DUPLICATE_OFFSET, displaySize, layerCentre, pictureUnderPointer, scaleLayerForPreview } from './previewMath';
 import { PreviewCanvas } from './PreviewCanvas';
 import { PreviewPopover } from './PreviewPopover';
+import { dragFrameRecord, PreviewToolbar } from './PreviewToolbar';
+import { usePreviewKeys, type PreviewKeyTargets } from './usePreviewKeys';
 import type { PreviewEffect } from './previewEffect';
 import { usePreviewImage, type PreviewMode } from './usePreviewImage';
 import { usePreviewView } from './usePreviewView';
@@ -44,18 +45,7 @@ export interface PreviewPanelProps {
   ref?: Ref<PreviewPanelHandle>;
 }
 
-export const dragFrameRecord = defineRecord<boolean>({
-  key: 'watermark-show-drag-frame',
-  format: 'text',
-  validate: (raw) => raw !== 'false',
-  defaults: () => true,
-});
-
-const ARROWS = new Set(['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown']);
-
-function inTextEntry(target: EventTarget | null): boolean {
-  return target instanceof HTMLElement && (target.isContentEditable || ['INPUT', 'TEXTAREA', 'SELECT'].includes(target.tagName));
-}
+export { dragFrameRecord } from './PreviewToolbar';
 
 export function PreviewPanel(props: PreviewPanelProps) {
   const { images, selectedImageId, mode, layers, activeLayerId, perspectiveMode = false } = props;
@@ -129,8 +119,11 @@ export function PreviewPanel(props: PreviewPanelProps) {
   }, [onWheel]);
 
   const activeLayer = layers?.find((l) => l.id === activeLayerId);
-  const latest = useRef({ preview, layers, activeLayer, props });
-  latest.current = { preview, layers, activeLayer, props };
+  const latest = useRef({ preview, layers });
+  latest.current = { preview, layers };
+  const keyTargets = useRef<PreviewKeyTargets>({ preview, activeLayer });
+  keyTargets.current = { preview, activeLayer, onLayerConfigChange: props.onLayerConfigChange, onConfigChange: props.onConfigChange, onPerspectiveExit: props.onPerspectiveExit };
+  usePreviewKeys(mode, perspectiveMode, keyTargets);
 
   const getDuplicateOffset = useCallback((layerId: string): DuplicateOffset | undefined => {
     const { preview: p, layers: ls } = latest.current;
@@ -141,38 +134,6 @@ export function PreviewPanel(props: PreviewPanelProps) {
     return c ? { nx: c.x, ny: c.y, dx: DUPLICATE_OFFSET, dy: DUPLICATE_OFFSET } : undefined;
   }, []);
   useImperativeHandle(props.ref, () => ({ getDuplicateOffset }), [getDuplicateOffset]);
-
-  // Arrow keys nudge the active layer by a preview pixel.
-  useEffect(() => {
-    if (mode !== 'watermark') return undefined;
-    const onKey = (e: KeyboardEvent) => {
-      if (!ARROWS.has(e.key) || inTextEntry(e.target)) return;
-      const { preview: p, activeLayer: layer, props: pr } = latest.current;
-      if (!p || !layer || layer.position === 'tile') return;
-      const box = computeWatermarkBox(scaleLayerForPreview(layer, p.scale), p.width, p.height);
-      const c = layerCentre(layer, box, p.width, p.height);
-      if (!c) return;
-      e.preventDefault();
-      const next = nudgeCentre(c, e.key as ArrowKey, e.shiftKey, p.width, p.height);
-      const change = { position: 'custom' as const, customX: next.x, customY: next.y };
-      if (pr.onLayerConfigChange) pr.onLayerConfigChange(layer.id, change);
-      else pr.onConfigChange?.(change);
-    };
-    document.addEventListener('keydown', onKey);
-    return () => document.removeEventListener('keydown', onKey);
-  }, [mode]);
-
-  // Escape and Enter leave the perspective mode.
-  useEffect(() => {
-    if (!perspectiveMode) return undefined;
-    const onKey = (e: KeyboardEvent) => {
-      if (inTextEntry(e.target)) return;
-      if (e.key === 'Escape') latest.current.props.onPerspectiveExit?.('cancel');
-      else if (e.key === 'Enter') latest.current.props.onPerspectiveExit?.('confirm');
-    };
-    document.addEventListener('keydown', onKey);
-    return () => document.removeEventListener('keydown', onKey);
-  }, [perspectiveMode]);
 
   const [gestureEnds, setGestureEnds] = useState(0);
   const onGesture = useCallback((active: boolean) => {
@@ -276,50 +237,21 @@ export function PreviewPanel(props: PreviewPanelProps) {
 
   return (
     <div className="preview-panel">
-      <div className="preview-toolbar">
-        <button
-          type="button"
-          className={`tool-btn${handTool ? ' active' : ''}`}
-          title={mode === 'watermark' ? '抓手：开启后，或按住空格键，即可按住鼠标拖动平移画布（拖图层前先关闭）' : '左键拖动平移画布（默认开启）'}
-          onClick={() => setHandTool((h) => !h)}
-        >
-          ✋
-        </button>
-        <button type="button" className="tool-btn" onClick={fit}>
-          适应
-        </button>
-        <button type="button" className="tool-btn" title="缩小" onClick={zoomOut}>
-          缩小
-        </button>
-        <span className="zoom-value" title="缩放比例（双击回到 100%）" onDoubleClick={reset100}>
-          {view.zoom}%
-        </span>
-        <button type="button" className="tool-btn" title="放大" onClick={zoomIn}>
-          放大
-        </button>
-        <button
-          type="button"
-          className={`tool-btn${compare ? ' active' : ''}`}
-          disabled={cropAdjusting}
-          title={cropAdjusting ? '裁剪调整中不支持原图对比' : undefined}
-          onClick={() => setCompare((c) => !c)}
-        >
-          原图对比
-        </button>
-        {mode === 'watermark' && (
-          <label className="tool-check" title="隐藏时仍可拖动水印位置">
-            <input
-              type="checkbox"
-              checked={showFrame}
-              onChange={(e) => {
-                setShowFrame(e.target.checked);
-                dragFrameRecord.save(e.target.checked);
-              }}
-            />
-            显示拖拽框
-          </label>
-        )}
-      </div>
+      <PreviewToolbar
+        mode={mode}
+        handTool={handTool}
+        onToggleHand={() => setHandTool((h) => !h)}
+        zoom={view.zoom}
+        onFit={fit}
+        onZoomIn={zoomIn}
+        onZoomOut={zoomOut}
+        onReset100={reset100}
+        compare={compare}
+        cropAdjusting={cropAdjusting}
+        onToggleCompare={() => setCompare((c) => !c)}
+        showFrame={showFrame}
+        onShowFrameChange={setShowFrame}
+      />
       <div
         ref={areaRef}
         className={`preview-area vq-preview-surface${panMode ? (panning ? ' grabbing' : ' grab') : ''}${wheelPanning ? ' wheel-panning' : ''}`}

@@ -1,6 +1,6 @@
 // The watermark page: preview with the layer list on the left, settings on
 // the right, a hidden processing panel that exports, and the page handle.
-import { useCallback, useEffect, useImperativeHandle, useMemo, useRef, useState, type Ref } from 'react';
+import { useCallback, useEffect, useImperativeHandle, useMemo, useRef, useState, type Ref, type RefObject } from 'react';
 import { BatchConfirmDialog, DuplicateIcon, HintToast, useWheelSlider, type BatchStats, type EditorPageHandle, type Hint } from '../../common';
 import { removeRaw, storageArea } from '../../common/storage';
 import { commands } from '../../framework';
@@ -43,20 +43,25 @@ function forgetInfoCardMemory(): void {
   }
 }
 
-function useHint() {
-  const [hint, setHint] = useState<Hint | null>(null);
+/** A short hint centred over `anchor`'s top, gone after a moment. */
+function useHint(anchor: RefObject<HTMLElement | null>) {
+  const [shown, setShown] = useState<{ hint: Hint; left?: number; top?: number } | null>(null);
   const timer = useRef<ReturnType<typeof setTimeout> | null>(null);
   const seq = useRef(0);
   useEffect(() => () => {
     if (timer.current) clearTimeout(timer.current);
   }, []);
-  const show = useCallback((text: string) => {
-    seq.current += 1;
-    setHint({ id: seq.current, text });
-    if (timer.current) clearTimeout(timer.current);
-    timer.current = setTimeout(() => setHint(null), HINT_MS);
-  }, []);
-  return { hint, show };
+  const show = useCallback(
+    (text: string) => {
+      seq.current += 1;
+      const r = anchor.current?.getBoundingClientRect();
+      setShown({ hint: { id: seq.current, text }, ...(r ? { left: r.left + r.width / 2, top: r.top + 56 } : {}) });
+      if (timer.current) clearTimeout(timer.current);
+      timer.current = setTimeout(() => setShown(null), HINT_MS);
+    },
+    [anchor],
+  );
+  return { shown, show };
 }
 
 export function WatermarkContainer({ onImagesProcessed, ref }: WatermarkContainerProps) {
@@ -67,21 +72,11 @@ export function WatermarkContainer({ onImagesProcessed, ref }: WatermarkContaine
   const cardRef = useRef<HTMLDivElement>(null);
   const leftRef = useRef<HTMLDivElement>(null);
   const [confirmOpen, setConfirmOpen] = useState(false);
-  const { hint, show } = useHint();
-  const [hintPos, setHintPos] = useState<{ left: number; top: number } | null>(null);
+  const { shown: hint, show: showHint } = useHint(leftRef);
   useWheelSlider(cardRef);
 
-  const { images, layers, activeLayerId, watermarkConfig, selectedImageId } = ctx;
+  const { images, layers, activeLayerId, watermarkConfig, selectedImageId, dispatch } = ctx;
   const selected = images.find((i) => i.id === selectedImageId) ?? null;
-
-  const showHint = useCallback(
-    (text: string) => {
-      const r = leftRef.current?.getBoundingClientRect();
-      setHintPos(r ? { left: r.left + r.width / 2, top: r.top + 56 } : null);
-      show(text);
-    },
-    [show],
-  );
 
   const getDuplicateOffset = useCallback((id: string) => previewRef.current?.getDuplicateOffset(id), []);
   const duplicate = useCallback(
@@ -91,17 +86,17 @@ export function WatermarkContainer({ onImagesProcessed, ref }: WatermarkContaine
         return;
       }
       const target = id ?? ctx.activeLayerId;
-      ctx.duplicateLayerById(target, getDuplicateOffset(target));
+      dispatch({ type: 'duplicateLayer', id: target, offset: getDuplicateOffset(target) });
     },
-    [ctx, getDuplicateOffset, showHint],
+    [ctx, dispatch, getDuplicateOffset, showHint],
   );
 
   useLayerShortcuts({
     layers,
     activeLayer: watermarkConfig,
     getDuplicateOffset: (id) => getDuplicateOffset(id),
-    pasteLayer: ctx.pasteLayer,
-    removeLayerById: ctx.removeLayerById,
+    pasteLayer: (layer, offset, name) => dispatch({ type: 'pasteLayer', layer, offset, name }),
+    removeLayerById: (id) => dispatch({ type: 'removeLayer', id }),
     showHint,
   });
 
@@ -134,9 +129,11 @@ export function WatermarkContainer({ onImagesProcessed, ref }: WatermarkContaine
     [recordStats, onImagesProcessed],
   );
 
-  const { setImages, updateLayerConfig, setWatermarkConfig } = ctx;
+  const { setImages } = ctx;
   const onImageUpdate = useCallback((id: string, changes: Partial<PanelImage>) => setImages((list) => list.map((i) => (i.id === id ? { ...i, ...changes } : i))), [setImages]);
-  const onConfigChange = useCallback((partial: Partial<WatermarkConfig>) => setWatermarkConfig((active) => ({ ...active, ...partial })), [setWatermarkConfig]);
+  const onConfigChange = useCallback((change: Partial<WatermarkConfig>) => dispatch({ type: 'patchActiveLayer', change }), [dispatch]);
+  const onLayerConfigChange = useCallback((id: string, change: Partial<WatermarkConfig>) => dispatch({ type: 'patchLayer', id, change }), [dispatch]);
+  const onActiveLayerChange = useCallback((id: string) => dispatch({ type: 'selectLayer', id }), [dispatch]);
 
   // The panel reads the settings themselves: the provider's copy lags one effect behind a change.
   const panelRun = useMemo(() => optionsFromExport(settings, ctx.processingOptions), [settings, ctx.processingOptions]);
@@ -152,20 +149,20 @@ export function WatermarkContainer({ onImagesProcessed, ref }: WatermarkContaine
 
   const restoreDefaults = () => {
     forgetInfoCardMemory();
-    ctx.resetLayers(defaultWatermarkConfig);
+    dispatch({ type: 'resetLayers', config: defaultWatermarkConfig });
   };
 
   const layerPanel = (
     <WatermarkLayerPanel
       layers={layers}
       activeLayerId={activeLayerId}
-      onSelect={ctx.setActiveLayerId}
-      onAdd={ctx.addLayer}
+      onSelect={onActiveLayerChange}
+      onAdd={(layerType) => dispatch({ type: 'addLayer', layerType })}
       onDuplicate={() => duplicate()}
-      onRemove={ctx.removeLayerById}
-      onToggleVisible={ctx.toggleVisibleById}
-      onReorder={ctx.moveLayerRow}
-      onApplyPreset={ctx.replaceLayers}
+      onRemove={(id) => dispatch({ type: 'removeLayer', id })}
+      onToggleVisible={(id) => dispatch({ type: 'toggleLayerVisible', id })}
+      onReorder={(fromRow, toRow) => dispatch({ type: 'moveLayerRow', fromRow, toRow })}
+      onApplyPreset={(stored) => dispatch({ type: 'replaceLayers', stored })}
     />
   );
 
@@ -187,8 +184,8 @@ export function WatermarkContainer({ onImagesProcessed, ref }: WatermarkContaine
             config={watermarkConfig}
             layers={layers}
             activeLayerId={activeLayerId}
-            onActiveLayerChange={ctx.setActiveLayerId}
-            onLayerConfigChange={updateLayerConfig}
+            onActiveLayerChange={onActiveLayerChange}
+            onLayerConfigChange={onLayerConfigChange}
             onConfigChange={onConfigChange}
             onDuplicateLayer={duplicate}
             onImageUpdate={onImageUpdate}
@@ -231,7 +228,7 @@ export function WatermarkContainer({ onImagesProcessed, ref }: WatermarkContaine
           onProcessingStart={onProcessingStart}
         />
       </div>
-      <HintToast hint={hint} left={hintPos?.left} top={hintPos?.top} />
+      <HintToast hint={hint?.hint ?? null} left={hint?.left} top={hint?.top} />
       {confirmOpen && (
         <BatchConfirmDialog
           title="批量添加水印"

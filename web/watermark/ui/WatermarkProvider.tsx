@@ -1,34 +1,25 @@
 // The watermark page's state. It sits above the page switch, so the layers,
-// options and counts survive while another page is shown.
-import { createContext, useCallback, useContext, useState, type Dispatch, type ReactNode, type SetStateAction } from 'react';
-import { useFieldMemo, useProcessingState, type ProcessingControls, type ProcessingState } from '../../common';
+// options and counts survive while another page is shown. The image list
+// follows the library; everything else is one reducer (pageState).
+import { createContext, useCallback, useContext, useMemo, useReducer, useState, type Dispatch, type ReactNode, type SetStateAction } from 'react';
+import { processingDispatchers, useFieldMemo, type ProcessingControls, type ProcessingState } from '../../common';
 import { useCurrentLibraryImages, useSharedImageSelection } from '../../library';
 import { syncPanelImages, type ImageSyncState } from '../imageSync';
-import { defaultProcessingOptions, defaultWatermarkConfig, type ProcessingOptions, type WatermarkConfig, type WatermarkLayer } from '../layers';
-import { useWatermarkLayers } from '../useWatermarkLayers';
+import { activeLayerOf, type ProcessingOptions, type WatermarkLayer } from '../layers';
+import { initialWatermarkProcessing, initialWatermarkState, reduceWatermarkPage, type WatermarkAction } from './pageState';
 import { toPanelImage, type PanelImage } from './panelImage';
-
-type Layers = ReturnType<typeof useWatermarkLayers>;
 
 export interface WatermarkContextValue extends ProcessingState<ProcessingOptions, string>, ProcessingControls {
   images: PanelImage[];
   setImages: Dispatch<SetStateAction<PanelImage[]>>;
   selectedImageId: string | null;
   setSelectedImageId: (id: string | null) => void;
+  /** The active layer. */
   watermarkConfig: WatermarkLayer;
-  setWatermarkConfig: Layers['setActiveLayerConfig'];
   layers: WatermarkLayer[];
   activeLayerId: string;
-  setActiveLayerId: Layers['setActiveLayerId'];
-  updateLayerConfig: Layers['updateLayerConfig'];
-  addLayer: Layers['addLayer'];
-  duplicateLayerById: Layers['duplicateLayerById'];
-  pasteLayer: Layers['pasteLayer'];
-  removeLayerById: Layers['removeLayerById'];
-  toggleVisibleById: Layers['toggleVisibleById'];
-  moveLayerRow: Layers['moveLayerRow'];
-  replaceLayers: Layers['replaceLayers'];
-  resetLayers: (config?: WatermarkConfig) => void;
+  /** Every layer and selection change goes through here as a named action. */
+  dispatch: Dispatch<WatermarkAction>;
   resetWatermarkState: () => void;
 }
 
@@ -48,33 +39,30 @@ function usePageImages(): [PanelImage[], Dispatch<SetStateAction<PanelImage[]>>]
   return [next.images, setImages];
 }
 
-const initialOptions = (): ProcessingOptions => ({ ...defaultProcessingOptions });
-
 export function WatermarkProvider({ children }: { children?: ReactNode }) {
   const [images, setImages] = usePageImages();
   const shared = useSharedImageSelection();
-  const [ownSelection, setOwnSelection] = useState<string | null>(null);
-  const { activeLayer, setActiveLayerConfig, ...stack } = useWatermarkLayers(defaultWatermarkConfig);
-  const processing = useProcessingState<ProcessingOptions, string>(initialOptions, 'suffix');
-
-  const { resetLayers } = stack;
-  const { resetProcessing } = processing;
-  const resetWatermarkState = useCallback(() => {
-    setOwnSelection(null);
-    resetLayers(defaultWatermarkConfig);
-    resetProcessing();
-  }, [resetLayers, resetProcessing]);
+  const [state, dispatch] = useReducer(reduceWatermarkPage, undefined, initialWatermarkState);
+  const controls = useMemo(() => {
+    const processing = processingDispatchers<ProcessingOptions, string>(dispatch, initialWatermarkProcessing);
+    return {
+      ...processing,
+      setSelectedImageId: (id: string | null) => dispatch({ type: 'selectImage', id }),
+      resetWatermarkState: () => dispatch({ type: 'resetPage' }),
+    };
+  }, []);
+  const activeLayer = activeLayerOf(state.stack);
 
   const value = useFieldMemo<WatermarkContextValue>({
     images,
     setImages,
-    selectedImageId: shared.selectedImageId ?? ownSelection,
-    setSelectedImageId: setOwnSelection,
+    selectedImageId: shared.selectedImageId ?? state.ownSelection,
     watermarkConfig: activeLayer,
-    setWatermarkConfig: setActiveLayerConfig,
-    ...stack,
-    ...processing,
-    resetWatermarkState,
+    layers: state.stack.layers,
+    activeLayerId: activeLayer.id,
+    dispatch,
+    ...state.processing,
+    ...controls,
   });
   return <WatermarkContext.Provider value={value}>{children}</WatermarkContext.Provider>;
 }

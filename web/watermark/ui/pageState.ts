@@ -1,0 +1,82 @@
+// The watermark page's state as pure transitions: the layer stack, the
+// page's own image selection and the processing record. The provider keeps
+// it in one reducer; every change is a named action.
+import { initialProcessing, isProcessingAction, reduceProcessing, type ProcessingAction, type ProcessingRecord } from '../../common';
+import * as ops from '../layers';
+import type { DuplicateOffset, LayerStack, ProcessingOptions, WatermarkConfig, WatermarkLayer, WatermarkType } from '../layers';
+
+export type WatermarkProcessing = ProcessingRecord<ProcessingOptions, string>;
+
+export interface WatermarkPageState {
+  stack: LayerStack;
+  /** The page's selection, shown while the library has none of its own. */
+  ownSelection: string | null;
+  processing: WatermarkProcessing;
+}
+
+export type WatermarkAction =
+  | { type: 'selectLayer'; id: string }
+  /** Merges a change into the active layer, keeping its id, name and visibility. */
+  | { type: 'patchActiveLayer'; change: Partial<WatermarkConfig> }
+  | { type: 'patchLayer'; id: string; change: Partial<WatermarkConfig> }
+  | { type: 'addLayer'; layerType: WatermarkType }
+  /** Copies the given layer, or the active one without an id. */
+  | { type: 'duplicateLayer'; id?: string; offset?: DuplicateOffset }
+  | { type: 'pasteLayer'; layer: WatermarkLayer; offset?: DuplicateOffset; name?: string }
+  | { type: 'removeLayer'; id: string }
+  | { type: 'toggleLayerVisible'; id: string }
+  | { type: 'moveLayerRow'; fromRow: number; toRow: number }
+  | { type: 'resetLayers'; config?: WatermarkConfig }
+  /** A stored stack (a layer-set preset); garbage changes nothing. */
+  | { type: 'replaceLayers'; stored: unknown }
+  | { type: 'selectImage'; id: string | null }
+  /** The shell's reset: selection, layers and processing back to the start. */
+  | { type: 'resetPage' }
+  | ProcessingAction<ProcessingOptions, string>;
+
+export const initialWatermarkProcessing = (): WatermarkProcessing => initialProcessing<ProcessingOptions, string>({ ...ops.defaultProcessingOptions }, 'suffix');
+
+export function initialWatermarkState(): WatermarkPageState {
+  return { stack: ops.createLayerStack(ops.defaultWatermarkConfig), ownSelection: null, processing: initialWatermarkProcessing() };
+}
+
+function withStack(state: WatermarkPageState, stack: LayerStack): WatermarkPageState {
+  // A stack operation that changes nothing hands back the same stack: keep the state too, so nothing redraws.
+  return stack === state.stack ? state : { ...state, stack };
+}
+
+export function reduceWatermarkPage(state: WatermarkPageState, action: WatermarkAction): WatermarkPageState {
+  if (isProcessingAction(action)) {
+    const processing = reduceProcessing(state.processing, action);
+    return processing === state.processing ? state : { ...state, processing };
+  }
+  const { stack } = state;
+  switch (action.type) {
+    case 'selectLayer':
+      return withStack(state, ops.setActiveLayerId(stack, action.id));
+    case 'patchActiveLayer':
+      return withStack(state, ops.setActiveLayerConfig(stack, (active) => ({ ...active, ...action.change })));
+    case 'patchLayer':
+      return withStack(state, ops.updateLayerConfig(stack, action.id, action.change));
+    case 'addLayer':
+      return withStack(state, ops.addLayer(stack, action.layerType));
+    case 'duplicateLayer':
+      return withStack(state, ops.duplicateLayerById(stack, action.id, action.offset));
+    case 'pasteLayer':
+      return withStack(state, ops.pasteLayer(stack, action.layer, action.offset, action.name));
+    case 'removeLayer':
+      return withStack(state, ops.removeLayerById(stack, action.id));
+    case 'toggleLayerVisible':
+      return withStack(state, ops.toggleVisibleById(stack, action.id));
+    case 'moveLayerRow':
+      return withStack(state, ops.moveLayerRow(stack, action.fromRow, action.toRow));
+    case 'resetLayers':
+      return withStack(state, ops.resetLayers(action.config ?? ops.defaultWatermarkConfig));
+    case 'replaceLayers':
+      return withStack(state, ops.replaceLayers(stack, action.stored));
+    case 'selectImage':
+      return action.id === state.ownSelection ? state : { ...state, ownSelection: action.id };
+    case 'resetPage':
+      return { stack: ops.resetLayers(ops.defaultWatermarkConfig), ownSelection: null, processing: initialWatermarkProcessing() };
+  }
+}
