@@ -2,7 +2,7 @@
 import fc from 'fast-check';
 import { describe, expect, it, vi } from 'vitest';
 import { image } from '../testing/fixtures';
-import { feedPictures, PictureFeed, readBoardPicture, type FedPicture, type FeedItem, type PictureReadDeps } from './pictures';
+import { FEED_AHEAD, feedPictures, PictureFeed, readBoardPicture, type FedPicture, type FeedItem, type PictureReadDeps } from './pictures';
 
 const DISK = 'app://localhost/@disk/' + encodeURIComponent('/photos/相片 1.jpg');
 const failing = (name: string, message: string) => Object.assign(new Error(message), { name });
@@ -115,11 +115,31 @@ describe('feeding pictures to the drawing', () => {
         }
         await Promise.all([feeding, drawing]);
         expect(got.map(indexOf)).toEqual(Array.from({ length: n }, (_, i) => (fails[i] ? null : i)));
-        // Two reads ahead and the one being handed over.
-        expect(most).toBeLessThanOrEqual(3);
+        // The reads in flight and the one being handed over.
+        expect(most).toBeLessThanOrEqual(FEED_AHEAD + 1);
       }),
       { numRuns: 60 },
     );
+  });
+
+  it('big pictures are read one at a time within the byte budget', async () => {
+    const big = Array.from({ length: 5 }, (_, k) => ({ el: image(`b${k}`), size: { width: 4000, height: 3000 } }));
+    let alive = 0;
+    let most = 0;
+    const read = async (item: FeedItem) => {
+      most = Math.max(most, ++alive);
+      await flush();
+      return blobOf(Number(item.el.id.slice(1)));
+    };
+    const feed = new PictureFeed();
+    const feeding = feedPictures(big, read, (index, picture) => feed.put(index, picture), FEED_AHEAD, 64 << 20);
+    for (let k = 0; k < big.length; k++) {
+      expect(indexOf(await feed.take(k))).toBe(k);
+      alive -= 1;
+    }
+    await feeding;
+    // 48 MB each: a second one would pass the 64 MiB budget.
+    expect(most).toBeLessThanOrEqual(2);
   });
 
   it('stops reading once the drawing ended', async () => {
@@ -129,7 +149,7 @@ describe('feeding pictures to the drawing', () => {
     await feed.take(0);
     feed.close();
     await expect(feeding).rejects.toThrow('画布导出已结束');
-    expect(read.mock.calls.length).toBeLessThanOrEqual(4);
+    expect(read.mock.calls.length).toBeLessThanOrEqual(FEED_AHEAD + 2);
     await expect(feed.take(5)).rejects.toThrow('画布导出已结束');
   });
 });

@@ -1,6 +1,6 @@
 // Where an export's pictures come from. The page reads each one at the size
 // it is drawn and hands it to the drawing (in the export worker or on the
-// page), in the order the board draws them, a couple ahead so the host's
+// page), in the order the board draws them, a few ahead so the host's
 // decoders and the drawing overlap:
 // - a photo on disk goes to the host's reduced decode: a JPEG is decoded
 //   straight at the drawn size and arrives as pixels (a 24 MP photo drawn
@@ -62,21 +62,43 @@ export interface FeedItem {
   size: { width: number; height: number };
 }
 
+/** Reads in flight at most, and the decoded bytes they may hold together (one read always goes). */
+export const FEED_AHEAD = 4;
+export const FEED_BYTES = 64 << 20;
+
+const bytesOf = (item: FeedItem) => item.size.width * item.size.height * 4;
+
 /**
- * Reads the pictures in drawing order, `ahead` reads in flight, and hands
- * each to `put` (null when it could not be read), waiting for `put` before the
- * next: only a few decoded pictures exist at once. Stops when `put` rejects.
+ * Reads the pictures in drawing order, up to `ahead` reads in flight within
+ * `budget` decoded bytes, and hands each to `put` (null when it could not be
+ * read), waiting for `put` before the next: only a few decoded pictures exist
+ * at once, while the host decodes several side by side. Stops when `put` rejects.
  */
-export async function feedPictures(items: readonly FeedItem[], read: (item: FeedItem) => Promise<FedPicture>, put: (index: number, picture: FedPicture | null) => Promise<unknown>, ahead = 2): Promise<void> {
+export async function feedPictures(
+  items: readonly FeedItem[],
+  read: (item: FeedItem) => Promise<FedPicture>,
+  put: (index: number, picture: FedPicture | null) => Promise<unknown>,
+  ahead = FEED_AHEAD,
+  budget = FEED_BYTES,
+): Promise<void> {
   const reads: (Promise<FedPicture | null> | undefined)[] = [];
-  const start = (k: number) => {
-    if (k < items.length) reads[k] = read(items[k]!).catch(() => null);
+  let next = 0;
+  let inFlight = 0;
+  let bytes = 0;
+  const fill = () => {
+    while (next < items.length && inFlight < ahead && (inFlight === 0 || bytes + bytesOf(items[next]!) <= budget)) {
+      const item = items[next]!;
+      reads[next++] = read(item).catch(() => null);
+      inFlight += 1;
+      bytes += bytesOf(item);
+    }
   };
-  for (let k = 0; k < ahead; k++) start(k);
   for (let k = 0; k < items.length; k++) {
+    fill();
     const picture = await reads[k]!;
     reads[k] = undefined;
-    start(k + ahead);
+    inFlight -= 1;
+    bytes -= bytesOf(items[k]!);
     await put(k, picture);
   }
 }

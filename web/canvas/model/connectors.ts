@@ -289,7 +289,25 @@ export const connectorStyleOf = (c: Connector) => ({
   curveTension: c.curveTension ?? defaultConnectorStyle.curveTension,
 });
 
+// Spreading ends along a side looks at every connector, and the curve is asked for by the drawing,
+// the label and the bounds of each tile: kept per (immutable) document and connector record.
+const curveMemo = new WeakMap<FreeCanvasDoc, Map<Connector, { live?: ConnectorGeometry; stored?: ConnectorGeometry }>>();
+
+/** The connector's curve; the same (frozen) object for the same document, record and mode. */
 export function connectorCurve(doc: FreeCanvasDoc, c: Connector, live: boolean): ConnectorGeometry {
+  let perDoc = curveMemo.get(doc);
+  if (!perDoc) curveMemo.set(doc, (perDoc = new Map()));
+  let entry = perDoc.get(c);
+  if (!entry) perDoc.set(c, (entry = {}));
+  const known = live ? entry.live : entry.stored;
+  if (known) return known;
+  const g = Object.freeze(computeConnectorCurve(doc, c, live));
+  if (live) entry.live = g;
+  else entry.stored = g;
+  return g;
+}
+
+function computeConnectorCurve(doc: FreeCanvasDoc, c: Connector, live: boolean): ConnectorGeometry {
   const ends = resolveConnectorEnds(doc, c, live);
   const style = connectorStyleOf(c);
   const { from: p0, to: d } = insetConnectorEnds(doc, c, ends.from, ends.to, style.strokeWidth / 2, ends.fromSide, ends.toSide);

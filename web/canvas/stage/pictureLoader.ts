@@ -1,9 +1,42 @@
-// Loads board pictures for the stage: reduced bitmaps decoded by a small pool
-// of workers; where workers cannot run, `createImageBitmap` on the page (the
-// web view decodes it off the script thread too).
-import { WorkerPool, usableCoresNow, workerBudget } from '../../framework';
+// Loads board pictures for the stage at a reduced size. A photo on disk is
+// first asked of the host's reduced decode (a JPEG decoded straight at that
+// size on the host's threads: no 24 MP decode in the web process, and
+// damaged data fails it, so the stage shows the placeholder as the export
+// does). Anything else (another format, a profile, pasted bytes) is decoded
+// by a small pool of workers; where workers cannot run, `createImageBitmap`
+// on the page (the web view decodes it off the script thread too).
+import { decodeImageReduced, isNativeShell, WorkerPool, usableCoresNow, workerBudget } from '../../framework';
+import { diskPathOf } from '../pictureAddresses';
 import type { PictureLoader } from '../render/pictureCache';
 import type { PictureJob } from './pictures.worker';
+
+export interface HostPictureDeps {
+  /** The host's reduced decode: upright RGBA with shorter side `edge`. */
+  reduced: (filePath: string, edge: number) => Promise<{ width: number; height: number; data: Uint8Array }>;
+  /** Makes the decoded pixels drawable. */
+  drawable: (px: { width: number; height: number; data: Uint8Array }) => Promise<ReturnType<PictureLoader> extends Promise<infer P> ? P : never>;
+}
+
+/** `load`, with photos on disk read through the host's reduced decode first; a damaged photo fails there. */
+export function hostFirst(load: PictureLoader, deps: HostPictureDeps): PictureLoader {
+  return async (src, width, height) => {
+    const path = diskPathOf(src);
+    if (path) {
+      try {
+        return await deps.drawable(await deps.reduced(path, Math.min(width, height)));
+      } catch (err) {
+        if (err instanceof Error && err.name === 'DecodeDamaged') throw err;
+        // Refused (not a JPEG the host decodes as the web view would): the web view's road.
+      }
+    }
+    return load(src, width, height);
+  };
+}
+
+async function bitmapOfPixels(px: { width: number; height: number; data: Uint8Array }) {
+  const bitmap = await createImageBitmap(new ImageData(new Uint8ClampedArray(px.data.buffer as ArrayBuffer, px.data.byteOffset, px.data.byteLength), px.width, px.height));
+  return { source: bitmap, width: bitmap.width, height: bitmap.height, close: () => bitmap.close() };
+}
 
 async function decodeOnPage(src: string, width: number, height: number) {
   const res = await fetch(src);
@@ -35,5 +68,5 @@ export function createPictureLoader(): { load: PictureLoader; dispose: () => voi
     }
     return decodeOnPage(src, width, height);
   };
-  return { load, dispose: () => pool?.terminate() };
+  return { load: isNativeShell() ? hostFirst(load, { reduced: decodeImageReduced, drawable: bitmapOfPixels }) : load, dispose: () => pool?.terminate() };
 }
