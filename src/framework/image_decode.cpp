@@ -111,7 +111,7 @@ Result<DecodedSize> jpeg_decode_size(std::span<const std::uint8_t> file) {
     auto h = read_header(tj.get(), file);
     if (!h) return error(h.error_text());
     const bool swap = h->orientation >= 5;
-    return DecodedSize{swap ? h->height : h->width, swap ? h->width : h->height};
+    return DecodedSize{swap ? h->height : h->width, swap ? h->width : h->height, h->orientation};
 }
 
 Status decode_jpeg_rgba(std::span<const std::uint8_t> file, std::span<std::uint8_t> out) {

@@ -26,6 +26,8 @@ struct DecodedSize {
     /// Upright size (EXIF orientation applied).
     int width = 0;
     int height = 0;
+    /// The EXIF orientation (1–8) the upright size was found under.
+    int orientation = 1;
 };
 
 /// Reads the header: the upright size, or why the file is not decoded here

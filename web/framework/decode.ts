@@ -38,7 +38,8 @@ export const decodeFailedText = (cause: string) => `图片解码失败：${cause
 /** How the host starts every "this file's data is damaged" text. */
 const DAMAGED = 'damaged image: ';
 
-function refusalOf(err: unknown): Error {
+/** A refused decode as the page tells it apart: damaged data, or a file the host leaves to the web view. */
+export function decodeRefusalOf(err: unknown): Error {
   const text = typeof err === 'string' ? err : err instanceof Error ? err.message : String(err);
   return text.startsWith(DAMAGED) ? new DecodeDamaged(text.slice(DAMAGED.length)) : new DecodeRefused(text);
 }
@@ -63,7 +64,7 @@ export async function decodeImageFile(filePath: string): Promise<RgbaPixels & { 
   try {
     reply = await invoke('plugin:encoder|decode', { filePath });
   } catch (err) {
-    throw refusalOf(err);
+    throw decodeRefusalOf(err);
   }
   const r = (reply ?? {}) as Record<string, unknown>;
   const { width, height, data } = r;
@@ -86,7 +87,7 @@ export async function decodeImageReduced(filePath: string, edge: number): Promis
   try {
     reply = await invoke('plugin:encoder|decode', { filePath, edge: Math.max(1, Math.round(edge)) });
   } catch (err) {
-    throw refusalOf(err);
+    throw decodeRefusalOf(err);
   }
   const r = (reply ?? {}) as Record<string, unknown>;
   const { width, height, data } = r;
@@ -131,7 +132,7 @@ export async function decodeImageInto(
   try {
     reply = await invoke('plugin:encoder|decode', { filePath, hold: true });
   } catch (err) {
-    throw refusalOf(err);
+    throw decodeRefusalOf(err);
   }
   const { width, height, handle } = sizeOf(reply);
   const total = width * height * 4;

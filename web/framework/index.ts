@@ -19,6 +19,21 @@ export { encodeImage, hasSignature, EncodeError, type EncodeType, type EncodeSou
 export { encodeImageToFile, openEncodePort, WorkerEncoder } from './encode';
 export { readImageThumbnail, thumbnailRefusal, type ImageThumbnail, type ThumbnailRefusal } from './thumbnail';
 export { decodeFailedText, decodeImageFile, decodeImageInto, decodeImageReduced, DecodeDamaged, DecodeRefused, imageDamage } from './decode';
+export {
+  composite,
+  compositeToFile,
+  CompositeError,
+  holdDecodedPhoto,
+  photoInfo,
+  regionMeans,
+  releaseDecodedPhoto,
+  type CompositeOptions,
+  type CompositeSource,
+  type HeldPhoto,
+  type Overlay,
+  type PhotoInfo,
+  type Region,
+} from './composite';
 export { usableCores, usableCoresNow, workerBudget } from './cores';
 export { WorkerClient, WorkerPool, WorkerCallError, serveRequests, transferring, type WorkerLike, type WorkerFailureReason } from './workers';
 export { exposeForAutomation, underAutomation, recordFirstPaint } from './automation';

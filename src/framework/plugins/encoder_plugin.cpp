@@ -23,6 +23,17 @@
 // a broken file; the page asks this before it draws a file the host does not
 // decode for it.
 //
+// plugin:encoder|photo_info: a JPEG photo on disk in, its upright size and
+// EXIF orientation out, read from its header; refused as decode refuses it.
+//
+// plugin:encoder|region_means: the mean brightness of rectangles of a held
+// decode, so the page can choose a mark's colour without the pixels.
+//
+// plugin:encoder|composite: a photo (a path, or a held decode) and the
+// page's marks as small RGBA blocks in the raw body, blended onto the photo
+// source-over, encoded and written (or sent back) in one pass: the photo's
+// pixels never travel to the page. See image_composite.h.
+//
 // plugin:encoder|cores: how many cores this process may run on (its CPU
 // affinity, which a plain core count ignores), so the page sizes its
 // worker pools to the machine it really has.
@@ -50,7 +61,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "../image_adjust.h"
 #include "../image_check.h"
+#include "../image_composite.h"
 #include "../image_decode.h"
 #include "../image_encode.h"
 #include "../cores.h"
@@ -223,10 +236,14 @@ Result<std::string> read_decode_path(const InvokeRequest& req) {
     return *path;
 }
 
-/// Reads and decodes the JPEG at `path` into the storage `place` gives for
-/// its byte size (throwing std::bad_alloc when it has none).
-template <class Place>
-Result<image::DecodedSize> decode_file(const std::string& path, Place&& place) {
+struct PhotoFile {
+    Bytes file;
+    image::DecodedSize size;
+};
+
+/// Reads the JPEG at `path` and its header: refused exactly as `decode`
+/// refuses it, so every command that names a photo tells the page the same.
+Result<PhotoFile> read_photo(const std::string& path) {
     auto file = read_image_file(path);
     if (!file) return error(file.error_text());
     // The reason first (the page tells refusals apart by how it starts), then the file.
@@ -236,15 +253,25 @@ Result<image::DecodedSize> decode_file(const std::string& path, Place&& place) {
     const auto pixels = static_cast<std::int64_t>(size->width) * size->height;
     if (pixels > image::kMaxDecodePixels)
         return named("image too large: " + std::to_string(size->width) + "×" + std::to_string(size->height));
-    const auto total = static_cast<std::size_t>(pixels) * 4;
+    return PhotoFile{std::move(*file), *size};
+}
+
+/// Reads and decodes the JPEG at `path` into the storage `place` gives for
+/// its byte size (throwing std::bad_alloc when it has none).
+template <class Place>
+Result<image::DecodedSize> decode_file(const std::string& path, Place&& place) {
+    auto photo = read_photo(path);
+    if (!photo) return error(photo.error_text());
+    const auto total = static_cast<std::size_t>(photo->size.width) * static_cast<std::size_t>(photo->size.height) * 4;
     std::uint8_t* out = nullptr;
     try {
         out = place(total);
     } catch (const std::bad_alloc&) {
         return error("not enough memory to decode " + path);
     }
-    if (auto st = image::decode_jpeg_rgba(file->span(), {out, total}); !st) return named(st.error_text());
-    return *size;
+    if (auto st = image::decode_jpeg_rgba(photo->file.span(), {out, total}); !st)
+        return error(st.error_text() + " (" + path + ")");
+    return photo->size;
 }
 
 CommandResult run_decode(const std::string& path, const InvokeRequest& request) {
@@ -273,6 +300,8 @@ constexpr auto kPoolIdle = std::chrono::seconds(5);
 struct HeldPicture {
     PixelBuffer buffer;
     std::size_t size = 0;
+    int width = 0;
+    int height = 0;
     std::shared_ptr<PixelPool> pool;
     HeldPicture() = default;
     HeldPicture(const HeldPicture&) = delete;
@@ -310,6 +339,17 @@ public:
         std::lock_guard lock(mutex_);
         const auto it = held_.find(handle);
         return it == held_.end() ? nullptr : it->second;
+    }
+
+    /// Removes the picture from those held and hands it over.
+    std::shared_ptr<HeldPicture> take(std::uint64_t handle) {
+        std::lock_guard lock(mutex_);
+        const auto it = held_.find(handle);
+        if (it == held_.end()) return nullptr;
+        auto picture = std::move(it->second);
+        bytes_ -= picture->size;
+        held_.erase(it);
+        return picture;
     }
 
     bool was_let_go(std::uint64_t handle) {
@@ -385,6 +425,8 @@ CommandResult run_decode_held(const std::string& path, HeldPictures& held, const
     });
     if (!size) return error(size.error_text());
     picture->pool = pool;
+    picture->width = size->width;
+    picture->height = size->height;
     const auto handle = held.keep(std::move(picture));
     return InvokeReply::success({{"width", size->width}, {"height", size->height}, {"handle", handle}});
 }
@@ -413,15 +455,16 @@ Result<ReadJob> read_read_job(const InvokeRequest& req) {
                    static_cast<std::size_t>(*length)};
 }
 
+std::string no_picture(std::uint64_t handle, HeldPictures& held) {
+    if (held.was_let_go(handle))
+        return "no decoded picture " + std::to_string(handle) + ": it was let go to keep the pictures held under " +
+               std::to_string(held.max_bytes() >> 20) + " MiB";
+    return "no decoded picture " + std::to_string(handle);
+}
+
 CommandResult run_decode_read(const ReadJob& job, const InvokeRequest& request, HeldPictures& held) {
     const auto picture = held.find(job.handle);
-    if (!picture) {
-        if (held.was_let_go(job.handle))
-            return error("no decoded picture " + std::to_string(job.handle) +
-                         ": it was let go to keep the pictures held under " + std::to_string(held.max_bytes() >> 20) +
-                         " MiB");
-        return error("no decoded picture " + std::to_string(job.handle));
-    }
+    if (!picture) return error(no_picture(job.handle, held));
     const auto* px = picture->buffer.data.get();
     if (job.offset >= picture->size) return error("offset past the picture's end");
     const auto n = std::min(job.length, picture->size - job.offset);
@@ -469,6 +512,169 @@ CommandResult run_check(const CheckJob& job) {
     const std::string text = st.error_text();
     if (text.rfind(image::kDamaged, 0) != 0) return error(text);
     return InvokeReply::success({{"damaged", text.substr(image::kDamaged.size())}});
+}
+
+constexpr const char* kPhotoInfo = "photo_info";
+
+Result<std::string> read_source_path(const InvokeRequest& req, const char* command) {
+    auto path = string_arg(req.args, "source", command);
+    if (!path) return error(path.error_text());
+    if (!std::filesystem::path(*path).is_absolute()) return error("file path must be absolute: " + *path);
+    return *path;
+}
+
+CommandResult run_photo_info(const std::string& path) {
+    auto photo = read_photo(path);
+    if (!photo) return error(photo.error_text());
+    return InvokeReply::success(
+        {{"width", photo->size.width}, {"height", photo->size.height}, {"orientation", photo->size.orientation}});
+}
+
+constexpr const char* kRegionMeans = "region_means";
+/// A page asks about a few regions per mark; this many is far past any.
+constexpr std::size_t kMaxRegions = 4096;
+
+struct Region {
+    double x = 0, y = 0, width = 0, height = 0;
+};
+
+struct MeansJob {
+    std::uint64_t handle = 0;
+    std::vector<Region> regions;
+};
+
+Result<MeansJob> read_means_job(const InvokeRequest& req) {
+    auto handle = whole_number_arg(req.args, "handle", kRegionMeans);
+    if (!handle) return error(handle.error_text());
+    if (*handle < 1) return error("no decoded picture " + std::to_string(*handle));
+    const json* list = find_key(req.args, "regions");
+    if (!list) return error(invalid_args("regions", kRegionMeans, "command region_means missing required key regions"));
+    if (!list->is_array())
+        return error(invalid_args("regions", kRegionMeans, "invalid type: " + json_kind(*list) + ", expected a list"));
+    if (list->size() > kMaxRegions)
+        return error(invalid_args("regions", kRegionMeans, "at most " + std::to_string(kMaxRegions) + " regions"));
+    MeansJob job{static_cast<std::uint64_t>(*handle), {}};
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        const json& r = (*list)[i];
+        const std::string what = "region " + std::to_string(i);
+        if (!r.is_object())
+            return error(
+                invalid_args("regions", kRegionMeans, what + " is a " + json_kind(r) + ", expected an object"));
+        double v[4] = {};
+        const char* keys[4] = {"x", "y", "width", "height"};
+        for (int k = 0; k < 4; ++k) {
+            const json* n = find_key(r, keys[k]);
+            if (!n || !n->is_number() || !std::isfinite(n->get<double>()))
+                return error(invalid_args("regions", kRegionMeans, what + ": " + keys[k] + " must be a finite number"));
+            v[k] = n->get<double>();
+        }
+        job.regions.push_back({v[0], v[1], v[2], v[3]});
+    }
+    return job;
+}
+
+CommandResult run_region_means(const MeansJob& job, HeldPictures& held) {
+    const auto picture = held.find(job.handle);
+    if (!picture) return error(no_picture(job.handle, held));
+    json means = json::array();
+    const std::span<const std::uint8_t> px(picture->buffer.data.get(), picture->size);
+    for (const auto& r : job.regions) {
+        const auto m = image::region_mean(px, picture->width, picture->height, r.x, r.y, r.width, r.height);
+        means.push_back(m ? json(*m) : json(nullptr));
+    }
+    return InvokeReply::success({{"means", std::move(means)}});
+}
+
+constexpr const char* kComposite = "composite";
+/// What quality a lossy composite without one is encoded at (the page's default).
+constexpr int kDefaultQuality = 92;
+/// A repeat may draw its copies over one another, but not so densely that
+/// blending them costs more than this many passes over the whole picture.
+constexpr std::uint64_t kMaxRepeatPasses = 64;
+
+struct CompositeJob {
+    std::optional<std::string> source;
+    std::optional<std::uint64_t> handle;
+    /// The page's adjustment steps, applied to the upright photo before the marks.
+    std::optional<image::AdjustConfig> adjust;
+    std::vector<image::OverlayPlan> overlays;
+    /// Owns the overlays' pixels until the task is done.
+    Bytes body;
+    image::Format format = image::Format::Jpeg;
+    int quality = kDefaultQuality;
+    std::optional<std::string> output;
+};
+
+/// The handle named by a composite call, if any: let go whatever else the
+/// call turns out to hold.
+std::optional<std::uint64_t> composite_handle(const InvokeRequest& req) {
+    const json* v = find_key(req.args, "handle");
+    if (!v || !v->is_number()) return std::nullopt;
+    const double d = v->get<double>();
+    if (!std::isfinite(d) || d < 1 || d != std::floor(d) || d > 9007199254740992.0) return std::nullopt;
+    return static_cast<std::uint64_t>(d);
+}
+
+Result<CompositeJob> read_composite_job(const InvokeRequest& req) {
+    CompositeJob job;
+    auto source = optional_string_arg(req.args, "source", kComposite);
+    if (!source) return error(source.error_text());
+    const json* handle = find_key(req.args, "handle");
+    if (handle && handle->is_null()) handle = nullptr;
+    if (*source && handle) return error(invalid_args("source", kComposite, "give either source or handle, not both"));
+    if (!*source && !handle) return error(invalid_args("source", kComposite, "give a source path or a handle"));
+    if (*source) {
+        if (!std::filesystem::path(**source).is_absolute()) return error("file path must be absolute: " + **source);
+        job.source = **source;
+    } else {
+        auto h = whole_number_arg(req.args, "handle", kComposite);
+        if (!h) return error(h.error_text());
+        if (*h < 1) return error("no decoded picture " + std::to_string(*h));
+        job.handle = static_cast<std::uint64_t>(*h);
+    }
+    if (const json* adjust = find_key(req.args, "adjust"); adjust && !adjust->is_null()) {
+        // A step the host cannot draw as the page does is refused: the page keeps its own road.
+        auto config = image::parse_adjust(*adjust);
+        if (!config) return error(invalid_args("adjust", kComposite, config.error_text()));
+        job.adjust = std::move(*config);
+    }
+    auto type = string_arg(req.args, "type", kComposite);
+    if (!type) return error(type.error_text());
+    const auto format = image::format_from_type(*type);
+    if (!format) return error("unknown image type: \"" + *type + "\" (expected image/png, image/jpeg or image/webp)");
+    job.format = *format;
+    if (const json* q = find_key(req.args, "quality"); q && !q->is_null()) {
+        auto quality = whole_number_arg(req.args, "quality", kComposite);
+        if (!quality) return error(quality.error_text());
+        if (auto st = image::check_quality(*quality); !st) return error(st.error_text());
+        job.quality = static_cast<int>(*quality);
+    }
+    auto output = optional_string_arg(req.args, "output", kComposite);
+    if (!output) return error(output.error_text());
+    if (*output) {
+        const std::filesystem::path p(**output);
+        // A relative path would land wherever the process happens to run.
+        if (!p.is_absolute()) return error("file path must be absolute: " + **output);
+        if (!extension_fits(p, job.format))
+            return error("file name " + p.filename().string() + " does not match " +
+                         std::string(image::type_name(job.format)));
+        job.output = **output;
+    } else if (!req.accepts_bytes) {
+        return error("composited files travel only as bytes");
+    }
+    // The overlays' pixels are the raw body; a call without overlays has none.
+    if (req.bytes_key || find_key(req.args, "data")) {
+        auto body = bytes_arg(req, "data", kComposite);
+        if (!body) return error(body.error_text());
+        job.body = *body;
+    }
+    const json* overlays = find_key(req.args, "overlays");
+    if (!overlays)
+        return error(invalid_args("overlays", kComposite, "command composite missing required key overlays"));
+    auto plans = image::plan_overlays(*overlays, job.body.size(), kComposite);
+    if (!plans) return error(plans.error_text());
+    job.overlays = std::move(*plans);
+    return job;
 }
 
 class EncoderPlugin final : public Plugin {
@@ -534,6 +740,41 @@ public:
             });
             return;
         }
+        if (command == kPhotoInfo) {
+            auto path = read_source_path(request, kPhotoInfo);
+            if (!path) return r.reject(path.error_text());
+            app.runtime().spawn([path = std::move(*path), r] {
+                reply_guarded(r, "plugin:encoder|" + std::string(kPhotoInfo), [&] { return run_photo_info(path); });
+            });
+            return;
+        }
+        if (command == kRegionMeans) {
+            auto job = read_means_job(request);
+            if (!job) return r.reject(job.error_text());
+            app.runtime().spawn([job = std::move(*job), held = held_, r] {
+                reply_guarded(r, "plugin:encoder|" + std::string(kRegionMeans),
+                              [&] { return run_region_means(job, *held); });
+            });
+            return;
+        }
+        if (command == kComposite) {
+            auto job = read_composite_job(request);
+            if (!job) {
+                // A held picture named by a call is let go whatever its outcome.
+                if (const auto handle = composite_handle(request)) held_->release(*handle);
+                return r.reject(job.error_text());
+            }
+            if (job->output && !write_) {
+                if (job->handle) held_->release(*job->handle);
+                return r.reject("writing encoded files is not available");
+            }
+            // The job holds the overlays' pixels until the task is done.
+            app.runtime().spawn([this, job = std::move(*job), request = std::move(request), r] {
+                reply_guarded(r, "plugin:encoder|" + std::string(kComposite),
+                              [&] { return run_composite(job, request); });
+            });
+            return;
+        }
         if (command == "cores") return r.resolve(InvokeReply::success({{"cores", static_cast<int>(usable_cores())}}));
         if (command != kCommand) return Plugin::handle(app, command, std::move(request), std::move(r));
         auto job = read_job(request);
@@ -554,6 +795,64 @@ private:
             json arr = json::array();
             for (auto b : encoded->span()) arr.push_back(b);
             return InvokeReply::success(std::move(arr));
+        }
+        try {
+            auto buffer = allocate_bytes(request.reply_buffer, encoded->size());
+            std::copy(encoded->data(), encoded->data() + encoded->size(), buffer.data());
+            return InvokeReply::raw(buffer.view(encoded->size()));
+        } catch (const std::bad_alloc&) {
+            return error("not enough memory for the encoded image (" + std::to_string(encoded->size()) + " bytes)");
+        }
+    }
+
+    CommandResult run_composite(const CompositeJob& job, const InvokeRequest& request) const {
+        // The photo: a held decode taken over (let go when this returns), or
+        // one decoded here into a reused buffer. Either way one per worker.
+        std::shared_ptr<HeldPicture> picture;
+        if (job.handle) {
+            picture = held_->take(*job.handle);
+            if (!picture) return error(no_picture(*job.handle, *held_));
+        } else {
+            picture = std::make_shared<HeldPicture>();
+            auto size = decode_file(*job.source, [&](std::size_t total) {
+                picture->buffer = pool_->take(total);
+                picture->pool = pool_;
+                picture->size = total;
+                return picture->buffer.data.get();
+            });
+            if (!size) return error(size.error_text());
+            picture->width = size->width;
+            picture->height = size->height;
+        }
+        image::Picture target{{picture->buffer.data.get(), picture->size}, picture->width, picture->height};
+        // The adjustment steps work on a buffer of their own (a turn or a crop
+        // changes its size); the pooled one goes back as soon as it is copied.
+        std::vector<std::uint8_t> adjusted;
+        if (job.adjust) {
+            adjusted.assign(target.pixels.begin(), target.pixels.end());
+            picture.reset();
+            std::int64_t w = target.width, h = target.height;
+            if (auto st = image::apply_adjust(*job.adjust, adjusted, w, h); !st) return error(st.error_text());
+            target = image::Picture{adjusted, w, h};
+        }
+        const auto passes =
+            kMaxRepeatPasses * static_cast<std::uint64_t>(target.width) * static_cast<std::uint64_t>(target.height);
+        for (std::size_t i = 0; i < job.overlays.size(); ++i)
+            if (image::blend_cost(job.overlays[i], target.width, target.height) > passes)
+                return error(invalid_args("overlays", kComposite,
+                                          "overlay " + std::to_string(i) + " repeats too densely: its copies cover " +
+                                              "the picture more than " + std::to_string(kMaxRepeatPasses) + " times"));
+        for (const auto& o : job.overlays)
+            image::composite_overlay(target, o, job.body.span().subspan(o.offset, o.byte_size()));
+        // Blending source-over onto an opaque photo leaves it opaque.
+        image::RgbaImage img{target.pixels, target.width, target.height, true};
+        if (auto st = image::check_image(img, job.format); !st) return error(st.error_text());
+        auto encoded = image::encode(img, job.format, job.quality);
+        if (!encoded) return error(encoded.error_text());
+        if (job.output) {
+            if (auto st = write_(*job.output, encoded->data(), encoded->size()); !st) return error(st.error_text());
+            return InvokeReply::success(
+                {{"width", target.width}, {"height", target.height}, {"size", encoded->size()}});
         }
         try {
             auto buffer = allocate_bytes(request.reply_buffer, encoded->size());

@@ -1,0 +1,201 @@
+#include "image_composite.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+namespace velmora::fw::image {
+
+namespace {
+
+std::string invalid(const char* command, const std::string& reason) {
+    return "invalid args `overlays` for command `" + std::string(command) + "`: " + reason;
+}
+
+std::string kind_of(const json& v) {
+    if (v.is_null()) return "null";
+    if (v.is_boolean()) return "boolean";
+    if (v.is_number()) return "number";
+    if (v.is_string()) return "string";
+    if (v.is_array()) return "array";
+    return "object";
+}
+
+/// A whole number from `lo` to `hi` under `key` of `obj`; `what` names the
+/// entry in the error.
+Result<std::int64_t> whole_in(const json& obj, const char* key, std::int64_t lo, std::int64_t hi,
+                              const std::string& what, const char* command) {
+    const auto it = obj.find(key);
+    if (it == obj.end()) return error(invalid(command, what + " has no " + key));
+    if (!it->is_number())
+        return error(invalid(command, what + ": " + key + " is a " + kind_of(*it) + ", expected a whole number"));
+    const double d = it->get<double>();
+    if (!std::isfinite(d) || d != std::floor(d) || d < static_cast<double>(lo) || d > static_cast<double>(hi))
+        return error(invalid(command, what + ": " + key + " is " + it->dump() + ", expected a whole number from " +
+                                          std::to_string(lo) + " to " + std::to_string(hi)));
+    return static_cast<std::int64_t>(d);
+}
+
+/// Division rounding down, for a positive divisor.
+std::int64_t floor_div(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0 && a < 0) ? 1 : 0); }
+
+/// round(v / 255) for v from 0 to 255·255, without a division.
+inline std::uint32_t div255(std::uint32_t v) { return (v + 128 + ((v + 128) >> 8)) >> 8; }
+
+void blend_rows(Picture picture, const std::uint8_t* block, std::int64_t block_width, std::int64_t bx, std::int64_t by,
+                const Cut& cut, bool premultiplied) {
+    for (std::int64_t row = 0; row < cut.height; ++row) {
+        const std::int64_t py = cut.y + row;
+        const std::uint8_t* s = block + (static_cast<std::size_t>(py - by) * static_cast<std::size_t>(block_width) +
+                                         static_cast<std::size_t>(cut.x - bx)) *
+                                            4;
+        std::uint8_t* d =
+            picture.pixels.data() +
+            (static_cast<std::size_t>(py) * static_cast<std::size_t>(picture.width) + static_cast<std::size_t>(cut.x)) *
+                4;
+        for (std::int64_t n = 0; n < cut.width; ++n, s += 4, d += 4) {
+            const std::uint32_t a = s[3];
+            // Most of a mark's box is transparent: nothing to do there.
+            if (a == 0) continue;
+            const std::uint32_t keep = 255 - a;
+            if (premultiplied) {
+                for (int c = 0; c < 3; ++c)
+                    d[c] = static_cast<std::uint8_t>(std::min<std::uint32_t>(255, s[c] + div255(d[c] * keep)));
+            } else {
+                for (int c = 0; c < 3; ++c) d[c] = static_cast<std::uint8_t>(div255(s[c] * a + d[c] * keep));
+            }
+            d[3] = 255;
+        }
+    }
+}
+
+}  // namespace
+
+Result<std::vector<OverlayPlan>> plan_overlays(const json& overlays, std::uint64_t body_size, const char* command) {
+    if (!overlays.is_array())
+        return error(invalid(command, "invalid type: " + kind_of(overlays) + ", expected a list"));
+    std::vector<OverlayPlan> plans;
+    std::uint64_t end = 0;
+    for (std::size_t i = 0; i < overlays.size(); ++i) {
+        const json& o = overlays[i];
+        const std::string what = "overlay " + std::to_string(i);
+        if (!o.is_object()) return error(invalid(command, what + " is a " + kind_of(o) + ", expected an object"));
+        OverlayPlan p;
+        auto x = whole_in(o, "x", -kMaxPlacement, kMaxPlacement, what, command);
+        if (!x) return error(x.error_text());
+        auto y = whole_in(o, "y", -kMaxPlacement, kMaxPlacement, what, command);
+        if (!y) return error(y.error_text());
+        auto w = whole_in(o, "width", 1, kMaxOverlayPixels, what, command);
+        if (!w) return error(w.error_text());
+        auto h = whole_in(o, "height", 1, kMaxOverlayPixels, what, command);
+        if (!h) return error(h.error_text());
+        // Both at most 2^28: the product cannot overflow.
+        if (*w * *h > kMaxOverlayPixels)
+            return error(invalid(command, what + " is too large: " + std::to_string(*w) + "×" + std::to_string(*h) +
+                                              " (at most " + std::to_string(kMaxOverlayPixels) + " pixels)"));
+        p.x = *x;
+        p.y = *y;
+        p.width = *w;
+        p.height = *h;
+        if (const auto pm = o.find("premultiplied"); pm != o.end() && !pm->is_null()) {
+            if (!pm->is_boolean())
+                return error(invalid(command, what + ": premultiplied is a " + kind_of(*pm) + ", expected a boolean"));
+            p.premultiplied = pm->get<bool>();
+        }
+        if (const auto rep = o.find("repeat"); rep != o.end() && !rep->is_null()) {
+            if (!rep->is_object())
+                return error(invalid(command, what + ": repeat is a " + kind_of(*rep) + ", expected an object"));
+            auto sx = whole_in(*rep, "stepX", 1, kMaxPlacement, what + "'s repeat", command);
+            if (!sx) return error(sx.error_text());
+            auto sy = whole_in(*rep, "stepY", 1, kMaxPlacement, what + "'s repeat", command);
+            if (!sy) return error(sy.error_text());
+            p.repeat = Repeat{*sx, *sy};
+        }
+        p.offset = end;
+        // Each block is at most 2^30 bytes and `end` never passes the body's
+        // length before this: no overflow.
+        end += p.byte_size();
+        if (end > body_size)
+            return error(invalid(command, "the body holds " + std::to_string(body_size) +
+                                              " bytes, fewer than the overlays' pixels need (" + what + " ends at " +
+                                              std::to_string(end) + ")"));
+        plans.push_back(p);
+    }
+    if (end != body_size)
+        return error(invalid(command, "the body holds " + std::to_string(body_size) + " bytes, the overlays' pixels " +
+                                          std::to_string(end)));
+    return plans;
+}
+
+std::optional<Cut> cut_to_picture(std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height,
+                                  std::int64_t picture_width, std::int64_t picture_height) {
+    const std::int64_t x0 = std::max<std::int64_t>(0, x);
+    const std::int64_t y0 = std::max<std::int64_t>(0, y);
+    const std::int64_t x1 = std::min(picture_width, x + width);
+    const std::int64_t y1 = std::min(picture_height, y + height);
+    if (x1 <= x0 || y1 <= y0) return std::nullopt;
+    return Cut{x0, y0, x1 - x0, y1 - y0};
+}
+
+StepRange steps_meeting(std::int64_t origin, std::int64_t size, std::int64_t step, std::int64_t extent) {
+    if (step < 1 || size < 1 || extent < 1) return {};
+    // origin + i·step + size > 0 and origin + i·step < extent.
+    const std::int64_t first = floor_div(-size - origin, step) + 1;
+    const std::int64_t last = -floor_div(origin - extent, step) - 1;
+    return {first, last};
+}
+
+std::uint64_t blend_cost(const OverlayPlan& o, std::int64_t picture_width, std::int64_t picture_height) {
+    const auto w = static_cast<std::uint64_t>(std::min(o.width, picture_width));
+    const auto h = static_cast<std::uint64_t>(std::min(o.height, picture_height));
+    if (!o.repeat) return w * h;
+    const auto cols = steps_meeting(o.x, o.width, o.repeat->step_x, picture_width);
+    const auto rows = steps_meeting(o.y, o.height, o.repeat->step_y, picture_height);
+    if (cols.last < cols.first || rows.last < rows.first) return 0;
+    // Each factor is below 2^58 (fewer than 2^30 copies of at most 2^28 pixels).
+    const auto across = static_cast<std::uint64_t>(cols.last - cols.first + 1) * w;
+    const auto down = static_cast<std::uint64_t>(rows.last - rows.first + 1) * h;
+    if (across != 0 && down > UINT64_MAX / across) return UINT64_MAX;
+    return across * down;
+}
+
+void composite_overlay(Picture picture, const OverlayPlan& o, std::span<const std::uint8_t> block) {
+    if (block.size() != o.byte_size() ||
+        picture.pixels.size() != static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height) * 4)
+        return;
+    const auto draw = [&](std::int64_t bx, std::int64_t by) {
+        if (auto cut = cut_to_picture(bx, by, o.width, o.height, picture.width, picture.height))
+            blend_rows(picture, block.data(), o.width, bx, by, *cut, o.premultiplied);
+    };
+    if (!o.repeat) return draw(o.x, o.y);
+    const auto cols = steps_meeting(o.x, o.width, o.repeat->step_x, picture.width);
+    const auto rows = steps_meeting(o.y, o.height, o.repeat->step_y, picture.height);
+    // In the order a page drawing them row by row would: later copies over earlier ones.
+    for (std::int64_t j = rows.first; j <= rows.last; ++j)
+        for (std::int64_t i = cols.first; i <= cols.last; ++i)
+            draw(o.x + i * o.repeat->step_x, o.y + j * o.repeat->step_y);
+}
+
+std::optional<double> region_mean(std::span<const std::uint8_t> pixels, std::int64_t width, std::int64_t height,
+                                  double x, double y, double w, double h) {
+    const double fx0 = std::max(0.0, std::floor(x));
+    const double fy0 = std::max(0.0, std::floor(y));
+    const double fx1 = std::min(static_cast<double>(width), std::ceil(x + w));
+    const double fy1 = std::min(static_cast<double>(height), std::ceil(y + h));
+    // Written so NaN leaves nothing too.
+    if (!(fx1 > fx0 && fy1 > fy0)) return std::nullopt;
+    const auto x0 = static_cast<std::int64_t>(fx0), x1 = static_cast<std::int64_t>(fx1);
+    const auto y0 = static_cast<std::int64_t>(fy0), y1 = static_cast<std::int64_t>(fy1);
+    if (pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) return std::nullopt;
+    // Summed in the page's order and precision, so both give the same figure.
+    double sum = 0;
+    for (std::int64_t row = y0; row < y1; ++row) {
+        const std::uint8_t* p =
+            pixels.data() + (static_cast<std::size_t>(row) * static_cast<std::size_t>(width) + x0) * 4;
+        for (std::int64_t col = x0; col < x1; ++col, p += 4) sum += 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
+    }
+    return sum / static_cast<double>((x1 - x0) * (y1 - y0));
+}
+
+}  // namespace velmora::fw::image

@@ -1,0 +1,576 @@
+// Marks blended onto a photo by the host: the canvas's source-over values,
+// placements cut to the picture, tile repeats, the overlay list against the
+// body, brightness means, and the three commands behind the real bridge.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "../../config/app_config.h"
+#include "../../config/permissions.h"
+#include "framework/bridge.h"
+#include "framework/image_adjust.h"
+#include "framework/headless/headless_app.h"
+#include "framework/image_composite.h"
+#include "framework/image_decode.h"
+#include "framework/image_encode.h"
+#include "framework/plugins/plugins.h"
+#include "framework/text.h"
+#include "main/file_io.h"
+#include "test_support.h"
+
+namespace velmora::test {
+namespace {
+
+namespace img = fw::image;
+using Px = std::vector<std::uint8_t>;
+
+/// A W × H opaque picture whose every pixel differs from its neighbours.
+Px photo(int w, int h) {
+    Px px(static_cast<std::size_t>(w) * h * 4);
+    for (int i = 0; i < w * h; ++i) {
+        px[i * 4] = static_cast<std::uint8_t>(i * 37);
+        px[i * 4 + 1] = static_cast<std::uint8_t>(i * 11 + 5);
+        px[i * 4 + 2] = static_cast<std::uint8_t>(200 - i * 3);
+        px[i * 4 + 3] = 255;
+    }
+    return px;
+}
+
+/// A block whose pixels are all told apart, alpha varying from 0 to 255.
+Px block(int w, int h, bool premultiplied) {
+    Px px(static_cast<std::size_t>(w) * h * 4);
+    for (int i = 0; i < w * h; ++i) {
+        const int a = (i * 97 + 13) % 256;
+        for (int c = 0; c < 3; ++c) {
+            const int s = (i * 29 + c * 71) % 256;
+            px[i * 4 + c] = static_cast<std::uint8_t>(premultiplied ? s * a / 255 : s);
+        }
+        px[i * 4 + 3] = static_cast<std::uint8_t>(a);
+    }
+    return px;
+}
+
+/// Source-over one pixel at a time, straight from the canvas's formula. A
+/// repeat starts from the copy nearest the origin and draws a wide range of
+/// copies each way, row by row, cutting nothing but single pixels.
+void reference_blend(Px& pic, int W, int H, const img::OverlayPlan& o, const Px& blk) {
+    const int span = o.repeat ? 40 : 0;
+    const std::int64_t x0 = o.repeat ? o.x % o.repeat->step_x : o.x;
+    const std::int64_t y0 = o.repeat ? o.y % o.repeat->step_y : o.y;
+    for (int j = -span; j <= span; ++j)
+        for (int i = -span; i <= span; ++i) {
+            const std::int64_t bx = x0 + (o.repeat ? i * o.repeat->step_x : 0);
+            const std::int64_t by = y0 + (o.repeat ? j * o.repeat->step_y : 0);
+            for (std::int64_t y = 0; y < o.height; ++y)
+                for (std::int64_t x = 0; x < o.width; ++x) {
+                    const std::int64_t px = bx + x, py = by + y;
+                    if (px < 0 || py < 0 || px >= W || py >= H) continue;
+                    const auto* s = &blk[static_cast<std::size_t>(y * o.width + x) * 4];
+                    auto* d = &pic[static_cast<std::size_t>(py * W + px) * 4];
+                    const double a = s[3];
+                    for (int c = 0; c < 3; ++c) {
+                        const double v =
+                            o.premultiplied ? s[c] + d[c] * (255 - a) / 255 : (s[c] * a + d[c] * (255 - a)) / 255;
+                        d[c] = static_cast<std::uint8_t>(std::min(255.0, std::floor(v + 0.5)));
+                    }
+                }
+        }
+}
+
+struct Blend {
+    const char* name;
+    std::array<std::uint8_t, 4> source;
+    bool premultiplied;
+    std::array<std::uint8_t, 3> expected;
+};
+
+class BlendValue : public ::testing::TestWithParam<Blend> {};
+
+// Onto (100, 150, 200); values worked out by hand from the canvas's formula.
+TEST_P(BlendValue, MatchesTheCanvasArithmetic) {
+    const auto& c = GetParam();
+    Px pic{100, 150, 200, 255};
+    img::OverlayPlan o{0, 0, 1, 1, c.premultiplied, std::nullopt, 0};
+    img::composite_overlay({pic, 1, 1}, o, c.source);
+    EXPECT_EQ(Px(pic.begin(), pic.begin() + 3), Px(c.expected.begin(), c.expected.end()));
+    EXPECT_EQ(pic[3], 255);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BlendValue,
+    ::testing::Values(Blend{"straightClear", {10, 20, 30, 0}, false, {100, 150, 200}},
+                      Blend{"straightOpaque", {10, 20, 30, 255}, false, {10, 20, 30}},
+                      // (10·128 + 100·127) / 255 = 54.8 …
+                      Blend{"straightHalf", {10, 20, 30, 128}, false, {55, 85, 115}},
+                      Blend{"straightFaint", {255, 0, 255, 1}, false, {101, 149, 200}},
+                      Blend{"premultipliedClear", {0, 0, 0, 0}, true, {100, 150, 200}},
+                      Blend{"premultipliedOpaque", {10, 20, 30, 255}, true, {10, 20, 30}},
+                      // 10 + 100·127 / 255 = 59.8 …
+                      Blend{"premultipliedHalf", {10, 20, 30, 128}, true, {60, 95, 130}},
+                      // Colour above its alpha is no premultiplied pixel: held at 255, never wrapped.
+                      Blend{"premultipliedOverfull", {250, 250, 250, 10}, true, {255, 255, 255}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct Placement {
+    const char* name;
+    img::OverlayPlan overlay;
+};
+
+class PlacedOverlay : public ::testing::TestWithParam<Placement> {};
+
+TEST_P(PlacedOverlay, LandsWhereTheCanvasWouldDrawIt) {
+    // 7 × 5: odd sides, so an off-by-one in either direction shows.
+    const int W = 7, H = 5;
+    const auto& o = GetParam().overlay;
+    const auto blk = block(static_cast<int>(o.width), static_cast<int>(o.height), o.premultiplied);
+    auto got = photo(W, H);
+    auto want = got;
+    img::composite_overlay({got, W, H}, o, blk);
+    reference_blend(want, W, H, o, blk);
+    EXPECT_EQ(got, want);
+}
+
+img::OverlayPlan at(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h,
+                    std::optional<img::Repeat> repeat = std::nullopt, bool premultiplied = false) {
+    return {x, y, w, h, premultiplied, repeat, 0};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PlacedOverlay,
+    ::testing::Values(Placement{"inside", at(2, 1, 3, 2)}, Placement{"pastLeft", at(-2, 1, 3, 3)},
+                      Placement{"pastTop", at(3, -2, 2, 3)}, Placement{"pastRight", at(5, 1, 4, 2)},
+                      Placement{"pastBottom", at(1, 3, 3, 4)},
+                      Placement{"overEverySide", at(-3, -2, 12, 9, std::nullopt, true)},
+                      Placement{"cutAway", at(7, 0, 3, 3)}, Placement{"farAway", at(-9000000000000, 2, 3, 3)},
+                      Placement{"tilesApart", at(-1, 1, 2, 2, img::Repeat{3, 4})},
+                      // Copies overlap: each is blended over the ones before it.
+                      Placement{"tilesOverlapping", at(1, -1, 3, 3, img::Repeat{2, 1})},
+                      Placement{"tilesPremultiplied", at(-5, -7, 3, 2, img::Repeat{4, 3}, true)},
+                      Placement{"tileStepsOfOne", at(0, 0, 2, 2, img::Repeat{1, 1})},
+                      // The block's origin far outside still tiles the whole picture in phase.
+                      Placement{"tilesFromFarAway", at(-1000003, 999998, 2, 3, img::Repeat{5, 4})}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CutToPicture, IsEmptyWhenNothingIsLeftAndExactOtherwise) {
+    EXPECT_FALSE(img::cut_to_picture(7, 0, 3, 3, 7, 5));
+    EXPECT_FALSE(img::cut_to_picture(-3, 0, 3, 3, 7, 5));
+    EXPECT_FALSE(img::cut_to_picture(0, 5, 3, 3, 7, 5));
+    const auto c = img::cut_to_picture(-2, 4, 10, 10, 7, 5);
+    ASSERT_TRUE(c);
+    EXPECT_EQ((std::array{c->x, c->y, c->width, c->height}), (std::array<std::int64_t, 4>{0, 4, 7, 1}));
+    const auto none = img::steps_meeting(10, 2, 20, 7);
+    EXPECT_GT(none.first, none.last);
+    // Copies at …, -4, -1, 2, 5, … of width 2 on 7 pixels: -1 (reaching 0) to 5.
+    const auto r = img::steps_meeting(2, 2, 3, 7);
+    EXPECT_EQ(r.first, -1);
+    EXPECT_EQ(r.last, 1);
+}
+
+// ---- the overlay list against the body -------------------------------------------------
+
+TEST(PlanOverlays, LaysTheBlocksEndToEndInOrder) {
+    const json list = json::parse(R"([
+        {"x": -3, "y": 4.0, "width": 2, "height": 3},
+        {"x": 5, "y": -6, "width": 1, "height": 1, "premultiplied": true, "repeat": {"stepX": 7, "stepY": 1}}
+    ])");
+    auto plans = img::plan_overlays(list, 2 * 3 * 4 + 4, "composite");
+    ASSERT_TRUE(plans) << plans.error_text();
+    ASSERT_EQ(plans->size(), 2u);
+    EXPECT_EQ((*plans)[0].x, -3);
+    EXPECT_EQ((*plans)[0].offset, 0u);
+    EXPECT_FALSE((*plans)[0].premultiplied);
+    EXPECT_EQ((*plans)[1].offset, 24u);
+    EXPECT_TRUE((*plans)[1].premultiplied);
+    ASSERT_TRUE((*plans)[1].repeat);
+    EXPECT_EQ((*plans)[1].repeat->step_x, 7);
+    EXPECT_TRUE(img::plan_overlays(json::array(), 0, "composite"));
+}
+
+struct BadList {
+    const char* name;
+    const char* list;
+    std::uint64_t body;
+    std::string error;
+};
+
+class PlanOverlaysRefuses : public ::testing::TestWithParam<BadList> {};
+
+TEST_P(PlanOverlaysRefuses, WithTheEncodersArgumentText) {
+    const auto& c = GetParam();
+    auto plans = img::plan_overlays(json::parse(c.list), c.body, "composite");
+    ASSERT_FALSE(plans);
+    EXPECT_EQ(plans.error_text().rfind("invalid args `overlays` for command `composite`: ", 0), 0u)
+        << plans.error_text();
+    EXPECT_NE(plans.error_text().find(c.error), std::string::npos) << plans.error_text();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PlanOverlaysRefuses,
+    ::testing::Values(
+        BadList{"notAList", R"({"x": 0})", 0, "expected a list"},
+        BadList{"entryNotObject", "[3]", 0, "overlay 0 is a number"},
+        BadList{"bodyShort", R"([{"x":0,"y":0,"width":2,"height":2}])", 15, "holds 15 bytes, fewer"},
+        BadList{"bodyLong", R"([{"x":0,"y":0,"width":2,"height":2}])", 17, "holds 17 bytes, the overlays' pixels 16"},
+        BadList{"noOverlaysButBody", "[]", 4, "holds 4 bytes, the overlays' pixels 0"},
+        BadList{"fraction", R"([{"x":0.5,"y":0,"width":1,"height":1}])", 4, "x is 0.5"},
+        BadList{"emptyBlock", R"([{"x":0,"y":0,"width":0,"height":1}])", 0, "width is 0"},
+        BadList{"missingHeight", R"([{"x":0,"y":0,"width":1}])", 4, "has no height"},
+        BadList{"textSize", R"([{"x":0,"y":0,"width":"1","height":1}])", 4, "width is a string"},
+        BadList{"pastExact", R"([{"x":1e300,"y":0,"width":1,"height":1}])", 4, "x is"},
+        // 2^15 × 2^14 = 2^29 pixels: past the limit though each side is within it.
+        BadList{"tooLarge", R"([{"x":0,"y":0,"width":32768,"height":16384}])", 1ull << 31, "too large"},
+        // The second block starts where the body ends: refused without reading on.
+        BadList{"hugeSum", R"([{"x":0,"y":0,"width":16384,"height":16384},{"x":0,"y":0,"width":16384,"height":16384}])",
+                1ull << 30, "fewer than"},
+        BadList{"premultipliedText", R"([{"x":0,"y":0,"width":1,"height":1,"premultiplied":"yes"}])", 4,
+                "expected a boolean"},
+        BadList{"stepZero", R"([{"x":0,"y":0,"width":1,"height":1,"repeat":{"stepX":0,"stepY":1}}])", 4, "stepX is 0"},
+        BadList{"repeatList", R"([{"x":0,"y":0,"width":1,"height":1,"repeat":[1,1]}])", 4, "expected an object"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BlendCost, CountsEveryCopyOfADenseRepeat) {
+    // A 2 × 2 block every pixel on 8 × 8: copies at -1 to 7 each way, 9 × 9 of them.
+    EXPECT_EQ(img::blend_cost(at(0, 0, 2, 2, img::Repeat{1, 1}), 8, 8), 9u * 2 * 9 * 2);
+    EXPECT_EQ(img::blend_cost(at(0, 0, 2, 2), 8, 8), 4u);
+    EXPECT_EQ(img::blend_cost(at(100, 0, 2, 2, img::Repeat{1000, 1000}), 8, 8), 0u);
+    EXPECT_EQ(img::blend_cost(at(0, 0, 1, 1, img::Repeat{1, 1}), 1 << 28, 1 << 28), 1ull << 56);
+}
+
+// ---- brightness of regions ----------------------------------------------------------
+
+struct Mean {
+    const char* name;
+    double x, y, w, h;
+    std::optional<double> expected;
+};
+
+class RegionMean : public ::testing::TestWithParam<Mean> {};
+
+TEST_P(RegionMean, CutsInWholePixelsAsThePageDoes) {
+    // 3 × 2: grey levels 0, 30, 60 / 90, 120, 150.
+    Px pic;
+    for (int v : {0, 30, 60, 90, 120, 150})
+        pic.insert(pic.end(),
+                   {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v), 255});
+    const auto& c = GetParam();
+    const auto m = img::region_mean(pic, 3, 2, c.x, c.y, c.w, c.h);
+    ASSERT_EQ(m.has_value(), c.expected.has_value());
+    if (m) {
+        EXPECT_NEAR(*m, *c.expected, 1e-9);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RegionMean,
+    ::testing::Values(Mean{"whole", 0, 0, 3, 2, 75},
+                      // floor(0.5) = 0, ceil(1.6) = 2: columns 0 and 1, row 1.
+                      Mean{"fractional", 0.5, 1.2, 1.1, 0.3, 105}, Mean{"pastTheEdges", -5, -5, 100, 100, 75},
+                      Mean{"oneColumn", 2, 0, 1, 2, 105}, Mean{"outside", 3, 0, 2, 2, std::nullopt},
+                      Mean{"negativeSize", 2, 1, -1, -1, std::nullopt}, Mean{"noWidth", 1, 0, 0, 2, std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- the commands behind the bridge -------------------------------------------------------
+
+/// EXIF (big-endian TIFF) holding only the orientation, right after SOI.
+Px with_orientation(Px jpeg, int orientation) {
+    const Px exif{0xFF, 0xE1, 0, 34, 'E', 'x', 'i', 'f', 0, 0,
+                  'M',  'M',  0, 42, 0,   0,   0,   8,   0, 1,
+                  0x01, 0x12, 0, 3,  0,   0,   0,   1,   0, static_cast<std::uint8_t>(orientation),
+                  0,    0,    0, 0,  0,   0};
+    jpeg.insert(jpeg.begin() + 2, exif.begin(), exif.end());
+    return jpeg;
+}
+
+Px jpeg_of(int w, int h) {
+    const auto px = photo(w, h);
+    auto r = img::encode({px, w, h}, img::Format::Jpeg, 90);
+    EXPECT_TRUE(r.ok());
+    return r ? Px(r->data(), r->data() + r->size()) : Px{};
+}
+
+struct CompositeApp {
+    TempDir tmp;
+    fw::headless::HeadlessApp app;
+    fw::Bridge bridge{app, "k3y", "app://localhost", &host::invoke_handler};
+
+    CompositeApp() {
+        app.mutable_context().permissions = config::permission_set(config::url_scope_origins());
+        app.add_plugin(fw::plugins::make_encoder_plugin(&host::write_file_making_folders));
+    }
+
+    /// JSON arguments, and `body` as the raw `data` when given.
+    fw::SchemeReply send(const std::string& command, const json& args, const std::optional<Px>& body = std::nullopt) {
+        fw::RawIpcRequest r;
+        r.uri_path = "/" + fw::percent_encode("plugin:encoder|" + command);
+        r.headers = {{"velmora-invoke-key", "k3y"}, {"velmora-accept-bytes", "1"}};
+        if (body) {
+            r.headers["content-type"] = "application/octet-stream";
+            r.headers["velmora-bytes-key"] = "data";
+            r.headers["velmora-args"] = fw::percent_encode(args.dump());
+            r.body = fw::Bytes::from_vector(*body);
+        } else {
+            r.headers["content-type"] = "application/json";
+            const auto text = args.dump();
+            r.body = fw::Bytes::from_vector(Px(text.begin(), text.end()));
+        }
+        std::optional<fw::SchemeReply> out;
+        EXPECT_TRUE(bridge.handle(std::move(r), [&](fw::SchemeReply s) { out = std::move(s); }));
+        return out ? std::move(*out) : fw::SchemeReply{};
+    }
+
+    std::string write(const std::string& name, const Px& file) {
+        const auto path = tmp / name;
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+        return path;
+    }
+};
+
+std::string status_of(const fw::SchemeReply& r) {
+    for (const auto& [k, v] : r.headers)
+        if (k == "Velmora-Status") return v;
+    return "<none>";
+}
+
+std::string text_of(const fw::SchemeReply& r) { return {reinterpret_cast<const char*>(r.body.data()), r.body.size()}; }
+
+/// Two marks: a straight block reaching past the left edge and a tiled premultiplied one.
+struct Marks {
+    json list = json::array({{{"x", -2}, {"y", 3}, {"width", 5}, {"height", 4}},
+                             {{"x", 1},
+                              {"y", -1},
+                              {"width", 3},
+                              {"height", 2},
+                              {"premultiplied", true},
+                              {"repeat", {{"stepX", 6}, {"stepY", 5}}}}});
+    Px first = block(5, 4, false);
+    Px second = block(3, 2, true);
+    Px body() const {
+        Px b = first;
+        b.insert(b.end(), second.begin(), second.end());
+        return b;
+    }
+    /// What the page's canvas would hold after drawing them onto `upright`.
+    Px drawn(Px upright, int w, int h) const {
+        reference_blend(upright, w, h, at(-2, 3, 5, 4), first);
+        reference_blend(upright, w, h, at(1, -1, 3, 2, img::Repeat{6, 5}, true), second);
+        return upright;
+    }
+};
+
+Px upright_decode(const Px& file, int w, int h) {
+    Px out(static_cast<std::size_t>(w) * h * 4);
+    EXPECT_TRUE(img::decode_jpeg_rgba(file, out).ok());
+    return out;
+}
+
+TEST(CompositePlugin, BlendsTheMarksOntoTheUprightPhotoAndEncodesIt) {
+    CompositeApp a;
+    // Stored 20 × 14, turned: 14 × 20 upright.
+    const auto file = with_orientation(jpeg_of(20, 14), 6);
+    const auto path = a.write("相片.jpg", file);
+    const Marks marks;
+    const auto want = marks.drawn(upright_decode(file, 14, 20), 14, 20);
+    auto png = img::encode({want, 14, 20, true}, img::Format::Png, 0);
+    ASSERT_TRUE(png);
+    auto r = a.send("composite", {{"source", path}, {"overlays", marks.list}, {"type", "image/png"}}, marks.body());
+    ASSERT_EQ(status_of(r), "ok") << text_of(r);
+    EXPECT_EQ(Px(r.body.data(), r.body.data() + r.body.size()), Px(png->data(), png->data() + png->size()));
+}
+
+TEST(CompositePlugin, AppliesTheAdjustmentStepsBeforeTheMarks) {
+    CompositeApp a;
+    const auto file = jpeg_of(20, 14);
+    const auto path = a.write("a.jpg", file);
+    // A quarter turn and colour steps: the marks land on the turned 14 × 20 picture.
+    const json adjust = json::parse(R"({"rotation": 90, "adjustments": {"sepia": 50, "brightness": 120}})");
+    auto config = img::parse_adjust(adjust);
+    ASSERT_TRUE(config) << config.error_text();
+    auto pixels = upright_decode(file, 20, 14);
+    std::int64_t w = 20, h = 14;
+    ASSERT_TRUE(img::apply_adjust(*config, pixels, w, h).ok());
+    ASSERT_EQ(w, 14);
+    const Marks marks;
+    auto png = img::encode({marks.drawn(pixels, 14, 20), 14, 20, true}, img::Format::Png, 0);
+    ASSERT_TRUE(png);
+    auto r =
+        a.send("composite", {{"source", path}, {"adjust", adjust}, {"overlays", marks.list}, {"type", "image/png"}},
+               marks.body());
+    ASSERT_EQ(status_of(r), "ok") << text_of(r);
+    EXPECT_EQ(Px(r.body.data(), r.body.data() + r.body.size()), Px(png->data(), png->data() + png->size()));
+}
+
+TEST(CompositePlugin, FromAHeldDecodeWritesTheFileAndLetsThePictureGo) {
+    CompositeApp a;
+    const auto file = jpeg_of(16, 12);
+    const auto path = a.write("a.jpg", file);
+    auto held = a.send("decode", {{"filePath", path}, {"hold", true}});
+    ASSERT_EQ(status_of(held), "ok") << text_of(held);
+    const auto handle = json::parse(text_of(held))["handle"];
+
+    const auto upright = upright_decode(file, 16, 12);
+    auto means =
+        a.send("region_means", {{"handle", handle},
+                                {"regions", json::array({{{"x", 0}, {"y", 0}, {"width", 16}, {"height", 12}},
+                                                         {{"x", 20}, {"y", 0}, {"width", 5}, {"height", 5}}})}});
+    ASSERT_EQ(status_of(means), "ok") << text_of(means);
+    const auto m = json::parse(text_of(means))["means"];
+    ASSERT_EQ(m.size(), 2u);
+    EXPECT_NEAR(m[0].get<double>(), *img::region_mean(upright, 16, 12, 0, 0, 16, 12), 1e-9);
+    EXPECT_TRUE(m[1].is_null());
+
+    const Marks marks;
+    const auto out = a.tmp / "新 文件夹/out.jpg";
+    auto r =
+        a.send("composite",
+               {{"handle", handle}, {"overlays", marks.list}, {"type", "image/jpeg"}, {"quality", 85}, {"output", out}},
+               marks.body());
+    ASSERT_EQ(status_of(r), "ok") << text_of(r);
+    auto jpeg = img::encode({marks.drawn(upright, 16, 12), 16, 12, true}, img::Format::Jpeg, 85);
+    ASSERT_TRUE(jpeg);
+    EXPECT_EQ(json::parse(text_of(r)), (json{{"width", 16}, {"height", 12}, {"size", jpeg->size()}}));
+    std::ifstream in(out, std::ios::binary);
+    const Px written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(written, Px(jpeg->data(), jpeg->data() + jpeg->size()));
+
+    auto gone = a.send("region_means", {{"handle", handle}, {"regions", json::array()}});
+    EXPECT_EQ(status_of(gone), "error");
+    EXPECT_NE(text_of(gone).find("no decoded picture"), std::string::npos) << text_of(gone);
+}
+
+TEST(CompositePlugin, ARefusedCallStillLetsItsHeldPictureGo) {
+    CompositeApp a;
+    const auto path = a.write("a.jpg", jpeg_of(8, 8));
+    auto held = a.send("decode", {{"filePath", path}, {"hold", true}});
+    const auto handle = json::parse(text_of(held))["handle"];
+    auto r = a.send("composite", {{"handle", handle}, {"overlays", json::array()}, {"type", "image/gif"}});
+    EXPECT_EQ(status_of(r), "error");
+    auto gone = a.send("region_means", {{"handle", handle}, {"regions", json::array()}});
+    EXPECT_NE(text_of(gone).find("no decoded picture"), std::string::npos) << text_of(gone);
+}
+
+struct BadComposite {
+    const char* name;
+    json args;
+    std::optional<Px> body;
+    std::string error;
+};
+
+class CompositePluginRefuses : public ::testing::TestWithParam<BadComposite> {};
+
+TEST_P(CompositePluginRefuses, WithAClearText) {
+    CompositeApp a;
+    const auto path = a.write("a.jpg", jpeg_of(8, 8));
+    a.write("x.png", Px{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0});
+    json args = GetParam().args;
+    for (const char* key : {"source", "output"})
+        if (args.contains(key) && args[key].is_string() && args[key].get<std::string>().rfind("TMP/", 0) == 0)
+            args[key] = a.tmp / args[key].get<std::string>().substr(4);
+    auto r = a.send("composite", args, GetParam().body);
+    ASSERT_EQ(status_of(r), "error") << text_of(r);
+    EXPECT_NE(text_of(r).find(GetParam().error), std::string::npos) << text_of(r);
+    EXPECT_FALSE(std::filesystem::exists(a.tmp / "out.jpg"));
+}
+
+json one_mark() { return json::array({{{"x", 0}, {"y", 0}, {"width", 2}, {"height", 2}}}); }
+
+INSTANTIATE_TEST_SUITE_P(
+    BadCalls, CompositePluginRefuses,
+    ::testing::Values(
+        BadComposite{"bodyShort",
+                     {{"source", "TMP/a.jpg"}, {"overlays", one_mark()}, {"type", "image/jpeg"}},
+                     Px(15, 255),
+                     "holds 15 bytes"},
+        BadComposite{"bodyMissing",
+                     {{"source", "TMP/a.jpg"}, {"overlays", one_mark()}, {"type", "image/jpeg"}},
+                     std::nullopt,
+                     "holds 0 bytes"},
+        BadComposite{"bothPictures",
+                     {{"source", "TMP/a.jpg"}, {"handle", 1}, {"overlays", json::array()}, {"type", "image/jpeg"}},
+                     std::nullopt,
+                     "not both"},
+        BadComposite{"noPicture",
+                     {{"overlays", json::array()}, {"type", "image/jpeg"}},
+                     std::nullopt,
+                     "a source path or a handle"},
+        BadComposite{"unknownHandle",
+                     {{"handle", 99}, {"overlays", json::array()}, {"type", "image/jpeg"}},
+                     std::nullopt,
+                     "no decoded picture 99"},
+        BadComposite{"relativeSource",
+                     {{"source", "a.jpg"}, {"overlays", json::array()}, {"type", "image/jpeg"}},
+                     std::nullopt,
+                     "must be absolute"},
+        BadComposite{"notJpeg",
+                     {{"source", "TMP/x.png"}, {"overlays", json::array()}, {"type", "image/jpeg"}},
+                     std::nullopt,
+                     "not a JPEG"},
+        // A turn the host does not draw as the web view does: the page keeps its road.
+        BadComposite{"adjustNotMatched",
+                     {{"source", "TMP/a.jpg"},
+                      {"adjust", {{"rotation", 7}}},
+                      {"overlays", json::array()},
+                      {"type", "image/jpeg"}},
+                     std::nullopt,
+                     "invalid args `adjust` for command `composite`: "},
+        BadComposite{
+            "adjustNotObject",
+            {{"source", "TMP/a.jpg"}, {"adjust", "sepia"}, {"overlays", json::array()}, {"type", "image/jpeg"}},
+            std::nullopt,
+            "invalid args `adjust` for command `composite`: "},
+        BadComposite{"type",
+                     {{"source", "TMP/a.jpg"}, {"overlays", json::array()}, {"type", "image/gif"}},
+                     std::nullopt,
+                     "unknown image type"},
+        BadComposite{"quality",
+                     {{"source", "TMP/a.jpg"}, {"overlays", json::array()}, {"type", "image/jpeg"}, {"quality", 0}},
+                     std::nullopt,
+                     "quality"},
+        BadComposite{
+            "outputExtension",
+            {{"source", "TMP/a.jpg"}, {"overlays", json::array()}, {"type", "image/png"}, {"output", "TMP/out.jpg"}},
+            std::nullopt,
+            "does not match image/png"},
+        BadComposite{
+            "relativeOutput",
+            {{"source", "TMP/a.jpg"}, {"overlays", json::array()}, {"type", "image/jpeg"}, {"output", "out.jpg"}},
+            std::nullopt,
+            "must be absolute"},
+        BadComposite{
+            "denseRepeat",
+            {{"source", "TMP/a.jpg"},
+             {"overlays",
+              json::array(
+                  {{{"x", 0}, {"y", 0}, {"width", 8}, {"height", 8}, {"repeat", {{"stepX", 1}, {"stepY", 1}}}}})},
+             {"type", "image/jpeg"},
+             {"output", "TMP/out.jpg"}},
+            Px(256, 255),
+            "repeats too densely"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PhotoInfoPlugin, GivesTheUprightSizeAndOrientationOrTheDecodersRefusal) {
+    CompositeApp a;
+    const auto turned = a.write("t.jpg", with_orientation(jpeg_of(20, 14), 8));
+    auto r = a.send("photo_info", {{"source", turned}});
+    ASSERT_EQ(status_of(r), "ok") << text_of(r);
+    EXPECT_EQ(json::parse(text_of(r)), (json{{"width", 14}, {"height", 20}, {"orientation", 8}}));
+    const auto png = a.write("x.png", Px{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0});
+    auto refused = a.send("photo_info", {{"source", png}});
+    EXPECT_EQ(status_of(refused), "error");
+    EXPECT_EQ(json::parse(text_of(refused)).get<std::string>().rfind("not a JPEG", 0), 0u) << text_of(refused);
+    // A file cut inside its header: whatever decode answers, photo_info answers too.
+    auto cut = Px(jpeg_of(20, 14));
+    cut.resize(40);
+    const auto cut_path = a.write("cut.jpg", cut);
+    auto header = a.send("photo_info", {{"source", cut_path}});
+    auto decoded = a.send("decode", {{"filePath", cut_path}});
+    EXPECT_EQ(status_of(header), "error");
+    EXPECT_EQ(text_of(header), text_of(decoded));
+}
+
+}  // namespace
+}  // namespace velmora::test
