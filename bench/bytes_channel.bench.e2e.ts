@@ -1,17 +1,24 @@
 // Bytes between the page and the host, in the real app: the byte channel of
 // the web-process extension beside ipc://, and a warm in-page memcpy as the
 // ceiling. Prints a table (MB/s = 10^6 bytes per second, median of 5, every
-// read checked against the file); asserts nothing about speed.
+// read checked against the file); asserts nothing about speed. Then a 20 MiB
+// write_file_content to tmpfs and to disk, each beside node's own write +
+// fsync + rename of the same bytes into the same folder, timed in turns in
+// one run so both see the same load (printed with `uptime`).
 //   npx vitest run --config vitest.bench.config.ts bench/bytes_channel
 import { afterAll, beforeAll, it } from 'vitest';
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { closeSync, fsyncSync, mkdtempSync, openSync, renameSync, rmSync, writeFileSync, writeSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { launchApp, sleep, type AppSession } from '../tests/e2e/harness';
 
 let app: AppSession;
 // tmpfs, so reads and writes measure the transfer rather than a disk.
 const dir = mkdtempSync(join('/dev/shm', 'velmora-bytes-bench-'));
+// A folder on disk (the system's temporary folder; its file system is printed).
+const diskDir = mkdtempSync(join(tmpdir(), 'velmora-bytes-bench-'));
 const MiB = 1 << 20;
 const SIZES = [1, 20, 80];
 
@@ -25,6 +32,7 @@ beforeAll(async () => {
 afterAll(async () => {
   await app?.stop();
   rmSync(dir, { recursive: true, force: true });
+  rmSync(diskDir, { recursive: true, force: true });
 });
 
 interface Row {
@@ -95,4 +103,61 @@ it('moves 1, 20 and 80 MiB each way', async () => {
   ];
   console.log(lines.join('\n'));
   if (rows.some((r) => r.size < 0)) throw new Error(JSON.stringify(rows));
+});
+
+const uptime = () => execFileSync('uptime', { encoding: 'utf8' }).trim();
+const fsType = (path: string) => execFileSync('stat', ['-f', '-c', '%T', path], { encoding: 'utf8' }).trim();
+
+/** Node's durable write: a temporary file, written and fsynced, renamed over the target. */
+function nodeWrite(folder: string, bytes: Uint8Array): number {
+  const t0 = performance.now();
+  const temp = join(folder, 'node.tmp');
+  const fd = openSync(temp, 'w');
+  for (let off = 0; off < bytes.length; ) off += writeSync(fd, bytes, off);
+  fsyncSync(fd);
+  closeSync(fd);
+  renameSync(temp, join(folder, 'node.bin'));
+  return performance.now() - t0;
+}
+
+it('writes 20 MiB durably from the page, beside node writing the same bytes', async () => {
+  const size = 20 * MiB;
+  const bytes = new Uint8Array(randomBytes(size));
+  const RUNS = 7;
+  const median = (xs: number[]) => xs.slice().sort((a, b) => a - b)[xs.length >> 1];
+  const lines = [`load before: ${uptime()}`];
+  for (const folder of [dir, diskDir]) {
+    const page: number[] = [];
+    const node: number[] = [];
+    // The page's bytes are made there once; each round times one write of each, in turns.
+    await app.driver.executeAsyncScript(
+      `const [size, done] = arguments;
+       const b = new Uint8Array(size); for (let i = 0; i < size; i += 97) b[i] = (i * 31) & 255;
+       window.__benchBytes = b;
+       done(null);`,
+      size,
+    );
+    for (let k = 0; k < RUNS + 1; k++) {
+      const ms = await app.driver.executeAsyncScript<number>(
+        `const [path, done] = arguments;
+         const s = performance.now();
+         window.__velmoraTest.commands.writeFileContent(path, window.__benchBytes).then(() => done(performance.now() - s), (e) => done(-1));`,
+        join(folder, 'page.bin'),
+      );
+      if (ms < 0) throw new Error(`write_file_content into ${folder} failed`);
+      const nodeMs = nodeWrite(folder, bytes);
+      // The first round warms both roads.
+      if (k === 0) continue;
+      page.push(ms);
+      node.push(nodeMs);
+    }
+    const mbs = (ms: number) => Math.round(size / 1e6 / (ms / 1000));
+    const p = median(page);
+    const n = median(node);
+    lines.push(
+      `${folder} (${fsType(folder)}): write_file_content ${mbs(p)} MB/s (median ${p.toFixed(1)} ms of ${RUNS}), node write+fsync+rename ${mbs(n)} MB/s (${n.toFixed(1)} ms): ${(n / p).toFixed(2)}× node`,
+    );
+  }
+  lines.push(`load after: ${uptime()}`);
+  console.log(lines.join('\n'));
 });

@@ -7,7 +7,7 @@
 // to the codec; asserts nothing.
 //
 //   cmake --build cmake-build/test --target bench_composite
-//   bench_composite <photos for one core> <file>...
+//   bench_composite <photos for one core, 0 for none> <file>...
 // (24 MP JPEGs, e.g. from bench/make_photos.cpp: make_photos /tmp/p 16)
 #include <sched.h>
 #include <sys/resource.h>
@@ -179,7 +179,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: bench_composite <photos for one core> <file>...\n");
         return 2;
     }
-    const auto one_core_count = static_cast<std::size_t>(std::max(1, std::atoi(argv[1])));
+    const auto one_core_count = static_cast<std::size_t>(std::max(0, std::atoi(argv[1])));
     const std::vector<std::string> files(argv + 2, argv + argc);
     for (const auto& f : files)
         if (f.find('\'') != std::string::npos) {
@@ -202,14 +202,16 @@ int main(int argc, char** argv) {
             CPU_SET(c, &one);
             break;
         }
-    sched_setaffinity(0, sizeof one, &one);
-    uptime();
     // Warm the page cache for both.
     for (const auto& f : files) (void)read_file(f).size();
-    const auto codec1 = codec_run(few, 1);
-    const auto host1 = host_run(few, 1, m, photo_bytes);
-    report("one core", few.size(), host1, codec1);
-    sched_setaffinity(0, sizeof all, &all);
+    if (!few.empty()) {
+        sched_setaffinity(0, sizeof one, &one);
+        uptime();
+        const auto codec1 = codec_run(few, 1);
+        const auto host1 = host_run(few, 1, m, photo_bytes);
+        report("one core", few.size(), host1, codec1);
+        sched_setaffinity(0, sizeof all, &all);
+    }
 
     const int cores = static_cast<int>(velmora::fw::usable_cores());
     uptime();

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <system_error>
 
 namespace velmora::fw {
 
@@ -40,7 +41,20 @@ void ThreadPool::submit(std::function<void()> task) {
             return;  // `task` is destroyed here, outside the lock
         }
         queue_.push_back(std::move(task));
-        if (workers_.size() < size_) workers_.emplace_back([this] { work(); });
+        if (workers_.size() < size_) {
+            try {
+                workers_.emplace_back([this] { work(); });
+            } catch (const std::system_error&) {
+                // The running workers take the task; with none it would wait
+                // forever, so it is dropped (outside the lock) and the caller sees the error.
+                if (workers_.empty()) {
+                    std::function<void()> unrun = std::move(queue_.back());
+                    queue_.pop_back();
+                    lock.unlock();
+                    throw;
+                }
+            }
+        }
     }
     cv_.notify_one();
 }

@@ -20,6 +20,8 @@ public:
     ThreadPool(const ThreadPool&) = delete;
     ThreadPool& operator=(const ThreadPool&) = delete;
 
+    /// Throws std::system_error, and keeps nothing, when no worker runs and
+    /// none can be started.
     void submit(std::function<void()> task);
     /// Refuses new tasks and drops the queued ones; running ones go on.
     void close();

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,8 @@
 
 #include "framework/bridge.h"
 #include "framework/headless/headless_app.h"
+#include "framework/split_work.h"
+#include "framework/thread_pool.h"
 #include "framework/webext/arena.h"
 #include "framework/webext/channel_request.h"
 #include "main/dispatcher.h"
@@ -555,6 +558,36 @@ INSTANTIATE_TEST_SUITE_P(Reads, BridgeLendsReplyStorage,
                          [](const auto& info) {
                              return std::string(info.param.command) + (info.param.accepts_bytes ? "_raw" : "_numbers");
                          });
+
+// The channel's copies share one small pool. A copy whose caller is itself
+// one of the pool's threads (a lent upload) must finish even when every
+// other thread is busy with copies of its own: the caller takes the parts
+// nobody took. Many overlapping copies on a pool of one thread stall if it
+// only waits.
+TEST(SplitWork, EveryPartRunsOnceAndNoCallerStallsOnABusyPool) {
+    struct Case {
+        std::size_t pool_threads, copies, parts;
+    };
+    for (const Case c : {Case{1, 6, 4}, Case{2, 8, 4}, Case{4, 3, 1}, Case{3, 5, 0}}) {
+        fw::ThreadPool pool(c.pool_threads);
+        std::vector<std::vector<std::atomic<int>>> runs(c.copies);
+        for (auto& r : runs) r = std::vector<std::atomic<int>>(c.parts);
+        std::atomic<std::size_t> finished{0};
+        // Each copy is started from a pool thread, as a lent upload is.
+        for (std::size_t k = 0; k < c.copies; ++k)
+            pool.submit([&, k] {
+                auto work = fw::SplitWork::start(pool, c.parts, c.parts, [&, k](std::size_t i) { ++runs[k][i]; });
+                work->finish();
+                ++finished;
+            });
+        for (int spins = 0; finished.load() < c.copies && spins < 20'000; ++spins)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_EQ(finished.load(), c.copies) << c.pool_threads << " threads, " << c.copies << " copies";
+        for (auto& r : runs)
+            for (auto& n : r) EXPECT_EQ(n.load(), 1);
+        pool.shutdown();
+    }
+}
 
 }  // namespace
 }  // namespace velmora::test

@@ -575,6 +575,13 @@ TEST(PixelPool, ReusesAFittingBufferAsItIsAndBoundsWhatItKeeps) {
     EXPECT_EQ(pool.idle_bytes(), 200u);
     EXPECT_FALSE(pool.trim(t0 + std::chrono::seconds(6)));
     EXPECT_EQ(pool.idle_bytes(), 0u);
+    // What a probe reads: five takes, of which only the 90 found a kept buffer; never more kept than the bound.
+    const auto stats = pool.stats();
+    EXPECT_EQ(stats.takes, 5u);
+    EXPECT_EQ(stats.misses, 4u);
+    EXPECT_EQ(stats.peak_bytes, 240u);
+    EXPECT_EQ(stats.held_bytes, 0u);
+    EXPECT_EQ(stats.cap_bytes, 300u);
 }
 
 // ---- reduced decodes (a picture at the size it is drawn) ------------------------------

@@ -4,21 +4,20 @@
 import type { BatchStats } from '../common/pageTypes';
 import { commands, decodeImageInto, DecodeRefused, encodeImage, encodeImageToFile, isNativeShell } from '../framework';
 import { loadExportSettings, loadImageBlob, saveExportSettings, type SharedImage } from '../library/model';
+import { WorkerCallError, WorkerClient } from '../framework/workers';
 import type { DrawJob, Drawn, FlowHost } from './exportFlow';
 import type { DrawReply, DrawRequest } from './render.worker';
 import { defaultSaveHost, type SaveHost } from './save';
 
-let worker: Worker | null = null;
+// One drawing at a time (see `queue`); a worker that broke is replaced on the next call.
+const drawer = new WorkerClient<DrawRequest, DrawReply>({
+  spawn: () => new Worker(new URL('./render.worker.ts', import.meta.url), { type: 'module', name: 'velmora-annotation' }),
+  label: '批注绘制线程',
+});
 
 /** Seconds of each step of the last drawing and save, read by the benches through the page's automation probe. */
 export const stepSeconds = { decode: 0, draw: 0, encodeWrite: 0 };
 const since = (t0: number) => (performance.now() - t0) / 1000;
-let nextId = 0;
-
-function drawWorker(): Worker {
-  worker ??= new Worker(new URL('./render.worker.ts', import.meta.url), { type: 'module', name: 'velmora-annotation' });
-  return worker;
-}
 
 /** One drawing at a time: a batch holds one decoded photo and one output. */
 let queue: Promise<unknown> = Promise.resolve();
@@ -44,35 +43,19 @@ async function drawOnce(image: SharedImage, job: DrawJob): Promise<Drawn> {
   const photo = await photoOf(image);
   stepSeconds.decode = since(t0);
   t0 = performance.now();
-  const id = ++nextId;
-  const w = drawWorker();
-  const reply = await new Promise<DrawReply>((resolve) => {
-    const onMessage = (e: MessageEvent<DrawReply>) => {
-      if (e.data.id !== id) return;
-      w.removeEventListener('message', onMessage);
-      w.removeEventListener('error', onError);
-      resolve(e.data);
-    };
-    const onError = (e: ErrorEvent) => {
-      w.removeEventListener('message', onMessage);
-      w.removeEventListener('error', onError);
-      // A broken worker is replaced on the next call.
-      worker?.terminate();
-      worker = null;
-      resolve({ id, ok: false, error: e.message || '批注绘制线程出错' });
-    };
-    w.addEventListener('message', onMessage);
-    w.addEventListener('error', onError);
-    const request: DrawRequest = {
-      id,
-      photo,
-      input: { marks: job.marks, config: job.config, display: { position: job.position, bgColor: job.bgColor }, fixedWidth: job.fixedWidth },
-      type: job.type,
-    };
-    w.postMessage(request, 'pixels' in photo ? [photo.pixels.data.buffer as ArrayBuffer] : []);
-  });
+  const request: DrawRequest = {
+    photo,
+    input: { marks: job.marks, config: job.config, display: { position: job.position, bgColor: job.bgColor }, fixedWidth: job.fixedWidth },
+    type: job.type,
+  };
+  let reply: DrawReply;
+  try {
+    reply = await drawer.call(request, { transfer: 'pixels' in photo ? [photo.pixels.data.buffer as ArrayBuffer] : [] });
+  } catch (err) {
+    // The flow shows the worker's own text, as it always did.
+    throw err instanceof WorkerCallError ? new Error(err.message) : err;
+  }
   stepSeconds.draw = since(t0);
-  if (!reply.ok) throw new Error(reply.error);
   let pixels: { width: number; height: number; data: Uint8ClampedArray } | null = { width: reply.width, height: reply.height, data: reply.data };
   return {
     get source() {

@@ -2,11 +2,11 @@
 // pixels the host decoded (transferred in) or as its file, which the worker
 // decodes with the EXIF orientation applied, as the page shows it; the drawn
 // pixels go back transferred, for the encoder.
+import { serveRequests, transferring } from '../framework/workers';
 import { computeLayout, outputSizeError } from './layout';
 import { drawAnnotated, type RenderInput } from './render';
 
 export interface DrawRequest {
-  id: number;
   photo: { pixels: { width: number; height: number; data: Uint8Array } } | { file: Blob };
   input: Omit<RenderInput, 'W' | 'H' | 'display'> & {
     display: { position: RenderInput['display']['position']; bgColor: string };
@@ -15,9 +15,11 @@ export interface DrawRequest {
   type: string;
 }
 
-export type DrawReply =
-  | { id: number; ok: true; width: number; height: number; data: Uint8ClampedArray }
-  | { id: number; ok: false; error: string };
+export interface DrawReply {
+  width: number;
+  height: number;
+  data: Uint8ClampedArray;
+}
 
 async function sourceOf(photo: DrawRequest['photo']): Promise<{ image: CanvasImageSource; width: number; height: number; close(): void }> {
   if ('pixels' in photo) {
@@ -56,7 +58,8 @@ async function draw(req: DrawRequest): Promise<DrawReply> {
     if (!ctx) throw new Error('无法创建画布');
     drawAnnotated(ctx, source.image, input, layout);
     const image = ctx.getImageData(0, 0, layout.canvasW, layout.canvasH);
-    return { id: req.id, ok: true, width: image.width, height: image.height, data: image.data };
+    const reply: DrawReply = { width: image.width, height: image.height, data: image.data };
+    return transferring(reply, [image.data.buffer as ArrayBuffer]);
   } finally {
     source.close();
     if (canvas) {
@@ -67,13 +70,4 @@ async function draw(req: DrawRequest): Promise<DrawReply> {
   }
 }
 
-self.onmessage = (event: MessageEvent<DrawRequest>) => {
-  const req = event.data;
-  draw(req).then(
-    (reply) => {
-      if (reply.ok) (self as unknown as Worker).postMessage(reply, [reply.data.buffer as ArrayBuffer]);
-      else (self as unknown as Worker).postMessage(reply);
-    },
-    (err: unknown) => (self as unknown as Worker).postMessage({ id: req.id, ok: false, error: err instanceof Error ? err.message : String(err) } satisfies DrawReply),
-  );
-};
+serveRequests(draw);

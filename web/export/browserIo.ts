@@ -146,8 +146,8 @@ class PixelBuffers {
   private readonly pool: BufferPool;
   private static readonly SLICE = 8 << 20;
 
-  constructor(capBytes: number) {
-    this.pool = new BufferPool({ capBytes });
+  constructor(capBytes: number, name: string) {
+    this.pool = new BufferPool({ capBytes, name });
   }
 
   async copyOf(bytes: Uint8Array | Uint8ClampedArray): Promise<Uint8Array> {
@@ -181,7 +181,7 @@ type PhotoSource = { pixels: { width: number; height: number; data: Uint8Array }
 
 /** The render workers and the buffers photos travel in to them. */
 class RenderWorkers {
-  readonly buffers = new PixelBuffers(TRANSIT_CAP);
+  readonly buffers = new PixelBuffers(TRANSIT_CAP, 'photo-transit');
   readonly pool: RenderPool;
 
   constructor(size: number, spawn: () => Worker) {
@@ -291,7 +291,7 @@ export function createBrowserIo(options: BrowserIoOptions): PanelIo<BrowserRende
   }
 
   const sourceOf = (r: BrowserRendered) => r.source ?? released();
-  const staging = new PixelBuffers(STAGING_CAP);
+  const staging = new PixelBuffers(STAGING_CAP, 'encode-staging');
 
   /**
    * A host call on the drawing's pixels (a staged copy of a transit

@@ -9,6 +9,7 @@
 // row with no photo drawn in between the pool counts as broken and the caller
 // draws on the page instead. Workers and their canvases are ended a few
 // seconds after the last photo, so an idle app holds none of them.
+import { coreBudget, type CoreBudget } from '../framework/cores';
 import { WorkerCallError, WorkerClient, type WorkerLike } from '../framework/workers';
 import type { RenderJob, RenderReply } from '../library/model';
 
@@ -42,6 +43,8 @@ export interface RenderPoolOptions {
   idleMs?: number;
   /** Runs when the pool let its workers go for idleness (the caller lets its buffers go too). */
   onIdle?: () => void;
+  /** The cores its photos take while drawn: the page's one budget unless told (null: none). */
+  budget?: CoreBudget | null;
 }
 
 const diedText = (detail: string | undefined) => `水印渲染线程出错${detail ? `: ${detail}` : ''}`;
@@ -71,7 +74,11 @@ export class RenderPool {
   /** Draws one job; rejects with the reason when the worker failed or died. */
   async render(job: RenderJobBody, transfer: Transferable[]): Promise<Extract<RenderReply, { ok: true }>> {
     const slot = await this.take();
+    // A worker first, then a core (as in every pool): the batch's other pools share them.
+    const budget = this.options.budget === undefined ? coreBudget() : this.options.budget;
+    let release: (() => void) | undefined;
     try {
+      release = budget ? (budget.tryAcquire() ?? (await budget.acquire())) : undefined;
       let reply: RenderReply;
       try {
         reply = await slot.client.call(job, { transfer });
@@ -84,6 +91,7 @@ export class RenderPool {
       this.deaths = 0;
       return reply;
     } finally {
+      release?.();
       this.give(slot);
     }
   }

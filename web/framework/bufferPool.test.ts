@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { BufferPool } from './bufferPool';
+import { BufferPool, bufferPoolStats } from './bufferPool';
 
 const KB = 1024;
 
@@ -13,7 +13,7 @@ afterEach(() => {
 describe('BufferPool', () => {
   it('holds at most its cap over a batch of 40 photo sizes, reusing larger buffers through views', () => {
     const cap = 300 * KB;
-    const pool = new BufferPool({ capBytes: cap });
+    const pool = new BufferPool({ capBytes: cap, name: 'photos' });
     // 40 distinct sizes between 20 and 100 KB, in no particular order, twice
     // over with two photos in flight at a time.
     const sizes = Array.from({ length: 40 }, (_, i) => (20 + ((i * 37) % 81)) * KB);
@@ -33,6 +33,11 @@ describe('BufferPool', () => {
     expect(mostHeld).toBeLessThanOrEqual(cap);
     // Without reuse through views every size would have needed its own buffer in each round.
     expect(made).toBeLessThan(40);
+    // What a probe reads agrees with what the batch saw.
+    const stats = bufferPoolStats().photos;
+    expect(stats).toMatchObject({ capBytes: cap, takes: 80, misses: made, heldBytes: pool.heldBytes });
+    expect(stats.peakBytes).toBeGreaterThanOrEqual(mostHeld);
+    expect(stats.peakBytes).toBeLessThanOrEqual(cap);
   });
 
   it.each<[string, number[], number, boolean, number | undefined]>([

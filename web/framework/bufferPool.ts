@@ -8,11 +8,33 @@
 // piles up one buffer per size; and by age (a buffer nobody took for a few
 // seconds goes), so finished work holds nothing.
 
+import { exposeForAutomation } from './automation';
+
 export interface BufferPoolOptions {
   /** Bytes the pool may keep at most. */
   capBytes: number;
   /** How long a kept buffer waits to be taken again before it is let go. */
   keepMs?: number;
+  /** Names the pool among `bufferPoolStats()` (a later pool of the same name takes its place). */
+  name?: string;
+}
+
+/** What a pool did since it was made: an automation probe reads these to see memory stay flat. */
+export interface BufferPoolStats {
+  capBytes: number;
+  /** Bytes kept now, and the most ever kept at once. */
+  heldBytes: number;
+  peakBytes: number;
+  /** Buffers asked for, and how many of those the pool had none for. */
+  takes: number;
+  misses: number;
+}
+
+const named = new Map<string, BufferPool>();
+
+/** Every named pool's counters, by name. */
+export function bufferPoolStats(): Record<string, BufferPoolStats> {
+  return Object.fromEntries([...named].map(([name, pool]) => [name, pool.stats()]));
 }
 
 interface Kept {
@@ -28,10 +50,21 @@ export class BufferPool {
   private sweep: ReturnType<typeof setTimeout> | undefined;
   private readonly capBytes: number;
   private readonly keepMs: number;
+  private peak = 0;
+  private takes = 0;
+  private misses = 0;
 
   constructor(options: BufferPoolOptions) {
     this.capBytes = Math.max(0, options.capBytes);
     this.keepMs = options.keepMs ?? 5000;
+    if (options.name !== undefined) {
+      if (named.size === 0) exposeForAutomation('bufferPools', bufferPoolStats);
+      named.set(options.name, this);
+    }
+  }
+
+  stats(): BufferPoolStats {
+    return { capBytes: this.capBytes, heldBytes: this.held, peakBytes: this.peak, takes: this.takes, misses: this.misses };
   }
 
   /** Bytes the pool holds right now. */
@@ -45,6 +78,7 @@ export class BufferPool {
    * smallest kept one that is larger.
    */
   take(byteLength: number, { larger = false }: { larger?: boolean } = {}): ArrayBuffer | undefined {
+    this.takes++;
     let best = -1;
     for (let i = 0; i < this.kept.length; i++) {
       const size = this.kept[i].buffer.byteLength;
@@ -54,7 +88,10 @@ export class BufferPool {
       }
       if (larger && size > byteLength && (best < 0 || size < this.kept[best].buffer.byteLength)) best = i;
     }
-    if (best < 0) return undefined;
+    if (best < 0) {
+      this.misses++;
+      return undefined;
+    }
     const [{ buffer }] = this.kept.splice(best, 1);
     this.held -= buffer.byteLength;
     return buffer;
@@ -67,6 +104,7 @@ export class BufferPool {
     while (this.held + buffer.byteLength > this.capBytes) this.drop(0);
     this.kept.push({ buffer, at: Date.now() });
     this.held += buffer.byteLength;
+    this.peak = Math.max(this.peak, this.held);
     this.schedule();
   }
 

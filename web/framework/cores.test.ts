@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it } from 'vitest';
-import { setUsableCores, usableCores, usableCoresNow, workerBudget } from './cores';
+import { CoreBudget, setUsableCores, usableCores, usableCoresNow, workerBudget } from './cores';
 import { MemoryHost } from './memoryHost';
 
 let host: MemoryHost | null = null;
@@ -50,5 +50,39 @@ describe('workerBudget', () => {
     [8, 16, 7],
   ])('%i cores, at most %i workers: %i', (cores, max, expected) => {
     expect(workerBudget(cores, max)).toBe(expected);
+  });
+});
+
+describe('CoreBudget', () => {
+  it('grants cores in the order they were asked, never more than it has, and takes a release once', async () => {
+    const budget = new CoreBudget(2);
+    const order: string[] = [];
+    const ask = (name: string, signal?: AbortSignal) =>
+      budget.acquire(signal).then((release) => {
+        order.push(name);
+        return release;
+      });
+    const a = await ask('a');
+    const b = await ask('b');
+    const controller = new AbortController();
+    const c = ask('c');
+    const gone = ask('gone', controller.signal);
+    const d = ask('d');
+    controller.abort(new Error('stopped'));
+    await expect(gone).rejects.toThrow('stopped');
+    expect(budget.inUse).toBe(2);
+
+    a();
+    a();
+    const releaseC = await c;
+    expect(budget.inUse).toBe(2);
+    expect(order).toEqual(['a', 'b', 'c']);
+    // Growing lets the next one in without waiting for a release.
+    budget.resize(3);
+    await d;
+    expect(order).toEqual(['a', 'b', 'c', 'd']);
+    b();
+    releaseC();
+    expect(budget.inUse).toBe(1);
   });
 });

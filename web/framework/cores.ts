@@ -27,7 +27,11 @@ async function askHost(): Promise<number | null> {
 /** The cores the app may run on: its CPU affinity, or the machine's count where the host cannot tell. */
 export function usableCores(): Promise<number> {
   if (known !== null) return Promise.resolve(known);
-  asking ??= askHost().then((cores) => (known = cores ?? machineCores()));
+  asking ??= askHost().then((cores) => {
+    known = cores ?? machineCores();
+    shared?.resize(known);
+    return known;
+  });
   return asking;
 }
 
@@ -52,4 +56,123 @@ export function workerBudget(cores: number, max: number): number {
 export function setUsableCores(cores: number | null): void {
   known = cores;
   asking = null;
+  shared?.resize(usableCoresNow());
+}
+
+interface Waiter {
+  grant: () => void;
+  signal?: AbortSignal;
+  onAbort?: () => void;
+}
+
+/**
+ * The cores the app's pools share. Each pool is sized from the app's cores
+ * (a pool alone may use them all); a job of any pool takes one of them while
+ * it runs, in the order the jobs asked, so the pools of one batch (the render
+ * workers, the kernel workers, the import's reads) together never run more
+ * jobs at once than there are cores, instead of each running as many.
+ */
+export class CoreBudget {
+  private used = 0;
+  private readonly waiting: Waiter[] = [];
+
+  constructor(private total: number) {
+    this.total = Math.max(1, Math.floor(total) || 1);
+  }
+
+  get size(): number {
+    return this.total;
+  }
+
+  /** Cores taken by jobs that run now. */
+  get inUse(): number {
+    return this.used;
+  }
+
+  /** Follows a new count (the host's answer came); jobs running keep their cores. */
+  resize(total: number): void {
+    this.total = Math.max(1, Math.floor(total) || 1);
+    this.pump();
+  }
+
+  /**
+   * Resolves with the release of a core once one is free; an aborted wait
+   * rejects with the signal's reason. The release may be called more than
+   * once: only the first gives the core back.
+   */
+  acquire(signal?: AbortSignal): Promise<() => void> {
+    if (signal?.aborted) return Promise.reject(signal.reason ?? new DOMException('The operation was aborted.', 'AbortError'));
+    return new Promise((resolve, reject) => {
+      const waiter: Waiter = {
+        signal,
+        grant: () => {
+          if (waiter.onAbort) signal?.removeEventListener('abort', waiter.onAbort);
+          let given = false;
+          resolve(() => {
+            if (given) return;
+            given = true;
+            this.used--;
+            this.pump();
+          });
+        },
+      };
+      if (signal) {
+        waiter.onAbort = () => {
+          const at = this.waiting.indexOf(waiter);
+          if (at >= 0) this.waiting.splice(at, 1);
+          reject(signal.reason ?? new DOMException('The operation was aborted.', 'AbortError'));
+        };
+        signal.addEventListener('abort', waiter.onAbort, { once: true });
+      }
+      this.waiting.push(waiter);
+      this.pump();
+    });
+  }
+
+  /** A core now, when one is free and nobody waits for one; else null. */
+  tryAcquire(): (() => void) | null {
+    if (this.used >= this.total || this.waiting.length > 0) return null;
+    this.used++;
+    let given = false;
+    return () => {
+      if (given) return;
+      given = true;
+      this.used--;
+      this.pump();
+    };
+  }
+
+  /**
+   * Runs `job` on a core of the budget, giving it back when the job settles.
+   * With a core free the job starts at once, in the caller's turn.
+   */
+  run<T>(job: () => Promise<T>, signal?: AbortSignal): Promise<T> {
+    const on = (release: () => void): Promise<T> => {
+      let running: Promise<T>;
+      try {
+        running = job();
+      } catch (err) {
+        running = Promise.reject(err);
+      }
+      return running.finally(release);
+    };
+    if (signal?.aborted) return Promise.reject(signal.reason ?? new DOMException('The operation was aborted.', 'AbortError'));
+    const now = this.tryAcquire();
+    return now ? on(now) : this.acquire(signal).then(on);
+  }
+
+  private pump(): void {
+    while (this.used < this.total && this.waiting.length > 0) {
+      this.used++;
+      this.waiting.shift()!.grant();
+    }
+  }
+}
+
+let shared: CoreBudget | null = null;
+
+/** The page's one budget, sized from `usableCores()` (and resized when the host's answer comes). */
+export function coreBudget(): CoreBudget {
+  shared ??= new CoreBudget(usableCoresNow());
+  return shared;
 }

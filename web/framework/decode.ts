@@ -108,7 +108,7 @@ const READ_SLICE = 8 << 20;
  * Slice-sized buffers the channel writes replies into, one per read in
  * flight (several photos are read at once).
  */
-const slices = new BufferPool({ capBytes: 8 * READ_SLICE });
+const slices = new BufferPool({ capBytes: 8 * READ_SLICE, name: 'decode-slices' });
 
 function sizeOf(reply: unknown): { width: number; height: number; handle: number } {
   const r = (reply ?? {}) as Record<string, unknown>;

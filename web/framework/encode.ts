@@ -27,6 +27,7 @@
 // The worker's pixel buffer is transferred, not copied: it is detached in
 // the worker afterwards (copy it first if the worker still needs it).
 import { invoke, isNativeShell } from './bridge';
+import { serveRequests, transferring, WorkerCallError, WorkerClient, type WorkerLike, type WorkerScope } from './workers';
 
 export type EncodeType = 'image/png' | 'image/jpeg' | 'image/webp';
 
@@ -233,7 +234,6 @@ export async function encodeImageToFile(
 // ---- Web Workers --------------------------------------------------------------
 
 interface EncodeRequestMessage {
-  id: number;
   type: EncodeType;
   quality: number;
   width: number;
@@ -241,8 +241,6 @@ interface EncodeRequestMessage {
   data: Uint8ClampedArray | Uint8Array;
   opaque?: boolean;
 }
-
-type EncodeReplyMessage = { id: number; bytes: Uint8Array } | { id: number; error: string };
 
 /** The whole buffer of `bytes`, sliced off when it shares one. */
 function ownBuffer(bytes: Uint8Array): ArrayBuffer {
@@ -253,8 +251,7 @@ function ownBuffer(bytes: Uint8Array): ArrayBuffer {
 function isEncodeRequest(v: unknown): v is EncodeRequestMessage {
   if (typeof v !== 'object' || v === null) return false;
   const m = v as Record<string, unknown>;
-  return typeof m.id === 'number' && typeof m.type === 'string' && typeof m.quality === 'number' &&
-    typeof m.width === 'number' && typeof m.height === 'number' && ArrayBuffer.isView(m.data);
+  return typeof m.type === 'string' && typeof m.quality === 'number' && typeof m.width === 'number' && typeof m.height === 'number' && ArrayBuffer.isView(m.data);
 }
 
 /**
@@ -265,67 +262,67 @@ function isEncodeRequest(v: unknown): v is EncodeRequestMessage {
 export function openEncodePort(): MessagePort {
   const channel = new MessageChannel();
   const port = channel.port1;
-  port.onmessage = (event: MessageEvent) => {
-    const msg: unknown = event.data;
-    if (!isEncodeRequest(msg)) return;
+  serveRequests<unknown, Uint8Array>(async (msg) => {
+    if (!isEncodeRequest(msg)) throw new EncodeError('编码请求无效');
     const pixels: RgbaPixels = { width: msg.width, height: msg.height, data: msg.data };
     // The worker transferred the pixels: nothing else here holds them.
-    encodeImage(pixels, msg.type, msg.quality, { lendPixels: true, opaque: msg.opaque === true }).then(
-      (bytes) => {
-        const buffer = ownBuffer(bytes);
-        const reply: EncodeReplyMessage = { id: msg.id, bytes: new Uint8Array(buffer) };
-        port.postMessage(reply, [buffer]);
-      },
-      (err: unknown) => {
-        const reply: EncodeReplyMessage = { id: msg.id, error: err instanceof Error ? err.message : String(err) };
-        port.postMessage(reply);
-      },
-    );
-  };
+    const bytes = await encodeImage(pixels, msg.type, msg.quality, { lendPixels: true, opaque: msg.opaque === true });
+    const buffer = ownBuffer(bytes);
+    return transferring(new Uint8Array(buffer), [buffer]);
+  }, port as unknown as WorkerScope);
   return channel.port2;
+}
+
+/** A port seen as a worker: it cannot fail on its own, and ending it closes it. */
+function portWorker(port: MessagePort): WorkerLike {
+  const like: WorkerLike = {
+    onmessage: null,
+    onerror: null,
+    onmessageerror: null,
+    postMessage: (message, transfer) => port.postMessage(message, transfer),
+    terminate: () => port.close(),
+  };
+  port.onmessage = (event) => like.onmessage?.(event);
+  port.onmessageerror = (event) => like.onmessageerror?.(event);
+  return like;
 }
 
 /** Worker side of `openEncodePort`: the same encoder, reached through the page. */
 export class WorkerEncoder {
-  private nextId = 1;
-  private readonly pending = new Map<number, { resolve: (b: Uint8Array) => void; reject: (e: EncodeError) => void }>();
+  private readonly client: WorkerClient<EncodeRequestMessage, Uint8Array>;
 
-  constructor(private readonly port: MessagePort) {
-    port.onmessage = (event: MessageEvent) => {
-      const msg = event.data as EncodeReplyMessage;
-      const waiter = this.pending.get(msg.id);
-      if (!waiter) return;
-      this.pending.delete(msg.id);
-      if ('error' in msg) waiter.reject(new EncodeError(msg.error));
-      else waiter.resolve(msg.bytes);
-    };
+  constructor(port: MessagePort) {
+    let used = false;
+    this.client = new WorkerClient({
+      spawn: () => {
+        // One port, one life: once it failed there is no second one to start.
+        if (used) throw new EncodeError('编码端口已关闭');
+        used = true;
+        return portWorker(port);
+      },
+      label: '编码端口',
+    });
   }
 
   /**
    * Transfers the pixels' buffer to the page and resolves with the checked
    * file. `opaque` as in `EncodeOptions`.
    */
-  encode(pixels: RgbaPixels, type: EncodeType, quality = DEFAULT_QUALITY, options: { opaque?: boolean } = {}): Promise<Uint8Array> {
-    const id = this.nextId++;
+  async encode(pixels: RgbaPixels, type: EncodeType, quality = DEFAULT_QUALITY, options: { opaque?: boolean } = {}): Promise<Uint8Array> {
     const data = pixels.data;
-    const request: EncodeRequestMessage = { id, type, quality, width: pixels.width, height: pixels.height, data };
+    const request: EncodeRequestMessage = { type, quality, width: pixels.width, height: pixels.height, data };
     if (options.opaque === true) request.opaque = true;
-    return new Promise<Uint8Array>((resolve, reject) => {
-      this.pending.set(id, { resolve: (b) => {
-        try {
-          resolve(checked(b, type));
-        } catch (err) {
-          reject(err as EncodeError);
-        }
-      }, reject });
-      const whole = data.byteOffset === 0 && data.byteLength === data.buffer.byteLength;
-      this.port.postMessage(request, whole ? [data.buffer as ArrayBuffer] : []);
-    });
+    const whole = data.byteOffset === 0 && data.byteLength === data.buffer.byteLength;
+    let bytes: Uint8Array;
+    try {
+      bytes = await this.client.call(request, { transfer: whole ? [data.buffer as ArrayBuffer] : [] });
+    } catch (err) {
+      throw err instanceof WorkerCallError ? new EncodeError(err.reason === 'ended' ? '编码端口已关闭' : err.message) : err;
+    }
+    return checked(bytes, type);
   }
 
   close(): void {
-    this.port.close();
-    for (const w of this.pending.values()) w.reject(new EncodeError('编码端口已关闭'));
-    this.pending.clear();
+    this.client.terminate();
   }
 }

@@ -34,7 +34,7 @@ export {
   type PhotoInfo,
   type Region,
 } from './composite';
-export { usableCores, usableCoresNow, workerBudget } from './cores';
+export { CoreBudget, coreBudget, usableCores, usableCoresNow, workerBudget } from './cores';
 export { WorkerClient, WorkerPool, WorkerCallError, serveRequests, transferring, type WorkerLike, type WorkerFailureReason } from './workers';
 export { exposeForAutomation, underAutomation, recordFirstPaint } from './automation';
 export { hostErrorCode, osErrorNumber, type HostErrorCode } from './hostErrors';

@@ -1,6 +1,7 @@
 // @vitest-environment node
 import { Worker as NodeWorker } from 'node:worker_threads';
 import { afterEach, describe, expect, it, vi } from 'vitest';
+import { CoreBudget } from './cores';
 import { serveRequests, transferring, WorkerCallError, WorkerClient, WorkerPool, type WorkerLike, type WorkerScope } from './workers';
 
 // A real thread behind the client: what a worker module does when it
@@ -199,7 +200,12 @@ describe('serveRequests', () => {
     scope.onmessage?.({ data: { id: 5, request: { n: 4 } } });
     scope.onmessage?.({ data: { id: 6, request: { n: -1 } } });
     scope.onmessage?.({ data: 'not an envelope' });
+    // One-way messages are handled and never answered, not even when they fail.
+    scope.onmessage?.({ data: { request: { n: 8 } } });
+    scope.onmessage?.({ data: { request: { n: -2 } } });
     await vi.waitFor(() => expect(posted).toHaveLength(2));
+    await new Promise((r) => setTimeout(r, 0));
+    expect(posted.map((p) => (p.message as { id: number }).id).sort()).toEqual([5, 6]);
     const ok = posted.find((p) => (p.message as { id: number }).id === 5)!;
     expect(ok.message).toMatchObject({ ok: true });
     expect(ok.transfer).toEqual([(ok.message as { value: { buffer: ArrayBuffer } }).value.buffer]);
@@ -235,5 +241,82 @@ describe('WorkerClient with an idle bound', () => {
     expect(workers).toHaveLength(2);
     workers[1].answer(0, 'C');
     await expect(c).resolves.toBe('C');
+  });
+});
+
+describe('WorkerClient and its owner', () => {
+  afterEach(() => {
+    vi.useRealTimers();
+  });
+
+  it('tells the owner of a worker that broke, not of one ended for idleness or by terminate', async () => {
+    vi.useFakeTimers();
+    const workers: FakeWorker[] = [];
+    const broken: string[] = [];
+    const client = new WorkerClient<string, string>({
+      spawn: () => (workers.push(new FakeWorker()), workers.at(-1)!),
+      label: 'w',
+      idleMs: 1000,
+      onBroken: (err) => broken.push(err.reason),
+    });
+    const a = client.call('a');
+    workers[0].onerror?.({ message: 'boom' });
+    await expect(a).rejects.toMatchObject({ reason: 'error' });
+    const b = client.call('b');
+    workers[1].answer(0, 'B');
+    await b;
+    vi.advanceTimersByTime(1000);
+    expect(workers[1].terminated).toBe(true);
+    client.call('c').catch(() => undefined);
+    client.terminate();
+    expect(broken).toEqual(['error']);
+  });
+
+  it('sends one-way messages to the worker the next call reaches, and keeps a worker that holds something', async () => {
+    vi.useFakeTimers();
+    const workers: FakeWorker[] = [];
+    let held = true;
+    const client = new WorkerClient<string, string>({ spawn: () => (workers.push(new FakeWorker()), workers.at(-1)!), label: 'w', idleMs: 1000, holding: () => held });
+    client.post('part 1');
+    const done = client.call('finish');
+    expect(workers).toHaveLength(1);
+    expect(workers[0].sent).toEqual([{ request: 'part 1' }, { id: expect.any(Number), request: 'finish' }]);
+    workers[0].answer(1, 'ok');
+    await done;
+    vi.advanceTimersByTime(5000);
+    expect(workers[0].terminated).toBe(false);
+    held = false;
+    const release = client.call('drop');
+    workers[0].answer(2, 'dropped');
+    await release;
+    vi.advanceTimersByTime(1000);
+    expect(workers[0].terminated).toBe(true);
+  });
+});
+
+describe('pools sharing one core budget', () => {
+  it('run no more jobs at once than the budget has cores, each pool still up to its size alone', async () => {
+    const budget = new CoreBudget(3);
+    const workers: FakeWorker[] = [];
+    const spawn = () => (workers.push(new FakeWorker()), workers.at(-1)!);
+    const render = new WorkerPool<string, string>({ spawn, label: 'r', size: 2, budget });
+    const kernels = new WorkerPool<string, string>({ spawn, label: 'k', size: 3, budget });
+    const sent = () => workers.flatMap((w) => w.sent.map((m) => m.request));
+    const jobs = [render.call('r1'), render.call('r2'), kernels.call('k1'), kernels.call('k2'), kernels.call('k3')];
+    await vi.waitFor(() => expect(sent()).toHaveLength(3));
+    expect(sent()).toEqual(['r1', 'r2', 'k1']);
+    expect(budget.inUse).toBe(3);
+
+    // A render job ends: its core goes to the kernel job that asked first.
+    const first = workers.find((w) => w.sent[0]?.request === 'r1')!;
+    first.answer(0, 'R1');
+    await jobs[0];
+    await vi.waitFor(() => expect(sent()).toContain('k2'));
+    expect(sent()).not.toContain('k3');
+    for (const w of workers) for (let i = 0; i < w.sent.length; i++) w.answer(i, 'done');
+    await vi.waitFor(() => expect(sent()).toContain('k3'));
+    for (const w of workers) for (let i = 0; i < w.sent.length; i++) w.answer(i, 'done');
+    await Promise.all(jobs);
+    expect(budget.inUse).toBe(0);
   });
 });

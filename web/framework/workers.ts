@@ -13,8 +13,12 @@
 //
 // Requests and replies travel in an envelope `{ id, request }` →
 // `{ id, ok, value | error }`; a worker module answers them with
-// `serveRequests`. Buffers listed as transferables move instead of being
+// `serveRequests`. A one-way message (`post`: `{ request }`, no id) gets no
+// answer, for a caller that streams parts of a job ahead of the call that
+// finishes it. Buffers listed as transferables move instead of being
 // copied, both ways.
+
+import { coreBudget, type CoreBudget } from './cores';
 
 // Checked both ways, as methods are, so a `Worker` (whose handlers take a
 // MessageEvent) fits where the client sets handlers taking `{ data }`.
@@ -66,13 +70,25 @@ export interface WorkerClientOptions {
    * canvases or models holds their memory); the next call starts a new one.
    */
   idleMs?: number;
+  /**
+   * While this says so, the idle bound waits: the worker holds something the
+   * caller still needs (pictures kept under keys, say).
+   */
+  holding?: () => boolean;
+  /**
+   * Told when a worker broke (an error, an unreadable reply, a hang), after
+   * the calls it held failed: what the caller kept about that worker is gone.
+   * Not told when the worker is ended for idleness or by `terminate`.
+   */
+  onBroken?: (err: WorkerCallError) => void;
 }
 
 /** Ten minutes: far beyond any one job, short of leaving a batch stuck for good. */
 export const DEFAULT_CALL_BOUND_MS = 10 * 60_000;
 
 interface Envelope {
-  id: number;
+  /** Absent on a one-way message. */
+  id?: number;
   request: unknown;
 }
 
@@ -159,6 +175,27 @@ export class WorkerClient<Req, Rep> {
     });
   }
 
+  /**
+   * Sends a one-way message (no answer comes) to the worker the next call
+   * will reach, starting one if none runs. Throws where it cannot be sent.
+   * A caller streaming parts of a job watches `onBroken`: a worker that broke
+   * between two messages is replaced by one that never saw the first.
+   */
+  post(request: Req, transfer: Transferable[] = []): void {
+    const label = this.options.label;
+    if (this.closed) throw new WorkerCallError(`${label}已关闭`, 'ended');
+    let worker: WorkerLike;
+    try {
+      worker = this.worker ?? this.spawnWorker();
+    } catch (err) {
+      throw new WorkerCallError(`${label}无法启动: ${describe(err)}`, 'spawn');
+    }
+    const envelope: Envelope = { request };
+    worker.postMessage(envelope, transfer);
+    // A message the worker is working on keeps it from being ended for idleness.
+    if (this.idle !== undefined) this.armIdle();
+  }
+
   /** Starts the worker now if none runs (throws where it cannot start), for a pool that must know at once. */
   start(): void {
     if (this.closed) throw new WorkerCallError(`${this.options.label}已关闭`, 'ended');
@@ -202,12 +239,15 @@ export class WorkerClient<Req, Rep> {
 
   private armIdle(): void {
     const ms = this.options.idleMs;
-    if (ms === undefined || this.inFlight.size > 0 || !this.worker) return;
     clearTimeout(this.idle);
+    this.idle = undefined;
+    if (ms === undefined || this.inFlight.size > 0 || !this.worker || this.options.holding?.()) return;
     const worker = this.worker;
     this.idle = setTimeout(() => {
       this.idle = undefined;
-      if (this.inFlight.size === 0 && this.worker === worker) this.fail(worker, new WorkerCallError(`${this.options.label}已空闲结束`, 'ended'));
+      if (this.inFlight.size === 0 && this.worker === worker && !this.options.holding?.()) {
+        this.fail(worker, new WorkerCallError(`${this.options.label}已空闲结束`, 'ended'));
+      }
     }, ms);
   }
 
@@ -231,12 +271,15 @@ export class WorkerClient<Req, Rep> {
       clearTimeout(call.timer);
       call.reject(err);
     }
+    if (err.reason !== 'ended') this.options.onBroken?.(err);
   }
 }
 
 export interface WorkerPoolOptions extends WorkerClientOptions {
   /** Workers at most (at least one). */
   size: number;
+  /** The cores its jobs take while they run: the page's one budget unless told (null: none). */
+  budget?: CoreBudget | null;
 }
 
 interface Waiting {
@@ -279,6 +322,13 @@ export class WorkerPool<Req, Rep> {
    */
   lease<T>(job: (client: WorkerClient<Req, Rep>, index: number) => Promise<T>, signal?: AbortSignal): Promise<T> {
     if (signal?.aborted) return Promise.reject(abortReason(signal));
+    // A worker first, then a core: a job holding a core while it waits for a
+    // worker of its own pool would keep that core from the other pools.
+    const budget = this.options.budget === undefined ? coreBudget() : this.options.budget;
+    if (budget) {
+      const onCore = job;
+      job = (client, index) => budget.run(() => onCore(client, index), signal);
+    }
     if (this.closed) return Promise.reject(new WorkerCallError(`${this.options.label}已关闭`, 'ended'));
     return new Promise<T>((resolve, reject) => {
       const entry: Waiting = {
@@ -358,8 +408,13 @@ export function transferring<T extends object>(value: T, transfer: Transferable[
 export function serveRequests<Req, Rep>(handle: (request: Req) => Rep | Promise<Rep>, scope: WorkerScope = globalThis as unknown as WorkerScope): void {
   scope.onmessage = (event) => {
     const data = event.data as Partial<Envelope> | null;
-    if (!data || typeof data.id !== 'number') return;
+    if (!data || typeof data !== 'object' || !('request' in data)) return;
     const id = data.id;
+    if (typeof id !== 'number') {
+      // One-way: nobody waits for an answer, so a failure is the handler's to keep.
+      void (async () => handle(data.request as Req))().catch(() => undefined);
+      return;
+    }
     void (async () => {
       let answer: Answer;
       let transfer: Transferable[] = [];

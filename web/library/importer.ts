@@ -5,7 +5,7 @@
 // come from the host, which decodes it at reduced size off the page's
 // thread; the page never holds the photo's bytes, so neither its memory nor
 // its frames suffer from a large import.
-import { commands, readImageThumbnail, thumbnailRefusal, usableCoresNow, type ImageThumbnail } from '../framework';
+import { commands, coreBudget, readImageThumbnail, thumbnailRefusal, usableCoresNow, type ImageThumbnail } from '../framework';
 import { captureMetaReadLimit, captureMetaToImageFields, readCaptureMeta } from './captureMeta';
 import { decodeForLibrary, THUMB_EDGE, type DecodedImage } from './decode';
 import { diskImageUrl } from './imageBytes';
@@ -158,7 +158,8 @@ export async function importDiskPaths(paths: readonly string[], target: ImportTa
   const load = async (ph: SharedImage): Promise<LoadedFile | null> => {
     // Removed or cleared while earlier files were loading: nothing to read.
     if (!target.getImageById(ph.id)) return null;
-    return loadDiskFile(ph.path!, ph.mimeType, deps);
+    // Each read keeps a host worker busy: it takes a core of the app's one budget, shared with a batch.
+    return coreBudget().run(() => loadDiskFile(ph.path!, ph.mimeType, deps));
   };
   const inFlight: Promise<LoadedFile | null>[] = [];
   let started = 0;

@@ -20,6 +20,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -27,6 +28,7 @@
 #include <set>
 
 #include "../inference/ort_runtime.h"
+#include "../cores.h"
 #include "../thread_pool.h"
 #include "plugin_args.h"
 #include "plugins.h"
@@ -85,7 +87,11 @@ struct Entry {
 class InferencePlugin final : public Plugin {
 public:
     InferencePlugin(std::string library_path, ModelLocator locate, std::size_t workers)
-        : library_path_(std::move(library_path)), locate_(std::move(locate)), pool_(workers) {}
+        // Never more runs at once than the app has cores: under a CPU set
+        // of two, four sessions only take turns on them.
+        : library_path_(std::move(library_path)),
+          locate_(std::move(locate)),
+          pool_(std::min(workers, usable_cores())) {}
 
     ~InferencePlugin() override {
         {

@@ -4,6 +4,7 @@
 // fill and a page fault per 4 KiB every time (a sixth of the host's time in
 // a batch); a reused one is written over as it is. Buffers are never zeroed:
 // every byte is written by the decoder before anyone reads it.
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +13,15 @@
 #include <mutex>
 
 namespace velmora::fw::plugins {
+
+/// What a pool did since it was made, for a probe that checks memory stays flat.
+struct PixelPoolStats {
+    std::size_t cap_bytes = 0;
+    std::size_t held_bytes = 0;  ///< idle buffers kept now
+    std::size_t peak_bytes = 0;  ///< the most ever kept at once
+    std::uint64_t takes = 0;     ///< buffers asked for
+    std::uint64_t misses = 0;    ///< of those, made new for want of a kept one
+};
 
 struct PixelBuffer {
     std::unique_ptr<std::uint8_t[]> data;
@@ -33,6 +43,7 @@ public:
     PixelBuffer take(std::size_t size) {
         {
             std::lock_guard lock(mutex_);
+            ++takes_;
             auto best = idle_.end();
             for (auto it = idle_.begin(); it != idle_.end(); ++it)
                 if (it->buffer.capacity >= size && it->buffer.capacity / 2 <= size &&
@@ -44,6 +55,7 @@ public:
                 idle_.erase(best);
                 return b;
             }
+            ++misses_;
         }
         // Default-initialised: no zero fill.
         return PixelBuffer{std::unique_ptr<std::uint8_t[]>(new std::uint8_t[size]), size};
@@ -58,6 +70,7 @@ public:
             idle_.pop_front();
         }
         idle_bytes_ += b.capacity;
+        peak_bytes_ = std::max(peak_bytes_, idle_bytes_);
         idle_.push_back({std::move(b), now});
     }
 
@@ -77,6 +90,11 @@ public:
         return idle_bytes_;
     }
 
+    PixelPoolStats stats() const {
+        std::lock_guard lock(mutex_);
+        return {max_idle_, idle_bytes_, peak_bytes_, takes_, misses_};
+    }
+
 private:
     struct Idle {
         PixelBuffer buffer;
@@ -87,6 +105,9 @@ private:
     mutable std::mutex mutex_;
     std::list<Idle> idle_;
     std::size_t idle_bytes_ = 0;
+    std::size_t peak_bytes_ = 0;
+    std::uint64_t takes_ = 0;
+    std::uint64_t misses_ = 0;
 };
 
 }  // namespace velmora::fw::plugins

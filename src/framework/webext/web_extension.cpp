@@ -22,6 +22,8 @@
 #include <vector>
 
 #include "../cores.h"
+#include "../split_work.h"
+#include "../thread_pool.h"
 #include "protocol.h"
 #include "range_allocator.h"
 
@@ -89,37 +91,43 @@ std::string lower(std::string s) {
     return s;
 }
 
+/// The channel's helper threads: one small pool, sized from the cores the
+/// app may use, for every large copy, lent upload and reply warm-up. A
+/// thread per copy was unbounded when large calls overlapped, and starting
+/// threads cost a 20 MiB write a good part of its time. Never destroyed:
+/// the web process may exit with a copy under way, as it did with the
+/// detached threads before.
+constexpr std::size_t kMaxHelpers = 4;
+
+std::size_t app_cores() {
+    static const std::size_t cores = velmora::fw::usable_cores();
+    return cores;
+}
+
+velmora::fw::ThreadPool& helpers() {
+    static auto* pool = new velmora::fw::ThreadPool(std::min(kMaxHelpers, app_cores()));
+    return *pool;
+}
+
 /// A large copy split over up to four threads. Copying into a fresh
 /// ArrayBuffer is mostly the kernel faulting its pages in (this is what
 /// caps a single-threaded copy near 750 MB/s); faults on different pages
 /// proceed in parallel, so four threads take a 20 MiB reply from ~26 ms to
 /// ~7 ms. The caller's thread copies too and waits for the others, so the
 /// page's memory is only touched while the page's own call is running.
-std::size_t app_cores() {
-    static const std::size_t cores = velmora::fw::usable_cores();
-    return cores;
-}
-
 void copy_bytes(std::uint8_t* dst, const std::uint8_t* src, std::size_t size) {
     constexpr std::size_t kPerThread = 2u << 20;
-    const std::size_t cores = app_cores();
-    const std::size_t parts = std::min<std::size_t>({4, cores, size / kPerThread});
+    const std::size_t parts = std::min<std::size_t>({kMaxHelpers, app_cores(), size / kPerThread});
     if (parts <= 1) {
         if (size > 0) std::memcpy(dst, src, size);
         return;
     }
-    const std::size_t chunk = (size / parts + 4095) & ~std::size_t{4095};
-    std::vector<std::thread> helpers;
-    for (std::size_t off = chunk; off < size; off += chunk) {
-        const std::size_t len = std::min(chunk, size - off);
-        try {
-            helpers.emplace_back([=] { std::memcpy(dst + off, src + off, len); });
-        } catch (const std::system_error&) {
-            std::memcpy(dst + off, src + off, len);  // no thread to spare: copy it here
-        }
-    }
-    std::memcpy(dst, src, std::min(chunk, size));
-    for (auto& t : helpers) t.join();
+    const std::size_t chunk = std::max<std::size_t>(4096, (size / parts + 4095) & ~std::size_t{4095});
+    const std::size_t count = (size + chunk - 1) / chunk;
+    velmora::fw::SplitWork::start(helpers(), count, count - 1, [=](std::size_t i) {
+        const std::size_t off = i * chunk;
+        std::memcpy(dst + off, src + off, std::min(chunk, size - off));
+    })->finish();
 }
 
 // ---- the area -------------------------------------------------------------------
@@ -198,15 +206,15 @@ struct Pending {
     /// threads faulting in its pages meanwhile.
     JSCValue* prepared = nullptr;  // owned
     std::uint64_t prepared_size = 0;
-    std::vector<std::thread> warmers;
+    std::shared_ptr<velmora::fw::SplitWork> warmers;
     /// The page's Uint8Array lent for a byte reply (owned), or null.
     JSCValue* into = nullptr;
     /// The page's body while a helper thread copies it (owned), or null.
     JSCValue* lent_body = nullptr;
 
+    /// Faults in what the helpers have not yet (on this thread), then waits for them.
     void settle_warmers() {
-        for (auto& t : warmers) t.join();
-        warmers.clear();
+        if (warmers) std::exchange(warmers, nullptr)->finish();
     }
     ~Pending() {
         settle_warmers();
@@ -447,16 +455,13 @@ void prepare_reply(guint64 id, std::uint64_t size) {
     const auto begin = (reinterpret_cast<std::uintptr_t>(data) + page - 1) & ~(page - 1);
     const auto end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(page - 1);
     if (end <= begin) return;
-    const std::size_t parts = std::min<std::size_t>(4, app_cores());
-    const std::uintptr_t chunk = ((end - begin) / parts + page - 1) & ~(page - 1);
-    for (std::uintptr_t at = begin; at < end; at += chunk) {
-        const std::size_t len = std::min<std::uintptr_t>(chunk, end - at);
-        try {
-            p->warmers.emplace_back([at, len] { ::madvise(reinterpret_cast<void*>(at), len, MADV_POPULATE_WRITE); });
-        } catch (const std::system_error&) {
-            break;  // the copy will fault the rest in
-        }
-    }
+    const std::size_t parts = std::min(kMaxHelpers, app_cores());
+    const std::uintptr_t chunk = std::max<std::uintptr_t>(page, ((end - begin) / parts + page - 1) & ~(page - 1));
+    const std::size_t count = (end - begin + chunk - 1) / chunk;
+    p->warmers = velmora::fw::SplitWork::start(helpers(), count, count, [begin, end, chunk](std::size_t i) {
+        const std::uintptr_t at = begin + i * chunk;
+        ::madvise(reinterpret_cast<void*>(at), std::min<std::uintptr_t>(chunk, end - at), MADV_POPULATE_WRITE);
+    });
 }
 
 gboolean on_page_message(WebKitWebPage*, WebKitUserMessage* message, gpointer) {
@@ -559,10 +564,10 @@ gboolean send_lent_upload(gpointer data) {
 void upload_lent(std::unique_ptr<LentUpload> job) {
     LentUpload* raw = job.get();
     try {
-        std::thread([raw] {
+        helpers().submit([raw] {
             copy_bytes(raw->dst, raw->src, raw->size);
             g_idle_add_full(G_PRIORITY_DEFAULT, &send_lent_upload, raw, nullptr);
-        }).detach();
+        });
         job.release();
     } catch (const std::system_error&) {
         copy_bytes(raw->dst, raw->src, raw->size);  // no thread to spare: copy it here

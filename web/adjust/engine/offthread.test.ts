@@ -4,32 +4,42 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { CanvasTooLargeError, CanvasUnavailableError } from '../../imaging/canvas';
 import { defaultModifierConfig } from './config';
-import { bandList, PipelineWorker, type PipelinePort } from './offthread';
+import type { WorkerLike } from '../../framework/workers';
+import { bandList, PipelineWorker } from './offthread';
 import { fromWireError, toWireError, type PipelineReply, type PipelineRequest } from './pipelineMessages';
 
 type RunRequest = Extract<PipelineRequest, { kind: 'run' }>;
 type Behaviour = 'ready' | 'cannot-draw' | 'crash-on-start' | 'crash-on-run' | { reply: (req: RunRequest) => PipelineReply };
 
-function fakePort(behaviour: Behaviour): PipelinePort & { sent: PipelineRequest[] } {
-  const port: PipelinePort & { sent: PipelineRequest[] } = {
+/** A stand-in pipeline worker speaking the worker client's envelopes; `sent` lists every request, one-way or not. */
+function fakeWorker(behaviour: Behaviour): WorkerLike & { sent: PipelineRequest[]; terminated: boolean } {
+  const worker: WorkerLike & { sent: PipelineRequest[]; terminated: boolean } = {
     sent: [],
+    terminated: false,
     onmessage: null,
     onerror: null,
-    terminate() {},
-    postMessage(req) {
-      port.sent.push(req);
-      if (req.kind !== 'run') return;
-      setTimeout(() => {
-        if (behaviour === 'crash-on-run') port.onerror?.({ message: 'worker died' });
-        else if (typeof behaviour === 'object') port.onmessage?.({ data: behaviour.reply(req) });
-      }, 0);
+    onmessageerror: null,
+    terminate() {
+      worker.terminated = true;
+    },
+    postMessage(message) {
+      const { id, request } = message as { id?: number; request: PipelineRequest };
+      worker.sent.push(request);
+      const answer = (value: unknown) => setTimeout(() => worker.onmessage?.({ data: { id, ok: true, value } }), 0);
+      if (request.kind === 'hello') {
+        if (behaviour === 'crash-on-start') setTimeout(() => worker.onerror?.({ message: 'no script' }), 0);
+        else answer({ hello: true, ready: behaviour !== 'cannot-draw', reason: 'no 2d' });
+      } else if (request.kind === 'run') {
+        if (behaviour === 'crash-on-run') setTimeout(() => worker.onerror?.({ message: 'worker died' }), 0);
+        else if (typeof behaviour === 'object') answer(behaviour.reply(request));
+      }
     },
   };
-  setTimeout(() => {
-    if (behaviour === 'crash-on-start') port.onerror?.({ message: 'no script' });
-    else port.onmessage?.({ data: { hello: true, ready: behaviour !== 'cannot-draw', reason: 'no 2d' } });
-  }, 0);
-  return port;
+  return worker;
+}
+
+function road(worker: ReturnType<typeof fakeWorker>): PipelineWorker {
+  return new PipelineWorker(() => worker);
 }
 
 const bitmap = () => ({ width: 4, height: 3, close: vi.fn() }) as unknown as ImageBitmap;
@@ -42,10 +52,31 @@ afterEach(() => {
 describe('PipelineWorker', () => {
   it.each(['cannot-draw', 'crash-on-start', 'crash-on-run'] as const)('a worker that is %s leaves the picture to the page road', async (behaviour) => {
     vi.stubGlobal('createImageBitmap', vi.fn(async () => bitmap()));
-    const road = new PipelineWorker(fakePort(behaviour));
-    const got = await road.run({ width: 4, height: 3 } as unknown as CanvasImageSource, 4, 3, defaultModifierConfig(), new WeakMap());
+    const pipeline = road(fakeWorker(behaviour));
+    const got = await pipeline.run({ width: 4, height: 3 } as unknown as CanvasImageSource, 4, 3, defaultModifierConfig(), new WeakMap());
     expect(got).toBeNull();
-    expect(road.failed).toBeInstanceOf(Error);
+    expect(pipeline.failed).toBeInstanceOf(Error);
+  });
+
+  it('a worker that dies between two bands fails the picture to the page road; no fresh worker gets the rest of it', async () => {
+    // Each band waits a task, so the worker's death lands mid-stream, with no call in flight.
+    vi.stubGlobal('createImageBitmap', vi.fn(() => new Promise((r) => setTimeout(() => r(bitmap()), 0))));
+    const workers: ReturnType<typeof fakeWorker>[] = [];
+    const pipeline = new PipelineWorker(() => {
+      const w = fakeWorker('ready');
+      const post = w.postMessage.bind(w);
+      w.postMessage = (message, transfer) => {
+        post(message, transfer);
+        if ((message as { request: PipelineRequest }).request.kind === 'band') w.onerror?.({ message: 'worker died' });
+      };
+      workers.push(w);
+      return w;
+    });
+    const got = await pipeline.run({ width: 2000, height: 1200 } as unknown as CanvasImageSource, 2000, 1200, defaultModifierConfig(), new WeakMap());
+    expect(got).toBeNull();
+    expect(pipeline.failed).toBeInstanceOf(Error);
+    expect(workers).toHaveLength(1);
+    expect(workers[0].sent.map((m) => m.kind)).toEqual(['hello', 'begin', 'band']);
   });
 
   it('a source that cannot become an ImageBitmap goes to the page road, and the worker stays usable', async () => {
@@ -62,13 +93,13 @@ describe('PipelineWorker', () => {
       }),
     );
     vi.spyOn(console, 'warn').mockImplementation(() => undefined);
-    const port = fakePort('ready');
-    const road = new PipelineWorker(port);
-    const got = await road.run({ width: 2000, height: 1000 } as unknown as CanvasImageSource, 2000, 1000, defaultModifierConfig(), new WeakMap());
+    const worker = fakeWorker('ready');
+    const pipeline = road(worker);
+    const got = await pipeline.run({ width: 2000, height: 1000 } as unknown as CanvasImageSource, 2000, 1000, defaultModifierConfig(), new WeakMap());
     expect(got).toBeNull();
-    expect(port.sent.map((m) => m.kind)).toEqual(['begin', 'band']);
-    expect(port.sent[1]).toMatchObject({ kind: 'band', bitmap: made[0] });
-    expect(road.failed).toBeNull();
+    expect(worker.sent.map((m) => m.kind)).toEqual(['hello', 'begin', 'band']);
+    expect(worker.sent[2]).toMatchObject({ kind: 'band', bitmap: made[0] });
+    expect(pipeline.failed).toBeNull();
   });
 
   it.each([
@@ -76,50 +107,49 @@ describe('PipelineWorker', () => {
     ['any other failure of the picture', Object.assign(new Error('图片尚未加载完成'), { name: 'EncodingError' }), Error, '图片尚未加载完成'],
   ])('%s reaches the caller as the page road throws it', async (_, err, type, text) => {
     vi.stubGlobal('createImageBitmap', vi.fn(async () => bitmap()));
-    const road = new PipelineWorker(fakePort({ reply: (req) => ({ id: req.id, ok: false, error: toWireError(err) }) }));
-    const run = road.run({ width: 4, height: 3 } as unknown as CanvasImageSource, 4, 3, defaultModifierConfig(), new WeakMap());
+    const pipeline = road(fakeWorker({ reply: () => ({ ok: false, error: toWireError(err) }) }));
+    const run = pipeline.run({ width: 4, height: 3 } as unknown as CanvasImageSource, 4, 3, defaultModifierConfig(), new WeakMap());
     await expect(run).rejects.toBeInstanceOf(type);
     await expect(run).rejects.toMatchObject({ name: err.name, message: expect.stringContaining(text) });
-    expect(road.failed).toBeNull();
+    expect(pipeline.failed).toBeNull();
   });
 
   it('a worker out of canvas memory is ended and the picture goes to the page road, never back unpainted', async () => {
     vi.stubGlobal('createImageBitmap', vi.fn(async () => bitmap()));
     vi.spyOn(console, 'warn').mockImplementation(() => undefined);
-    const port = fakePort({ reply: (req) => ({ id: req.id, ok: false, error: toWireError(new CanvasUnavailableError(4, 3)) }) });
-    const terminate = vi.spyOn(port, 'terminate');
-    const road = new PipelineWorker(port);
+    const worker = fakeWorker({ reply: () => ({ ok: false, error: toWireError(new CanvasUnavailableError(4, 3)) }) });
+    const pipeline = road(worker);
     const src = { width: 4, height: 3 } as unknown as CanvasImageSource;
-    expect(await road.run(src, 4, 3, defaultModifierConfig(), new WeakMap())).toBeNull();
-    expect(terminate).toHaveBeenCalled();
-    expect(road.failed).toBeInstanceOf(Error);
-    expect(await road.runPixels(src, 4, 3, defaultModifierConfig(), new WeakMap(), null)).toBeNull();
+    expect(await pipeline.run(src, 4, 3, defaultModifierConfig(), new WeakMap())).toBeNull();
+    expect(worker.terminated).toBe(true);
+    expect(pipeline.failed).toBeInstanceOf(Error);
+    expect(await pipeline.runPixels(src, 4, 3, defaultModifierConfig(), new WeakMap(), null)).toBeNull();
   });
 
   it('a pixel request asks for rows, refills the buffer it is handed, and returns the rows as they came', async () => {
     vi.stubGlobal('createImageBitmap', vi.fn(async () => bitmap()));
     const rows = new Uint8ClampedArray([9, 8, 7, 128, 1, 2, 3, 0]);
-    const port = fakePort({
-      reply: (req) => ({ id: req.id, ok: true, result: { kind: 'pixels', pixels: rows.slice().buffer, width: 2, height: 1 }, edge: null, kernelWorkers: 3 }),
+    const worker = fakeWorker({
+      reply: () => ({ ok: true, result: { kind: 'pixels', pixels: rows.slice().buffer, width: 2, height: 1 }, edge: null, kernelWorkers: 3 }),
     });
-    const road = new PipelineWorker(port);
+    const pipeline = road(worker);
     const reuse = new ArrayBuffer(8);
-    const got = await road.runPixels({ width: 2, height: 1 } as unknown as CanvasImageSource, 2, 1, defaultModifierConfig(), new WeakMap(), reuse);
-    expect(port.sent.at(-1)).toMatchObject({ kind: 'run', want: 'pixels', spare: reuse });
+    const got = await pipeline.runPixels({ width: 2, height: 1 } as unknown as CanvasImageSource, 2, 1, defaultModifierConfig(), new WeakMap(), reuse);
+    expect(worker.sent.at(-1)).toMatchObject({ kind: 'run', want: 'pixels', spare: reuse });
     expect(got).toEqual({ width: 2, height: 1, data: rows });
-    expect(road.kernelWorkers).toBe(3);
+    expect(pipeline.kernelWorkers).toBe(3);
   });
 
   it('sends the size, then every band in its own message, then the configuration with the page’s edge scan', async () => {
     vi.stubGlobal('createImageBitmap', vi.fn(async () => bitmap()));
-    const port = fakePort({ reply: (req) => ({ id: req.id, ok: false, error: { name: 'Error', message: 'stop here' } }) });
-    const road = new PipelineWorker(port);
+    const worker = fakeWorker({ reply: () => ({ ok: false, error: { name: 'Error', message: 'stop here' } }) });
+    const pipeline = road(worker);
     const scan = { tolerance: 12, ratios: { top: 0.1, right: 0, bottom: 0, left: 0 } };
     const source2 = { width: 2000, height: 1200 } as unknown as CanvasImageSource;
-    await expect(road.run(source2, 2000, 1200, defaultModifierConfig(), new WeakMap([[source2 as object, scan]]))).rejects.toThrow('stop here');
-    expect(port.sent.map((m) => (m.kind === 'band' ? m.y : m.kind))).toEqual(['begin', 0, 500, 1000, 'run']);
-    expect(port.sent[0]).toMatchObject({ width: 2000, height: 1200 });
-    expect(port.sent[4]).toMatchObject({ kind: 'run', edge: scan, spare: null, want: 'canvas' });
+    await expect(pipeline.run(source2, 2000, 1200, defaultModifierConfig(), new WeakMap([[source2 as object, scan]]))).rejects.toThrow('stop here');
+    expect(worker.sent.map((m) => (m.kind === 'band' ? m.y : m.kind))).toEqual(['hello', 'begin', 0, 500, 1000, 'run']);
+    expect(worker.sent[1]).toMatchObject({ width: 2000, height: 1200 });
+    expect(worker.sent[5]).toMatchObject({ kind: 'run', edge: scan, spare: null, want: 'canvas' });
   });
 });
 

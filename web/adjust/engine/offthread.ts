@@ -13,14 +13,8 @@ import { usableCoresNow } from '../../framework/cores';
 import type { ImageModifierConfig } from './config';
 import { CanvasUnavailableError, context2d, createCanvas, type DrawSource, type EngineCanvas, type EnginePixels } from '../../imaging/canvas';
 import { nextTask } from './pipeline';
+import { WorkerCallError, WorkerClient, type WorkerLike } from '../../framework/workers';
 import { fromWireError, type EdgeCacheEntry, type PipelineHello, type PipelineReply, type PipelineRequest } from './pipelineMessages';
-
-export interface PipelinePort {
-  postMessage(message: PipelineRequest, transfer: Transferable[]): void;
-  onmessage: ((e: { data: PipelineReply | PipelineHello }) => void) | null;
-  onerror: ((e: unknown) => void) | null;
-  terminate(): void;
-}
 
 /** Pixels per band drawn on the page: about 10 ms of drawImage here, a fraction of a frame. */
 export const PAGE_BAND_PIXELS = 1_000_000;
@@ -33,37 +27,36 @@ export function bandList(width: number, height: number, maxPixels = PAGE_BAND_PI
 }
 
 export class PipelineWorker {
-  private readonly port: PipelinePort;
+  private readonly client: WorkerClient<PipelineRequest, PipelineReply | PipelineHello>;
   private readonly ready: Promise<boolean>;
   private broken: Error | null = null;
   private nextId = 1;
   /** How many kernel workers the last picture's kernels ran on inside the worker (0: on the worker's own thread). */
   kernelWorkers = 0;
-  private readonly pending = new Map<number, { resolve: (r: PipelineReply) => void; reject: (e: Error) => void }>();
   /** One picture in the worker at a time: its canvases are reused from one to the next. */
   private queue: Promise<unknown> = Promise.resolve();
   /** The pixel buffer of the last result, sent back with the next picture. */
   private spare: ArrayBuffer | null = null;
 
-  constructor(port: PipelinePort) {
-    this.port = port;
-    let hello: (ok: boolean) => void = () => undefined;
-    this.ready = new Promise<boolean>((r) => (hello = r));
-    port.onmessage = (e) => {
-      const data = e.data;
-      if ('hello' in data) {
-        if (!data.ready) this.fail(new Error(`图像处理线程无法绘图: ${data.reason ?? ''}`));
-        hello(data.ready);
-        return;
-      }
-      const waiting = this.pending.get(data.id);
-      this.pending.delete(data.id);
-      waiting?.resolve(data);
-    };
-    port.onerror = (e) => {
-      this.fail(new Error(`图像处理线程出错: ${String((e as { message?: string })?.message ?? e)}`));
-      hello(false);
-    };
+  constructor(spawn: () => WorkerLike) {
+    this.client = new WorkerClient({
+      spawn,
+      label: '图像处理线程',
+      // A worker that broke takes its canvases and the picture it was sent
+      // with it; a fresh one would get bands of a picture it never began, so
+      // this road is done and `pipelineWorker()` decides about a new one.
+      onBroken: (err) => this.fail(new Error(err.message)),
+    });
+    this.ready = (this.client.call({ kind: 'hello' }) as Promise<PipelineHello>).then(
+      (hello) => {
+        if (!hello.ready) this.fail(new Error(`图像处理线程无法绘图: ${hello.reason ?? ''}`));
+        return hello.ready;
+      },
+      (err: unknown) => {
+        this.fail(err instanceof Error ? err : new Error(String(err)));
+        return false;
+      },
+    );
   }
 
   get failed(): Error | null {
@@ -72,13 +65,11 @@ export class PipelineWorker {
 
   private fail(err: Error): void {
     this.broken ??= err;
-    for (const w of this.pending.values()) w.reject(err);
-    this.pending.clear();
   }
 
   terminate(): void {
     this.fail(new Error('图像处理线程已关闭'));
-    this.port.terminate();
+    this.client.terminate();
   }
 
   /**
@@ -143,7 +134,8 @@ export class PipelineWorker {
     const h = Math.max(1, Math.round(height));
     const edge = edgeCache.get(source as object) ?? null;
     const reply = await this.serial(() => this.stream(source, w, h, config, edge, want, reuse)).catch((err: unknown) => {
-      if (this.broken) return null;
+      // The worker broke under this picture: the page road draws it.
+      if (this.broken || (err instanceof WorkerCallError && err.reason !== 'reply')) return null;
       throw err;
     });
     if (!reply) return null;
@@ -181,16 +173,12 @@ export class PipelineWorker {
   ): Promise<PipelineReply | null> {
     if (this.broken) throw this.broken;
     const id = this.nextId++;
-    const replied = new Promise<PipelineReply>((resolve, reject) => this.pending.set(id, { resolve, reject }));
-    // A worker that dies before the run is sent must not leave this promise unhandled.
-    replied.catch(() => undefined);
-    this.port.postMessage({ kind: 'begin', id, width: w, height: h }, []);
+    this.client.post({ kind: 'begin', id, width: w, height: h });
     for (const [y0, y1] of bandList(w, h)) {
       let bitmap: ImageBitmap;
       try {
         bitmap = await createImageBitmap(source, 0, y0, w, y1 - y0);
       } catch (err) {
-        this.pending.delete(id);
         console.warn('图片无法交给图像处理线程，改在页面线程处理', err);
         return null;
       }
@@ -198,13 +186,16 @@ export class PipelineWorker {
         bitmap.close();
         throw this.broken;
       }
-      this.port.postMessage({ kind: 'band', id, y: y0, bitmap }, [bitmap]);
+      this.client.post({ kind: 'band', id, y: y0, bitmap }, [bitmap]);
     }
+    if (this.broken) throw this.broken;
     // A pixel result belongs to the caller: only what the caller hands back is refilled.
     const spare = want === 'pixels' ? reuse : this.spare;
     if (want === 'canvas') this.spare = null;
-    this.port.postMessage({ kind: 'run', id, config, edge, spare, want, cores: usableCoresNow() }, spare ? [spare] : []);
-    return replied;
+    return (await this.client.call(
+      { kind: 'run', id, config, edge, spare, want, cores: usableCoresNow() },
+      { transfer: spare ? [spare] : [] },
+    )) as PipelineReply;
   }
 }
 
@@ -269,9 +260,7 @@ function canRunOffThread(): boolean {
 }
 
 export function createPipelineWorker(): PipelineWorker {
-  return new PipelineWorker(
-    new Worker(new URL('./pipeline.worker.ts', import.meta.url), { type: 'module', name: 'velmora-pipeline' }) as unknown as PipelinePort,
-  );
+  return new PipelineWorker(() => new Worker(new URL('./pipeline.worker.ts', import.meta.url), { type: 'module', name: 'velmora-pipeline' }));
 }
 
 /**

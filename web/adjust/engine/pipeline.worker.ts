@@ -7,9 +7,8 @@ import { normalizeRotation, type ImageModifierConfig } from './config';
 import { drawRotated, edgeRatioCache, rotatedSize, rotatedSourceCache, runPipeline } from './pipeline';
 import { setUsableCores } from '../../framework/cores';
 import { kernelPool } from './pool';
+import { serveRequests, transferring } from '../../framework/workers';
 import { toWireError, type PipelineHello, type PipelineReply, type PipelineRequest, type PipelineResult } from './pipelineMessages';
-
-const post = (msg: PipelineReply | PipelineHello, transfer: Transferable[] = []) => (self as unknown as Worker).postMessage(msg, transfer);
 
 const kept: { source: EngineCanvas | null; turned: EngineCanvas | null; output: EngineCanvas | null } = { source: null, turned: null, output: null };
 
@@ -144,7 +143,7 @@ function bitmapOf(canvas: EngineCanvas): PipelineResult {
   return { kind: 'bitmap', bitmap };
 }
 
-async function run(req: Extract<PipelineRequest, { kind: 'run' }>): Promise<void> {
+async function run(req: Extract<PipelineRequest, { kind: 'run' }>): Promise<PipelineReply> {
   try {
     if (!current || current.id !== req.id) throw new Error('图像处理线程未收到图片');
     if (current.failure) throw current.failure;
@@ -162,27 +161,33 @@ async function run(req: Extract<PipelineRequest, { kind: 'run' }>): Promise<void
       if (!Object.values(kept).includes(result)) release(result);
     }
     const pool = kernelPool();
-    post({ id: req.id, ok: true, result: out, edge, kernelWorkers: pool && !pool.failed ? pool.size : 0 }, [out.kind === 'pixels' ? out.pixels : out.bitmap]);
+    const reply: PipelineReply = { ok: true, result: out, edge, kernelWorkers: pool && !pool.failed ? pool.size : 0 };
+    return transferring(reply, [out.kind === 'pixels' ? out.pixels : out.bitmap]);
   } catch (err) {
-    post({ id: req.id, ok: false, error: toWireError(err) });
+    // Sent as a value: the page rebuilds the error's class from it.
+    return { ok: false, error: toWireError(err) };
   } finally {
     for (const b of current?.held ?? []) b.close();
     current = null;
   }
 }
 
-function handle(req: PipelineRequest): Promise<void> | void {
-  if (req.kind === 'begin') return begin(req.id, req.width, req.height);
-  if (req.kind === 'band') return band(req.id, req.y, req.bitmap);
-  return run(req);
+function handle(req: PipelineRequest): PipelineReply | PipelineHello | undefined | Promise<PipelineReply> {
+  if (req.kind === 'hello') return hello();
+  if (req.kind === 'begin') begin(req.id, req.width, req.height);
+  else if (req.kind === 'band') band(req.id, req.y, req.bitmap);
+  else return run(req);
+  return undefined;
 }
 
-let queue: Promise<void> = Promise.resolve();
+let queue: Promise<unknown> = Promise.resolve();
 
-self.onmessage = (e: MessageEvent<PipelineRequest>) => {
-  // The kept canvases serve one picture at a time.
-  queue = queue.then(() => handle(e.data));
-};
+// The kept canvases serve one picture at a time: every message waits for the one before.
+serveRequests<PipelineRequest, PipelineReply | PipelineHello | undefined>((req) => {
+  const done = queue.then(() => handle(req));
+  queue = done.catch(() => undefined);
+  return done;
+});
 
 // A worker that comes up without working canvases hands back black pictures
 // instead of failing; a drawn and read pixel tells before any photo is lost.
@@ -203,4 +208,3 @@ function hello(): PipelineHello {
   }
 }
 
-post(hello());

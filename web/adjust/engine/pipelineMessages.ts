@@ -11,10 +11,12 @@ export interface EdgeCacheEntry {
 
 /**
  * One picture is a run of messages: its size, its source in horizontal
- * bands (one message each: posting a bitmap copies it, and 25 at once held
- * the page for 0.15 s), then the configuration.
+ * bands (one-way messages, one each: posting a bitmap copies it, and 25 at
+ * once held the page for 0.15 s), then the configuration, the one call that
+ * is answered. `hello` asks whether the worker can draw at all.
  */
 export type PipelineRequest =
+  | { kind: 'hello' }
   | { kind: 'begin'; id: number; width: number; height: number }
   | { kind: 'band'; id: number; y: number; bitmap: ImageBitmap }
   | {
@@ -43,10 +45,10 @@ export interface WireError {
 }
 
 export type PipelineReply =
-  | { id: number; ok: true; result: PipelineResult; edge: EdgeCacheEntry | null; kernelWorkers: number }
-  | { id: number; ok: false; error: WireError };
+  | { ok: true; result: PipelineResult; edge: EdgeCacheEntry | null; kernelWorkers: number }
+  | { ok: false; error: WireError };
 
-/** The worker's first message: whether it can draw at all. */
+/** The answer to `hello`: whether the worker can draw at all. */
 export interface PipelineHello {
   hello: true;
   ready: boolean;

@@ -6,6 +6,7 @@
 import { adjustParams, blurRadius, blurSourceRows, completeAdjustments, isNeutralAdjustments, isNeutralColour } from './adjustments';
 import type { FilterAdjustments } from './config';
 import { sourceRowsForBand, warpRows, type Coefficients } from './homography';
+import { BufferPool } from '../../framework/bufferPool';
 import { usableCoresNow } from '../../framework/cores';
 import { WorkerPool, type WorkerClient, type WorkerLike } from '../../framework/workers';
 import type { KernelReply, KernelRequest } from './kernelOps';
@@ -42,8 +43,18 @@ function bands(height: number, rows: number): [number, number][] {
   return out;
 }
 
+/**
+ * The band buffers every kernel pool's workers outgrow, kept for the next
+ * pool or picture that needs them: bounded like every pool of big buffers
+ * (two 1 MP bands for each of 16 workers).
+ */
+const bandBuffers = new BufferPool({ capBytes: 128 << 20, name: 'kernel-bands' });
+
+/** `buf` when it holds `bytes`, else a kept or new one that does (the outgrown one is kept). */
 function ensure(buf: ArrayBuffer, bytes: number): ArrayBuffer {
-  return buf.byteLength >= bytes ? buf : new ArrayBuffer(bytes);
+  if (buf.byteLength >= bytes) return buf;
+  bandBuffers.give(buf);
+  return bandBuffers.take(bytes, { larger: true }) ?? new ArrayBuffer(bytes);
 }
 
 export class KernelPool {
@@ -76,6 +87,11 @@ export class KernelPool {
   terminate(): void {
     this.pool.terminate();
     this.broken ??= new WorkerFailure('图像处理线程已关闭');
+    // The next pool takes them up (a buffer out at a worker has no bytes left and is not kept).
+    for (const slot of this.buffers) {
+      bandBuffers.give(slot.a);
+      bandBuffers.give(slot.b);
+    }
   }
 
   private async send(client: Kernels, buffers: Buffers, req: KernelRequest): Promise<KernelReply> {

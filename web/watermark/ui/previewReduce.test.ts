@@ -1,5 +1,6 @@
 import { describe, expect, it, vi } from 'vitest';
-import { MissingPictureError, PictureStore, reducePicture, type BitmapMaker } from './previewReduce';
+import type { WorkerLike } from '../../framework/workers';
+import { MissingPictureError, PictureStore, PreviewReducer, reducePicture, type BitmapMaker, type PreviewRequest } from './previewReduce';
 
 class FakeBitmap {
   closed = false;
@@ -92,5 +93,53 @@ describe('PictureStore', () => {
     expect(s.size).toBe(0);
     await expect(s.render('preview', 'copy', [], false)).rejects.toBeInstanceOf(MissingPictureError);
     await expect(s.show('copy', 10, 10)).rejects.toBeInstanceOf(MissingPictureError);
+  });
+});
+
+/** A stand-in preview worker: records requests and answers when told. */
+class FakeWorker implements WorkerLike {
+  onmessage: WorkerLike['onmessage'] = null;
+  onerror: WorkerLike['onerror'] = null;
+  onmessageerror: WorkerLike['onmessageerror'] = null;
+  readonly sent: { id: number; request: PreviewRequest }[] = [];
+  terminated = false;
+  postMessage(message: unknown): void {
+    this.sent.push(message as { id: number; request: PreviewRequest });
+  }
+  terminate(): void {
+    this.terminated = true;
+  }
+  answer(index: number, value: unknown): void {
+    this.onmessage?.({ data: { id: this.sent[index].id, ok: true, value } });
+  }
+}
+
+describe('PreviewReducer', () => {
+  it('tells a picture the worker no longer holds from a failure, and forgets what a broken worker held', async () => {
+    const workers: FakeWorker[] = [];
+    const reducer = new PreviewReducer(() => (workers.push(new FakeWorker()), workers.at(-1)!));
+    const blob = new Blob([]);
+    const reduced = reducer.reduce('a', blob, 512, null);
+    workers[0].answer(0, { info: { width: 512, height: 341, photoWidth: 6000, photoHeight: 4000 } });
+    await reduced;
+
+    const shown = reducer.show('gone', 100, 100);
+    workers[0].answer(1, { missing: '预览图已不在：gone' });
+    await expect(shown).rejects.toBeInstanceOf(MissingPictureError);
+
+    const rendering = reducer.render('b', 'a', [], false);
+    workers[0].onerror?.({ message: 'out of memory' });
+    await expect(rendering).rejects.toThrow('out of memory');
+    await expect(rendering).rejects.not.toBeInstanceOf(MissingPictureError);
+    expect(workers[0].terminated).toBe(true);
+
+    // 'a' died with the worker: dropping it asks nothing of anyone.
+    reducer.drop(['a']);
+    expect(workers).toHaveLength(1);
+    const again = reducer.reduce('c', blob, 512, null);
+    expect(workers).toHaveLength(2);
+    expect(workers[1].sent.map((m) => m.request.kind)).toEqual(['reduce']);
+    workers[1].answer(0, { info: { width: 1, height: 1, photoWidth: 1, photoHeight: 1 } });
+    await again;
   });
 });

@@ -6,6 +6,7 @@
 // size, keeps that reduced copy, draws the layers on it, and hands the page
 // only bitmaps already at the size they are shown at.
 import type { WatermarkLayer } from '../layers';
+import { WorkerCallError, WorkerClient, type WorkerLike } from '../../framework/workers';
 import { reducedSize } from './previewMath';
 
 export interface ReducedPicture {
@@ -40,11 +41,11 @@ export async function reducePicture(blob: Blob, longSide: number, size: { width:
 export type PictureKey = string;
 
 export type PreviewRequest =
-  | { id: number; kind: 'reduce'; key: PictureKey; blob: Blob; longSide: number; size: { width: number; height: number } | null }
-  | { id: number; kind: 'render'; key: PictureKey; from: PictureKey; layers: WatermarkLayer[]; single: boolean }
-  | { id: number; kind: 'show'; key: PictureKey; width: number; height: number }
-  | { id: number; kind: 'take'; key: PictureKey }
-  | { id: number; kind: 'drop'; keys: PictureKey[] };
+  | { kind: 'reduce'; key: PictureKey; blob: Blob; longSide: number; size: { width: number; height: number } | null }
+  | { kind: 'render'; key: PictureKey; from: PictureKey; layers: WatermarkLayer[]; single: boolean }
+  | { kind: 'show'; key: PictureKey; width: number; height: number }
+  | { kind: 'take'; key: PictureKey }
+  | { kind: 'drop'; keys: PictureKey[] };
 
 export interface PictureInfo {
   /** The picture's size; for a reduced copy also the photo's own. */
@@ -54,9 +55,8 @@ export interface PictureInfo {
   photoHeight?: number;
 }
 
-export type PreviewReply =
-  | { id: number; ok: true; info?: PictureInfo; bitmap?: ImageBitmap }
-  | { id: number; ok: false; error: string; missing?: boolean };
+/** A held picture the request named was not there: its text, apart from the worker's other failures. */
+export type PreviewReply = { info?: PictureInfo; bitmap?: ImageBitmap; missing?: string };
 
 /** Thrown when the worker no longer holds a picture (it was restarted after a failure). */
 export class MissingPictureError extends Error {}
@@ -148,45 +148,52 @@ export class PictureStore {
 /** Idle time after which a worker that holds nothing is ended: its heap keeps the memory of the decodes. */
 export const REDUCER_IDLE_MS = 4000;
 
-type Pending = { resolve: (r: { info?: PictureInfo; bitmap?: ImageBitmap }) => void; reject: (e: Error) => void };
-
 /** The page's side: one worker for every preview, started on first use, ended when idle and empty. */
 export class PreviewReducer {
-  private worker: Worker | null = null;
-  private idle: ReturnType<typeof setTimeout> | null = null;
-  private readonly pending = new Map<number, Pending>();
   private readonly keys = new Set<PictureKey>();
-  private next = 0;
+  private readonly client: WorkerClient<PreviewRequest, PreviewReply>;
+
+  constructor(spawn: () => WorkerLike = spawnPreviewWorker) {
+    this.client = new WorkerClient({
+      spawn,
+      label: '预览线程',
+      idleMs: REDUCER_IDLE_MS,
+      // The pictures the page still shows live in the worker: it stays while it holds any.
+      holding: () => this.keys.size > 0,
+      // A worker that failed is started afresh next time; what it held is gone.
+      onBroken: () => this.keys.clear(),
+    });
+  }
 
   /** Decodes a photo into a reduced copy held under `key`. */
   async reduce(key: PictureKey, blob: Blob, longSide: number, size: { width: number; height: number } | null): Promise<Required<PictureInfo>> {
-    const { info } = await this.holding(key, { id: 0, kind: 'reduce', key, blob, longSide, size });
+    const { info } = await this.holding(key, { kind: 'reduce', key, blob, longSide, size });
     if (!info || !(info.width > 0) || !(info.height > 0) || !(info.photoWidth! > 0) || !(info.photoHeight! > 0)) throw new Error('预览线程返回了无效的尺寸');
     return info as Required<PictureInfo>;
   }
 
   /** Draws the layers over the held copy `from` into a picture held under `key`. */
   async render(key: PictureKey, from: PictureKey, layers: WatermarkLayer[], single: boolean): Promise<PictureInfo> {
-    const { info } = await this.holding(key, { id: 0, kind: 'render', key, from, layers, single });
+    const { info } = await this.holding(key, { kind: 'render', key, from, layers, single });
     if (!info || !(info.width > 0) || !(info.height > 0)) throw new Error('预览线程返回了无效的尺寸');
     return info;
   }
 
   async show(key: PictureKey, width: number, height: number): Promise<ImageBitmap> {
-    return this.bitmapOf(await this.send({ id: 0, kind: 'show', key, width, height }));
+    return this.bitmapOf(await this.send({ kind: 'show', key, width, height }));
   }
 
   async take(key: PictureKey): Promise<ImageBitmap> {
-    return this.bitmapOf(await this.send({ id: 0, kind: 'take', key }));
+    return this.bitmapOf(await this.send({ kind: 'take', key }));
   }
 
   drop(keys: readonly PictureKey[]): void {
     const held = keys.filter((k) => this.keys.delete(k));
-    if (held.length > 0 && this.worker) void this.send({ id: 0, kind: 'drop', keys: held }).catch(() => undefined);
+    if (held.length > 0 && this.client.running) void this.send({ kind: 'drop', keys: held }).catch(() => undefined);
   }
 
   /** A request that leaves a picture under `key` in the worker: held until dropped, unless it fails. */
-  private async holding(key: PictureKey, req: PreviewRequest): Promise<{ info?: PictureInfo; bitmap?: ImageBitmap }> {
+  private async holding(key: PictureKey, req: PreviewRequest): Promise<PreviewReply> {
     this.keys.add(key);
     try {
       return await this.send(req);
@@ -196,66 +203,29 @@ export class PreviewReducer {
     }
   }
 
-  private bitmapOf(r: { bitmap?: ImageBitmap }): ImageBitmap {
+  private bitmapOf(r: PreviewReply): ImageBitmap {
     if (!r.bitmap || !(r.bitmap.width > 0)) throw new Error('预览线程没有返回图片');
     return r.bitmap;
   }
 
-  private send(req: PreviewRequest): Promise<{ info?: PictureInfo; bitmap?: ImageBitmap }> {
-    const worker = this.start();
-    if (this.idle !== null) clearTimeout(this.idle);
-    this.idle = null;
-    const id = ++this.next;
-    return new Promise((resolve, reject) => {
-      this.pending.set(id, { resolve, reject });
-      try {
-        worker.postMessage({ ...req, id } satisfies PreviewRequest);
-      } catch (err) {
-        this.pending.delete(id);
-        reject(err instanceof Error ? err : new Error(String(err)));
-      }
-    });
+  private async send(req: PreviewRequest): Promise<PreviewReply> {
+    let reply: PreviewReply;
+    try {
+      reply = await this.client.call(req);
+    } catch (err) {
+      // The callers show the worker's own text, as they always did.
+      throw err instanceof WorkerCallError ? new Error(err.message) : err;
+    }
+    if (reply.missing !== undefined) {
+      reply.bitmap?.close();
+      throw new MissingPictureError(reply.missing);
+    }
+    return reply;
   }
+}
 
-  private start(): Worker {
-    if (this.worker) return this.worker;
-    const worker = new Worker(new URL('./previewReduce.worker.ts', import.meta.url), { type: 'module', name: 'velmora-preview' });
-    worker.onmessage = (e: MessageEvent<PreviewReply>) => {
-      const p = this.pending.get(e.data.id);
-      if (!p) {
-        if (e.data.ok) e.data.bitmap?.close();
-        return;
-      }
-      this.pending.delete(e.data.id);
-      this.idleCheck(worker);
-      if (e.data.ok) p.resolve({ info: e.data.info, bitmap: e.data.bitmap });
-      else p.reject(e.data.missing ? new MissingPictureError(e.data.error) : new Error(e.data.error));
-    };
-    worker.onerror = (e) => {
-      const err = new Error(e.message || '预览线程出错');
-      for (const p of this.pending.values()) p.reject(err);
-      this.pending.clear();
-      // A worker that failed is started afresh next time; what it held is gone.
-      this.keys.clear();
-      this.stop(worker);
-    };
-    this.worker = worker;
-    return worker;
-  }
-
-  private idleCheck(worker: Worker): void {
-    if (this.pending.size > 0 || this.keys.size > 0) return;
-    if (this.idle !== null) clearTimeout(this.idle);
-    this.idle = setTimeout(() => this.stop(worker), REDUCER_IDLE_MS);
-  }
-
-  private stop(worker: Worker): void {
-    if (this.worker !== worker || this.pending.size > 0 || this.keys.size > 0) return;
-    worker.terminate();
-    this.worker = null;
-    if (this.idle !== null) clearTimeout(this.idle);
-    this.idle = null;
-  }
+function spawnPreviewWorker(): WorkerLike {
+  return new Worker(new URL('./previewReduce.worker.ts', import.meta.url), { type: 'module', name: 'velmora-preview' });
 }
 
 let shared: PreviewReducer | null = null;

@@ -2,9 +2,8 @@
 import { context2d } from '../canvas';
 import { renderWatermarkLayers } from '../render';
 import { addWatermarkToCanvasInternal } from '../renderer';
+import { serveRequests, transferring } from '../../framework/workers';
 import { MissingPictureError, PictureStore, type PreviewReply, type PreviewRequest } from './previewReduce';
-
-const scope = self as unknown as { onmessage: ((e: MessageEvent<PreviewRequest>) => void) | null; postMessage: (m: PreviewReply, transfer?: Transferable[]) => void };
 
 // The layers come from this page's own editor, already scaled for the preview.
 const store = new PictureStore({
@@ -24,10 +23,13 @@ const store = new PictureStore({
   },
 });
 
-scope.onmessage = (e) => {
-  const req = e.data;
-  store.handle(req).then(
-    (r) => scope.postMessage({ id: req.id, ok: true, ...r }, r.bitmap ? [r.bitmap] : []),
-    (err: unknown) => scope.postMessage({ id: req.id, ok: false, error: err instanceof Error ? err.message : String(err), missing: err instanceof MissingPictureError }),
-  );
-};
+serveRequests<PreviewRequest, PreviewReply>(async (req) => {
+  try {
+    const r = await store.handle(req);
+    return r.bitmap ? transferring(r, [r.bitmap]) : r;
+  } catch (err) {
+    // The page tells a picture the worker no longer holds from a failure.
+    if (err instanceof MissingPictureError) return { missing: err.message };
+    throw err;
+  }
+});
