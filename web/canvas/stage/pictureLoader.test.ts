@@ -11,7 +11,10 @@ describe('stage pictures from the host first', () => {
     { name: 'a disk file the host refuses takes the web view road', src: DISK, host: 'DecodeRefused', via: 'web' },
     { name: 'a damaged disk photo fails (placeholder), never drawn by the web view', src: DISK, host: 'DecodeDamaged', via: 'failed' },
     { name: 'a board-owned address never asks the host', src: 'blob:app://localhost/1', host: 'ok', via: 'web' },
-  ] as const)('$name', async ({ src, host, via }) => {
+    { name: 'a photo zoomed into, past 4 MP, is left to the workers', src: DISK, host: 'ok', via: 'web', size: [4096, 2048] },
+  ] as const)('$name', async (road) => {
+    const { src, host, via } = road;
+    const [w, h] = ('size' in road && road.size) || [256, 128];
     const reduced = vi.fn(async (_path: string, edge: number) => {
       if (host !== 'ok') throw failing(host);
       return { width: edge * 2, height: edge, data: new Uint8Array(edge * 2 * edge * 4) };
@@ -19,7 +22,7 @@ describe('stage pictures from the host first', () => {
     const web = { source: {} as CanvasImageSource, width: 1, height: 1 };
     const load = vi.fn(async () => web);
     const drawable = vi.fn(async (px: { width: number; height: number }) => ({ source: {} as CanvasImageSource, width: px.width, height: px.height }));
-    const result = hostFirst(load, { reduced, drawable })(src, 256, 128);
+    const result = hostFirst(load, { reduced, drawable })(src, w, h);
     if (via === 'failed') {
       await expect(result).rejects.toMatchObject({ name: 'DecodeDamaged' });
       expect(load).not.toHaveBeenCalled();
@@ -32,7 +35,8 @@ describe('stage pictures from the host first', () => {
       expect(load).not.toHaveBeenCalled();
     } else {
       expect(picture).toBe(web);
-      expect(load).toHaveBeenCalledWith(src, 256, 128);
+      expect(load).toHaveBeenCalledWith(src, w, h);
+      if (src === DISK && host === 'ok') expect(reduced).not.toHaveBeenCalled();
     }
   });
 });

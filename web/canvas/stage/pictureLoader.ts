@@ -17,10 +17,17 @@ export interface HostPictureDeps {
   drawable: (px: { width: number; height: number; data: Uint8Array }) => Promise<ReturnType<PictureLoader> extends Promise<infer P> ? P : never>;
 }
 
+/**
+ * Pixels the page makes into a bitmap itself: past this a picture (a photo
+ * zoomed into) is left to the workers, whose decode does not hold the page's
+ * frames while its pixels are copied.
+ */
+export const HOST_PICTURE_PIXELS = 4 << 20;
+
 /** `load`, with photos on disk read through the host's reduced decode first; a damaged photo fails there. */
 export function hostFirst(load: PictureLoader, deps: HostPictureDeps): PictureLoader {
   return async (src, width, height) => {
-    const path = diskPathOf(src);
+    const path = width * height <= HOST_PICTURE_PIXELS ? diskPathOf(src) : null;
     if (path) {
       try {
         return await deps.drawable(await deps.reduced(path, Math.min(width, height)));
