@@ -53,14 +53,19 @@ const clickPage = (driver: WebDriver, label: string) =>
     240_000,
   );
 
-/** Moves a slider of the side panel and waits for the shown picture's centre pixel to change: seconds and the longest frame gap. */
+/**
+ * Moves a slider of the side panel and waits for the shown picture to change
+ * (a 32 × 32 reduction of the canvas on screen, whatever kind of canvas it
+ * is): milliseconds and the longest frame gap.
+ */
 const moveSlider = (driver: WebDriver, label: string, value: number) =>
   driver.executeAsyncScript<{ ms: number; gap: number }>(
     `const [label, value, done] = arguments;
      const shown = document.querySelector('.aipage-picture canvas');
-     const g = shown.getContext('2d', { willReadFrequently: true });
-     const cx = shown.width >> 1, cy = shown.height >> 1;
-     const before = g.getImageData(cx, cy, 1, 1).data.join();
+     const probe = document.createElement('canvas'); probe.width = 32; probe.height = 32;
+     const g = probe.getContext('2d', { willReadFrequently: true });
+     const look = () => { g.clearRect(0, 0, 32, 32); if (shown.width > 0) g.drawImage(shown, 0, 0, 32, 32); return g.getImageData(0, 0, 32, 32).data.join(); };
+     const before = look();
      const input = [...document.querySelectorAll('.aipage-slider')].find((l) => l.firstChild.textContent === label).querySelector('input');
      let last = performance.now(), gap = 0;
      const t0 = performance.now();
@@ -68,7 +73,7 @@ const moveSlider = (driver: WebDriver, label: string, value: number) =>
      input.dispatchEvent(new Event('input', { bubbles: true }));
      const tick = (now) => {
        gap = Math.max(gap, now - last); last = now;
-       if (g.getImageData(cx, cy, 1, 1).data.join() !== before) return done({ ms: performance.now() - t0, gap });
+       if (look() !== before) return done({ ms: performance.now() - t0, gap });
        if (performance.now() - t0 > 60000) return done({ ms: NaN, gap });
        requestAnimationFrame(tick);
      };
@@ -77,12 +82,13 @@ const moveSlider = (driver: WebDriver, label: string, value: number) =>
     value,
   );
 
-/** putImageData of the whole picture plus its draw onto a canvas of the same size: the floor of any re-render. */
+/** putImageData of the whole picture plus its draw onto a canvas of the same size: the floor of any re-render on the page. */
 const putAndDraw = (driver: WebDriver) =>
   driver.executeScript<number>(
-    `const src = document.querySelector('.aipage-picture canvas');
-     const w = src.width, h = src.height;
-     const data = src.getContext('2d', { willReadFrequently: true }).getImageData(0, 0, w, h);
+    `const pic = document.querySelector('.aipage-picture');
+     const w = Number(pic.dataset.pictureWidth), h = Number(pic.dataset.pictureHeight);
+     const data = new ImageData(w, h);
+     for (let i = 0; i < data.data.length; i += 4) { data.data[i] = i & 255; data.data[i + 3] = (i >> 2) & 255; }
      const a = document.createElement('canvas'); a.width = w; a.height = h;
      const b = document.createElement('canvas'); b.width = w; b.height = h;
      const t0 = performance.now();
@@ -99,7 +105,7 @@ it('slider re-render of a 12 MP cut-out', async () => {
   const [photo] = realisticPhotos(join(work, 'p12'), 1, 4000, 3000);
   await importPhotos(app, script, [photo]);
   await clickNav(driver, '智能抠图');
-  await waitFor('the picture', () => driver.executeScript<boolean>(`const c = document.querySelector('.aipage-picture canvas'); return !!c && c.width === 4000;`), 120_000);
+  await waitFor('the picture', () => driver.executeScript<boolean>(`return document.querySelector('.aipage-picture')?.dataset.pictureWidth === '4000';`), 120_000);
   await clickPage(driver, '一键抠图');
   await waitFor('the cut-out', () => driver.executeScript<boolean>(`return !!document.querySelector('.aipage-slider') && [...document.querySelectorAll('.aipage button')].some((b) => b.textContent.trim() === '清除结果' && !b.disabled)`), 240_000);
   const sliders: [string, number, number][] = [

@@ -12,6 +12,8 @@ import { launchApp, scriptDialogs, waitFor, type AppSession } from './harness';
 import { standInModels } from './modelStandIns';
 import { badgeText, clickSidebar, importPhotos } from './processingRoad';
 import { clickNav, waitForShell } from './shellHelpers';
+import { fixPlane } from '../../web/ai/matting/cutout';
+import { levelsTable } from '../../web/ai/matting/steps';
 
 /** Raw RGBA of a picture file. */
 const rgba = (path: string) => execFileSync('convert', [path, '-depth', '8', 'rgba:-'], { maxBuffer: 1 << 28 });
@@ -136,7 +138,7 @@ describe('AI erase and background removal with their models', () => {
     const { driver } = app;
     await select(1);
     await clickNav(driver, '智能抠图');
-    await waitFor('the picture', () => driver.executeScript<boolean>(`const c = document.querySelector('.aipage-picture canvas'); return !!c && c.width === 300;`));
+    await waitFor('the picture', () => driver.executeScript<boolean>(`return document.querySelector('.aipage-picture')?.dataset.pictureWidth === '300';`));
     await clickPage(driver, '一键抠图');
     await waitFor('the cut-out', async () => (await pageButton(driver, '清除结果'))?.disabled === false, 120_000);
     await driver.executeScript(`document.querySelector('.export-settings-toggle').click()`);
@@ -220,6 +222,83 @@ describe('AI erase and background removal with their models', () => {
     expect(px[(100 * 300 + 150) * 4 + 3]).toBe(255);
   });
 
+  it('background removal: shrink +20 and a lasso erase change alpha as the levels table and the erase plane say', async () => {
+    const { driver } = app;
+    await select(1);
+    await clickNav(driver, '智能抠图');
+    if ((await pageButton(driver, '清除结果'))?.disabled === false) await clickPage(driver, '清除结果');
+    await waitFor('no cut-out', async () => (await pageButton(driver, '清除结果'))?.disabled === true);
+    await clickPage(driver, '一键抠图');
+    await waitFor('the cut-out', async () => (await pageButton(driver, '清除结果'))?.disabled === false, 120_000);
+    await waitFor('the whole canvas kept', () =>
+      driver.executeScript<boolean>(
+        `const b = [...document.querySelectorAll('.seg-toggle-btn')].find((x) => x.textContent === '保留原尺寸');
+         if (!b) { document.querySelector('.export-settings-toggle').click(); return false; }
+         b.click(); return localStorage.getItem('removebg_trim') === '0';`,
+      ),
+    );
+    const exportAs = async (suffix: string) => {
+      await driver.executeScript(
+        `localStorage.setItem('export_settings_airemove', JSON.stringify({ format: 'png', quality: 100, naming: 'custom', customSuffix: arguments[1], renameBase: '', outputFolder: arguments[0] }))`,
+        out,
+        suffix,
+      );
+      await clickSidebar(driver, '导出当前图片');
+      const file = join(out, `subject${suffix}.png`);
+      await waitFor(`the cut-out ${suffix}`, () => existsSync(file), 60_000);
+      expect(sizeOf(file)).toBe('300x200');
+      const px = rgba(file);
+      return Uint8Array.from({ length: 300 * 200 }, (_, i) => px[i * 4 + 3]);
+    };
+    const setSlider = (label: string, value: number) =>
+      driver.executeScript(
+        `const input = [...document.querySelectorAll('.aipage-slider')].find((l) => l.firstChild.textContent === arguments[0]).querySelector('input');
+         Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set.call(input, String(arguments[1]));
+         input.dispatchEvent(new Event('input', { bubbles: true }));`,
+        label,
+        value,
+      );
+
+    // At sharpness 1 and no shrink the table is the identity: the alpha is the matte's own level.
+    const plain = await exportAs('_plain');
+    expect(plain.filter((a) => a > 0 && a < 255).length).toBeGreaterThan(0);
+    await setSlider('边缘收缩', 20);
+    await waitFor('shrink +20', () => driver.executeScript<boolean>(`return [...document.querySelectorAll('.aipage-info-row')].some((r) => r.firstChild.textContent === '边缘收缩' && r.lastChild.textContent === '20px')`));
+    const table = levelsTable(1, 20);
+    const shrunk = await exportAs('_shrink');
+    const expectedShrunk = plain.map((a) => table[a]);
+    expect(shrunk.filter((a, i) => a !== plain[i]).length).toBeGreaterThan(0);
+    expect(shrunk.filter((a, i) => a !== expectedShrunk[i]).length).toBe(0);
+
+    // A lasso in erase mode (on by default with a cut-out) over the subject's left edge, closed on its first point.
+    const corners: [number, number][] = [
+      [80, 70],
+      [140, 70],
+      [140, 110],
+      [80, 110],
+      [80, 70],
+    ];
+    for (const [x, y] of corners)
+      await driver.executeScript(
+        `const stage = document.querySelector('.aipage-stage');
+         const pic = stage.querySelector('.aipage-picture').getBoundingClientRect();
+         const at = { clientX: pic.left + arguments[0] / 300 * pic.width, clientY: pic.top + arguments[1] / 200 * pic.height };
+         stage.dispatchEvent(new PointerEvent('pointerdown', { bubbles: true, pointerId: 1, button: 0, buttons: 1, ...at }));
+         stage.dispatchEvent(new PointerEvent('pointerup', { bubbles: true, pointerId: 1, button: 0, buttons: 0, ...at }));`,
+        x,
+        y,
+      );
+    await waitFor('the lasso kept', () => driver.executeScript<boolean>(`return [...document.querySelectorAll('.aipage button')].some((b) => b.textContent.includes('清空修边') && !b.disabled)`));
+    const lassoed = await exportAs('_lasso');
+    // The page's default lasso feather is 1 px.
+    const erase = fixPlane([{ kind: 'erase', pts: corners.slice(0, 4).map(([x, y]) => ({ x, y })) }], 'erase', 300, 200, 1)!;
+    const expectedLasso = expectedShrunk.map((a, i) => (erase[i] > 0 ? Math.min(a, 255 - erase[i]) : a));
+    expect(lassoed.filter((a, i) => a !== expectedLasso[i]).length).toBe(0);
+    expect(lassoed[90 * 300 + 110]).toBe(0);
+    expect(lassoed[90 * 300 + 170]).toBe(shrunk[90 * 300 + 170]);
+    await shot('removebg-lasso');
+  });
+
   it('erase: the batch writes every image with the mask at the same place, the relay adds PNG results', async () => {
     const { driver } = app;
     await clickNav(driver, 'AI 消除');
@@ -290,7 +369,7 @@ describe('background removal with a model that answers nothing', () => {
   it("shows the engine's own text in the run banner and leaves no cut-out", async () => {
     const { driver } = app;
     await clickNav(driver, '智能抠图');
-    await waitFor('the picture', () => driver.executeScript<boolean>(`const c = document.querySelector('.aipage-picture canvas'); return !!c && c.width === 120;`));
+    await waitFor('the picture', () => driver.executeScript<boolean>(`return document.querySelector('.aipage-picture')?.dataset.pictureWidth === '120';`));
     await clickPage(driver, '一键抠图');
     const banner = await waitFor('the run banner', () => driver.executeScript<string | null>(`return document.querySelector('[data-role="run-error"]')?.textContent ?? null`), 120_000);
     expect(banner).toBe('AI 抠图返回全黑/全透明（显存不足导致 GPU 计算中断或模型异常）。请重试，或更换设备后重试。');

@@ -2,6 +2,7 @@
 // benchmarks that run models in the app.
 import { createHash } from 'node:crypto';
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { createServer, type Server } from 'node:http';
 import { join } from 'node:path';
 import { modelFixtures } from '../models/fixtures';
 
@@ -19,3 +20,16 @@ export function standInModels(home: string, files: Record<string, { file: string
   return { VELMORA_TEST_MODELS: settingsFile };
 }
 
+/** Serves one model file from loopback, standing in for the code-hosting site. */
+export async function modelSite(path: string, bytes: Buffer): Promise<{ server: Server; url: string; asked: string[] }> {
+  const asked: string[] = [];
+  const server = createServer((req, res) => {
+    asked.push(`${req.method} ${req.url}`);
+    if (req.url !== path) return void res.writeHead(404).end();
+    res.writeHead(200, { 'Content-Type': 'application/octet-stream', 'Content-Length': String(bytes.length) });
+    res.end(req.method === 'HEAD' ? undefined : bytes);
+  });
+  await new Promise<void>((r) => server.listen(0, '127.0.0.1', r));
+  const addr = server.address();
+  return { server, url: `http://127.0.0.1:${typeof addr === 'object' && addr ? addr.port : 0}${path}`, asked };
+}

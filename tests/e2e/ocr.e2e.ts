@@ -234,8 +234,8 @@ describe('the OCR models from the download server', () => {
     await waitFor('the download pill', async () => (await pills()).join('').includes('下载模型'));
     await d.executeScript(`document.querySelector('.ocr-pill--download').click()`);
     await waitFor('the dialog', () => d.executeScript<boolean>(`return !!document.querySelector('[aria-label="下载 OCR 识别模型"]')`));
-    await waitFor('the models folder named from home', async () => (await d.executeScript<string>(`return document.querySelector('.ocr-modal-tips').textContent`)).includes('~/.local/share/com.velmora.desk/models'));
-    await d.executeScript(`[...document.querySelectorAll('.ocr-modal button')].find((b) => b.textContent === '开始下载').click()`);
+    await waitFor('the models folder named from home', async () => (await d.executeScript<string>(`return document.querySelector('.aipage-dialog-tips').textContent`)).includes('~/.local/share/com.velmora.desk/models'));
+    await d.executeScript(`[...document.querySelectorAll('.aipage-dialog button')].find((b) => b.textContent === '开始下载').click()`);
     await waitFor('the recogniser held halfway', () => held !== null, 60_000);
     const during = await waitFor('the progress', async () => {
       const p = await pills();

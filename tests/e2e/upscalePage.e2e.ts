@@ -4,7 +4,6 @@
 import { execFileSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
 import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, unlinkSync, writeFileSync } from 'node:fs';
-import { createServer, type Server } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import type { WebDriver } from 'selenium-webdriver';
@@ -13,6 +12,7 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { launchApp, scriptDialogs, waitFor, type AppSession } from './harness';
 import { badgeText, clickSidebar, importPhotos } from './processingRoad';
 import { modelFixtures } from '../models/fixtures';
+import { modelSite } from './modelStandIns';
 import { clickNav, pageCommandCounts, waitForShell } from './shellHelpers';
 
 const SHOTS = process.env.VELMORA_SCREENSHOTS;
@@ -35,20 +35,6 @@ function differingPixels(a: string, b: string): number {
 
 /** The page's model runs so far (each tile is one). */
 const modelRuns = async (driver: WebDriver) => (await pageCommandCounts(driver))['plugin:inference|run']?.settled ?? 0;
-
-/** Serves one model file from loopback, standing in for the code-hosting site. */
-async function modelSite(path: string, bytes: Buffer): Promise<{ server: Server; url: string; asked: string[] }> {
-  const asked: string[] = [];
-  const server = createServer((req, res) => {
-    asked.push(`${req.method} ${req.url}`);
-    if (req.url !== path) return void res.writeHead(404).end();
-    res.writeHead(200, { 'Content-Type': 'application/octet-stream', 'Content-Length': String(bytes.length) });
-    res.end(req.method === 'HEAD' ? undefined : bytes);
-  });
-  await new Promise<void>((r) => server.listen(0, '127.0.0.1', r));
-  const addr = server.address();
-  return { server, url: `http://127.0.0.1:${typeof addr === 'object' && addr ? addr.port : 0}${path}`, asked };
-}
 
 describe('the upscale page in the real app', () => {
   let app: AppSession;

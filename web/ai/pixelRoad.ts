@@ -11,6 +11,8 @@ import { finishMatting, planMatting, refineMattePixels, type RefineOptions, type
 import { defaultScaler, releaseCanvas, type Scaler } from './scaler';
 import type { Tensor } from './runtime';
 import { cornersFromHeatMaps, type DocCorners } from './cornerMaps';
+import { Cutout, type CutoutState } from './matting/cutout';
+import type { Rect } from './scaler';
 
 /** A picture an engine takes: RGBA rows, or anything a canvas can draw. */
 export type PictureInput = EnginePixels | CanvasImageSource;
@@ -66,7 +68,17 @@ export interface PixelRoad {
   corners(heat: Float32Array, width: number, height: number): Promise<DocCorners | null>;
   /** Lets go of a job's pictures (after a failure or a cancel). */
   drop(job: number): void;
+  /** Keeps a cut-out's source and matte under `key` for the calls below, until `cutoutDrop`. */
+  cutoutHold(key: number, source: PictureInput, matte: EnginePixels, region: Rect | null): Promise<void>;
+  /** The held cut-out in `state`, at the size it is shown at: a bitmap from the worker, RGBA rows elsewhere. */
+  cutoutShow(key: number, state: CutoutState, width: number, height: number): Promise<ImageBitmap | EnginePixels>;
+  /** The held cut-out in `state` at full size, in a buffer of its own. */
+  cutoutTake(key: number, state: CutoutState): Promise<EnginePixels>;
+  cutoutDrop(key: number): void;
 }
+
+/** The error text of a call on a cut-out the road no longer holds (its worker was restarted). */
+export const CUTOUT_GONE = '抠图数据已不在处理线程中';
 
 interface InpaintJob {
   kind: 'inpaint';
@@ -79,8 +91,14 @@ interface MatteJob {
 }
 
 /** The steps on the calling thread, with `scale` for the drawing steps. */
-export function localRoad(scale: Scaler = defaultScaler()): PixelRoad & { readonly peakBytes: number } {
+export function localRoad(scale: Scaler = defaultScaler()): PixelRoad & { readonly peakBytes: number; cutoutShown(key: number, state: CutoutState, width: number, height: number): EnginePixels } {
   const jobs = new Map<number, InpaintJob | MatteJob>();
+  const cutouts = new Map<number, Cutout>();
+  const cutout = (key: number) => {
+    const c = cutouts.get(key);
+    if (!c) throw new Error(CUTOUT_GONE);
+    return c;
+  };
   let peakBytes = 0;
   const note = (...bufs: (ArrayBufferView | null | undefined)[]) => {
     peakBytes = Math.max(
@@ -147,6 +165,24 @@ export function localRoad(scale: Scaler = defaultScaler()): PixelRoad & { readon
     drop(job) {
       jobs.delete(job);
     },
+    async cutoutHold(key, source, matte, region) {
+      const s = readPicture(source);
+      releaseDrawn(s);
+      cutouts.set(key, timed('cutout hold', () => new Cutout(s, matte, region)));
+    },
+    cutoutShown(key, state, width, height) {
+      return timed('cutout show', () => cutout(key).shown(state, width, height));
+    },
+    async cutoutShow(key, state, width, height) {
+      const p = this.cutoutShown(key, state, width, height);
+      return { width: p.width, height: p.height, data: new Uint8ClampedArray(p.data) };
+    },
+    async cutoutTake(key, state) {
+      return timed('cutout take', () => cutout(key).render(state));
+    },
+    cutoutDrop(key) {
+      cutouts.delete(key);
+    },
   };
 }
 
@@ -172,6 +208,10 @@ export type PixelRequest =
   | { kind: 'matteFinish'; job: number; output: Tensor }
   | { kind: 'refine'; source: WirePicture; matte: WirePicture; params: RefineParams; regionRect: RefineOptions['regionRect']; eraseMask: WirePicture; restoreMask: WirePicture }
   | { kind: 'drop'; job: number }
+  | { kind: 'cutoutHold'; key: number; source: WirePicture; matte: EnginePixels; region: Rect | null }
+  | { kind: 'cutoutShow'; key: number; state: CutoutState; width: number; height: number }
+  | { kind: 'cutoutTake'; key: number; state: CutoutState }
+  | { kind: 'cutoutDrop'; key: number }
   | { kind: 'corners'; heat: Float32Array; width: number; height: number }
   | { kind: 'peak' }
   | { kind: 'times' };
@@ -250,7 +290,9 @@ function readBands(w: { bands: ImageBitmap[]; width: number; height: number }): 
 }
 
 export function workerRoad(spawn: () => WorkerLike): PixelRoad & { peak(): Promise<number>; times(): Promise<Record<string, number>>; end(): void } {
-  const client = new WorkerClient<PixelRequest, PixelReply>({ spawn, label: 'AI 图像处理线程', idleMs: 15_000 });
+  // A held cut-out keeps the worker (and its pixels) until it is dropped.
+  const held = new Set<number>();
+  const client = new WorkerClient<PixelRequest, PixelReply>({ spawn, label: 'AI 图像处理线程', idleMs: 15_000, holding: () => held.size > 0 });
   const tensorTransfer = (t: Tensor) => [t.data.buffer];
   return {
     async inpaintPlan(job, image, mask, feather) {
@@ -287,6 +329,27 @@ export function workerRoad(spawn: () => WorkerLike): PixelRoad & { peak(): Promi
     },
     drop(job) {
       if (client.running) client.call({ kind: 'drop', job }).catch(() => undefined);
+    },
+    async cutoutHold(key, source, matte, region) {
+      const transfer: Transferable[] = [];
+      const req: PixelRequest = { kind: 'cutoutHold', key, source: await toWire(source, transfer), matte, region };
+      held.add(key);
+      try {
+        await client.call(req, { transfer });
+      } catch (e) {
+        held.delete(key);
+        throw e;
+      }
+    },
+    async cutoutShow(key, state, width, height) {
+      return (await client.call({ kind: 'cutoutShow', key, state, width, height })) as ImageBitmap;
+    },
+    async cutoutTake(key, state) {
+      return (await client.call({ kind: 'cutoutTake', key, state })) as EnginePixels;
+    },
+    cutoutDrop(key) {
+      held.delete(key);
+      if (client.running) client.call({ kind: 'cutoutDrop', key }).catch(() => undefined);
     },
     async peak() {
       return (await client.call({ kind: 'peak' })) as number;

@@ -4,10 +4,21 @@
 import { serveRequests, transferring } from '../framework/workers';
 import { drawnCanvasOf, fromWire, localRoad, stepTimes, type PixelRequest } from './pixelRoad';
 import { canvasScaler, setDrawnCanvasLookup } from './scaler';
+import type { EnginePixels } from '../imaging/canvas';
 
 setDrawnCanvasLookup(drawnCanvasOf);
 
 const road = localRoad(canvasScaler);
+
+/** One canvas per shown size, refilled for every change: the page gets a bitmap of it. */
+let shownCanvas: OffscreenCanvas | null = null;
+function shownBitmap(p: EnginePixels): ImageBitmap {
+  if (!shownCanvas || shownCanvas.width !== p.width || shownCanvas.height !== p.height) shownCanvas = new OffscreenCanvas(p.width, p.height);
+  const ctx = shownCanvas.getContext('2d');
+  if (!ctx) throw new Error('无法创建 canvas 2D 上下文');
+  ctx.putImageData(new ImageData(p.data as Uint8ClampedArray<ArrayBuffer>, p.width, p.height), 0, 0);
+  return shownCanvas.transferToImageBitmap();
+}
 
 function need<T>(v: T | null): T {
   if (!v) throw new Error('缺少图片数据');
@@ -40,6 +51,20 @@ serveRequests<PixelRequest, unknown>(async (req) => {
       });
       return transferring(p, [p.data.buffer]);
     }
+    case 'cutoutHold':
+      await road.cutoutHold(req.key, need(fromWire(req.source)), req.matte, req.region);
+      return null;
+    case 'cutoutShow': {
+      const b = await shownBitmap(road.cutoutShown(req.key, req.state, req.width, req.height));
+      return transferring(b, [b]);
+    }
+    case 'cutoutTake': {
+      const p = await road.cutoutTake(req.key, req.state);
+      return transferring(p, [p.data.buffer]);
+    }
+    case 'cutoutDrop':
+      road.cutoutDrop(req.key);
+      return null;
     case 'corners':
       return road.corners(req.heat, req.width, req.height);
     case 'drop':

@@ -1,44 +1,13 @@
 // The fix-up masks: every lasso polygon of one kind filled on the source's
 // size, softened by the lasso feather, as an opaque grey picture whose level
 // is the coverage (what the matte refinement reads).
+import { coveragePlane } from '../../ai/matting';
 import type { EnginePixels } from '../../imaging/canvas';
 import type { FixKind, Polygon } from './model';
 
-export type GreyBlur = (plane: Uint8ClampedArray, width: number, height: number, sigma: number) => Uint8ClampedArray;
+export { coveragePlane };
 
-/** Coverage plane of the polygons: 255 inside, by the even-odd rule at pixel centres. */
-export function coveragePlane(polygons: readonly Polygon[], width: number, height: number): Uint8ClampedArray {
-  const plane = new Uint8ClampedArray(width * height);
-  for (const poly of polygons) {
-    const pts = poly.pts;
-    if (pts.length < 3) continue;
-    let y0 = Infinity;
-    let y1 = -Infinity;
-    for (const p of pts) {
-      y0 = Math.min(y0, p.y);
-      y1 = Math.max(y1, p.y);
-    }
-    const rowStart = Math.max(0, Math.floor(y0));
-    const rowEnd = Math.min(height - 1, Math.ceil(y1));
-    const xs: number[] = [];
-    for (let y = rowStart; y <= rowEnd; y++) {
-      const cy = y + 0.5;
-      xs.length = 0;
-      for (let i = 0, j = pts.length - 1; i < pts.length; j = i++) {
-        const a = pts[i];
-        const b = pts[j];
-        if (a.y > cy !== b.y > cy) xs.push(a.x + ((cy - a.y) / (b.y - a.y)) * (b.x - a.x));
-      }
-      xs.sort((p, q) => p - q);
-      for (let k = 0; k + 1 < xs.length; k += 2) {
-        const from = Math.max(0, Math.ceil(xs[k] - 0.5));
-        const to = Math.min(width - 1, Math.floor(xs[k + 1] - 0.5));
-        plane.fill(255, y * width + from, y * width + to + 1);
-      }
-    }
-  }
-  return plane;
-}
+export type GreyBlur = (plane: Uint8ClampedArray, width: number, height: number, sigma: number) => Uint8ClampedArray;
 
 /** The mask of one kind, or null when no polygon of that kind can be filled. */
 export function fixMask(polygons: readonly Polygon[], kind: FixKind, width: number, height: number, feather: number, blur: GreyBlur | null): EnginePixels | null {

@@ -4,6 +4,7 @@ import type { SidebarSlotProps } from '../../common/pageEntry';
 import { SidebarButtons, type SidebarButton } from '../../common/sidebar';
 import { useCurrentLibraryImages, useSharedImageSelection, type LibraryPageEntry } from '../../library';
 import { defaultExportHost } from '../shared/exportRoad';
+import { releaseCanvas } from '../shared/engines';
 import { exportCutout } from './cutout';
 import { useRemoveBgRunners } from './runners';
 import { RemoveBgPage } from './ui/RemoveBgPage';
@@ -12,21 +13,34 @@ import { RemoveBgProvider, useRemoveBgContext } from './ui/RemoveBgProvider';
 function RemoveBgSidebar({ run, start }: SidebarSlotProps) {
   const images = useCurrentLibraryImages();
   const { selectedImageId } = useSharedImageSelection();
-  const { resultCanvas, trimTransparent } = useRemoveBgContext();
+  const { cutout, takeResult, trimTransparent } = useRemoveBgContext();
   const image = images.find((i) => i.id === selectedImageId) ?? null;
   const idle = !run.running;
   const buttons: SidebarButton[] = [
     {
       key: 'current',
       label: '导出当前图片',
-      title: resultCanvas ? '保存当前抠图结果（导出位置/命名沿用 AI 消除的导出设置）' : '还没有抠图结果：请先点右上「一键抠图」',
-      enabled: idle && !!resultCanvas,
+      title: cutout ? '保存当前抠图结果（导出位置/命名沿用 AI 消除的导出设置）' : '还没有抠图结果：请先点右上「一键抠图」',
+      enabled: idle && !!cutout,
       onClick: () => {
-        if (!resultCanvas || !image) return;
-        start('current', 1, () => exportCutout({ result: resultCanvas, image, trim: trimTransparent, host: defaultExportHost(image) }), {
-          log: '[ProcessingSidebar] 抠图导出失败:',
-          text: '导出失败',
-        });
+        if (!cutout || !image) return;
+        start(
+          'current',
+          1,
+          async () => {
+            // The full-size cut-out is made for this export alone and let go after it.
+            const result = await takeResult();
+            try {
+              return await exportCutout({ result, image, trim: trimTransparent, host: defaultExportHost(image) });
+            } finally {
+              releaseCanvas(result);
+            }
+          },
+          {
+            log: '[ProcessingSidebar] 抠图导出失败:',
+            text: '导出失败',
+          },
+        );
       },
     },
   ];

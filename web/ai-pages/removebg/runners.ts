@@ -3,6 +3,7 @@
 // The page has no batch relay.
 import { encodeImage } from '../../framework';
 import { makeImageId, stripExtension, useSharedImageContext, useSharedImageSelection, type PageRunners, type StashRequest, type StashResult } from '../../library';
+import { releaseCanvas } from '../shared/engines';
 import { trimTransparentCanvas } from './cutout';
 import { CUTOUT_SUFFIX } from './model';
 import { useRemoveBgContext } from './ui/RemoveBgProvider';
@@ -10,26 +11,32 @@ import { useRemoveBgContext } from './ui/RemoveBgProvider';
 const NO_RESULT_HINT = '请先抠图出结果，再点接力';
 
 export function useRemoveBgRunners(): PageRunners {
-  const { resultCanvas, trimTransparent } = useRemoveBgContext();
+  const { cutout, takeResult, trimTransparent } = useRemoveBgContext();
   const { getImageById, addImagesToFront, replaceImageAsset } = useSharedImageContext();
   const { selectedImageId, setSelectedImageId } = useSharedImageSelection();
   const image = (selectedImageId ? getImageById(selectedImageId) : undefined) ?? null;
-  if (!resultCanvas) return { stash: { run: null, hint: NO_RESULT_HINT } };
+  if (!cutout) return { stash: { run: null, hint: NO_RESULT_HINT } };
 
   const stash = async ({ mode, replaceId }: StashRequest): Promise<StashResult> => {
     const img = image;
     if (!img) return 'empty';
     try {
-      const canvas = trimTransparent ? trimTransparentCanvas(resultCanvas) : resultCanvas;
+      const whole = await takeResult();
+      if (!whole) return 'unsupported';
+      const canvas = trimTransparent ? trimTransparentCanvas(whole) : whole;
+      if (canvas !== whole) releaseCanvas(whole);
       if (!canvas) return 'error';
+      const { width, height } = canvas;
       let bytes: Uint8Array;
       try {
         bytes = await encodeImage(canvas, 'image/png', 1);
       } catch {
         throw new Error('编码失败');
+      } finally {
+        releaseCanvas(canvas);
       }
       const blob = new Blob([bytes as BlobPart], { type: 'image/png' });
-      const asset = { name: `${stripExtension(img.name)}${CUTOUT_SUFFIX}.png`, objectUrl: URL.createObjectURL(blob), size: blob.size, width: canvas.width, height: canvas.height, mimeType: 'image/png', sourceBlob: blob, stashed: true, stashedFrom: img.id };
+      const asset = { name: `${stripExtension(img.name)}${CUTOUT_SUFFIX}.png`, objectUrl: URL.createObjectURL(blob), size: blob.size, width, height, mimeType: 'image/png', sourceBlob: blob, stashed: true, stashedFrom: img.id };
       if (mode === 'replace' && replaceId) {
         replaceImageAsset(replaceId, asset);
         setSelectedImageId(replaceId);

@@ -3,7 +3,7 @@
 // encode those directly, and draw them only where they are shown.
 import type { ModelEntry } from '../../ai';
 import { runInpaint } from '../../ai/inpaint';
-import { gaussianBlurGrey, refineMatte, removeBackground } from '../../ai/matting';
+import { gaussianBlurGrey, holdCutout, refineMatte, removeBackground, type HeldCutout } from '../../ai/matting';
 import { context2d, createCanvas, type EngineCanvas, type EnginePixels } from '../../imaging/canvas';
 import { withDecodedImage, type SharedImage } from '../../library/model';
 
@@ -40,9 +40,14 @@ export interface AiEngines {
   runInpaint(entry: ModelEntry, image: PictureInput, mask: PictureInput, options?: InpaintOptions): Promise<InpaintOutcome>;
   removeBackground(image: PictureInput, entry: ModelEntry, options?: { signal?: AbortSignal }): Promise<MattingOutcome>;
   refineMatte(source: PictureInput, matte: PictureInput, sharpness: number, shrink?: number, feather?: number, options?: RefineMasks): Promise<EnginePixels>;
+  /** Hands a cut-out's source and matte to the pixel worker once; every change after is rendered there. */
+  holdCutout(source: PictureInput, matte: EnginePixels, region?: { x: number; y: number; w: number; h: number } | null): Promise<HeldCutout>;
 }
 
-const real: AiEngines = { runInpaint, removeBackground, refineMatte };
+export type { HeldCutout };
+export type { CutoutState } from '../../ai/matting';
+
+const real: AiEngines = { runInpaint, removeBackground, refineMatte, holdCutout };
 let engines: AiEngines = real;
 
 /** Tests hand in fakes; null puts the real engines back. */

@@ -6,6 +6,8 @@
 export { getMattingSession, removeBackground, refineMatte, type RemoveBackgroundOptions, type RemoveBackgroundResult, type RefineMatteOptions } from './engine';
 export { MATTING_TEXTS, clampRefine, levelsTable, greyLevels, refineMattePixels, type RefineOptions, type RefineParams } from './steps';
 export { gaussianBlurPlane, gaussianBlurGrey } from './gaussian';
+export { coveragePlane, fixPlane, type CutoutState, type FixPolygon } from './cutout';
+export { holdCutout, type HeldCutout } from './heldCutout';
 export { canvasToBlob, loadImageCanvas, pixelsToCanvas, PICTURE_TEXTS, type EncodedPicture } from '../pictures';
 export { isCancelled, InferenceCancelled } from '../runtime';
 export type { PictureInput } from '../pixelRoad';

@@ -14,7 +14,7 @@ import {
 } from '../../../library';
 import { BATCH_PACING_MS, yieldFramesRaced } from '../../../library';
 import { aiAlert, errorMessage } from '../../shared/alert';
-import { aiEngines, greyBlur, loadSourceCanvas, pixelsCanvas } from '../../shared/engines';
+import { aiEngines, loadSourceCanvas } from '../../shared/engines';
 import { DownloadDialog } from '../../shared/ui/DownloadDialog';
 import { ensureSpinRule } from '../../shared/ui/spin';
 import { useZoomView } from '../../shared/ui/useZoomView';
@@ -40,14 +40,14 @@ import { RemoveBgHeader } from './RemoveBgHeader';
 import { useRemoveBgContext } from './RemoveBgProvider';
 import { RemoveBgSidePanel, type Sliders } from './RemoveBgSidePanel';
 import { RemoveBgStage } from './RemoveBgStage';
-import { setMatteRegion, useCutout } from './useCutout';
+import { useCutout } from './useCutout';
 import { useRemoveBgModel } from './useRemoveBgModel';
 
 const GUARD_TEXT = '切换图片将清除当前抠图结果，确定要切换吗？';
 
 export function RemoveBgPage() {
   const ctx = useRemoveBgContext();
-  const { resultCanvas, setResultCanvas, maskCanvas, setMaskCanvas, srcCanvas, setSrcCanvas, setResultUrl, trimTransparent, setTrimTransparent } = ctx;
+  const { cutout, setCutout, setCutoutState, setResultUrl, trimTransparent, setTrimTransparent } = ctx;
   const { getImageById } = useSharedImageContext();
   const { selectedImageId, registerSelectGuard, unregisterSelectGuard } = useSharedImageSelection();
   const image = (selectedImageId ? getImageById(selectedImageId) : undefined) ?? null;
@@ -90,8 +90,8 @@ export function RemoveBgPage() {
     });
   }, []);
 
-  const version = useCutout({ src: srcCanvas, matte: maskCanvas, sliders, polygons: marks.polygons, lassoFeather, result: resultCanvas, setResult: setResultCanvas, onError: setRunError, blur: greyBlur });
-  const view = useZoomView(areaRef, size, `${selectedImageId}|${resultCanvas ? 'r' : 's'}|${source ? 1 : 0}`, compare);
+  const result = useCutout({ cutout, sliders, polygons: marks.polygons, lassoFeather, setCutoutState, onError: setRunError });
+  const view = useZoomView(areaRef, size, `${selectedImageId}|${cutout ? 'r' : 's'}|${source ? 1 : 0}`, compare);
 
   useEffect(() => ensureSpinRule(), []);
 
@@ -125,7 +125,7 @@ export function RemoveBgPage() {
   }, [selectedImageId, image?.objectUrl]);
 
   // A cut-out switches the lasso on in erase mode; without one it is off.
-  const hasResult = !!resultCanvas;
+  const hasResult = !!cutout;
   useEffect(() => {
     setFixMode(hasResult ? 'erase' : 'off');
     setLasso([]);
@@ -134,14 +134,12 @@ export function RemoveBgPage() {
 
   /** Step 4: one run at a time, refused through the reference so a second click during the first await does nothing. */
   const run = useCallback(async () => {
-    if (runningRef.current || !source || !model.entry || resultCanvas) return;
+    if (runningRef.current || !source || !model.entry || cutout) return;
     runningRef.current = true;
     setRunning(true);
     setRunError('');
     setResultUrl(null);
-    setResultCanvas(null);
-    setMaskCanvas(null);
-    setSrcCanvas(null);
+    setCutout(null);
     setCompare(false);
     dispatch({ type: 'dropFixes' });
     setLasso([]);
@@ -162,10 +160,7 @@ export function RemoveBgPage() {
         matte = placeMatte(out.matte, crop.x0, crop.y0, source.width, source.height);
         region = { x: crop.x0, y: crop.y0, w: crop.x1 - crop.x0, h: crop.y1 - crop.y0 };
       } else matte = (await aiEngines().removeBackground(source, entry)).matte;
-      const matteCanvas = pixelsCanvas(matte) as HTMLCanvasElement;
-      if (region) setMatteRegion(matteCanvas, region);
-      setMaskCanvas(matteCanvas);
-      setSrcCanvas(source);
+      setCutout(await aiEngines().holdCutout(source, matte, region));
       await yieldFramesRaced(0);
     } catch (e) {
       setRunError(errorMessage(e) || '抠图失败');
@@ -173,7 +168,7 @@ export function RemoveBgPage() {
       runningRef.current = false;
       setRunning(false);
     }
-  }, [source, model, resultCanvas, marks.rects, marks.strokes, setResultUrl, setResultCanvas, setMaskCanvas, setSrcCanvas]);
+  }, [source, model, cutout, marks.rects, marks.strokes, setResultUrl, setCutout]);
 
   const clearMarks = useCallback(() => {
     dispatch({ type: 'clear' });
@@ -183,16 +178,14 @@ export function RemoveBgPage() {
   const clearResult = useCallback(() => {
     clearMarks();
     setResultUrl(null);
-    setResultCanvas(null);
-    setMaskCanvas(null);
-    setSrcCanvas(null);
+    setCutout(null);
     setSliders({ ...DEFAULT_SLIDERS });
     view.fit();
-  }, [clearMarks, setResultUrl, setResultCanvas, setMaskCanvas, setSrcCanvas, view]);
+  }, [clearMarks, setResultUrl, setCutout, view]);
 
   // The select guard: switching away from a cut-out asks first.
-  const resultRef = useRef(resultCanvas);
-  resultRef.current = resultCanvas;
+  const resultRef = useRef(cutout);
+  resultRef.current = cutout;
   useEffect(() => {
     registerSelectGuard(async () => (resultRef.current ? confirmDialog(GUARD_TEXT, { title: 'Velmora', kind: 'warning' }) : true));
     return () => unregisterSelectGuard();
@@ -212,7 +205,7 @@ export function RemoveBgPage() {
       } else if (mod && key === 'q') {
         e.preventDefault();
         clearMarks();
-      } else if (mod || e.altKey || resultCanvas) return;
+      } else if (mod || e.altKey || cutout) return;
       else if (key === 'b') setTool('brush');
       else if (key === 'm') setTool('rect');
       else if (tool === 'brush' && (e.key === '[' || e.code === 'BracketLeft')) setBrushSize((b) => Math.max(4, b - 5));
@@ -220,7 +213,7 @@ export function RemoveBgPage() {
     };
     window.addEventListener('keydown', onKey);
     return () => window.removeEventListener('keydown', onKey);
-  }, [image, running, compare, resultCanvas, tool, bMax, clearMarks]);
+  }, [image, running, compare, cutout, tool, bMax, clearMarks]);
 
   const pickFolder = () => {
     commands.selectOutputFolder().then(
@@ -268,8 +261,7 @@ export function RemoveBgPage() {
           <RemoveBgStage
             areaRef={areaRef}
             source={source}
-            result={resultCanvas}
-            resultVersion={version}
+            result={result}
             view={view}
             tool={tool}
             brushSize={brushSize}
@@ -321,7 +313,7 @@ export function RemoveBgPage() {
           polygons={marks.polygons}
           modelName={model.entry?.name ?? null}
           originalFormat={originalFormat}
-          resultSize={resultCanvas ? `${resultCanvas.width} × ${resultCanvas.height} px` : null}
+          resultSize={cutout ? `${cutout.width} × ${cutout.height} px` : null}
           settings={settings}
           onSettings={changeSettings}
           onPickFolder={pickFolder}

@@ -1,19 +1,20 @@
 // The picture area of the background-removal page: the source with the
 // green hint marks before a run, the cut-out on its backdrop after, the
-// lasso of the fix-ups, and panning.
+// lasso of the fix-ups, and panning. Pictures come at the pixels their box
+// takes on the screen (the cut-out from the pixel worker); marks are vector
+// shapes the screen draws at its own resolution.
 import { useEffect, useRef, useState, type PointerEvent as ReactPointerEvent } from 'react';
 import { CanvasEmptyState } from '../../../common';
-import { useDrawn } from '../../shared/ui/useDrawn';
+import { PreviewCanvas, type PreviewPicture } from '../../../watermark/ui';
 import type { ZoomView } from '../../shared/ui/useZoomView';
 import { capturePointer, toImagePoint } from '../../shared/view';
-import { brushSegment, type Point as ErasePoint } from '../../erase/model';
 import { backdropStyle, commitRect, HINT_COLOR, LASSO_COLORS, lassoClick, strokeCounts, type Backdrop, type FixMode, type Point, type Rect, type Stroke } from '../model';
 
 export interface RemoveBgStageProps {
   areaRef: React.RefObject<HTMLDivElement | null>;
   source: HTMLCanvasElement | null;
-  result: HTMLCanvasElement | null;
-  resultVersion: number;
+  /** The cut-out as the worker renders it; null before a run. */
+  result: PreviewPicture | null;
   view: ZoomView;
   tool: 'brush' | 'rect';
   brushSize: number;
@@ -34,53 +35,94 @@ export interface RemoveBgStageProps {
   children?: React.ReactNode;
 }
 
-function drawMarks(g: CanvasRenderingContext2D, strokes: readonly Stroke[], rects: readonly Rect[]) {
-  g.fillStyle = HINT_COLOR;
-  g.strokeStyle = HINT_COLOR;
-  for (const r of rects) g.fillRect(r.x, r.y, r.w, r.h);
-  for (const s of strokes) for (let i = 0; i < s.pts.length; i++) drawSeg(g, s.pts[Math.max(0, i - 1)], s.pts[i], s.size);
+/** The hint marks as vector shapes over the picture: drawn by the screen at its own pixels, whatever the photo's size. */
+function HintMarks({ strokes, rects, live, size }: { strokes: readonly Stroke[]; rects: readonly Rect[]; live: Stroke | null; size: { width: number; height: number } }) {
+  const path = (st: Stroke) => st.pts.map((q, i) => `${i ? 'L' : 'M'}${q.x} ${q.y}`).join(' ') + (st.pts.length === 1 ? ' l0 0' : '');
+  return (
+    <svg className="aipage-layer" viewBox={`0 0 ${size.width} ${size.height}`} style={{ pointerEvents: 'none', opacity: 0.55 }} data-role="hint">
+      <g fill={HINT_COLOR} stroke="none">
+        {rects.map((r, i) => (
+          <rect key={i} x={r.x} y={r.y} width={r.w} height={r.h} />
+        ))}
+      </g>
+      <g fill="none" stroke={HINT_COLOR} strokeLinecap="round" strokeLinejoin="round">
+        {[...strokes, ...(live ? [live] : [])].map((st, i) => (
+          <path key={i} d={path(st)} strokeWidth={st.size} />
+        ))}
+      </g>
+    </svg>
+  );
 }
 
-function drawSeg(g: CanvasRenderingContext2D, from: ErasePoint, to: ErasePoint, size: number) {
-  const seg = brushSegment(from, to, size);
-  g.beginPath();
-  if (seg.kind === 'dot') {
-    g.arc(seg.at.x, seg.at.y, seg.radius, 0, Math.PI * 2);
-    g.fill();
-    return;
-  }
-  g.lineWidth = seg.width;
-  g.lineCap = 'round';
-  g.lineJoin = 'round';
-  g.moveTo(seg.points[0].x, seg.points[0].y);
-  for (const p of seg.points.slice(1)) g.lineTo(p.x, p.y);
-  g.stroke();
+/** A picture at most `maxSide` long, fitted in its box by the page's style (the comparison halves). */
+function FittedPicture({ picture, maxSide, background }: { picture: PreviewPicture | null; maxSide: number; background?: string }) {
+  const ref = useRef<HTMLCanvasElement | null>(null);
+  useEffect(() => {
+    const c = ref.current;
+    if (!c || !picture) return undefined;
+    const k = Math.min(1, maxSide / Math.max(picture.width, picture.height));
+    let alive = true;
+    picture.scaled(Math.max(1, Math.round(picture.width * k)), Math.max(1, Math.round(picture.height * k))).then(
+      (b) => {
+        const ctx = alive ? c.getContext('bitmaprenderer') : null;
+        if (!ctx) return b.close();
+        c.width = b.width;
+        c.height = b.height;
+        ctx.transferFromImageBitmap(b);
+      },
+      () => undefined,
+    );
+    return () => {
+      alive = false;
+    };
+  }, [picture, maxSide]);
+  return <canvas ref={ref} width={0} height={0} style={{ background }} />;
 }
 
-function Halves({ source, result, version, backdrop }: { source: HTMLCanvasElement | null; result: HTMLCanvasElement | null; version: number; backdrop: string }) {
-  const a = useRef<HTMLCanvasElement | null>(null);
-  const b = useRef<HTMLCanvasElement | null>(null);
-  useDrawn(a, source, 1600);
-  useDrawn(b, result, 1600, version);
+function Halves({ source, result, backdrop }: { source: PreviewPicture | null; result: PreviewPicture | null; backdrop: string }) {
   return (
     <div className="aipage-compare">
       <figure>
         <figcaption>原图</figcaption>
-        <canvas ref={a} />
+        <FittedPicture picture={source} maxSide={1600} />
       </figure>
       <figure>
         <figcaption>抠图结果</figcaption>
-        <canvas ref={b} style={{ background: backdrop }} />
+        <FittedPicture picture={result} maxSide={1600} background={backdrop} />
       </figure>
     </div>
   );
 }
 
+/** The source as the preview shows it: one copy taken from its canvas, scaled from there to each size asked. */
+function useSourcePicture(source: HTMLCanvasElement | null): PreviewPicture | null {
+  const [picture, setPicture] = useState<PreviewPicture | null>(null);
+  useEffect(() => {
+    setPicture(null);
+    if (!source || source.width === 0) return undefined;
+    let alive = true;
+    let kept: ImageBitmap | null = null;
+    createImageBitmap(source).then(
+      (b) => {
+        if (!alive) return b.close();
+        kept = b;
+        setPicture({ width: b.width, height: b.height, scaled: (w, h) => createImageBitmap(b, { resizeWidth: Math.max(1, w), resizeHeight: Math.max(1, h), resizeQuality: 'high' }) });
+      },
+      (e: unknown) => console.warn('原图预览失败:', e),
+    );
+    return () => {
+      alive = false;
+      kept?.close();
+    };
+  }, [source]);
+  return picture;
+}
+
 export function RemoveBgStage(p: RemoveBgStageProps) {
-  const shownRef = useRef<HTMLCanvasElement | null>(null);
-  const hintRef = useRef<HTMLCanvasElement | null>(null);
-  const shown = p.result ?? p.source;
-  useDrawn(shownRef, shown, Infinity, p.resultVersion);
+  const pictureRef = useRef<HTMLDivElement | null>(null);
+  const sourcePicture = useSourcePicture(p.source);
+  const shown = p.result ?? sourcePicture;
+  const [live, setLive] = useState<Stroke | null>(null);
   const size = p.source ? { width: p.source.width, height: p.source.height } : null;
   const gesture = useRef<{ kind: 'pan'; x: number; y: number; pan: Point } | { kind: 'stroke'; pts: Point[] } | { kind: 'rect'; start: Point } | null>(null);
   const [pending, setPendingState] = useState<Rect | null>(null);
@@ -94,23 +136,9 @@ export function RemoveBgStage(p: RemoveBgStageProps) {
   const panning = p.hand || p.spaceHeld;
   const fixing = !!p.result && p.fixMode !== 'off' && !p.comparing;
 
-  // The hint overlay: every committed mark, redrawn when they change.
   const { strokes, rects } = p;
-  useEffect(() => {
-    const c = hintRef.current;
-    if (!c || !size) return;
-    if (c.width !== size.width || c.height !== size.height) {
-      c.width = size.width;
-      c.height = size.height;
-    }
-    const g = c.getContext('2d');
-    if (!g) return;
-    g.clearRect(0, 0, c.width, c.height);
-    drawMarks(g, strokes, rects);
-  }, [strokes, rects, size?.width, size?.height]); // eslint-disable-line react-hooks/exhaustive-deps
-
   const imagePoint = (e: { clientX: number; clientY: number }) => {
-    const el = shownRef.current;
+    const el = pictureRef.current;
     if (!el || !size) return null;
     return toImagePoint(e.clientX, e.clientY, el.getBoundingClientRect(), size);
   };
@@ -127,7 +155,7 @@ export function RemoveBgStage(p: RemoveBgStageProps) {
     if (!at) return;
     if (fixing) {
       const first = p.lasso[0];
-      const el = shownRef.current!.getBoundingClientRect();
+      const el = pictureRef.current!.getBoundingClientRect();
       const toScreen = (q: Point) => ({ x: el.left + (q.x / size.width) * el.width, y: el.top + (q.y / size.height) * el.height });
       const d = first ? Math.hypot(toScreen(first).x - e.clientX, toScreen(first).y - e.clientY) : Infinity;
       const step = lassoClick(p.lasso, at, d);
@@ -140,11 +168,7 @@ export function RemoveBgStage(p: RemoveBgStageProps) {
     if (p.tool === 'rect') gesture.current = { kind: 'rect', start: at };
     else {
       gesture.current = { kind: 'stroke', pts: [at] };
-      const g = hintRef.current?.getContext('2d');
-      if (g) {
-        g.fillStyle = HINT_COLOR;
-        drawSeg(g, at, at, p.brushSize);
-      }
+      setLive({ pts: [at], size: p.brushSize });
     }
   };
 
@@ -162,13 +186,8 @@ export function RemoveBgStage(p: RemoveBgStageProps) {
     if (g.kind === 'rect') {
       setPending({ x: Math.min(g.start.x, at.x), y: Math.min(g.start.y, at.y), w: Math.abs(at.x - g.start.x), h: Math.abs(at.y - g.start.y) });
     } else {
-      const ctx = hintRef.current?.getContext('2d');
-      if (ctx) {
-        ctx.strokeStyle = HINT_COLOR;
-        ctx.fillStyle = HINT_COLOR;
-        drawSeg(ctx, g.pts[g.pts.length - 1], at, p.brushSize);
-      }
       g.pts.push(at);
+      setLive({ pts: [...g.pts], size: p.brushSize });
     }
   };
 
@@ -180,17 +199,10 @@ export function RemoveBgStage(p: RemoveBgStageProps) {
       const r = commitRect(box, size.width, size.height);
       if (r) p.onRect(r);
     } else if (g?.kind === 'stroke') {
+      // A short click leaves nothing: only the committed marks stay drawn.
       if (strokeCounts(g.pts)) p.onStroke({ pts: g.pts, size: p.brushSize });
-      else {
-        // A short click leaves nothing: the overlay goes back to the committed marks.
-        const c = hintRef.current;
-        const ctx = c?.getContext('2d');
-        if (c && ctx) {
-          ctx.clearRect(0, 0, c.width, c.height);
-          drawMarks(ctx, strokes, rects);
-        }
-      }
     }
+    setLive(null);
     setPending(null);
   };
 
@@ -216,9 +228,12 @@ export function RemoveBgStage(p: RemoveBgStageProps) {
       }}
     >
       {!p.source ? <CanvasEmptyState title="暂无图片预览" subtitle="请先从下方图片库选择或上传一张图片" /> : null}
-      {p.comparing ? <Halves source={p.source} result={p.result} version={p.resultVersion} backdrop={backdropStyle(p.backdrop, p.customColor)} /> : null}
+      {p.comparing ? <Halves source={sourcePicture} result={p.result} backdrop={backdropStyle(p.backdrop, p.customColor)} /> : null}
       <div
+        ref={pictureRef}
         className="aipage-picture"
+        data-picture-width={size?.width}
+        data-picture-height={size?.height}
         style={{
           display: p.source && !p.comparing ? 'block' : 'none',
           width: size?.width,
@@ -227,8 +242,8 @@ export function RemoveBgStage(p: RemoveBgStageProps) {
           transform: `translate(-50%, -50%) translate(${p.view.pan.x}px, ${p.view.pan.y}px) scale(${scale})`,
         }}
       >
-        <canvas ref={shownRef} className="aipage-layer" aria-label={p.result ? '抠图结果' : '原图预览'} />
-        <canvas ref={hintRef} className="aipage-layer" style={{ display: p.result ? 'none' : 'block', opacity: 0.55 }} data-role="hint" />
+        {shown && size ? <PreviewCanvas key={p.result ? 'cutout' : 'source'} picture={shown} box={size} zoom={p.view.zoom} style={{ position: 'absolute', left: 0, top: 0 }} /> : null}
+        {!p.result && size ? <HintMarks strokes={strokes} rects={rects} live={live} size={size} /> : null}
         {pending ? <div className="aipage-pending green" style={{ left: pending.x, top: pending.y, width: pending.w, height: pending.h, borderWidth: 1 / scale }} /> : null}
         {lassoPts.length > 0 && size ? (
           <svg className="aipage-layer" viewBox={`0 0 ${size.width} ${size.height}`} style={{ pointerEvents: 'none', overflow: 'visible' }}>
