@@ -70,7 +70,8 @@ it('host-decoded photos give the pixels of the web view decode, upright', async 
   // Workers 0: decoded and drawn on the page, as before host decoding.
   const a = await runBatch(app.driver, { ...options, outputFolder: page, workers: 0, depth: 1 });
   const before = await pageCommandCounts(app.driver);
-  const b = await runBatch(app.driver, { ...options, outputFolder: host, workers: 3, depth: 4 });
+  // The whole-photo road with the host's decodes (marks alone blended by the host have their own table).
+  const b = await runBatch(app.driver, { ...options, outputFolder: host, workers: 3, depth: 4, wholePhotos: true });
   const after = await pageCommandCounts(app.driver);
   const calls = (name: string) => (after[name]?.sent ?? 0) - (before[name]?.sent ?? 0);
   // Every JPEG is offered to the host; only the profiled one and the PNG are read for the web view.

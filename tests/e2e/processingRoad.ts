@@ -82,14 +82,16 @@ export const badgeText = (driver: WebDriver) =>
 export interface RunState {
   statuses: { id: string; status: string; progress: number; error?: string }[];
   failures: { name: string; error: string }[];
+  /** Photos the host composited (the host road). */
+  composited?: number;
 }
 
 /** A batch on a fresh engine: `workers` 1 and `depth` 1 is the one-at-a-time road. */
-export async function runBatch(driver: WebDriver, settings: ProbeSettings & { workers: number; depth: number }): Promise<RunState> {
+export async function runBatch(driver: WebDriver, settings: ProbeSettings & { workers: number; depth: number; wholePhotos?: boolean }): Promise<RunState> {
   await waitFor('the panel probe', () => driver.executeScript<boolean>('return !!window.__VELMORA_TEST__?.processing'));
   return driver.executeAsyncScript<RunState>(
     `const [s, done] = arguments;
-     window.__VELMORA_TEST__.processing.runBatch(s).then((st) => done({ statuses: st.statuses, failures: st.failures }), (e) => done({ statuses: [], failures: [{ name: '*', error: String(e) }] }));`,
+     window.__VELMORA_TEST__.processing.runBatch(s).then((st) => done({ statuses: st.statuses, failures: st.failures, composited: st.composited }), (e) => done({ statuses: [], failures: [{ name: '*', error: String(e) }] }));`,
     { layers: [TEXT_LAYER], ...settings },
   );
 }

@@ -9,6 +9,7 @@ import type { BatchStats } from '../common/pageTypes';
 import { exposeForAutomation } from '../framework/automation';
 import { ProcessingPanel, toPanelImage, useCurrentLibraryImages, useSharedImageSelection, type FileNameMode, type PanelHandle, type ProcessingOptions } from '../library';
 import { usePageExport } from './pageExports';
+import { hostRoadTally } from './hostRoad';
 import { createPanelEngineWithIo } from './panelRuns';
 import { installWatermarkStandIn } from './sidebar/standIn';
 import type { PanelSettings } from './types';
@@ -47,9 +48,12 @@ export function AutomationPanelProbe({ onStatsUpdate }: { onStatsUpdate: (s: Bat
         setProbe(s);
       },
       ready: () => handleInPlace,
-      async runBatch(s: ProbeSettings & { workers: number; depth: number }) {
-        const page = pageRef.current;
-        if (!page) throw new Error('The watermark page registered no export');
+      async runBatch(s: ProbeSettings & { workers: number; depth: number; wholePhotos?: boolean }) {
+        const registered = pageRef.current;
+        if (!registered) throw new Error('The watermark page registered no export');
+        // The tests compare the host road with the road that draws whole photos.
+        const page = s.wholePhotos ? { ...registered, marks: undefined } : registered;
+        hostRoadTally.composited = 0;
         const { engine, io } = createPanelEngineWithIo({ workers: s.workers, depth: s.depth });
         const settings: PanelSettings = {
           page,
@@ -64,7 +68,7 @@ export function AutomationPanelProbe({ onStatsUpdate }: { onStatsUpdate: (s: Bat
         };
         try {
           await engine.startBatchProcessing(settings);
-          return engine.getState();
+          return { ...engine.getState(), composited: hostRoadTally.composited };
         } finally {
           // An engine made for this one run: its workers, canvases and buffers go with it.
           io.dispose?.();

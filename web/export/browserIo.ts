@@ -3,7 +3,8 @@
 // (a JPEG on disk decoded by the host, several at once, anything else by the
 // worker itself); any other page draws on the page (the adjustment engine
 // has its own kernel workers); the host encodes and writes each file
-// atomically.
+// atomically. A page that offers marks has a JPEG the host decodes take the
+// host road instead (`hostRoad.ts`): its workers draw only the marks.
 import { carryExif, MAKER_NOTE_MOVED } from '../adjust/engine';
 import { BufferPool } from '../framework/bufferPool';
 import { commands, decodeFailedText, decodeImageInto, DecodeDamaged, DecodeRefused, dialog, hostErrorCode, isNativeShell, usableCores, usableCoresNow, workerBudget, WorkerClient } from '../framework';
@@ -15,6 +16,7 @@ import type { PanelIo } from './engine';
 import type { Rendered, RenderRequest } from './road';
 import type { AllocJob } from './alloc.worker';
 import { RenderPool, RenderPoolBroken } from './renderPool';
+import { compositeBytes, releaseMarks, renderMarks, type HostMarks } from './hostRoad';
 
 type PageCanvas = HTMLCanvasElement | OffscreenCanvas;
 
@@ -28,6 +30,8 @@ export interface BrowserRendered extends Rendered {
    * drawn source-over onto it. The encoder then skips its alpha scan.
    */
   opaque: boolean;
+  /** On the host road: the photo stays with the host, which blends these marks onto it. */
+  marks?: HostMarks | null;
 }
 
 /** The panel's images are the library's; the accessors read only its bytes' fields. */
@@ -194,6 +198,7 @@ class RenderWorkers {
       'pixels' in source
         ? await this.pool.render({ pixels: source.pixels, settings }, [source.pixels.data.buffer as ArrayBuffer])
         : await this.pool.render({ photo: source.photo, settings }, []);
+    if (!('data' in reply)) throw new Error('渲染结果无效');
     return { width: reply.width, height: reply.height, data: reply.data };
   }
 
@@ -212,6 +217,9 @@ class HostQueue {
     return result;
   }
 }
+
+/** A host-road drawing as the host road's calls take it. */
+const marked = (r: BrowserRendered) => r as BrowserRendered & { marks: HostMarks | null };
 
 function released(): never {
   throw new Error('图片数据已释放');
@@ -317,6 +325,17 @@ export function createBrowserIo(options: BrowserIoOptions): PanelIo<BrowserRende
       const req = { ...request, image: await readyImage(request.image) };
       const workers = poolOf(req.page);
       if (!workers || !req.page.worker) return renderOnPage(req);
+      try {
+        const path = req.page.marks ? hostDecodablePath(req.image) : null;
+        const drawn = path ? await renderMarks(req, path, workers.pool) : null;
+        if (drawn) {
+          const r: BrowserRendered = { ...drawn, source: null, transit: false, opaque: true, release: () => releaseMarks(r) };
+          return r;
+        }
+      } catch (err) {
+        if (err instanceof RenderPoolBroken) return renderOnPage(req);
+        throw err;
+      }
       const source = await workerSourceOf(req.image, workers.buffers);
       try {
         // Decoded pixels come only from a JPEG, which has no alpha; the
@@ -337,11 +356,14 @@ export function createBrowserIo(options: BrowserIoOptions): PanelIo<BrowserRende
       if (isNativeShell() && replaces && type !== 'image/png') {
         // The encoded file comes back to the page to take the source's EXIF before it is written.
         const source = new Uint8Array(await (await sourceBlobOf(replaces)).arrayBuffer());
-        const encoded = await host.run(() => withHostPixels(r, (pixels, lent) => encodeImage(pixels, type, quality, { lendPixels: lent, opaque: r.opaque })));
+        const encoded = r.marks
+          ? await compositeBytes(marked(r), type, quality)
+          : await host.run(() => withHostPixels(r, (pixels, lent) => encodeImage(pixels, type, quality, { lendPixels: lent, opaque: r.opaque })));
         const carried = carryExif(source, encoded, r.width, r.height);
         if (carried.makerNoteMoved) console.warn(`[ProcessingPanel] ${pathBaseName(path)}: ${MAKER_NOTE_MOVED}`);
         return writeOutputFile(carried.bytes, pathBaseName(path), path);
       }
+      if (r.marks) return writeOutputFile(await compositeBytes(marked(r), type, quality), pathBaseName(path), path);
       if (isNativeShell()) {
         await host.run(() =>
           withHostPixels(r, (source, lent) => encodeImageToFile(source, type, quality, path, { lendPixels: lent, opaque: r.opaque })),
@@ -363,13 +385,15 @@ export function createBrowserIo(options: BrowserIoOptions): PanelIo<BrowserRende
       }
     },
     encode: (r, type, quality) =>
-      host.run(() => withHostPixels(r, (source, lent) => encodeImage(source, type, quality, { lendPixels: lent, opaque: r.opaque }))),
+      r.marks
+        ? compositeBytes(marked(r), type, quality)
+        : host.run(() => withHostPixels(r, (source, lent) => encodeImage(source, type, quality, { lendPixels: lent, opaque: r.opaque }))),
     async askSavePath(fileName: string, type: EncodeType) {
       const ext = type === 'image/jpeg' ? 'jpg' : type.slice('image/'.length);
       return dialog.save({ defaultPath: fileName, filters: [{ name: ext.toUpperCase(), extensions: [ext] }] });
     },
     async download(r, fileName, type) {
-      const bytes = await encodeImage(sourceOf(r), type, 0.9);
+      const bytes = r.marks ? await compositeBytes(marked(r), type, 0.9) : await encodeImage(sourceOf(r), type, 0.9);
       downloadBlob(bytes, fileName, type);
     },
   };

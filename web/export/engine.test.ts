@@ -1,6 +1,7 @@
 import { describe, expect, it, vi } from 'vitest';
 import type { BatchStats } from '../common/pageTypes';
 import type { PanelImage } from '../library/model';
+import { DecodeDamaged } from '../framework/decode';
 import { PanelEngine, statsOf } from './engine';
 import { disk, img, makeFakeHost, settingsFor, type FakeHostOptions } from './testing/fakeHost';
 
@@ -167,6 +168,7 @@ describe('counts and statuses', () => {
   it.each([
     ['a write error', (p: string) => (p.endsWith('b_水印.jpg') ? 'Permission denied' : null), '文件系统错误: Permission denied'],
     ['a write error without text', (p: string) => (p.endsWith('b_水印.jpg') ? '' : null), '文件系统错误: 未知错误'],
+    ['damaged data found only when the host decodes it to write', (p: string) => (p.endsWith('b_水印.jpg') ? new DecodeDamaged('premature end') : null), '图片解码失败：premature end'],
   ])('%s fails that image and the run goes on', async (_l, writeFails, reason) => {
     const t = await batch([disk('/in', 'a.jpg'), disk('/in', 'b.jpg'), disk('/in', 'c.jpg')], {}, { writeFails });
     expect(t.engine.getState().failures).toEqual([{ name: 'b.jpg', error: reason }]);

@@ -4,6 +4,7 @@
 // one-at-a-time run would do it: the statuses, the names and their counters,
 // which file each image ends up in. Renders start at most `depth` ahead of
 // the image being written (bounded memory) and are paced apart.
+import { DecodeDamaged } from '../framework/decode';
 import type { EncodeType } from '../framework/encode';
 import type { FallbackKind, ItemStatus, PageExport, PanelFormat, PanelImage } from '../library/model';
 import { chooseFormat, encodeTypeOf, resolveTarget, type NameCounters } from './plan';
@@ -297,7 +298,8 @@ export async function runRoad<R extends Rendered>(jobs: readonly RoadJob[], ctx:
         const replaces = settings.fileNameMode === 'overwrite' && target.fallback === null ? image : undefined;
         written = await io.write(rendered, path, encodeTypeOf(format), quality, replaces);
       } catch (err) {
-        return { outcome: fail(fileSystemError(messageOf(err))), counters: target.counters };
+        // Damaged photo data found only when the host decodes it to write fails the photo as its decode would.
+        return { outcome: fail(err instanceof DecodeDamaged ? err.message : fileSystemError(messageOf(err))), counters: target.counters };
       }
       if (!written) {
         log.error('[ProcessingPanel] File system error: Failed to write file to:', path);

@@ -97,8 +97,62 @@ export interface OutputChoice {
  */
 export type RenderJob =
   | { photo: Blob; settings: unknown }
-  | { pixels: { width: number; height: number; data: Uint8Array }; settings: unknown };
-export type RenderReply = { ok: true; width: number; height: number; data: Uint8ClampedArray } | { ok: false; error: string };
+  | { pixels: { width: number; height: number; data: Uint8Array }; settings: unknown }
+  | MarksJob;
+export type RenderReply =
+  | { ok: true; width: number; height: number; data: Uint8ClampedArray }
+  | { ok: true; regions: MarkRect[] }
+  | { ok: true; overlays: MarkOverlay[] | null }
+  | { ok: false; error: string };
+
+/** A rectangle of the upright picture, in pixels (not necessarily whole ones). */
+export interface MarkRect {
+  x: number;
+  y: number;
+  width: number;
+  height: number;
+}
+
+/**
+ * Marks drawn alone for the host to blend onto a photo, in order, source-over:
+ * RGBA at a whole-pixel place of the upright picture (it may reach outside
+ * it). A block with `repeat` stands for the same block at every
+ * (x + i·stepX, y + j·stepY) that meets the picture.
+ */
+export interface MarkOverlay {
+  x: number;
+  y: number;
+  width: number;
+  height: number;
+  data: Uint8Array | Uint8ClampedArray;
+  premultiplied?: boolean;
+  repeat?: { stepX: number; stepY: number };
+}
+
+/** What the host tells about a photo before its marks are drawn. */
+export interface PhotoFacts {
+  /** Upright size. */
+  width: number;
+  height: number;
+  /** EXIF orientation 1–8 of the file (already applied to the size). */
+  orientation: number;
+  exifDateTime?: string;
+  exifAltitude?: number;
+  exifLatitude?: number;
+  exifLongitude?: number;
+  /** Mean 0.299 R + 0.587 G + 0.114 B of each region of the photo (cut to it in whole pixels); null where nothing is left. */
+  brightness(regions: readonly MarkRect[]): Promise<(number | null)[]>;
+}
+
+/**
+ * The render worker's marks jobs: `marksPlan` asks which regions of the photo
+ * the marks depend on; `marks` draws them, given those regions' brightness
+ * (in the plan's order). `overlays: null` means this photo keeps the road
+ * that draws the whole photo.
+ */
+export type MarksJob =
+  | { marksPlan: { width: number; height: number }; settings: unknown }
+  | { marks: { width: number; height: number; orientation: number; regions: MarkRect[]; means: (number | null)[] }; settings: unknown };
 
 /** What the export road needs of a page: how it draws one picture and names its outputs. */
 export interface PageExport<C = unknown> {
@@ -115,6 +169,14 @@ export interface PageExport<C = unknown> {
   renderOnPage(image: HTMLImageElement, config: C, output: OutputChoice): Promise<RgbaPixels | HTMLCanvasElement>;
   /** Draws photos off the page's thread: the worker module (serving `RenderJob`s) and each job's settings. */
   worker?: { spawn(): Worker; settings(config: C): unknown };
+  /**
+   * The page draws only its marks and the host blends them onto the photo
+   * and encodes it (a JPEG the host decodes, in the app). `settings` is what
+   * the page's render worker takes in its `MarksJob`s, or null when these
+   * settings must draw the whole photo (today's road for every photo);
+   * `brightness` says whether the marks ask for the photo's brightness.
+   */
+  marks?: { settings(config: C): { settings: unknown; brightness: boolean } | null };
   /**
    * The validated settings the host's adjustment steps take (the `adjust`
    * of its compositing command) when the host runs every step of this

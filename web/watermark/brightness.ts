@@ -39,3 +39,24 @@ export function detectBackgroundBrightness(ctx: Ctx2D, x: number, y: number, w: 
   sample.drawImage(ctx.canvas, r.x, r.y, r.w, r.h, 0, 0, sw, sh);
   return getImageBrightness(sample.getImageData(0, 0, sw, sh).data);
 }
+
+/** Where a drawing's brightness readings come from when not from its own canvas. */
+export type BrightnessSource = (x: number, y: number, w: number, h: number) => number | null;
+
+const sources = new WeakMap<object, BrightnessSource>();
+
+/**
+ * Has `ctx` answer brightness questions from `source` instead of its own
+ * pixels: marks drawn alone on a small canvas read the photo's brightness,
+ * which only the host holds. `null` puts the canvas's own reading back.
+ */
+export function setBrightnessSource(ctx: Ctx2D, source: BrightnessSource | null): void {
+  if (source) sources.set(ctx, source);
+  else sources.delete(ctx);
+}
+
+/** The brightness under a rectangle as the drawing on `ctx` sees it. */
+export function brightnessUnder(ctx: Ctx2D, x: number, y: number, w: number, h: number): number | null {
+  const source = sources.get(ctx);
+  return source ? source(x, y, w, h) : detectBackgroundBrightness(ctx, x, y, w, h);
+}

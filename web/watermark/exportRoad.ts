@@ -7,6 +7,7 @@ import { formatAltitude, formatCoords, type PageExport, type PanelImage } from '
 import { refillInfoCardForPhoto } from './infoCard/autofill';
 import type { InfoCardConfig } from './infoCard/model';
 import type { WatermarkConfig, WatermarkLayer } from './layers';
+import { blendsWithinALevel, marksPossible, readsBrightness } from './marks';
 import { renderWatermarkLayers } from './render';
 
 /** The watermark page's drawing settings as its processing panel carries them. */
@@ -103,5 +104,12 @@ export const watermarkExport: PageExport<WatermarkDrawing> = {
   worker: {
     spawn: () => new Worker(new URL('./render.worker.ts', import.meta.url), { type: 'module' }),
     settings: (d) => stackOf(d.layers, d.config),
+  },
+  marks: {
+    settings: (d) => {
+      const stack = stackOf(d.layers, d.config);
+      if (!marksPossible(stack) || !stack.every(blendsWithinALevel)) return null;
+      return { settings: stack, brightness: stack.some(readsBrightness) };
+    },
   },
 };

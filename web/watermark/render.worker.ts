@@ -2,11 +2,14 @@
 // page's thread; the pixels go back to the page (transferred, not copied),
 // which has the host encode them. A photo arrives either as pixels the host
 // decoded (transferred in) or as its file, which the worker decodes. The
-// canvas is kept and reused for the next photo of the same size.
+// canvas is kept and reused for the next photo of the same size. For a
+// photo the host blends itself the worker draws only the marks
+// (`MarksJob`s), never the photo.
 import { serveRequests, transferring } from '../framework/workers';
 import { drawableSizeError } from '../imaging/limits';
-import type { RenderJob, RenderReply } from '../library/model';
+import type { MarkOverlay, MarksJob, RenderJob, RenderReply } from '../library/model';
 import { normalizeLayer, renderWatermarkLayers, type WatermarkLayer } from './engine';
+import { brightnessPlan, defaultMarksDeps, drawMarks } from './marks';
 
 let canvas: OffscreenCanvas | null = null;
 
@@ -72,12 +75,38 @@ async function renderFile(job: Extract<RenderJob, { photo: Blob }>): Promise<Ren
   }
 }
 
+async function marksOf(job: MarksJob): Promise<RenderReply> {
+  const deps = defaultMarksDeps();
+  const layers = layersOf(job.settings);
+  if ('marksPlan' in job) {
+    const plan = await brightnessPlan(layers, job.marksPlan.width, job.marksPlan.height, deps);
+    return plan ? { ok: true, regions: plan.regions } : { ok: true, overlays: null };
+  }
+  const { width, height, orientation, regions, means } = job.marks;
+  const overlays = await drawMarks(
+    layers,
+    {
+      width,
+      height,
+      orientation,
+      // The page asked the host about the regions of the plan; the same stack on the same size asks the same.
+      brightness: async (asked) => (asked.length === regions.length && asked.every((r, i) => r.x === regions[i].x && r.y === regions[i].y && r.width === regions[i].width && r.height === regions[i].height) ? means : []),
+    },
+    deps,
+  );
+  return { ok: true, overlays };
+}
+
+const buffersOf = (overlays: readonly MarkOverlay[] | null) => (overlays ?? []).map((o) => o.data.buffer as ArrayBuffer);
+
 serveRequests<RenderJob, RenderReply>(async (job) => {
   let reply: RenderReply;
   try {
-    reply = await ('pixels' in job ? renderDecoded(job) : renderFile(job));
+    reply = await ('marks' in job || 'marksPlan' in job ? marksOf(job) : 'pixels' in job ? renderDecoded(job) : renderFile(job));
   } catch (err) {
     reply = { ok: false, error: (err instanceof Error && err.message) || '处理失败' };
   }
-  return reply.ok ? transferring(reply, [reply.data.buffer as ArrayBuffer]) : reply;
+  if (!reply.ok) return reply;
+  if ('data' in reply) return transferring(reply, [reply.data.buffer as ArrayBuffer]);
+  return 'overlays' in reply ? transferring(reply, buffersOf(reply.overlays)) : reply;
 });

@@ -1,7 +1,7 @@
 // Draws watermark layers onto a 2D context: text, image and tiled layers here,
 // info cards through their layout. Geometry comes from the pure layout; this
 // file only paints.
-import { detectBackgroundBrightness } from './brightness';
+import { brightnessUnder, detectBackgroundBrightness } from './brightness';
 import { applyFont, canvasMeasurer, context2d, createScratchCanvas, type AnyCanvas, type Ctx2D } from './canvas';
 import { createCanvasGradient, normalizeHexColor } from './fills';
 import { addInfoCardWatermark } from './infoCard/draw';
@@ -139,7 +139,7 @@ function applyShadow(ctx: Ctx2D, layer: WatermarkLayer): void {
 /** Black or white for a dual-colour layer from the brightness below; other colours stay. */
 function dualColor(ctx: Ctx2D, layer: WatermarkLayer, color: string, x: number, y: number, w: number, h: number): string {
   if (!layer.dualColorDetection || (color !== '#FFFFFF' && color !== '#000000')) return color;
-  const b = detectBackgroundBrightness(ctx, x, y, Math.ceil(w), Math.ceil(h));
+  const b = brightnessUnder(ctx, x, y, Math.ceil(w), Math.ceil(h));
   if (b === null) return color;
   return b < 128 ? '#FFFFFF' : '#000000';
 }
@@ -205,7 +205,7 @@ function pickVariant(ctx: Ctx2D, layer: WatermarkLayer, x: number, y: number, w:
   const light = layer.whiteWatermarkImage;
   const dark = layer.blackWatermarkImage;
   if (light && dark) {
-    const b = detectBackgroundBrightness(ctx, x, y, w, h);
+    const b = brightnessUnder(ctx, x, y, w, h);
     return b !== null && b < 128 ? light : dark;
   }
   return light || dark || undefined;

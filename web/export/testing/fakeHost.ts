@@ -18,7 +18,8 @@ export interface FakeHostOptions {
   /** Names whose render rejects with this text. */
   renderFails?: Record<string, string>;
   /** Paths whose write rejects with this text. */
-  writeFails?: (path: string) => string | null;
+  /** A text fails the write with an Error of that message; an error is thrown as it is. */
+  writeFails?: (path: string) => string | Error | null;
   /** Extra turns of the event loop a render takes, by image name (reorders completions). */
   delays?: Record<string, number>;
   folderAnswers?: (string | null)[];
@@ -74,6 +75,7 @@ export function makeFakeHost(options: FakeHostOptions = {}) {
       async write(r, path, type, quality) {
         const failure = options.writeFails?.(path);
         if (typeof failure === 'string') throw new Error(failure);
+        if (failure instanceof Error) throw failure;
         files.set(path, encoded(r, type, quality));
         return true;
       },

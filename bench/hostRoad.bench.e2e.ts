@@ -1,0 +1,202 @@
+// The host road of a batch export (the page draws only the marks, the host
+// decodes, blends, encodes and writes) on distinct 24-megapixel JPEGs as
+// JPEG q90, for three mark sets: one text layer, an info card, a tiled text
+// layer. Beside it in the same rounds, order rotated: the app's whole-photo
+// road (the page draws every photo), `djpeg | cjpeg -quality 90` one photo at
+// a time on one core, the codec on every usable core (the floor of this
+// job), and libvips (`vips composite2` of the same text, rendered once as a
+// picture, onto each photo) on every usable core. Prints photos per second
+// (median and range), ratios within this run only, CPU seconds per photo,
+// the page's longest gap between two animation frames, and the web
+// process's memory at the first and the last photo, with the load average.
+// Asserts nothing about speed.
+//
+// Run by hand (bench/setup.sh installs vips; again under `taskset -c 0,1`):
+//   VELMORA_BINARY=cmake-build/test/velmora npx vitest run --config vitest.bench.config.ts bench/hostRoad.bench.e2e.ts
+// BENCH_PHOTOS (50), BENCH_ROUNDS (3) and BENCH_MARKS (text,card,tiled) change the run.
+import { execSync, spawnSync } from 'node:child_process';
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { afterAll, beforeAll, expect, it } from 'vitest';
+import { launchApp, scriptDialogs, type AppSession } from '../tests/e2e/harness';
+import { importPhotos, runBatch, TEXT_LAYER } from '../tests/e2e/processingRoad';
+import { waitForShell } from '../tests/e2e/shellHelpers';
+import { createInfoCardConfig } from '../web/watermark/infoCard/model';
+import { header, interleave, loadAverage, megabytes, ratio, realisticPhotos, Series, usableCores } from './common';
+
+const COUNT = Number(process.env.BENCH_PHOTOS ?? 50);
+const ROUNDS = Number(process.env.BENCH_ROUNDS ?? 3);
+const W = 6000;
+const H = 4000;
+
+const CARD = { id: 'card', visible: true, type: 'infoCard', position: 'bottom-left', infoCard: createInfoCardConfig('general') };
+const TILED = { ...TEXT_LAYER, id: 'tiled', position: 'tile', rotation: -30, opacity: 0.3, fontSizePercent: 3 };
+const MARKS: Record<string, unknown[]> = { text: [TEXT_LAYER], card: [CARD], tiled: [TILED] };
+const chosen = (process.env.BENCH_MARKS ?? 'text,card,tiled').split(',').filter((m) => m in MARKS);
+
+let app: AppSession;
+let dir: string;
+let script: string;
+let photos: string[];
+
+beforeAll(async () => {
+  dir = mkdtempSync(join(tmpdir(), 'velmora-hostroad-bench-'));
+  script = join(dir, 'dialogs.json');
+  scriptDialogs(script, []);
+  photos = realisticPhotos(process.env.VELMORA_BENCH_PHOTOS ?? join(dir, 'in'), COUNT, W, H);
+  app = await launchApp({ env: { VELMORA_TEST_DIALOGS: script } });
+  await waitForShell(app.driver);
+}, 1_800_000);
+
+afterAll(async () => {
+  await app?.stop();
+  if (dir) rmSync(dir, { recursive: true, force: true });
+});
+
+/** The app's processes (by display): CPU seconds so far, and the web process's RSS in MiB. */
+function appProcesses(display: string): { cpu: number; webRss: number } {
+  const tick = Number(execSync('getconf CLK_TCK', { encoding: 'utf8' }).trim());
+  let cpu = 0;
+  let webKb = 0;
+  for (const pid of readdirSync('/proc').filter((d) => /^\d+$/.test(d))) {
+    try {
+      if (!readFileSync(`/proc/${pid}/environ`, 'utf8').includes(`DISPLAY=${display}\0`)) continue;
+      const comm = readFileSync(`/proc/${pid}/comm`, 'utf8').trim();
+      if (!/^(velmora|WebKit)/.test(comm)) continue;
+      const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      cpu += (Number(fields[11]) + Number(fields[12])) / tick;
+      if (comm.startsWith('WebKitWebProces')) webKb += Number(/^VmRSS:\s+(\d+)/m.exec(readFileSync(`/proc/${pid}/status`, 'utf8'))?.[1] ?? 0);
+    } catch {
+      // Gone while we looked.
+    }
+  }
+  return { cpu, webRss: Math.round(webKb / 1024) };
+}
+
+/** Wall seconds and CPU seconds (user + system, children included) of a shell script run on the photos. */
+function timed(scriptText: string, args: string[]): { wall: number; cpu: number } {
+  const file = join(dir, `run-${Math.random().toString(36).slice(2)}.sh`);
+  writeFileSync(file, scriptText);
+  const start = performance.now();
+  const run = spawnSync('/usr/bin/time', ['-f', '%U %S', 'sh', file, ...args], { encoding: 'utf8' });
+  const wall = (performance.now() - start) / 1000;
+  if (run.status !== 0) throw new Error(`reference failed: ${run.stderr}`);
+  const [u, s] = run.stderr.trim().split('\n').pop()!.split(' ').map(Number);
+  return { wall, cpu: u + s };
+}
+
+it(`${COUNT} distinct 24 MP photos, marks ${chosen.join(' / ')}, JPEG q90, ${ROUNDS} rounds`, async () => {
+  const cores = usableCores();
+  const firstCore = execSync('taskset -pc $$', { encoding: 'utf8', shell: '/bin/bash' }).split(':')[1].trim().split(/[,-]/)[0];
+  await importPhotos(app, script, photos);
+  await app.driver.manage().setTimeouts({ script: 3_600_000 });
+  // The same text as the app's layer, as a picture for vips to blend (rendered once, outside the timing).
+  const mark = join(dir, 'mark.png');
+  execSync(`convert -background none -fill 'rgba(255,255,255,0.8)' -font Noto-Sans-CJK-SC -pointsize 300 label:'Velmora 水印' '${mark}'`);
+
+  const lines: string[] = [header(`host road: ${COUNT} distinct 6000×4000 JPEGs (${megabytes(photos).toFixed(1)} MB on average), JPEG q90`)];
+  let round = 0;
+  const folder = (name: string) => {
+    const f = join(dir, 'out', `${name}-${round}`);
+    mkdirSync(f, { recursive: true });
+    return f;
+  };
+  for (const marks of chosen) {
+    const cpu: Record<string, number[]> = {};
+    const note = (name: string, seconds: number) => (cpu[name] ??= []).push(seconds / COUNT);
+    const one = new Series('djpeg|cjpeg one core');
+    const all = new Series(`djpeg|cjpeg ${cores} cores`);
+    const vips = new Series(`vips text ${cores} cores`);
+    // Each reference writes real files: `sh script <out folder> <photos…>`.
+    const runOne = () => {
+      const out = folder('one');
+      const t = timed(`out=$1; shift; for p in "$@"; do taskset -c ${firstCore} sh -c 'djpeg "$1" | cjpeg -quality 90 > "$2"' _ "$p" "$out/$(basename "$p")"; done`, [out, ...photos]);
+      note(one.name, t.cpu);
+      return t.wall;
+    };
+    const runAll = () => {
+      const out = folder('all');
+      const t = timed(`out=$1; shift; printf '%s\\n' "$@" | xargs -P ${cores} -I{} sh -c 'djpeg "$1" | cjpeg -quality 90 > "$2/$(basename "$1")"' _ {} "$out"`, [out, ...photos]);
+      note(all.name, t.cpu);
+      return t.wall;
+    };
+    const runVips = () => {
+      const out = folder('vips');
+      const t = timed(`out=$1; shift; printf '%s\\n' "$@" | xargs -P ${cores} -I{} sh -c 'vips composite2 "$1" "$3" "$2/$(basename "$1")[Q=90]" over --x 3600 --y 3500' _ {} "$out" '${mark}'`, [out, ...photos]);
+      note(vips.name, t.cpu);
+      return t.wall;
+    };
+    const host = new Series(`app host road (${marks})`);
+    const whole = new Series(`app whole photos (${marks})`);
+    const gaps: string[] = [];
+    const memory: string[] = [];
+    const failures: string[] = [];
+    /** Photos the host composited per host-road run (marks it cannot blend within a level keep the whole-photo road). */
+    const onHost: number[] = [];
+    const runApp = (series: Series, wholePhotos: boolean) => async () => {
+      const out = folder(wholePhotos ? 'whole' : 'host');
+      await app.driver.executeScript(
+        `window.__gap = { max: 0, last: performance.now(), on: true };
+         const tick = (t) => { const g = window.__gap; if (!g.on) return; g.max = Math.max(g.max, t - g.last); g.last = t; requestAnimationFrame(tick); };
+         requestAnimationFrame(tick);`,
+      );
+      const before = appProcesses(app.display);
+      let first: number | null = null;
+      // The web process's memory once the first photo is written, and at the last.
+      const watch = setInterval(() => {
+        if (first === null && existsSync(out) && readdirSync(out).length > 0) first = appProcesses(app.display).webRss;
+      }, 100);
+      const start = performance.now();
+      const state = await runBatch(app.driver, { layers: MARKS[marks], processingOptions: { format: 'jpeg', quality: 0.9, autoFormat: false }, outputFolder: out, wholePhotos, workers: undefined as unknown as number, depth: undefined as unknown as number });
+      const wall = (performance.now() - start) / 1000;
+      clearInterval(watch);
+      const after = appProcesses(app.display);
+      note(series.name, after.cpu - before.cpu);
+      gaps.push(`${series.name}: ${await app.driver.executeScript<number>('window.__gap.on = false; return Math.round(window.__gap.max);')}`);
+      memory.push(`${series.name}: ${first ?? '?'} → ${after.webRss}`);
+      failures.push(...state.failures.map((f) => `${f.name}: ${f.error}`));
+      if (!wholePhotos) onHost.push(state.composited ?? 0);
+      expect(readdirSync(out).filter((f) => f.endsWith('.jpg'))).toHaveLength(COUNT);
+      return wall;
+    };
+    const loads: string[] = [];
+    for (round = 0; round < ROUNDS; round++) {
+      const steps = [
+        { series: host, run: runApp(host, false) },
+        { series: whole, run: runApp(whole, true) },
+        { series: one, run: runOne },
+        { series: all, run: runAll },
+        { series: vips, run: runVips },
+      ];
+      loads.push(...(await interleave(1, steps.map((s, i, a) => a[(i + round) % a.length]))));
+      rmSync(join(dir, 'out'), { recursive: true, force: true });
+    }
+    const rate = (s: number) => COUNT / s;
+    const perPhoto = (name: string) => {
+      const v = [...(cpu[name] ?? [])].sort((a, b) => a - b);
+      return v.length ? `${name}: ${v[Math.floor(v.length / 2)].toFixed(3)} s CPU per photo` : `${name}: no CPU figure`;
+    };
+    lines.push(
+      `— marks: ${marks}`,
+      host.describe('photos/s', rate),
+      whole.describe('photos/s', rate),
+      ratio(host, whole, 'host road / whole photos'),
+      ratio(host, one, 'host road / djpeg|cjpeg one core'),
+      ratio(host, all, `host road / djpeg|cjpeg ${cores} cores (the codec floor)`),
+      one.describe('photos/s', rate),
+      all.describe('photos/s', rate),
+      vips.describe('photos/s', rate),
+      ratio(host, vips, `host road / vips ${cores} cores`),
+      ...[host.name, whole.name, one.name, all.name, vips.name].map(perPhoto),
+      `longest frame gap per run (ms): ${gaps.join('; ')}`,
+      `web process RSS at the first → last photo (MiB): ${memory.join('; ')}`,
+      `photos on the host road per run: ${onHost.join(', ')} of ${COUNT}`,
+      `app failures: ${failures.length}${failures.length ? ' ' + JSON.stringify(failures.slice(0, 3)) : ''}`,
+      `load average after each round: ${loads.join(' | ')}`,
+    );
+  }
+  lines.push(`load average at the end: ${loadAverage()}`);
+  console.log(lines.join('\n'));
+}, 7_200_000);

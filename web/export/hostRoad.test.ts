@@ -1,0 +1,226 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import type * as Framework from '../framework';
+import type * as EncodeModule from '../framework/encode';
+import type * as LibraryModel from '../library/model';
+import { DecodeDamaged, DecodeRefused } from '../framework/decode';
+import type { MarkOverlay, MarksJob, PageExport, PanelImage } from '../library/model';
+
+// The road in the desktop app with a page that offers marks; the host's
+// commands and the render workers are stood in for. What matters: which
+// photos take the host road, what the host is asked, and that everything
+// else keeps the road that draws the whole photo.
+const encodeImage = vi.fn(async (..._args: unknown[]) => new Uint8Array([0xff, 0xd8, 0xff]));
+const encodeImageToFile = vi.fn(async (..._args: unknown[]) => ({ size: 3 }));
+vi.mock('../framework/encode', async (importOriginal) => ({
+  ...(await importOriginal<typeof EncodeModule>()),
+  encodeImage: (...args: unknown[]) => encodeImage(...args),
+  encodeImageToFile: (...args: unknown[]) => encodeImageToFile(...args),
+}));
+
+const decodeImageInto = vi.fn(async (_path: string, bufferFor: (n: number) => Uint8Array | Promise<Uint8Array>) => {
+  const data = await bufferFor(2 * 2 * 4);
+  data.fill(200);
+  return { width: 2, height: 2, data };
+});
+vi.mock('../framework', async (importOriginal) => ({
+  ...(await importOriginal<typeof Framework>()),
+  isNativeShell: () => true,
+  usableCores: () => Promise.resolve(4),
+  usableCoresNow: () => 4,
+  decodeImageInto: (path: string, bufferFor: (n: number) => Uint8Array | Promise<Uint8Array>) => decodeImageInto(path, bufferFor),
+  WorkerClient: class {
+    call() {
+      return Promise.reject(new Error('no worker'));
+    }
+    terminate() {}
+  },
+}));
+
+type Photo = { source: string } | { handle: number };
+const host = {
+  photoInfo: vi.fn(async (_source: string) => ({ width: 40, height: 30, orientation: 6 })),
+  holdDecodedPhoto: vi.fn(async (_path: string) => ({ width: 40, height: 30, handle: 7 })),
+  regionMeans: vi.fn(async (_handle: number, regions: readonly unknown[]) => regions.map(() => 33)),
+  /** Every composite asked for: the photo, the overlays, the type, the quality and the output (absent: bytes back). */
+  composite: vi.fn(async (_photo: Photo, _overlays: unknown, _type: string, _quality: number, _output?: string) => undefined as void),
+  releaseDecodedPhoto: vi.fn(async (_handle: number) => undefined),
+};
+vi.mock('../framework/composite', () => ({
+  photoInfo: (s: string) => host.photoInfo(s),
+  holdDecodedPhoto: (p: string) => host.holdDecodedPhoto(p),
+  regionMeans: (h: number, r: readonly unknown[]) => host.regionMeans(h, r),
+  composite: async (photo: Photo, overlays: unknown, type: string, quality: number) => {
+    await host.composite(photo, overlays, type, quality);
+    return new Uint8Array([0xff, 0xd8, 0xff, 1]);
+  },
+  compositeToFile: async (photo: Photo, overlays: unknown, type: string, quality: number, output: string) => {
+    await host.composite(photo, overlays, type, quality, output);
+    return { width: 40, height: 30, size: 10 };
+  },
+  releaseDecodedPhoto: (h: number) => host.releaseDecodedPhoto(h),
+}));
+
+vi.mock('../library/imageBytes', () => ({
+  diskSourceOf: (image: { path?: string }) => image.path || null,
+  hasImageBytes: () => true,
+  loadImageBlob: async () => new Blob([new Uint8Array([0xff, 0xd8, 0xff, 0xd9])]),
+  imageDamage: async () => null,
+}));
+
+const writeOutputFile = vi.fn(async (..._args: unknown[]) => true);
+vi.mock('../library/model', async (importOriginal) => ({
+  ...(await importOriginal<typeof LibraryModel>()),
+  writeOutputFile: (...args: unknown[]) => writeOutputFile(...args),
+}));
+const carryExif = vi.fn((_source: Uint8Array, encoded: Uint8Array) => ({ bytes: encoded, makerNoteMoved: false }));
+vi.mock('../adjust/engine', () => ({ carryExif: (s: Uint8Array, e: Uint8Array) => carryExif(s, e), MAKER_NOTE_MOVED: '' }));
+
+const mark: MarkOverlay = { x: 3, y: 4, width: 1, height: 1, data: new Uint8ClampedArray([1, 2, 3, 4]), premultiplied: true };
+/** What the stand-in worker answers to marks jobs; the marks jobs it was given. */
+const worker = { regions: [] as { x: number; y: number; width: number; height: number }[], overlays: [mark] as MarkOverlay[] | null, jobs: [] as MarksJob[] };
+vi.mock('./renderPool', () => ({
+  RenderPoolBroken: class extends Error {},
+  RenderPool: class {
+    broken = false;
+    render(job: Record<string, unknown>) {
+      if ('marksPlan' in job || 'marks' in job) {
+        worker.jobs.push(job as MarksJob);
+        return Promise.resolve('marksPlan' in job ? { ok: true, regions: worker.regions } : { ok: true, overlays: worker.overlays });
+      }
+      const pixels = job.pixels as { width: number; height: number; data: Uint8Array } | undefined;
+      if (pixels) return Promise.resolve({ ok: true, ...pixels });
+      return Promise.resolve({ ok: true, width: 2, height: 2, data: new Uint8ClampedArray(16) });
+    }
+    dispose() {}
+  },
+}));
+
+const { createBrowserIo } = await import('./browserIo');
+
+const image = (path: string): PanelImage => ({ id: path, name: path.slice(path.lastIndexOf('/') + 1), path, size: 4, objectUrl: 'blob:x', originalImage: null });
+
+function pageWith(marks: { settings: unknown; brightness: boolean } | null): PageExport {
+  return {
+    mode: 'drawn',
+    defaultSuffix: '_x',
+    renderOnPage: () => Promise.reject(new Error('drawn in workers')),
+    worker: { spawn: () => new Worker('render.js'), settings: () => ['stack'] },
+    marks: { settings: () => marks },
+  };
+}
+
+const request = (path: string, page: PageExport, format: 'jpeg' | 'png' = 'jpeg') => ({ image: image(path), page, config: {}, format, quality: 0.9, autoFormat: false });
+
+/** Which road wrote the photo. */
+const road = () => (host.composite.mock.calls.length > 0 ? 'host' : encodeImageToFile.mock.calls.length > 0 ? 'whole photo' : 'none');
+
+describe('the host road', () => {
+  beforeEach(() => {
+    vi.stubGlobal('Worker', class {});
+    for (const f of [encodeImage, encodeImageToFile, decodeImageInto, writeOutputFile, carryExif, ...Object.values(host)]) f.mockClear();
+    worker.regions = [];
+    worker.overlays = [mark];
+    worker.jobs = [];
+  });
+  afterEach(() => vi.unstubAllGlobals());
+
+  async function run(
+    path: string,
+    page: PageExport,
+    write: (io: ReturnType<typeof createBrowserIo>, r: Awaited<ReturnType<ReturnType<typeof createBrowserIo>['render']>>) => Promise<unknown>,
+    format: 'jpeg' | 'png' = 'jpeg',
+  ) {
+    const io = createBrowserIo({ workers: 1 });
+    try {
+      const r = await io.render(request(path, page, format));
+      await write(io, r);
+      r.release();
+    } finally {
+      io.dispose?.();
+    }
+  }
+
+  it('a JPEG is composited by the host from its file once, and its bytes written: no photo pixels reach the page', async () => {
+    await run('/p/a.jpg', pageWith({ settings: ['stack'], brightness: false }), (io, r) => io.write(r, '/out/a_x.jpg', 'image/jpeg', 0.9));
+    expect(road()).toBe('host');
+    expect(decodeImageInto).not.toHaveBeenCalled();
+    expect(host.holdDecodedPhoto).not.toHaveBeenCalled();
+    expect(host.composite.mock.calls).toEqual([[{ source: '/p/a.jpg' }, [mark], 'image/jpeg', 0.9]]);
+    expect(writeOutputFile.mock.calls).toEqual([[new Uint8Array([0xff, 0xd8, 0xff, 1]), 'a_x.jpg', '/out/a_x.jpg']]);
+    // The marks are drawn for the photo's upright size and orientation as the host gave them.
+    expect(worker.jobs).toEqual([{ marks: { width: 40, height: 30, orientation: 6, regions: [], means: [] }, settings: ['stack'] }]);
+  });
+
+  it('marks that read the brightness get the host means of the held decode, which the composite then uses', async () => {
+    worker.regions = [{ x: 1, y: 2, width: 3, height: 4 }];
+    await run('/p/a.jpg', pageWith({ settings: ['stack'], brightness: true }), (io, r) => io.write(r, '/out/a_x.png', 'image/png', 1), 'png');
+    expect(host.regionMeans).toHaveBeenCalledWith(7, worker.regions);
+    expect(worker.jobs[1]).toMatchObject({ marks: { regions: worker.regions, means: [33] } });
+    expect(host.composite.mock.calls.map((c) => c[0])).toEqual([{ handle: 7 }]);
+    // Handed to the composite, which lets it go itself.
+    expect(host.releaseDecodedPhoto).not.toHaveBeenCalled();
+  });
+
+  it('a held decode the host let go meanwhile is decoded again from the file', async () => {
+    worker.regions = [{ x: 1, y: 2, width: 3, height: 4 }];
+    host.composite.mockRejectedValueOnce(new DecodeRefused('picture 7 was let go'));
+    await run('/p/a.jpg', pageWith({ settings: ['stack'], brightness: true }), (io, r) => io.write(r, '/out/a_x.png', 'image/png', 1), 'png');
+    expect(host.composite.mock.calls.map((c) => c[0])).toEqual([{ handle: 7 }, { source: '/p/a.jpg' }]);
+  });
+
+  it('an overwrite of a JPEG keeps the source EXIF on the composited bytes', async () => {
+    await run('/p/a.jpg', pageWith({ settings: ['stack'], brightness: false }), (io, r) => io.write(r, '/p/a.jpg', 'image/jpeg', 0.9, image('/p/a.jpg')));
+    expect(host.composite).toHaveBeenCalledTimes(1);
+    expect(carryExif).toHaveBeenCalledTimes(1);
+    expect(writeOutputFile.mock.calls[0].slice(1)).toEqual(['a.jpg', '/p/a.jpg']);
+  });
+
+  it.each([
+    ['a page without marks for these settings', '/p/a.jpg', null, (): void => undefined],
+    ['a file that is not a JPEG', '/p/a.png', { settings: [], brightness: false }, (): void => undefined],
+    ['a JPEG the host leaves to the web view', '/p/cmyk.jpg', { settings: [], brightness: false }, (): void => void host.photoInfo.mockRejectedValueOnce(new DecodeRefused('colour profile'))],
+    ['marks that decline the photo', '/p/a.jpg', { settings: [], brightness: false }, (): void => void (worker.overlays = null)],
+  ])('%s keeps the whole-photo road', async (_name, path, marks, arrange) => {
+    arrange();
+    await run(path, pageWith(marks), (io, r) => io.write(r, '/out/x.png', 'image/png', 1), 'png');
+    expect(encodeImageToFile).toHaveBeenCalledTimes(1);
+    expect(writeOutputFile).not.toHaveBeenCalled();
+  });
+
+  it('a photo the composite refuses, even from its file, keeps the whole-photo road', async () => {
+    host.composite.mockRejectedValueOnce(new DecodeRefused('not a JPEG'));
+    await run('/p/a.jpg', pageWith({ settings: [], brightness: false }), (io, r) => io.write(r, '/out/x.png', 'image/png', 1), 'png');
+    expect(encodeImageToFile).toHaveBeenCalledTimes(1);
+  });
+
+  it('damaged data the composite finds fails the photo as the whole-photo road does', async () => {
+    host.composite.mockRejectedValueOnce(new DecodeDamaged('premature end'));
+    const io = createBrowserIo({ workers: 1 });
+    await expect(io.render(request('/p/a.jpg', pageWith({ settings: [], brightness: false })))).rejects.toThrow('图片解码失败：premature end');
+    io.dispose?.();
+  });
+
+  it('a held decode is let go when the marks decline the photo', async () => {
+    worker.regions = [{ x: 0, y: 0, width: 40, height: 30 }];
+    worker.overlays = null;
+    await run('/p/a.jpg', pageWith({ settings: [], brightness: true }), (io, r) => io.write(r, '/out/x.png', 'image/png', 1), 'png');
+    expect(host.releaseDecodedPhoto).toHaveBeenCalledWith(7);
+    expect(host.composite).not.toHaveBeenCalled();
+  });
+
+  it('damaged data found by the header read fails the photo as the whole-photo road does', async () => {
+    host.photoInfo.mockRejectedValueOnce(new DecodeDamaged('premature end'));
+    const io = createBrowserIo({ workers: 1 });
+    await expect(io.render(request('/p/a.jpg', pageWith({ settings: [], brightness: false })))).rejects.toThrow('图片解码失败：premature end');
+    io.dispose?.();
+  });
+
+  it('a relay or stash asking another type than the render composites again from the file', async () => {
+    await run('/p/a.jpg', pageWith({ settings: [], brightness: false }), async (io, r) => {
+      const bytes = await io.encode!(r, 'image/png', 1);
+      expect(bytes).toEqual(new Uint8Array([0xff, 0xd8, 0xff, 1]));
+    });
+    expect(host.composite.mock.calls.map((c) => c[2])).toEqual(['image/jpeg', 'image/png']);
+    expect(encodeImage).not.toHaveBeenCalled();
+  });
+});
