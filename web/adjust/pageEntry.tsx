@@ -1,7 +1,16 @@
 // The adjustment page (with the EXIF editor as its other sub-mode) as the shell shows it.
 import type { PageSlotProps, SidebarSlotProps } from '../common/pageEntry';
 import { editorButtons, SidebarButtons, writingButtons } from '../common/sidebar';
-import { useCurrentLibraryImages, type ExportingPageEntry } from '../library';
+import {
+  handleRunners,
+  useCurrentLibraryImages,
+  useLibraryCounts,
+  useLibraryImages,
+  type LibraryPageEntry,
+  type PageRunners,
+  type RunnerSlot,
+  type SharedImage,
+} from '../library';
 import { adjustExport } from './page/exportRoad';
 import { ExifProvider, useOptionalExifContext } from './exif';
 import { ImageModifierContainer, ImageModifierProvider } from './index';
@@ -48,7 +57,27 @@ function AdjustSidebar(slot: SidebarSlotProps) {
   return slot.mainSubMode === 'exif' ? <ExifButtons {...slot} /> : <AdjustButtons {...slot} />;
 }
 
-export const adjustPage: ExportingPageEntry = {
+/** The adjustment panels relay every image, through the page's processing panel. */
+function useAdjustRunners({ handles }: RunnerSlot): PageRunners {
+  return handleRunners(handles.imageModifier, useLibraryCounts());
+}
+
+/** The EXIF editor relays the images with edits (the clear-all mark counts as one). */
+function useExifRunners({ handles }: RunnerSlot): PageRunners {
+  const counts = useOptionalExifContext()?.allModifiedCounts;
+  const edited = (list: readonly SharedImage[]) => list.filter((i) => (counts?.[i.id] ?? 0) > 0).length;
+  const origin = edited(useLibraryImages('origin'));
+  const relay = edited(useLibraryImages('relay'));
+  return handleRunners(handles.exif, { origin, relay });
+}
+
+/** The shell mounts the runners anew when the sub-mode changes, so the choice stands for a mount. */
+function useModifyRunners(slot: RunnerSlot): PageRunners {
+  const useRunners = slot.mainSubMode === 'exif' ? useExifRunners : useAdjustRunners;
+  return useRunners(slot);
+}
+
+export const adjustPage: LibraryPageEntry = {
   page: 'main',
   tab: 'modify',
   label: '图片调整',
@@ -62,4 +91,5 @@ export const adjustPage: ExportingPageEntry = {
   ],
   Sidebar: AdjustSidebar,
   export: adjustExport,
+  runners: useModifyRunners,
 };

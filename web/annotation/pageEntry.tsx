@@ -1,11 +1,12 @@
 // The annotation page as the shell shows it: its provider, its area, its
 // handle and its sidebar buttons.
-import type { PageEntry, PageSlotProps, SidebarSlotProps } from '../common/pageEntry';
+import type { PageSlotProps, SidebarSlotProps } from '../common/pageEntry';
 import type { BatchResult } from '../common/pageTypes';
 import { annotationNote, batchNote, callWithProgress, SidebarButtons, type SidebarButton } from '../common/sidebar';
-import { useCurrentLibraryImages } from '../library';
+import { useCurrentLibraryImages, type LibraryPageEntry } from '../library';
 import { AnnotationContainer } from './ui/AnnotationContainer';
 import { AnnotationProvider } from './ui/AnnotationProvider';
+import { useAnnotationRunners } from './ui/runners';
 
 function AnnotationPage({ handles, onImagesProcessed }: PageSlotProps) {
   return <AnnotationContainer ref={handles.annotation} onImagesProcessed={onImagesProcessed} />;
@@ -41,7 +42,7 @@ function AnnotationSidebar({ handles, run, start }: SidebarSlotProps) {
   return <SidebarButtons buttons={buttons} idle={idle} />;
 }
 
-export const annotationPage: PageEntry = {
+export const annotationPage: LibraryPageEntry = {
   page: 'annotation',
   label: '图片批注',
   icon: 'annotation',
@@ -50,4 +51,5 @@ export const annotationPage: PageEntry = {
   Page: AnnotationPage,
   handles: [{ key: 'annotation', resetOrder: 3 }],
   Sidebar: AnnotationSidebar,
+  runners: useAnnotationRunners,
 };

@@ -1,9 +1,11 @@
 // The free canvas as the shell shows it: its provider, its area, its handle
 // and its sidebar button.
-import type { PageEntry, PageSlotProps, SidebarSlotProps } from '../common/pageEntry';
+import type { PageSlotProps, SidebarSlotProps } from '../common/pageEntry';
+import type { LibraryPageEntry } from '../library';
 import { SidebarButtons } from '../common/sidebar';
 import { FreeCanvasContainer } from './ui/FreeCanvasContainer';
 import { FreeCanvasProvider } from './ui/FreeCanvasProvider';
+import { useFreeCanvasRunners } from './ui/runners';
 
 function FreeCanvasPage({ handles }: PageSlotProps) {
   return <FreeCanvasContainer ref={handles.freeCanvas} />;
@@ -15,7 +17,7 @@ function FreeCanvasSidebar({ handles, run }: SidebarSlotProps) {
   return <SidebarButtons buttons={[button]} idle={idle} />;
 }
 
-export const freeCanvasPage: PageEntry = {
+export const freeCanvasPage: LibraryPageEntry = {
   page: 'freeCanvas',
   label: '自由画布',
   icon: 'canvas',
@@ -24,4 +26,5 @@ export const freeCanvasPage: PageEntry = {
   Page: FreeCanvasPage,
   handles: [{ key: 'freeCanvas', resetOrder: 4 }],
   Sidebar: FreeCanvasSidebar,
+  runners: useFreeCanvasRunners,
 };

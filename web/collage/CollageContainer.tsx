@@ -3,9 +3,9 @@
 import { forwardRef, useCallback, useEffect, useImperativeHandle, useLayoutEffect, useRef, useState } from 'react';
 import { CanvasEmptyState, confirmDialog, useWheelSlider, type PageHandle } from '../common';
 import { commands, exposeForAutomation } from '../framework';
-import { RESET_EVENT, useRelay, useRelayRegistration, useSharedImageContext, useSharedImageStore, useSharedImageSelection, useStash, type StashRequest } from '../library';
+import { RESET_EVENT, useRelay, useSharedImageContext, useSharedImageStore } from '../library';
 import { useCollageContext } from './CollageProvider';
-import { defaultExportDeps, handleDownloadFor, relayCounts, relayImages, relayPngs, stashImage } from './exporter';
+import { defaultExportDeps, handleDownloadFor } from './exporter';
 import { applyAspectToSize, sizeFromTypedSide, type AspectRatio } from './model/canvasSize';
 import type { Size } from './model/geometry';
 import { pushRecentTemplate, recentTemplatesRecord, savedSizesRecord } from './model/records';
@@ -21,8 +21,6 @@ import { useCanvasView } from './ui/useCanvasView';
 import { revokeLater, useCollageEditing } from './ui/useCollageEditing';
 import './collage.css';
 
-const SPLIT_STASH_HINT = '分图模式会把一张图拆成多张，不能接力；切回拼图模式再试';
-
 export const CollageContainer = forwardRef<PageHandle>(function CollageContainer(_props, ref) {
   const { state, update, current, templateCells, resetCollageState } = useCollageContext();
   const editing = useCollageEditing();
@@ -37,8 +35,6 @@ export const CollageContainer = forwardRef<PageHandle>(function CollageContainer
   const [savedSizes, setSavedSizes] = useState(() => savedSizesRecord.load());
   const [selectedSaved, setSelectedSaved] = useState<string | null>(null);
   const library = useSharedImageContext();
-  const selection = useSharedImageSelection();
-  const { registerStash } = useStash();
   const { runRelay } = useRelay();
   const store = useSharedImageStore();
   const drag = useDragGhost();
@@ -90,49 +86,6 @@ export const CollageContainer = forwardRef<PageHandle>(function CollageContainer
         },
       }),
     [handleDownload, current, update, runRelay, store],
-  );
-
-  // Stash hands the collage to the library as one image; a split cannot be one image.
-  const split = isSplit(state);
-  useEffect(() => {
-    if (split) {
-      registerStash(null, SPLIT_STASH_HINT);
-      return () => registerStash(null);
-    }
-    registerStash(async (request: StashRequest) => {
-      const s = current();
-      if (s.images.length === 0) return 'empty';
-      try {
-        const [png] = await relayPngs(s, defaultExportDeps(), () => undefined);
-        if (!png) return 'error';
-        const image = stashImage(png);
-        if (request.mode === 'replace' && request.replaceId) {
-          const { id: _id, ...patch } = image;
-          library.replaceImageAsset(request.replaceId, patch);
-          selection.setSelectedImageId(request.replaceId);
-        } else {
-          library.addImagesToFront([image]);
-        }
-        return 'ok';
-      } catch (err) {
-        console.error('[CollageContainer] 接力当前拼图失败:', err);
-        return 'error';
-      }
-    });
-    return () => registerStash(null);
-  }, [split, registerStash, current, library, selection]);
-
-  // Registered again only when a count changes, not on every render.
-  const { origin: originCount, relay: relayCount } = relayCounts(state);
-  useRelayRegistration(
-    true,
-    async (_library, onProgress) => {
-      const pngs = await relayPngs(current(), defaultExportDeps(), onProgress);
-      const images = relayImages(pngs);
-      if (images.length > 0) library.replaceRelayGroupImages('collage', images);
-      return images.length;
-    },
-    { origin: originCount, relay: relayCount },
   );
 
   const applySize = (size: Size) => update((s) => ({ ...s, canvasSize: size }));

@@ -1,9 +1,11 @@
 // The collage and split page as the shell shows it.
-import type { PageEntry, PageSlotProps, SidebarSlotProps } from '../common/pageEntry';
+import type { PageSlotProps, SidebarSlotProps } from '../common/pageEntry';
+import type { LibraryPageEntry } from '../library';
 import { collageNote, SidebarButtons, type CollageResult } from '../common/sidebar';
 import { CollageContainer } from './CollageContainer';
 import { CollageProvider, useOptionalCollageContext } from './CollageProvider';
 import { relayCounts } from './exporter';
+import { useCollageRunners } from './runners';
 
 function CollagePage({ handles }: PageSlotProps) {
   return <CollageContainer ref={handles.collage} />;
@@ -30,7 +32,7 @@ function CollageSidebar({ handles, run, start }: SidebarSlotProps) {
   return <SidebarButtons buttons={[button]} idle={idle} />;
 }
 
-export const collagePage: PageEntry = {
+export const collagePage: LibraryPageEntry = {
   page: 'collage',
   label: '拼图拆分',
   icon: 'collage',
@@ -39,4 +41,5 @@ export const collagePage: PageEntry = {
   Page: CollagePage,
   handles: [{ key: 'collage', resetOrder: 2 }],
   Sidebar: CollageSidebar,
+  runners: useCollageRunners,
 };

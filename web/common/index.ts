@@ -32,6 +32,8 @@ export {
   type OcrPageHandle,
   type PageHandle,
   type PageHandleMap,
+  type RunnerHandle,
+  type UpscalePageHandle,
   type WritingPageHandle,
 } from './pageTypes';
 export * as storage from './storage';

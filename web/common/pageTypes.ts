@@ -40,22 +40,36 @@ export interface BatchPageHandle<Written, BatchArgs extends unknown[], Batch> ex
 }
 
 /**
+ * The library's relay and stash as a page runs them with what only it holds
+ * (its processing panel, its own runs). The page's entry hands them to the
+ * library while the page shows; the page itself registers nothing.
+ */
+export interface RunnerHandle {
+  /** Processes the images of one library for the relay; resolves to the number of results. */
+  relayBatch(library: 'origin' | 'relay', onProgress: BatchProgress): Promise<number>;
+  /** Hands the selected image as the page renders it to the library. */
+  stashCurrentImage(request: { mode: 'new' | 'replace'; replaceId?: string | null }): Promise<'ok' | 'empty' | 'error' | 'unsupported'>;
+}
+
+/**
  * Watermark and adjustment: the results show in the shared counters, so the
  * sidebar uses none (the adjustment page forwards to the EXIF editor's calls
  * while that is shown).
  */
-export type EditorPageHandle = BatchPageHandle<unknown, [onProgress?: BatchProgress], unknown>;
+export type EditorPageHandle = BatchPageHandle<unknown, [onProgress?: BatchProgress], unknown> & RunnerHandle;
 
 /** EXIF and upscale: whether the single export wrote, and the run's result. */
 export type WritingPageHandle = BatchPageHandle<boolean, [onProgress?: BatchProgress], BatchResult>;
 
-export interface ExifPageHandle extends WritingPageHandle {
+export interface ExifPageHandle extends WritingPageHandle, RunnerHandle {
   copyFromPrev(): void;
   reloadExif(): void | Promise<void>;
 }
 
+export type UpscalePageHandle = WritingPageHandle & RunnerHandle;
+
 /** AI erase: its batch opens the page's own confirmation and reports nothing. */
-export type AiRemovePageHandle = BatchPageHandle<boolean, [], void>;
+export type AiRemovePageHandle = BatchPageHandle<boolean, [], void> & RunnerHandle;
 
 export interface CollageDownloadResult {
   ok: boolean;
@@ -73,7 +87,7 @@ export interface AnnotationPageHandle extends ResettablePage {
   handleExportAll(onProgress?: BatchProgress): Promise<BatchResult | void>;
 }
 
-export interface FreeCanvasPageHandle extends ResettablePage {
+export interface FreeCanvasPageHandle extends ResettablePage, RunnerHandle {
   handleExport(): Promise<void> | void;
 }
 
@@ -88,7 +102,7 @@ export interface PageHandleMap {
   annotation: AnnotationPageHandle;
   freeCanvas: FreeCanvasPageHandle;
   exif: ExifPageHandle;
-  upscale: WritingPageHandle;
+  upscale: UpscalePageHandle;
   aiRemove: AiRemovePageHandle;
   ocr: OcrPageHandle;
 }

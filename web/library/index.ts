@@ -6,5 +6,6 @@ export * from './model';
 export * from './SharedImageProvider';
 export * from './RelayProvider';
 export * from './StashProvider';
+export * from './pageRunners';
 export * from './ui';
 export { ProcessingPanel, ProcessingPanelProvider, type ProcessingPanelComponent } from './ProcessingPanelSlot';

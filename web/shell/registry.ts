@@ -10,13 +10,13 @@ import { adjustPage } from '../adjust/pageEntry';
 import { annotationPage } from '../annotation/pageEntry';
 import { freeCanvasPage } from '../canvas/pageEntry';
 import { collagePage } from '../collage/pageEntry';
-import type { MainTab, PageEntry, PageHandles, PageKey } from '../common/pageEntry';
+import type { MainTab, PageHandles, PageKey } from '../common/pageEntry';
 import type { PageHandleMap } from '../common/pageTypes';
 import { registerResetKey } from '../common/storage';
-import type { ExportingPageEntry, PageExport } from '../library';
+import type { LibraryPageEntry, PageExport } from '../library';
 import { watermarkPage } from '../watermark/pageEntry';
 
-export const PAGES: readonly ExportingPageEntry[] = [watermarkPage, adjustPage, collagePage, annotationPage, freeCanvasPage, upscalePage, aiRemovePage, removeBgPage, ocrPage];
+export const PAGES: readonly LibraryPageEntry[] = [watermarkPage, adjustPage, collagePage, annotationPage, freeCanvasPage, upscalePage, aiRemovePage, removeBgPage, ocrPage];
 
 /** What the pages that export through the processing panel registered for the export road. */
 export const PAGE_EXPORTS: readonly PageExport[] = PAGES.flatMap((e) => (e.export ? [e.export] : []));
@@ -24,7 +24,7 @@ export const PAGE_EXPORTS: readonly PageExport[] = PAGES.flatMap((e) => (e.expor
 for (const entry of PAGES) for (const [key, order] of entry.resetKeys ?? []) registerResetKey(key, order);
 
 /** The entry of the page on show (the main page's by its tab); none for the about page. */
-export function entryOf(page: PageKey, tab: MainTab): PageEntry | null {
+export function entryOf(page: PageKey, tab: MainTab): LibraryPageEntry | null {
   return PAGES.find((e) => e.page === page && (e.tab === undefined || e.tab === tab)) ?? null;
 }
 

@@ -2,7 +2,7 @@
 import type { PageSlotProps, SidebarSlotProps } from '../common/pageEntry';
 import { editorButtons, SidebarButtons } from '../common/sidebar';
 import { withWatermarkStandIn } from '../common/sidebarStandIn';
-import { useCurrentLibraryImages, type ExportingPageEntry } from '../library';
+import { handleRunners, useCurrentLibraryImages, useLibraryCounts, type LibraryPageEntry, type PageRunners, type RunnerSlot } from '../library';
 import { watermarkExport } from './exportRoad';
 import { WatermarkContainer, WatermarkProvider } from './ui';
 
@@ -15,7 +15,12 @@ function WatermarkSidebar({ handles, run }: SidebarSlotProps) {
   return <SidebarButtons buttons={editorButtons(withWatermarkStandIn(handles.watermark), hasImages)} idle={!run.running} />;
 }
 
-export const watermarkPage: ExportingPageEntry = {
+/** The library's relay and stash go through the page's processing panel, over every image. */
+function useWatermarkRunners({ handles }: RunnerSlot): PageRunners {
+  return handleRunners(handles.watermark, useLibraryCounts());
+}
+
+export const watermarkPage: LibraryPageEntry = {
   page: 'main',
   tab: 'watermark',
   label: '添加水印',
@@ -26,4 +31,5 @@ export const watermarkPage: ExportingPageEntry = {
   handles: [{ key: 'watermark', resetOrder: 0 }],
   Sidebar: WatermarkSidebar,
   export: watermarkExport,
+  runners: useWatermarkRunners,
 };

@@ -1,17 +1,17 @@
 // The EXIF edits of every image, kept above the page switch so they survive
 // while another page shows. Reads the selected image whenever the selection
-// or the library on show changes.
-import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+// or the library on show changes. The state and its transitions live in
+// `model/state`; this provider holds the value, runs the reads and hands the
+// page its context.
+import { createContext, useCallback, useContext, useEffect, useMemo, useReducer, useRef, type ReactNode } from 'react';
 import { useFieldMemo } from '../../common';
 import { RESET_EVENT, useCurrentLibraryImages, useSharedImageSelection } from '../../library';
 import { isJpegBytes, readExifFields, type ExifEditKey, type ExifEdits, type ExifFields } from './engine/exifService';
 import { convertImageToJpeg, readImageBytes } from './io';
-import { editKeyCount, modifiedCountsOf, modifiedFieldsOf } from './model/editModel';
+import { modifiedCountsOf, modifiedFieldsOf } from './model/editModel';
+import { copyFromPrevResult, exifReducer, initialExifState, previousHasEdits, type CopyFromPrevResult, type KeepFlag } from './model/state';
 
-export interface CopyFromPrevResult {
-  sourceImageId: string | null;
-  copiedFields: number;
-}
+export type { CopyFromPrevResult };
 
 export interface ExifContextValue {
   selectedImageId: string | null;
@@ -65,24 +65,10 @@ export function ExifProvider({ children }: { children?: ReactNode }) {
   const selected = selectedId ? images.find((i) => i.id === selectedId) : undefined;
   const selectedImageId = selected ? selected.id : null;
 
-  const [originalFields, setOriginalFields] = useState<ExifFields>({});
-  const [originalBytes, setOriginalBytes] = useState<Uint8Array | null>(null);
-  const [originalIsJpeg, setOriginalIsJpeg] = useState(false);
-  const [loading, setLoading] = useState(false);
-  const [allEdits, setAllEdits] = useState<Record<string, ExifEdits>>({});
-  const [allRemoveAll, setAllRemoveAll] = useState<Record<string, boolean>>({});
-  const [keepIcc, setKeepIcc] = useState(true);
-  const [keepOrientation, setKeepOrientation] = useState(true);
-  const [keepXmp, setKeepXmp] = useState(false);
-  const [prevId, setPrevId] = useState<string | null>(null);
-  const lastSelected = useRef<string | null>(selectedImageId);
+  const [state, dispatch] = useReducer(exifReducer, selectedImageId, initialExifState);
+  const { allEdits, allRemoveAll, read, keepIcc, keepOrientation, keepXmp, previous } = state;
 
-  useEffect(() => {
-    if (lastSelected.current !== selectedImageId) {
-      setPrevId(lastSelected.current);
-      lastSelected.current = selectedImageId;
-    }
-  }, [selectedImageId]);
+  useEffect(() => dispatch({ type: 'select', id: selectedImageId }), [selectedImageId]);
 
   // Each read carries a number; an answer that arrives after a newer read started is dropped.
   const readSeq = useRef(0);
@@ -94,28 +80,24 @@ export function ExifProvider({ children }: { children?: ReactNode }) {
     const seq = ++readSeq.current;
     const image = selectedRef.current;
     if (!selectedImageId || !objectUrl || !image) {
-      setOriginalFields({});
-      setOriginalBytes(null);
-      setLoading(false);
+      dispatch({ type: 'readEmpty' });
+      dispatch({ type: 'readEnd' });
       return;
     }
-    setLoading(true);
+    dispatch({ type: 'readStart' });
     try {
       const bytes = await readImageBytes(image);
       const jpeg = isJpegBytes(bytes);
       const fields = jpeg ? readExifFields(bytes) : {};
       const usable = jpeg ? bytes : await convertImageToJpeg(image);
       if (seq !== readSeq.current) return;
-      setOriginalFields(fields);
-      setOriginalBytes(usable);
-      setOriginalIsJpeg(jpeg);
+      dispatch({ type: 'readDone', fields, bytes: usable, isJpeg: jpeg });
     } catch (err) {
       if (seq !== readSeq.current) return;
       console.error('[ExifContext] 读取 EXIF 失败:', err);
-      setOriginalFields({});
-      setOriginalBytes(null);
+      dispatch({ type: 'readEmpty' });
     } finally {
-      if (seq === readSeq.current) setLoading(false);
+      if (seq === readSeq.current) dispatch({ type: 'readEnd' });
     }
   }, [selectedImageId, objectUrl]);
 
@@ -125,73 +107,41 @@ export function ExifProvider({ children }: { children?: ReactNode }) {
 
   const edits = useMemo(() => (selectedImageId ? (allEdits[selectedImageId] ?? {}) : {}), [allEdits, selectedImageId]);
   const removeAll = selectedImageId ? !!allRemoveAll[selectedImageId] : false;
-  const modifiedFields = useMemo(() => modifiedFieldsOf(edits, originalFields), [edits, originalFields]);
+  const modifiedFields = useMemo(() => modifiedFieldsOf(edits, read.fields), [edits, read.fields]);
   const allModifiedCounts = useMemo(() => modifiedCountsOf(allEdits, allRemoveAll), [allEdits, allRemoveAll]);
   const modifiedCount = selectedImageId ? (allModifiedCounts[selectedImageId] ?? 0) : 0;
-  const prevHasEdits = !!prevId && editKeyCount(allEdits[prevId]) > 0;
 
+  // Changes to the selected image's edits do nothing while no image is selected.
+  const onSelected = useCallback(
+    (change: (id: string) => void) => {
+      if (selectedImageId) change(selectedImageId);
+    },
+    [selectedImageId],
+  );
   const setEditField = useCallback(
-    <K extends ExifEditKey>(key: K, value: ExifEdits[K] | undefined) => {
-      if (!selectedImageId) return;
-      setAllEdits((all) => {
-        const next: ExifEdits = { ...(all[selectedImageId] ?? {}) };
-        if (value === undefined) delete next[key];
-        else next[key] = value;
-        return { ...all, [selectedImageId]: next };
-      });
-    },
-    [selectedImageId],
+    <K extends ExifEditKey>(key: K, value: ExifEdits[K] | undefined) => onSelected((id) => dispatch({ type: 'setField', id, key, value })),
+    [onSelected],
   );
-
-  const setEditFields = useCallback(
-    (partial: ExifEdits) => {
-      if (!selectedImageId) return;
-      setAllEdits((all) => ({ ...all, [selectedImageId]: { ...(all[selectedImageId] ?? {}), ...partial } }));
-    },
-    [selectedImageId],
-  );
-
-  const replaceEdits = useCallback(
-    (next: ExifEdits) => {
-      if (!selectedImageId) return;
-      setAllEdits((all) => ({ ...all, [selectedImageId]: { ...next } }));
-      setAllRemoveAll((all) => ({ ...all, [selectedImageId]: false }));
-    },
-    [selectedImageId],
-  );
-
+  const setEditFields = useCallback((partial: ExifEdits) => onSelected((id) => dispatch({ type: 'setFields', id, edits: partial })), [onSelected]);
+  const replaceEdits = useCallback((next: ExifEdits) => onSelected((id) => dispatch({ type: 'replace', id, edits: next })), [onSelected]);
   const resetEdits = useCallback(() => replaceEdits({}), [replaceEdits]);
-
-  const replaceEditsOf = useCallback((ids: readonly string[], next: ExifEdits) => {
-    setAllEdits((all) => ({ ...all, ...Object.fromEntries(ids.map((id) => [id, { ...next }])) }));
-  }, []);
-
-  const setRemoveAll = useCallback(
-    (v: boolean) => {
-      if (!selectedImageId) return;
-      setAllRemoveAll((all) => ({ ...all, [selectedImageId]: v }));
-    },
-    [selectedImageId],
-  );
+  const replaceEditsOf = useCallback((ids: readonly string[], next: ExifEdits) => dispatch({ type: 'replaceMany', ids, edits: next }), []);
+  const setRemoveAll = useCallback((v: boolean) => onSelected((id) => dispatch({ type: 'setRemoveAll', id, value: v })), [onSelected]);
+  const keep = useCallback((flag: KeepFlag) => (value: boolean) => dispatch({ type: 'keep', flag, value }), []);
+  const setKeepIcc = useMemo(() => keep('keepIcc'), [keep]);
+  const setKeepOrientation = useMemo(() => keep('keepOrientation'), [keep]);
+  const setKeepXmp = useMemo(() => keep('keepXmp'), [keep]);
 
   const resetExifState = useCallback(() => {
     readSeq.current++;
-    setAllEdits({});
-    setAllRemoveAll({});
-    setOriginalFields({});
-    setOriginalBytes(null);
-    setLoading(false);
+    dispatch({ type: 'reset' });
   }, []);
 
   const copyFromPrev = useCallback((): CopyFromPrevResult => {
-    if (!prevId || !selectedImageId || prevId === selectedImageId) return { sourceImageId: null, copiedFields: 0 };
-    const source = allEdits[prevId] ?? {};
-    const n = editKeyCount(source);
-    if (n === 0) return { sourceImageId: prevId, copiedFields: 0 };
-    setAllEdits((all) => ({ ...all, [selectedImageId]: { ...(all[selectedImageId] ?? {}), ...source } }));
-    if (allRemoveAll[prevId]) setAllRemoveAll((all) => ({ ...all, [selectedImageId]: true }));
-    return { sourceImageId: prevId, copiedFields: n };
-  }, [prevId, selectedImageId, allEdits, allRemoveAll]);
+    const result = copyFromPrevResult({ previous, allEdits }, selectedImageId);
+    if (result.sourceImageId && selectedImageId && result.copiedFields > 0) dispatch({ type: 'copy', from: result.sourceImageId, to: selectedImageId });
+    return result;
+  }, [previous, allEdits, selectedImageId]);
 
   useEffect(() => {
     window.addEventListener(RESET_EVENT, resetExifState);
@@ -200,10 +150,10 @@ export function ExifProvider({ children }: { children?: ReactNode }) {
 
   const value = useFieldMemo<ExifContextValue>({
     selectedImageId,
-    originalFields,
-    originalBytes,
-    originalIsJpeg,
-    loading,
+    originalFields: read.fields,
+    originalBytes: read.bytes,
+    originalIsJpeg: read.isJpeg,
+    loading: read.loading,
     edits,
     modifiedFields,
     modifiedCount,
@@ -211,7 +161,7 @@ export function ExifProvider({ children }: { children?: ReactNode }) {
     allEdits,
     allRemoveAll,
     allModifiedCounts,
-    prevHasEdits,
+    prevHasEdits: previousHasEdits({ previous, allEdits }),
     keepIcc,
     keepOrientation,
     keepXmp,

@@ -14,7 +14,6 @@ import { effectiveModifierConfig, type ModifierPanel } from './effectiveConfig';
 import { useImageModifierContext } from './ImageModifierProvider';
 import { ModifyHeader, type ModifierSubMode } from './ModifyHeader';
 import { useAutoDetect } from './useAutoDetect';
-import { usePageRegistrations } from './usePageRegistrations';
 import { runSettingsOf } from './panelExport';
 import { usePanelExportSettings } from './usePanelExportSettings';
 import { pageProbe } from './testProbe';
@@ -89,8 +88,6 @@ export const ImageModifierContainer = forwardRef<EditorPageHandle, ImageModifier
     [recordStats, onImagesProcessed],
   );
 
-  usePageRegistrations(adjusting, panelRef);
-
   useEffect(() => {
     pageProbe.config = () => latestConfig.current;
     pageProbe.patchConfig = changeConfig;
@@ -113,6 +110,13 @@ export const ImageModifierContainer = forwardRef<EditorPageHandle, ImageModifier
       startBatchProcessing: async () => {
         if (subMode === 'exif') await exifContainerRef.current?.startBatchProcessing();
         else startBatch();
+      },
+      // The library's relay and stash while the adjustment panels show go through the processing panel.
+      relayBatch: (library, onProgress) => panelRef.current?.receiveBatch(library, onProgress) ?? Promise.resolve(0),
+      stashCurrentImage: async (request) => {
+        const panel = panelRef.current;
+        if (!panel) return 'unsupported';
+        return panel.stashCurrentImage({ mode: request.mode, replaceId: request.replaceId ?? undefined });
       },
     }),
     [subMode, exifContainerRef, resetPage, startBatch],

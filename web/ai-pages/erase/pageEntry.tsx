@@ -1,8 +1,9 @@
 // The AI erase page as the shell shows it: its provider, its area, its
 // handle and its sidebar buttons.
-import type { PageEntry, PageSlotProps, SidebarSlotProps } from '../../common/pageEntry';
+import type { PageSlotProps, SidebarSlotProps } from '../../common/pageEntry';
 import { singleNote, SidebarButtons, type SidebarButton } from '../../common/sidebar';
-import { useCurrentLibraryImages } from '../../library';
+import { handleRunners, useCurrentLibraryImages, useLibraryCounts, type LibraryPageEntry, type PageRunners, type RunnerSlot } from '../../library';
+import { relayCounts } from './model';
 import { eraseSidebarButtons } from './sidebar';
 import { AiRemovePage } from './ui/AiRemovePage';
 import { AiRemoveProvider, useAiRemoveContext } from './ui/AiRemoveProvider';
@@ -27,7 +28,17 @@ function AiRemoveSidebar({ handles, run, start, stats }: SidebarSlotProps) {
   return <SidebarButtons buttons={buttons} idle={!run.running} />;
 }
 
-export const aiRemovePage: PageEntry = {
+const NO_STASH_HINT = '请先消除出结果（或标记要去掉的区域），再点接力';
+
+/** Relay and stash run by the page, offered as far as the page reports it can run them. */
+function useAiRemoveRunners({ handles }: RunnerSlot): PageRunners {
+  const { runnerReady } = useAiRemoveContext();
+  const { origin, relay } = useLibraryCounts();
+  const runners = handleRunners(handles.aiRemove, relayCounts(runnerReady.relay, origin, relay));
+  return { relay: runners.relay, stash: runnerReady.stash ? runners.stash : { run: null, hint: NO_STASH_HINT } };
+}
+
+export const aiRemovePage: LibraryPageEntry = {
   page: 'aiRemove',
   label: 'AI 消除',
   icon: 'erase',
@@ -36,4 +47,5 @@ export const aiRemovePage: PageEntry = {
   Page: AiRemoveArea,
   handles: [{ key: 'aiRemove', resetOrder: 7 }],
   Sidebar: AiRemoveSidebar,
+  runners: useAiRemoveRunners,
 };

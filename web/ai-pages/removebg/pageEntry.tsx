@@ -1,11 +1,12 @@
 // The background-removal page as the shell shows it. It has no handle: the
 // sidebar exports the cut-out from the page's context itself.
-import type { PageEntry, SidebarSlotProps } from '../../common/pageEntry';
+import type { SidebarSlotProps } from '../../common/pageEntry';
 import { SidebarButtons, type SidebarButton } from '../../common/sidebar';
-import { useCurrentLibraryImages, useSharedImageSelection } from '../../library';
+import { useCurrentLibraryImages, useSharedImageSelection, type LibraryPageEntry } from '../../library';
 import { defaultExportHost } from '../shared/exportRoad';
 import { releaseCanvas } from '../shared/engines';
 import { exportCutout } from './cutout';
+import { useRemoveBgRunners } from './runners';
 import { RemoveBgPage } from './ui/RemoveBgPage';
 import { RemoveBgProvider, useRemoveBgContext } from './ui/RemoveBgProvider';
 
@@ -46,7 +47,7 @@ function RemoveBgSidebar({ run, start }: SidebarSlotProps) {
   return <SidebarButtons buttons={buttons} idle={idle} />;
 }
 
-export const removeBgPage: PageEntry = {
+export const removeBgPage: LibraryPageEntry = {
   page: 'removeBg',
   label: '智能抠图',
   icon: 'cutout',
@@ -55,4 +56,5 @@ export const removeBgPage: PageEntry = {
   Page: RemoveBgPage,
   handles: [],
   Sidebar: RemoveBgSidebar,
+  runners: useRemoveBgRunners,
 };

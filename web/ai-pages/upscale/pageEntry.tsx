@@ -1,8 +1,8 @@
 // The upscale page as the shell shows it: its provider, its area, its
 // handle and its sidebar buttons.
-import type { PageEntry, PageSlotProps, SidebarSlotProps } from '../../common/pageEntry';
+import type { PageSlotProps, SidebarSlotProps } from '../../common/pageEntry';
 import { SidebarButtons, writingButtons } from '../../common/sidebar';
-import { useCurrentLibraryImages } from '../../library';
+import { handleRunners, useCurrentLibraryImages, useLibraryCounts, type LibraryPageEntry, type PageRunners, type RunnerSlot } from '../../library';
 import { UpscalePage } from './ui/UpscalePage';
 import { UpscaleProvider, useUpscaleContext } from './ui/UpscaleProvider';
 
@@ -38,7 +38,14 @@ function UpscaleSidebar(slot: SidebarSlotProps) {
   return <SidebarButtons buttons={buttons} idle={!slot.run.running} />;
 }
 
-export const upscalePage: PageEntry = {
+/** Relay and stash run by the page; in AI mode without the model on disk the relay counts nothing. */
+function useUpscaleRunners({ handles }: RunnerSlot): PageRunners {
+  const { relayBlocked } = useUpscaleContext();
+  const counts = useLibraryCounts();
+  return handleRunners(handles.upscale, relayBlocked ? { origin: 0, relay: 0 } : counts);
+}
+
+export const upscalePage: LibraryPageEntry = {
   page: 'upscale',
   label: '无损放大',
   icon: 'upscale',
@@ -47,4 +54,5 @@ export const upscalePage: PageEntry = {
   Page: UpscaleArea,
   handles: [{ key: 'upscale', resetOrder: 6 }],
   Sidebar: UpscaleSidebar,
+  runners: useUpscaleRunners,
 };

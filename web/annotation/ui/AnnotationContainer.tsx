@@ -1,13 +1,13 @@
 // The annotation page: tool bar, canvas and layer panel, the handle the
-// shell and the sidebar drive (reset, single and batch export), copy and
-// paste of marks, and the page's relay and stash.
+// shell and the sidebar drive (reset, single and batch export), and copy and
+// paste of marks.
 import { forwardRef, useCallback, useEffect, useImperativeHandle, useMemo, useRef, useState } from 'react';
 import { classifyCopyPasteShortcut, HintToast, shortcutInfoFromEvent, type BatchProgress, type BatchStats, type Hint } from '../../common';
 import type { AnnotationPageHandle } from '../../common/pageTypes';
 import { exposeForAutomation } from '../../framework';
-import { useCurrentLibraryImages, useLibraryImages, useRelay, useSharedImageContext, useSharedImageSelection, useStash, type StashRequest } from '../../library';
-import { exportBatch, exportSingle, relayAnnotated, stashAnnotated, type SingleResult } from '../exportFlow';
-import { annotatedImages, pastedMark } from '../marks';
+import { useCurrentLibraryImages, useRelay } from '../../library';
+import { exportBatch, exportSingle, type SingleResult } from '../exportFlow';
+import { pastedMark } from '../marks';
 import type { ImageAnnotation } from '../records';
 import { appFlowHost } from '../host';
 import { hostReference, lastStepSeconds } from '../benchProbe';
@@ -24,8 +24,6 @@ export interface AnnotationContainerProps {
   onImagesProcessed?: (stats: BatchStats) => void;
 }
 
-const blobUrl = (bytes: Uint8Array) => URL.createObjectURL(new Blob([bytes as BlobPart], { type: 'image/png' }));
-
 export const AnnotationContainer = forwardRef<AnnotationPageHandle, AnnotationContainerProps>(function AnnotationContainer({ onImagesProcessed }, ref) {
   const ctx = useAnnotationContext();
   const [tool, setTool] = useState<AnnotationTool>('point');
@@ -35,12 +33,7 @@ export const AnnotationContainer = forwardRef<AnnotationPageHandle, AnnotationCo
   const copied = useRef<{ mark: ImageAnnotation; pastes: number } | null>(null);
   const bodyRef = useRef<HTMLDivElement>(null);
   const images = useCurrentLibraryImages();
-  const library = useSharedImageContext();
-  const selection = useSharedImageSelection();
-  const { registerStash } = useStash();
-  const { registerRelay, runRelay } = useRelay();
-  const origin = useLibraryImages('origin');
-  const relayLib = useLibraryImages('relay');
+  const { runRelay } = useRelay();
   const report = useCallback((s: BatchStats) => onImagesProcessed?.(s), [onImagesProcessed]);
   const host = useMemo(() => appFlowHost(report), [report]);
   const imagesRef = useRef(images);
@@ -111,35 +104,6 @@ export const AnnotationContainer = forwardRef<AnnotationPageHandle, AnnotationCo
       }),
     [handleExport, handleExportAll, ctx, runRelay],
   );
-
-  useEffect(() => {
-    registerStash(async (request: StashRequest) =>
-      stashAnnotated(ctx.snapshot(), ctx.currentNow(), request, host, {
-        replace: (id, patch) => {
-          library.replaceImageAsset(id, patch);
-          selection.setSelectedImageId(id);
-        },
-        addToFront: (image) => library.addImagesToFront([image]),
-      }, blobUrl),
-    );
-    return () => registerStash(null);
-  }, [registerStash, ctx, host, library, selection]);
-
-  const counts = { origin: annotatedImages(origin, ctx.allAnnotations).length, relay: annotatedImages(relayLib, ctx.allAnnotations).length };
-  const originRef = useRef(origin);
-  originRef.current = origin;
-  const relayRef = useRef(relayLib);
-  relayRef.current = relayLib;
-  useEffect(() => {
-    registerRelay(
-      (lib, onProgress) =>
-        relayAnnotated(ctx.snapshot(), lib === 'relay' ? relayRef.current : originRef.current, host, onProgress, (out) => library.upsertRelayImages(out), blobUrl),
-      counts,
-    );
-    // Registered again only when a count changes.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [registerRelay, counts.origin, counts.relay, host, library]);
-  useEffect(() => () => registerRelay(null), [registerRelay]);
 
   return (
     <div className="anno-container">

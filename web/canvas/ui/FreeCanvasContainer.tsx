@@ -1,7 +1,7 @@
 // The free canvas page: the tools' toolbar, the stage and, while open, the
 // export dialog, in a column that fills the page. It offers the shell and
-// the sidebar its handle {reset, handleExport}, and the library its relay
-// and stash of the board.
+// the sidebar its handle {reset, handleExport}, and its entry the relay and
+// stash of the board.
 import { forwardRef, useCallback, useEffect, useImperativeHandle, useMemo, useRef, useState, useSyncExternalStore } from 'react';
 import type { FreeCanvasPageHandle } from '../../common/pageTypes';
 import { HintToast, type Hint } from '../../common/HintToast';
@@ -13,14 +13,13 @@ import {
   RESET_EVENT,
   saveExportSettings,
   useRelay,
-  useRelayRegistration,
   useSharedImageContext,
   useSharedImageStore,
   useSharedImageSelection,
-  useStash,
   type ExportSettings,
   type SharedImage,
   type StashRequest,
+  type StashResult,
 } from '../../library';
 import { defaultFreeCanvasExportExtra, freeCanvasExportExtraRecord, type FreeCanvasExportExtra } from '../exportExtra';
 import { boardPng, EXPORT_FAILED_PREFIX, exportBoard, RELAY_NAME, unreadableHint, type BoardExportDeps, type BoardPng, type BoardView, type RenderedBoard } from '../export/exportFlow';
@@ -37,7 +36,6 @@ import { useStageTools } from './useStageTools';
 import './freeCanvas.css';
 
 export const EMPTY_BOARD_ALERT = '画布还是空的，先加点内容再导出';
-export const EMPTY_STASH_HINT = '画布还是空的，先加点内容再接力';
 
 function pngImage(png: BoardPng, id: string): SharedImage {
   const blob = new Blob([png.bytes as BlobPart], { type: 'image/png' });
@@ -131,25 +129,11 @@ export const FreeCanvasContainer = forwardRef<FreeCanvasPageHandle, { deps?: Boa
     );
   }, [changeExportSettings]);
 
-  useImperativeHandle(ref, () => ({ reset: store.reset, handleExport }), [store, handleExport]);
-
-  useEffect(() => {
-    const onReset = () => {
-      store.reset();
-      setExportSettingsState({ ...defaultExportSettings });
-      setExtraState(defaultFreeCanvasExportExtra());
-    };
-    window.addEventListener(RESET_EVENT, onReset);
-    return () => window.removeEventListener(RESET_EVENT, onReset);
-  }, [store]);
-
-  // Relay and stash: the board at its natural size (within the limits), as PNG.
+  // The library's relay and stash: the board at its natural size (within the limits), as PNG.
   const library = useSharedImageContext();
   const selection = useSharedImageSelection();
-  const hasElements = useSyncExternalStore(store.subscribe, () => store.getSnapshot().doc.elements.length > 0);
-  useRelayRegistration(
-    true,
-    async (lib, onProgress) => {
+  const relayBatch = useCallback(
+    async (lib: 'origin' | 'relay', onProgress: (done: number, total: number) => void) => {
       if (lib === 'relay') return 0;
       try {
         onProgress(0, 1);
@@ -163,15 +147,10 @@ export const FreeCanvasContainer = forwardRef<FreeCanvasPageHandle, { deps?: Boa
         return 0;
       }
     },
-    { origin: hasElements ? 1 : 0, relay: 0 },
+    [boardView, deps, library],
   );
-  const { registerStash } = useStash();
-  useEffect(() => {
-    if (!hasElements) {
-      registerStash(null, EMPTY_STASH_HINT);
-      return () => registerStash(null);
-    }
-    registerStash(async (request: StashRequest) => {
+  const stashCurrentImage = useCallback(
+    async (request: StashRequest): Promise<StashResult> => {
       try {
         const png = await boardPng(boardView(), deps);
         if (!png) return 'empty';
@@ -187,9 +166,21 @@ export const FreeCanvasContainer = forwardRef<FreeCanvasPageHandle, { deps?: Boa
         console.error('[FreeCanvas] 接力画布失败:', err);
         return 'error';
       }
-    });
-    return () => registerStash(null);
-  }, [hasElements, registerStash, boardView, deps, library, selection]);
+    },
+    [boardView, deps, library, selection],
+  );
+
+  useImperativeHandle(ref, () => ({ reset: store.reset, handleExport, relayBatch, stashCurrentImage }), [store, handleExport, relayBatch, stashCurrentImage]);
+
+  useEffect(() => {
+    const onReset = () => {
+      store.reset();
+      setExportSettingsState({ ...defaultExportSettings });
+      setExtraState(defaultFreeCanvasExportExtra());
+    };
+    window.addEventListener(RESET_EVENT, onReset);
+    return () => window.removeEventListener(RESET_EVENT, onReset);
+  }, [store]);
 
   const { runRelay } = useRelay();
   const libraryStore = useSharedImageStore();

@@ -1,10 +1,10 @@
 // The watermark page: preview with the layer list on the left, settings on
 // the right, a hidden processing panel that exports, and the page handle.
 import { useCallback, useEffect, useImperativeHandle, useMemo, useRef, useState, type Ref, type RefObject } from 'react';
-import { BatchConfirmDialog, DuplicateIcon, HintToast, useWheelSlider, type BatchStats, type Hint, type PageHandle } from '../../common';
+import { BatchConfirmDialog, DuplicateIcon, HintToast, useWheelSlider, type BatchStats, type EditorPageHandle, type Hint } from '../../common';
 import { removeRaw, storageArea } from '../../common/storage';
 import { commands } from '../../framework';
-import { ProcessingPanel, useRelayRegistration, useLibraryImages, useStash, type FileNameMode, type PanelHandle, type PanelImage } from '../../library';
+import { ProcessingPanel, type FileNameMode, type PanelHandle, type PanelImage } from '../../library';
 import type { WatermarkDrawing } from '../exportRoad';
 import { GLOBAL_SEGS_KEY, GLOBAL_TEXTS_KEY } from '../infoCard/memory';
 import { defaultWatermarkConfig, MAX_WATERMARK_LAYERS, type WatermarkConfig } from '../layers';
@@ -20,7 +20,7 @@ import './watermark.css';
 
 export interface WatermarkContainerProps {
   onImagesProcessed?: (stats: BatchStats) => void;
-  ref?: Ref<PageHandle | null>;
+  ref?: Ref<EditorPageHandle | null>;
 }
 
 const HINT_MS = 1800;
@@ -113,22 +113,12 @@ export function WatermarkContainer({ onImagesProcessed, ref }: WatermarkContaine
         await panelRef.current?.exportCurrentImage();
       },
       startBatchProcessing: startBatch,
+      // The library's relay and stash go through the processing panel.
+      relayBatch: async (library, onProgress) => (panelRef.current ? panelRef.current.receiveBatch(library, onProgress) : 0),
+      stashCurrentImage: async (req) => (panelRef.current ? panelRef.current.stashCurrentImage({ mode: req.mode, replaceId: req.replaceId ?? undefined }) : 'unsupported'),
     }),
     [ctx, startBatch],
   );
-
-  // Stash and relay go through the processing panel while the page is shown.
-  const { registerStash } = useStash();
-  const originCount = useLibraryImages('origin').length;
-  const relayCount = useLibraryImages('relay').length;
-  useEffect(() => {
-    registerStash(async (req) => (panelRef.current ? panelRef.current.stashCurrentImage({ mode: req.mode, replaceId: req.replaceId ?? undefined }) : 'unsupported'));
-    return () => registerStash(null);
-  }, [registerStash]);
-  useRelayRegistration(true, async (library, onProgress) => (panelRef.current ? panelRef.current.receiveBatch(library, onProgress) : 0), {
-    origin: originCount,
-    relay: relayCount,
-  });
 
   const { recordStats, recordStart: onProcessingStart } = ctx;
   const onStats = useCallback(

@@ -1,20 +1,11 @@
 // The EXIF editor page: overview on the left, the form on the right, and the
-// handle through which the adjustment page and the sidebar write.
-import { useCallback, useEffect, useImperativeHandle, useRef, useState, type Ref } from 'react';
+// handle through which the adjustment page, the sidebar and the library's
+// relay and stash write. Its state lives in the provider (edits) and in two
+// hooks of its own (export settings, toast).
+import { useCallback, useImperativeHandle, type Ref } from 'react';
 import type { BatchResult, BatchStats } from '../../../common';
-import { commands, isNativeShell } from '../../../framework';
-import {
-  ExportSettingsPanel,
-  RESET_EVENT,
-  defaultExportSettings,
-  loadExportSettings,
-  saveExportSettings,
-  useCurrentLibraryImages,
-  type ExportSettings,
-  type LibraryKind,
-  type StashRequest,
-  type StashResult,
-} from '../../../library';
+import { isNativeShell } from '../../../framework';
+import { ExportSettingsPanel, useCurrentLibraryImages, type LibraryKind, type StashRequest, type StashResult } from '../../../library';
 import { useExifContext } from '../ExifProvider';
 import { EXIF_SUFFIX } from '../model/naming';
 import { ExifOverview } from './ExifOverview';
@@ -22,10 +13,10 @@ import { AdvancedSection, BasicSection } from './ExifForm';
 import { GpsSection } from './ExifGpsSection';
 import { ExifPresetButton } from './ExifPresetButton';
 import { SafetySection } from './ExifSafetySection';
-import { useExifWriter, type ToastType } from './useExifWriter';
+import { useExifExportSettings } from './useExifExportSettings';
+import { useExifToast } from './useExifToast';
+import { useExifWriter } from './useExifWriter';
 import './exif.css';
-
-export const TOAST_MS = 2500;
 
 export interface ExifHandle {
   reset(): void;
@@ -43,49 +34,14 @@ export interface ExifContainerProps {
   ref?: Ref<ExifHandle | null>;
 }
 
-export function useExifToast() {
-  const [toast, setToast] = useState<{ msg: string; type: ToastType; id: number } | null>(null);
-  const timer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
-  const show = useCallback((msg: string, type: ToastType) => {
-    clearTimeout(timer.current);
-    setToast({ msg, type, id: Date.now() });
-    timer.current = setTimeout(() => setToast(null), TOAST_MS);
-  }, []);
-  useEffect(() => () => clearTimeout(timer.current), []);
-  return { toast, show };
-}
-
 export function ExifContainer({ embedded = false, onImagesProcessed, ref }: ExifContainerProps) {
   const ctx = useExifContext();
   const images = useCurrentLibraryImages();
   const image = images.find((i) => i.id === ctx.selectedImageId);
   const { toast, show } = useExifToast();
-  const [settings, setSettings] = useState<ExportSettings>(() => loadExportSettings('exif'));
   const report = useCallback((stats: BatchStats) => onImagesProcessed?.(stats), [onImagesProcessed]);
+  const { settings, changeSettings, pickFolder } = useExifExportSettings(show);
   const writer = useExifWriter(settings, report, show);
-
-  const changeSettings = (patch: Partial<ExportSettings>) =>
-    setSettings((s) => {
-      const next = { ...s, ...patch };
-      saveExportSettings('exif', next);
-      return next;
-    });
-
-  useEffect(() => {
-    const onReset = () => setSettings({ ...defaultExportSettings });
-    window.addEventListener(RESET_EVENT, onReset);
-    return () => window.removeEventListener(RESET_EVENT, onReset);
-  }, []);
-
-  const pickFolder = async () => {
-    try {
-      const folder = await commands.selectOutputFolder();
-      if (folder) changeSettings({ outputFolder: folder });
-    } catch (err) {
-      console.error('[ExifContainer] 选择导出位置失败:', err);
-      show('选择导出位置失败', 'err');
-    }
-  };
 
   const copyFromPrev = () => {
     const r = ctx.copyFromPrev();

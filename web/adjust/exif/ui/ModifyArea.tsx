@@ -1,10 +1,10 @@
-// The EXIF sub-mode of the "图片调整" tab: the editor embedded, its handle
-// for the page and the sidebar, and the relay and stash registrations, which
-// stand while the EXIF editor is shown.
-import { useEffect, useImperativeHandle, useMemo, useRef, type RefObject } from 'react';
+// The EXIF sub-mode of the "图片调整" tab: the editor embedded and its handle
+// for the page, the sidebar and the library's relay and stash (which the
+// page's entry hands the library while the EXIF editor is shown).
+import { useEffect, useImperativeHandle, useRef, type RefObject } from 'react';
 import type { BatchStats, ExifPageHandle } from '../../../common';
 import { exposeForAutomation } from '../../../framework';
-import { useCurrentLibraryImages, useLibraryImages, useRelayRegistration, useStash, type LibraryKind, type StashRequest, type StashResult } from '../../../library';
+import { useCurrentLibraryImages, type LibraryKind, type StashRequest, type StashResult } from '../../../library';
 import type { ExifEdits } from '../engine/exifService';
 import { useExifContext } from '../ExifProvider';
 import { ExifContainer, type ExifHandle } from './ExifContainer';
@@ -17,9 +17,6 @@ export interface ModifyAreaProps {
 export function ModifyArea({ exifRef, onImagesProcessed }: ModifyAreaProps) {
   const exif = useExifContext();
   const handle = useRef<ExifHandle | null>(null);
-  const origin = useLibraryImages('origin');
-  const relayLibrary = useLibraryImages('relay');
-  const { registerStash } = useStash();
 
   useImperativeHandle(exifRef, () => ({
     reset: () => handle.current?.reset(),
@@ -29,20 +26,8 @@ export function ModifyArea({ exifRef, onImagesProcessed }: ModifyAreaProps) {
     startBatchProcessing: (onProgress?: (done: number, total: number) => void) =>
       handle.current?.startBatchProcessing(onProgress) ?? Promise.resolve({ success: 0, failed: 0, total: 0, canceled: 0 }),
     stashCurrentImage: (r: StashRequest) => handle.current?.stashCurrentImage(r) ?? Promise.resolve<StashResult>('unsupported'),
-    relayExifBatch: (l: LibraryKind, p?: (done: number, total: number) => void) => handle.current?.relayExifBatch(l, p) ?? Promise.resolve(0),
+    relayBatch: (l: LibraryKind, p: (done: number, total: number) => void) => handle.current?.relayExifBatch(l, p) ?? Promise.resolve(0),
   }));
-
-  const counts = useMemo(() => {
-    const n = (list: { id: string }[]) => list.filter((i) => (exif.allModifiedCounts[i.id] ?? 0) > 0).length;
-    return { origin: n(origin), relay: n(relayLibrary) };
-  }, [exif.allModifiedCounts, origin, relayLibrary]);
-
-  useRelayRegistration(true, (library, onProgress) => handle.current?.relayExifBatch(library, onProgress) ?? Promise.resolve(0), counts);
-
-  useEffect(() => {
-    registerStash((request) => handle.current?.stashCurrentImage(request) ?? Promise.resolve<StashResult>('unsupported'));
-    return () => registerStash(null);
-  }, [registerStash]);
 
   // Benchmarks drive a batch of hundreds of photos without clicking through each one.
   const { replaceEditsOf } = exif;

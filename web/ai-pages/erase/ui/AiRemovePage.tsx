@@ -10,11 +10,8 @@ import {
   RESET_EVENT,
   saveExportSettings,
   useCurrentLibraryImages,
-  useLibraryImages,
-  useRelayRegistration,
   useSharedImageContext,
   useSharedImageSelection,
-  useStash,
   defaultExportSettings,
   type ExportSettings,
 } from '../../../library';
@@ -25,7 +22,7 @@ import { ensureSpinRule } from '../../shared/ui/spin';
 import { useZoomView } from '../../shared/ui/useZoomView';
 import { ViewToolbar } from '../../shared/ui/ViewToolbar';
 import '../../shared/ui/aipages.css';
-import { BRUSH_KEY_STEP, BRUSH_MAX, BRUSH_MIN, configFromExport, formatSize, relayCounts, type MaskPlane } from '../model';
+import { BRUSH_KEY_STEP, BRUSH_MAX, BRUSH_MIN, configFromExport, formatSize, type MaskPlane } from '../model';
 import { useAiRemoveContext } from './AiRemoveProvider';
 import { EraseBatchDialog } from './EraseDialogs';
 import { EraseHeader } from './EraseHeader';
@@ -46,8 +43,6 @@ export const AiRemovePage = forwardRef<AiRemovePageHandle, AiRemovePageProps>(fu
   const { getImageById } = useSharedImageContext();
   const { selectedImageId } = useSharedImageSelection();
   const libraryImages = useCurrentLibraryImages();
-  const originImages = useLibraryImages('origin');
-  const relayImages = useLibraryImages('relay');
   const image = (selectedImageId ? getImageById(selectedImageId) : undefined) ?? null;
 
   const [source, setSource] = useState<HTMLCanvasElement | null>(null);
@@ -173,17 +168,17 @@ export const AiRemovePage = forwardRef<AiRemovePageHandle, AiRemovePageProps>(fu
     setBatchAsk(true);
   }, [runs, mask]);
 
-  useImperativeHandle(ref, () => ({ exportCurrentImage: runs.exportCurrentImage, startBatchProcessing, reset }), [runs.exportCurrentImage, startBatchProcessing, reset]);
+  useImperativeHandle(
+    ref,
+    () => ({ exportCurrentImage: runs.exportCurrentImage, startBatchProcessing, reset, relayBatch: runs.relay, stashCurrentImage: runs.stash }),
+    [runs.exportCurrentImage, startBatchProcessing, reset, runs.relay, runs.stash],
+  );
 
-  // Relay and stash are offered while the page is shown.
+  // What the relay and stash the page's entry offers can do now.
   const canRelay = (!!remembered.current || mask.hasMask) && !!models.usable;
-  useRelayRegistration(true, runs.relay, relayCounts(canRelay, originImages.length, relayImages.length));
-  const { registerStash } = useStash();
   const canStash = mask.hasMask || !!remembered.current || !!resultCanvas;
-  useEffect(() => {
-    registerStash(canStash ? runs.stash : null, canStash ? null : '请先消除出结果（或标记要去掉的区域），再点接力');
-  }, [canStash, runs.stash, registerStash, rememberedTick]);
-  useEffect(() => () => registerStash(null), [registerStash]);
+  const { setRunnerReady } = ctx;
+  useEffect(() => setRunnerReady({ relay: canRelay, stash: canStash }), [canRelay, canStash, setRunnerReady, rememberedTick]);
 
   // Keys: undo and clear, then tools and brush size.
   useEffect(() => {

@@ -16,7 +16,17 @@ export interface AiRemoveContextValue {
   setHasMask: (on: boolean) => void;
   processing: boolean;
   setProcessing: (on: boolean) => void;
+  /** What the page reports its relay and stash can do now; the runners its entry offers follow it. */
+  runnerReady: EraseRunnerReady;
+  setRunnerReady: (ready: EraseRunnerReady) => void;
 }
+
+export interface EraseRunnerReady {
+  relay: boolean;
+  stash: boolean;
+}
+
+const NOT_READY: EraseRunnerReady = { relay: false, stash: false };
 
 const AiRemoveContext = createContext<AiRemoveContextValue | null>(null);
 
@@ -26,6 +36,8 @@ export function AiRemoveProvider({ children }: { children?: ReactNode }) {
   const [resultCanvas, setResultCanvas] = useState<HTMLCanvasElement | null>(null);
   const [hasMask, setHasMask] = useState(false);
   const [processing, setProcessing] = useState(false);
+  const [runnerReady, setReady] = useState<EraseRunnerReady>(NOT_READY);
+  const setRunnerReady = useCallback((next: EraseRunnerReady) => setReady((prev) => (prev.relay === next.relay && prev.stash === next.stash ? prev : next)), []);
 
   // A result belongs to the image it was made from.
   const shownFor = useRef(selectedImageId);
@@ -64,8 +76,8 @@ export function AiRemoveProvider({ children }: { children?: ReactNode }) {
   }, []);
 
   const value = useMemo<AiRemoveContextValue>(
-    () => ({ config, setConfigField, resetCurrentConfig, resetAiRemoveState, resultCanvas, setResultCanvas, hasMask, setHasMask, processing, setProcessing }),
-    [config, setConfigField, resetCurrentConfig, resetAiRemoveState, resultCanvas, hasMask, processing],
+    () => ({ config, setConfigField, resetCurrentConfig, resetAiRemoveState, resultCanvas, setResultCanvas, hasMask, setHasMask, processing, setProcessing, runnerReady, setRunnerReady }),
+    [config, setConfigField, resetCurrentConfig, resetAiRemoveState, resultCanvas, hasMask, processing, runnerReady, setRunnerReady],
   );
   return <AiRemoveContext.Provider value={value}>{children}</AiRemoveContext.Provider>;
 }

@@ -2,34 +2,27 @@
 // the edge and fix it by hand without running the model again.
 import { useCallback, useEffect, useMemo, useReducer, useRef, useState } from 'react';
 import { confirmDialog, isTypingTarget, useSpaceHeld } from '../../../common';
-import { commands, encodeImage } from '../../../framework';
+import { commands } from '../../../framework';
 import { context2d, createCanvas } from '../../../imaging/canvas';
 import {
   imageFormatOf,
   loadExportSettings,
-  makeImageId,
   saveExportSettings,
-  stripExtension,
   useSharedImageContext,
   useSharedImageSelection,
-  useStash,
   type ExportSettings,
-  type StashRequest,
-  type StashResult,
 } from '../../../library';
 import { BATCH_PACING_MS, yieldFramesRaced } from '../../../library';
 import { aiAlert, errorMessage } from '../../shared/alert';
-import { aiEngines, loadSourceCanvas, releaseCanvas } from '../../shared/engines';
+import { aiEngines, loadSourceCanvas } from '../../shared/engines';
 import { DownloadDialog } from '../../shared/ui/DownloadDialog';
 import { ensureSpinRule } from '../../shared/ui/spin';
 import { useZoomView } from '../../shared/ui/useZoomView';
 import { ViewToolbar } from '../../shared/ui/ViewToolbar';
 import '../../shared/ui/aipages.css';
-import { trimTransparentCanvas } from '../cutout';
 import { placeMatte } from '../fixMasks';
 import {
   brushMax,
-  CUTOUT_SUFFIX,
   cutoutExportSettings,
   DEFAULT_SLIDERS,
   EMPTY_MARKS,
@@ -54,9 +47,9 @@ const GUARD_TEXT = '切换图片将清除当前抠图结果，确定要切换吗
 
 export function RemoveBgPage() {
   const ctx = useRemoveBgContext();
-  const { cutout, setCutout, setCutoutState, takeResult, setResultUrl, trimTransparent, setTrimTransparent } = ctx;
-  const { getImageById, addImagesToFront, replaceImageAsset } = useSharedImageContext();
-  const { selectedImageId, setSelectedImageId, registerSelectGuard, unregisterSelectGuard } = useSharedImageSelection();
+  const { cutout, setCutout, setCutoutState, setResultUrl, trimTransparent, setTrimTransparent } = ctx;
+  const { getImageById } = useSharedImageContext();
+  const { selectedImageId, registerSelectGuard, unregisterSelectGuard } = useSharedImageSelection();
   const image = (selectedImageId ? getImageById(selectedImageId) : undefined) ?? null;
   const model = useRemoveBgModel();
 
@@ -197,47 +190,6 @@ export function RemoveBgPage() {
     registerSelectGuard(async () => (resultRef.current ? confirmDialog(GUARD_TEXT, { title: 'Velmora', kind: 'warning' }) : true));
     return () => unregisterSelectGuard();
   }, [registerSelectGuard, unregisterSelectGuard]);
-
-  // Step 8: the stash runner, offered while a cut-out exists.
-  const { registerStash } = useStash();
-  const stash = useCallback(
-    async ({ mode, replaceId }: StashRequest): Promise<StashResult> => {
-      const img = image;
-      if (!img) return 'empty';
-      if (!cutout) return 'unsupported';
-      try {
-        const whole = await takeResult();
-        if (!whole) return 'unsupported';
-        const canvas = trimTransparent ? trimTransparentCanvas(whole) : whole;
-        if (canvas !== whole) releaseCanvas(whole);
-        if (!canvas) return 'error';
-        const { width, height } = canvas;
-        let bytes: Uint8Array;
-        try {
-          bytes = await encodeImage(canvas, 'image/png', 1);
-        } catch {
-          throw new Error('编码失败');
-        } finally {
-          releaseCanvas(canvas);
-        }
-        const blob = new Blob([bytes as BlobPart], { type: 'image/png' });
-        const asset = { name: `${stripExtension(img.name)}${CUTOUT_SUFFIX}.png`, objectUrl: URL.createObjectURL(blob), size: blob.size, width, height, mimeType: 'image/png', sourceBlob: blob, stashed: true, stashedFrom: img.id };
-        if (mode === 'replace' && replaceId) {
-          replaceImageAsset(replaceId, asset);
-          setSelectedImageId(replaceId);
-        } else addImagesToFront([{ ...asset, id: makeImageId('removebg-stash'), path: undefined, sourceDir: img.sourceDir }]);
-        return 'ok';
-      } catch (e) {
-        console.error('[RemoveBg] 接力当前抠图结果失败:', e);
-        return 'error';
-      }
-    },
-    [image, cutout, takeResult, trimTransparent, replaceImageAsset, setSelectedImageId, addImagesToFront],
-  );
-  useEffect(() => {
-    registerStash(cutout ? stash : null, cutout ? null : '请先抠图出结果，再点接力');
-  }, [cutout, stash, registerStash]);
-  useEffect(() => () => registerStash(null), [registerStash]);
 
   // Keys.
   useEffect(() => {

@@ -1,8 +1,8 @@
 // "AI 无损放大": the header with its three buttons, the preview and the
-// settings column, the handle the shell and the sidebar drive, and the relay
-// and stash runners while the page is shown.
+// settings column, and the handle the shell, the sidebar and the page's
+// relay and stash drive.
 import { forwardRef, useCallback, useEffect, useImperativeHandle, useRef, useState } from 'react';
-import type { BatchStats, WritingPageHandle } from '../../../common/pageTypes';
+import type { BatchStats, UpscalePageHandle } from '../../../common/pageTypes';
 import { dialog } from '../../../framework';
 import {
   loadExportSettings,
@@ -11,9 +11,7 @@ import {
   saveExportSettings,
   useCurrentLibraryImages,
   useLibraryImages,
-  useRelayRegistration,
   useSharedImageSelection,
-  useStash,
   type ExportSettings,
 } from '../../../library';
 import { showAlert } from '../browserHost';
@@ -43,14 +41,13 @@ export interface UpscalePageProps {
   onImagesProcessed: (stats: BatchStats) => void;
 }
 
-export const UpscalePage = forwardRef<WritingPageHandle, UpscalePageProps>(function UpscalePage({ onImagesProcessed }, ref) {
+export const UpscalePage = forwardRef<UpscalePageHandle, UpscalePageProps>(function UpscalePage({ onImagesProcessed }, ref) {
   const ctx = useUpscaleContext();
   const { config, setConfigFields, ai, modelId, previewUrl, setPreviewUrl, previewCached, setPreviewCached, result, setResult, single, batch } = ctx;
   const images = useCurrentLibraryImages();
   const origin = useLibraryImages('origin');
   const relayLib = useLibraryImages('relay');
   const { selectedImageId } = useSharedImageSelection();
-  const { registerStash } = useStash();
   const image = images.find((i) => i.id === selectedImageId) ?? origin.concat(relayLib).find((i) => i.id === selectedImageId) ?? null;
 
   const [compare, setCompare] = useState(false);
@@ -171,27 +168,27 @@ export const UpscalePage = forwardRef<WritingPageHandle, UpscalePageProps>(funct
 
   useEffect(() => addSpinKeyframes(), []);
 
+  // The library's relay reads the library as it is when it runs.
+  const lists = useRef({ origin, relay: relayLib });
+  lists.current = { origin, relay: relayLib };
+  const relayRun = runs.relay;
   useImperativeHandle(
     ref,
     () => ({
       exportCurrentImage: runs.exportCurrentImage,
       startBatchProcessing: runs.startBatchProcessing,
       reset: resetAll,
+      relayBatch: (library, onProgress) => relayRun(lists.current[library], onProgress),
+      stashCurrentImage: runs.stash,
     }),
-    [runs.exportCurrentImage, runs.startBatchProcessing, resetAll],
+    [runs.exportCurrentImage, runs.startBatchProcessing, resetAll, relayRun, runs.stash],
   );
 
-  // Relay and stash while the page is shown. No model on disk means nothing can be relayed in AI mode.
+  // No model on disk means nothing can be relayed in AI mode; the page's entry offers the relay with that.
   const modelMissing = ai && !!modelId && !installed[modelId];
   const relayBlocked = ai && (!modelId || !installed[modelId]);
-  useRelayRegistration(true, (library, onProgress) => runs.relay(library === 'relay' ? relayLib : origin, onProgress), {
-    origin: relayBlocked ? 0 : origin.length,
-    relay: relayBlocked ? 0 : relayLib.length,
-  });
-  useEffect(() => {
-    registerStash(runs.stash);
-    return () => registerStash(null);
-  }, [registerStash, runs.stash]);
+  const { setRelayBlocked } = ctx;
+  useEffect(() => setRelayBlocked(relayBlocked), [relayBlocked, setRelayBlocked]);
 
   const canStart = !!image && !single.running && !batch && !modelMissing;
   const startLabel = single.running ? '处理中...' : modelMissing ? '模型准备中…' : '开始放大';

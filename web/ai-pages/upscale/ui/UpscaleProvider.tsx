@@ -68,6 +68,9 @@ export interface UpscaleContextValue {
   /** The runs' abort signal: a reset stops the model runs under way, which then write nothing. */
   signal: () => AbortSignal;
   abortRuns: () => void;
+  /** The page reports here that its relay cannot run (AI mode without the model on disk): the relay the page's entry offers counts nothing then. */
+  relayBlocked: boolean;
+  setRelayBlocked: (blocked: boolean) => void;
 }
 
 const UpscaleContext = createContext<UpscaleContextValue | null>(null);
@@ -81,6 +84,7 @@ export function UpscaleProvider({ children }: { children?: ReactNode }) {
   const [modelId, setModelId] = useState<string | null>(null);
   const [single, setSingle] = useState<SingleRunView>(IDLE_SINGLE);
   const [batch, setBatch] = useState<BatchView | null>(null);
+  const [relayBlocked, setRelayBlocked] = useState(false);
   const result = useRef<CachedResult | null>(null);
   const busy = useRef({ single: false, batch: false });
   const runs = useRef(new AbortController());
@@ -139,8 +143,10 @@ export function UpscaleProvider({ children }: { children?: ReactNode }) {
       busy,
       signal,
       abortRuns,
+      relayBlocked,
+      setRelayBlocked,
     }),
-    [signal, abortRuns, config, setConfigField, setConfigFields, resetCurrentConfig, resetUpscaleState, previewUrl, previewCached, ai, modelId, setResult, single, batch],
+    [signal, abortRuns, relayBlocked, config, setConfigField, setConfigFields, resetCurrentConfig, resetUpscaleState, previewUrl, previewCached, ai, modelId, setResult, single, batch],
   );
   return <UpscaleContext.Provider value={value}>{children}</UpscaleContext.Provider>;
 }
