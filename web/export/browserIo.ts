@@ -4,7 +4,8 @@
 // worker itself); any other page draws on the page (the adjustment engine
 // has its own kernel workers); the host encodes and writes each file
 // atomically. A page that offers marks has a JPEG the host decodes take the
-// host road instead (`hostRoad.ts`): its workers draw only the marks.
+// host road instead (`hostRoad.ts`): its workers draw only the marks; so
+// does the adjustment page when the host repeats every step it asks for.
 import { carryExif, MAKER_NOTE_MOVED } from '../adjust/engine';
 import { BufferPool } from '../framework/bufferPool';
 import { commands, decodeFailedText, decodeImageInto, DecodeDamaged, DecodeRefused, dialog, hostErrorCode, isNativeShell, usableCores, usableCoresNow, workerBudget, WorkerClient } from '../framework';
@@ -16,7 +17,7 @@ import type { PanelIo } from './engine';
 import type { Rendered, RenderRequest } from './road';
 import type { AllocJob } from './alloc.worker';
 import { RenderPool, RenderPoolBroken } from './renderPool';
-import { compositeBytes, releaseMarks, renderMarks, type HostMarks } from './hostRoad';
+import { compositeBytes, releaseMarks, renderAdjusted, renderMarks, type HostMarks } from './hostRoad';
 
 type PageCanvas = HTMLCanvasElement | OffscreenCanvas;
 
@@ -323,15 +324,19 @@ export function createBrowserIo(options: BrowserIoOptions): PanelIo<BrowserRende
     ready: readyImage,
     async render(request) {
       const req = { ...request, image: await readyImage(request.image) };
+      const onHost = (drawn: { width: number; height: number; marks: HostMarks }) => {
+        const r: BrowserRendered = { ...drawn, source: null, transit: false, opaque: true, release: () => releaseMarks(r) };
+        return r;
+      };
+      const adjustable = req.page.hostAdjust ? hostDecodablePath(req.image) : null;
+      const adjusted = adjustable ? await renderAdjusted(req, adjustable) : null;
+      if (adjusted) return onHost(adjusted);
       const workers = poolOf(req.page);
       if (!workers || !req.page.worker) return renderOnPage(req);
       try {
         const path = req.page.marks ? hostDecodablePath(req.image) : null;
         const drawn = path ? await renderMarks(req, path, workers.pool) : null;
-        if (drawn) {
-          const r: BrowserRendered = { ...drawn, source: null, transit: false, opaque: true, release: () => releaseMarks(r) };
-          return r;
-        }
+        if (drawn) return onHost(drawn);
       } catch (err) {
         if (err instanceof RenderPoolBroken) return renderOnPage(req);
         throw err;

@@ -2,7 +2,10 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type * as Framework from '../framework';
 import type * as EncodeModule from '../framework/encode';
 import type * as LibraryModel from '../library/model';
+import type * as CompositeModule from '../framework/composite';
+import { CompositeError } from '../framework/composite';
 import { DecodeDamaged, DecodeRefused } from '../framework/decode';
+import type * as AdjustEngine from '../adjust/engine';
 import type { MarkOverlay, MarksJob, PageExport, PanelImage } from '../library/model';
 
 // The road in the desktop app with a page that offers marks; the host's
@@ -42,14 +45,21 @@ const host = {
   holdDecodedPhoto: vi.fn(async (_path: string) => ({ width: 40, height: 30, handle: 7 })),
   regionMeans: vi.fn(async (_handle: number, regions: readonly unknown[]) => regions.map(() => 33)),
   /** Every composite asked for: the photo, the overlays, the type, the quality and the output (absent: bytes back). */
-  composite: vi.fn(async (_photo: Photo, _overlays: unknown, _type: string, _quality: number, _output?: string) => undefined as void),
+  composite: vi.fn(async (_photo: Photo, _overlays: unknown, _type: string, _quality: number, _output?: string, _options?: unknown) => undefined as void),
   releaseDecodedPhoto: vi.fn(async (_handle: number) => undefined),
 };
-vi.mock('../framework/composite', () => ({
+/** What the host gives back for an adjusted photo: a real header, so the road can read the size from it. */
+const adjustedBytes = new Uint8Array([0xff, 0xd8, 0xff, 0xc0, 0, 11, 8, 0, 8, 0, 16, 1, 1, 0x11, 0, 0xff, 0xd9]);
+vi.mock('../framework/composite', async (importOriginal) => ({
+  CompositeError: (await importOriginal<typeof CompositeModule>()).CompositeError,
   photoInfo: (s: string) => host.photoInfo(s),
   holdDecodedPhoto: (p: string) => host.holdDecodedPhoto(p),
   regionMeans: (h: number, r: readonly unknown[]) => host.regionMeans(h, r),
-  composite: async (photo: Photo, overlays: unknown, type: string, quality: number) => {
+  composite: async (photo: Photo, overlays: unknown, type: string, quality: number, options?: { adjust?: unknown }) => {
+    if (options?.adjust) {
+      await host.composite(photo, overlays, type, quality, undefined, options);
+      return adjustedBytes;
+    }
     await host.composite(photo, overlays, type, quality);
     return new Uint8Array([0xff, 0xd8, 0xff, 1]);
   },
@@ -72,8 +82,12 @@ vi.mock('../library/model', async (importOriginal) => ({
   ...(await importOriginal<typeof LibraryModel>()),
   writeOutputFile: (...args: unknown[]) => writeOutputFile(...args),
 }));
-const carryExif = vi.fn((_source: Uint8Array, encoded: Uint8Array) => ({ bytes: encoded, makerNoteMoved: false }));
-vi.mock('../adjust/engine', () => ({ carryExif: (s: Uint8Array, e: Uint8Array) => carryExif(s, e), MAKER_NOTE_MOVED: '' }));
+const carryExif = vi.fn((_source: Uint8Array, encoded: Uint8Array, _width: number, _height: number) => ({ bytes: encoded, makerNoteMoved: false }));
+vi.mock('../adjust/engine', async (importOriginal) => ({
+  encodedSizeOf: (await importOriginal<typeof AdjustEngine>()).encodedSizeOf,
+  carryExif: (s: Uint8Array, e: Uint8Array, w: number, h: number) => carryExif(s, e, w, h),
+  MAKER_NOTE_MOVED: '',
+}));
 
 const mark: MarkOverlay = { x: 3, y: 4, width: 1, height: 1, data: new Uint8ClampedArray([1, 2, 3, 4]), premultiplied: true };
 /** What the stand-in worker answers to marks jobs; the marks jobs it was given. */
@@ -222,5 +236,93 @@ describe('the host road', () => {
     });
     expect(host.composite.mock.calls.map((c) => c[2])).toEqual(['image/jpeg', 'image/png']);
     expect(encodeImage).not.toHaveBeenCalled();
+  });
+});
+
+// The adjustment page on the same road: the host applies its steps to the
+// photo in the composite, with no marks.
+describe('the host road of the adjustment page', () => {
+  const steps = { filterPreset: 'retro', rotation: 90 };
+  /** The adjustment page as the road sees it; its own drawing here is the workers' (the whole-photo road). */
+  const adjustPage = (hostAdjust: object | null): PageExport => ({
+    mode: 'modify',
+    defaultSuffix: '_修改',
+    renderOnPage: () => Promise.reject(new Error('drawn in workers')),
+    worker: { spawn: () => new Worker('render.js'), settings: () => ['stack'] },
+    hostAdjust: () => hostAdjust,
+  });
+
+  beforeEach(() => {
+    vi.stubGlobal('Worker', class {});
+    for (const f of [encodeImage, encodeImageToFile, decodeImageInto, writeOutputFile, carryExif, ...Object.values(host)]) f.mockClear();
+  });
+  afterEach(() => vi.unstubAllGlobals());
+
+  async function run(path: string, page: PageExport, write: (io: ReturnType<typeof createBrowserIo>, r: Awaited<ReturnType<ReturnType<typeof createBrowserIo>['render']>>) => Promise<unknown>) {
+    const io = createBrowserIo({ workers: 1 });
+    try {
+      const r = await io.render(request(path, page, 'png'));
+      await write(io, r);
+      r.release();
+      return r;
+    } finally {
+      io.dispose?.();
+    }
+  }
+
+  it('a JPEG is adjusted and encoded by the host in one call, its size read from the encoded file, and its bytes written', async () => {
+    const r = await run('/p/a.jpg', adjustPage(steps), (io, r) => io.write(r, '/out/a_修改.png', 'image/png', 1));
+    expect(host.composite.mock.calls).toEqual([[{ source: '/p/a.jpg' }, [], 'image/png', 0.9, undefined, { adjust: steps }]]);
+    expect([r.width, r.height]).toEqual([16, 8]);
+    expect(writeOutputFile.mock.calls).toEqual([[adjustedBytes, 'a_修改.png', '/out/a_修改.png']]);
+    expect(decodeImageInto).not.toHaveBeenCalled();
+    expect(host.photoInfo).not.toHaveBeenCalled();
+    expect(encodeImageToFile).not.toHaveBeenCalled();
+  });
+
+  it('an overwrite of a JPEG carries the source EXIF for the adjusted size', async () => {
+    await run('/p/a.jpg', adjustPage(steps), (io, r) => io.write(r, '/p/a.jpg', 'image/jpeg', 0.9, image('/p/a.jpg')));
+    expect(carryExif).toHaveBeenCalledTimes(1);
+    expect(carryExif.mock.calls[0].slice(2)).toEqual([16, 8]);
+    // The render asked for PNG: the JPEG is composited again, with the same steps.
+    expect(host.composite.mock.calls.map((c) => [c[2], c[5]])).toEqual([
+      ['image/png', { adjust: steps }],
+      ['image/jpeg', { adjust: steps }],
+    ]);
+    expect(writeOutputFile.mock.calls[0].slice(1)).toEqual(['a.jpg', '/p/a.jpg']);
+  });
+
+  it.each([
+    ['a configuration with a step the host does not repeat', '/p/a.jpg', null, (): void => undefined],
+    ['a file that is not a JPEG', '/p/a.png', steps, (): void => undefined],
+    ['a JPEG the host leaves to the web view', '/p/cmyk.jpg', steps, (): void => void host.composite.mockRejectedValueOnce(new DecodeRefused('CMYK JPEG'))],
+    [
+      'steps the host parser refuses',
+      '/p/a.jpg',
+      steps,
+      (): void => void host.composite.mockRejectedValueOnce(new CompositeError('invalid args `adjust` for command `composite`: rotation by 7° is drawn by the web view')),
+    ],
+    [
+      'a free crop past the edge of this photo',
+      '/p/a.jpg',
+      steps,
+      (): void => void host.composite.mockRejectedValueOnce(new CompositeError("the free crop reaches past the picture's edge, where the web view's canvas filters clear pixels")),
+    ],
+  ])('%s keeps the whole-photo road', async (_name, path, hostAdjust, arrange) => {
+    arrange();
+    await run(path, adjustPage(hostAdjust), (io, r) => io.write(r, '/out/x.png', 'image/png', 1));
+    expect(encodeImageToFile).toHaveBeenCalledTimes(1);
+    expect(writeOutputFile).not.toHaveBeenCalled();
+  });
+
+  it.each([
+    ['damaged data', new DecodeDamaged('premature end'), '图片解码失败：premature end'],
+    ['any other host failure', new CompositeError('out of memory'), 'out of memory'],
+  ])('%s fails the photo instead of drawing it again', async (_name, failure, text) => {
+    host.composite.mockRejectedValueOnce(failure);
+    const io = createBrowserIo({ workers: 1 });
+    await expect(io.render(request('/p/a.jpg', adjustPage(steps), 'png'))).rejects.toThrow(text);
+    expect(encodeImageToFile).not.toHaveBeenCalled();
+    io.dispose?.();
   });
 });

@@ -8,7 +8,11 @@
 // atomically. Anything the host refuses
 // (not a JPEG, a colour profile, CMYK) or the marks decline goes back to the
 // road that draws the whole photo, with the same names, statuses and texts.
-import { composite, holdDecodedPhoto, photoInfo, regionMeans, releaseDecodedPhoto, type CompositeSource } from '../framework/composite';
+// The adjustment page takes the same road with no marks: when every step of
+// its configuration is one the host repeats byte for byte, the host applies
+// them to the decoded photo inside the same call.
+import { encodedSizeOf } from '../adjust/engine';
+import { composite, CompositeError, holdDecodedPhoto, photoInfo, regionMeans, releaseDecodedPhoto, type CompositeSource } from '../framework/composite';
 import { DecodeRefused } from '../framework/decode';
 import type { EncodeType } from '../framework/encode';
 import type { MarkOverlay, MarkRect } from '../library/model';
@@ -22,6 +26,8 @@ export interface HostMarks {
   /** A held decode (the brightness was read from it); used once, by the first composite. */
   handle?: number;
   overlays: MarkOverlay[];
+  /** The adjustment page's steps, applied by the host to the upright photo before any marks. */
+  adjust?: object;
   /** The photo with its marks, encoded for the output the render was asked for. */
   encoded?: { type: EncodeType; quality: number; bytes: Uint8Array };
 }
@@ -47,6 +53,38 @@ async function orRefused<T>(work: Promise<T>): Promise<T | null> {
     if (err instanceof DecodeRefused) return null;
     throw err;
   }
+}
+
+/**
+ * Whether the host declined the adjustment steps for this photo: a step its
+ * parser does not draw as the page does, or a free crop past the picture's
+ * edge with colour steps, which only the photo's size reveals.
+ */
+function adjustDeclined(err: unknown): boolean {
+  return err instanceof CompositeError && (err.message.includes('`adjust`') || err.message.includes('free crop reaches past'));
+}
+
+/**
+ * The JPEG at `path` with the adjustment page's steps applied and encoded by
+ * the host, or null when the page's configuration or this photo keeps the
+ * whole-photo road. Rejects as that road would for damaged data.
+ */
+export async function renderAdjusted(req: RenderRequest, path: string): Promise<{ width: number; height: number; marks: HostMarks } | null> {
+  const adjust = req.page.hostAdjust?.(req.config);
+  if (!adjust) return null;
+  const type = encodeTypeOf(req.format);
+  let bytes: Uint8Array;
+  try {
+    bytes = await composite({ source: path }, [], type, req.quality, { adjust });
+  } catch (err) {
+    if (err instanceof DecodeRefused || adjustDeclined(err)) return null;
+    throw err;
+  }
+  // The steps may turn or cut the photo: its size is the encoded file's.
+  const size = encodedSizeOf(bytes);
+  if (!size) throw new CompositeError(`合成结果不是 ${type}`);
+  hostRoadTally.composited++;
+  return { ...size, marks: { source: path, overlays: [], adjust, encoded: { type, quality: req.quality, bytes } } };
 }
 
 /**
@@ -130,5 +168,5 @@ export async function compositeBytes(r: MarkedRendered, type: EncodeType, qualit
   const marks = marksOf(r);
   const done = marks.encoded;
   if (done && done.type === type && (type === 'image/png' || done.quality === quality)) return done.bytes;
-  return onPhoto(marks, (photo) => composite(photo, marks.overlays, type, quality));
+  return onPhoto(marks, (photo) => composite(photo, marks.overlays, type, quality, marks.adjust ? { adjust: marks.adjust } : {}));
 }

@@ -1,6 +1,6 @@
 // @vitest-environment node
 import { describe, expect, it } from 'vitest';
-import { carryExif } from './carry';
+import { carryExif, encodedSizeOf } from './carry';
 import { readExifFields } from './exifService';
 import { webpChunks } from './webp';
 import { asc, buildJpeg, buildTiff, exifSegment, jpegWithTiff, long, richTiff, short, tiffWithAbsoluteNote, tinyJpeg, tinyWebp, type TiffSpec } from '../testing/fixtures';
@@ -131,5 +131,29 @@ describe('carrying a replaced photo\'s EXIF into the new file', () => {
     expect(chunks.map((c) => c.fourcc)).toEqual(['VP8X', 'ICCP', 'ALPH', 'VP8 ', ...(tiff ? ['EXIF'] : [])]);
     expect(bytes.subarray(chunks[1].payload, chunks[1].payload + chunks[1].size)).toEqual(PROFILE);
     expect(bytes[chunks[0].payload]).toBe(0x30 | (tiff ? 0x08 : 0));
+  });
+});
+
+describe('the size an encoded file declares', () => {
+  const pngHead = (w: number, h: number) => {
+    const b = new Uint8Array(33);
+    b.set([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13, 0x49, 0x48, 0x44, 0x52]);
+    new DataView(b.buffer).setUint32(16, w);
+    new DataView(b.buffer).setUint32(20, h);
+    return b;
+  };
+  const losslessWebp = Uint8Array.from(atob('UklGRhwAAABXRUJQVlA4TA8AAAAvBIAAAAcQ/Y/+ByKi/wEA'), (c) => c.charCodeAt(0));
+  it.each([
+    ['JPEG (frame after the tables)', tinyJpeg(), { width: 16, height: 8 }],
+    ['JPEG with EXIF in front', buildJpeg({ tiff: richTiff('II') }), { width: 16, height: 8 }],
+    ['PNG', pngHead(70000, 3), { width: 70000, height: 3 }],
+    ['WebP, lossy', tinyWebp(false), { width: 16, height: 8 }],
+    ['WebP, extended', tinyWebp(true), { width: 16, height: 8 }],
+    ['WebP, lossless', losslessWebp, { width: 5, height: 3 }],
+    ['JPEG cut before its frame', tinyJpeg().subarray(0, 30), null],
+    ['PNG declaring no pixels', pngHead(0, 3), null],
+    ['not a picture', new Uint8Array([1, 2, 3]), null],
+  ])('%s', (_name, file, size) => {
+    expect(encodedSizeOf(file)).toEqual(size);
   });
 });

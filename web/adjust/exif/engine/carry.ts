@@ -12,7 +12,7 @@
 import { findTiffBlock, isJpegBytes, MAX_TIFF_BYTES, parseJpegLayout, rebuildJpeg } from './jpeg';
 import { TAG } from './tags';
 import { dumpExifReport, loadExif, shortEntry, TYPE_LONG, TYPE_SHORT, type ExifDirectories, type TiffEntry } from './tiff';
-import { isWebpBytes, webpIccProfile, webpTiffBlock, webpWithExif } from './webp';
+import { isWebpBytes, webpChunks, webpIccProfile, webpTiffBlock, webpWithExif } from './webp';
 
 export interface CarriedExif {
   bytes: Uint8Array;
@@ -100,3 +100,44 @@ export function carryExif(source: Uint8Array, output: Uint8Array, width: number,
   return unchanged;
 }
 
+
+const u16be = (b: Uint8Array, at: number) => (b[at] << 8) | b[at + 1];
+const u24le = (b: Uint8Array, at: number) => b[at] | (b[at + 1] << 8) | (b[at + 2] << 16);
+const u32be = (b: Uint8Array, at: number) => ((b[at] << 24) | (b[at + 1] << 16) | (b[at + 2] << 8) | b[at + 3]) >>> 0;
+const PNG_SIGNATURE = [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a];
+// Start-of-frame markers: every 0xC0–0xCF except DHT, JPG and DAC.
+const isFrameMarker = (m: number) => m >= 0xc0 && m <= 0xcf && m !== 0xc4 && m !== 0xc8 && m !== 0xcc;
+
+/**
+ * The picture size an encoded JPEG, PNG or WebP file declares in its header,
+ * or null when the header is missing, cut short or declares no pixels.
+ */
+export function encodedSizeOf(file: Uint8Array): { width: number; height: number } | null {
+  const sized = (width: number, height: number) => (width > 0 && height > 0 ? { width, height } : null);
+  try {
+    if (isJpegBytes(file)) {
+      const frame = parseJpegLayout(file, false).segments.find((s) => isFrameMarker(s.marker));
+      if (!frame || frame.payload + 5 > frame.end) return null;
+      return sized(u16be(file, frame.payload + 3), u16be(file, frame.payload + 1));
+    }
+    if (file.length >= 24 && PNG_SIGNATURE.every((v, i) => file[i] === v) && String.fromCharCode(...file.subarray(12, 16)) === 'IHDR') {
+      return sized(u32be(file, 16), u32be(file, 20));
+    }
+    if (isWebpBytes(file)) {
+      const chunk = webpChunks(file)[0];
+      if (!chunk) return null;
+      const at = chunk.payload;
+      if (chunk.fourcc === 'VP8X' && chunk.size >= 10) return sized(u24le(file, at + 4) + 1, u24le(file, at + 7) + 1);
+      if (chunk.fourcc === 'VP8 ' && chunk.size >= 10 && file[at + 3] === 0x9d && file[at + 4] === 0x01 && file[at + 5] === 0x2a) {
+        return sized((file[at + 6] | (file[at + 7] << 8)) & 0x3fff, (file[at + 8] | (file[at + 9] << 8)) & 0x3fff);
+      }
+      if (chunk.fourcc === 'VP8L' && chunk.size >= 5 && file[at] === 0x2f) {
+        const bits = (file[at + 1] | (file[at + 2] << 8) | (file[at + 3] << 16) | (file[at + 4] << 24)) >>> 0;
+        return sized((bits & 0x3fff) + 1, ((bits >>> 14) & 0x3fff) + 1);
+      }
+    }
+  } catch {
+    // A container too broken to walk declares nothing.
+  }
+  return null;
+}
