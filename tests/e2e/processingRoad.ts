@@ -87,7 +87,11 @@ export interface RunState {
 }
 
 /** A batch on a fresh engine: `workers` 1 and `depth` 1 is the one-at-a-time road. */
-export async function runBatch(driver: WebDriver, settings: ProbeSettings & { workers: number; depth: number; wholePhotos?: boolean }): Promise<RunState> {
+/** `mode` and `config` run that page's export with that configuration instead of the watermark probe's layers. */
+export async function runBatch(
+  driver: WebDriver,
+  settings: ProbeSettings & { workers: number; depth: number; wholePhotos?: boolean; mode?: string; config?: unknown },
+): Promise<RunState> {
   await waitFor('the panel probe', () => driver.executeScript<boolean>('return !!window.__VELMORA_TEST__?.processing'));
   return driver.executeAsyncScript<RunState>(
     `const [s, done] = arguments;

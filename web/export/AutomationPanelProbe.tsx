@@ -8,7 +8,7 @@ import { useEffect, useRef, useState } from 'react';
 import type { BatchStats } from '../common/pageTypes';
 import { exposeForAutomation } from '../framework/automation';
 import { ProcessingPanel, toPanelImage, useCurrentLibraryImages, useSharedImageSelection, type FileNameMode, type PanelHandle, type ProcessingOptions } from '../library';
-import { usePageExport } from './pageExports';
+import { usePageExport, usePageExports } from './pageExports';
 import { hostRoadTally } from './hostRoad';
 import { createPanelEngineWithIo } from './panelRuns';
 import { installWatermarkStandIn } from './sidebar/standIn';
@@ -40,6 +40,9 @@ export function AutomationPanelProbe({ onStatsUpdate }: { onStatsUpdate: (s: Bat
   const page = usePageExport(MODE);
   const pageRef = useRef(page);
   pageRef.current = page;
+  const exports = usePageExports();
+  const exportsRef = useRef(exports);
+  exportsRef.current = exports;
 
   useEffect(() => {
     exposeForAutomation('processing', {
@@ -48,18 +51,19 @@ export function AutomationPanelProbe({ onStatsUpdate }: { onStatsUpdate: (s: Bat
         setProbe(s);
       },
       ready: () => handleInPlace,
-      async runBatch(s: ProbeSettings & { workers: number; depth: number; wholePhotos?: boolean }) {
-        const registered = pageRef.current;
-        if (!registered) throw new Error('The watermark page registered no export');
+      /** `mode` and `config` run another page's export (the adjustment page's, say) with its own configuration. */
+      async runBatch(s: ProbeSettings & { workers: number; depth: number; wholePhotos?: boolean; mode?: string; config?: unknown }) {
+        const registered = s.mode ? exportsRef.current.get(s.mode) : pageRef.current;
+        if (!registered) throw new Error(`The ${s.mode ?? MODE} page registered no export`);
         // The tests compare the host road with the road that draws whole photos.
-        const page = s.wholePhotos ? { ...registered, marks: undefined } : registered;
+        const page = s.wholePhotos ? { ...registered, marks: undefined, hostAdjust: undefined } : registered;
         hostRoadTally.composited = 0;
         const { engine, io } = createPanelEngineWithIo({ workers: s.workers, depth: s.depth });
         const settings: PanelSettings = {
           page,
           images: latest.current.images.map(toPanelImage),
           selectedImageId: latest.current.selectedImageId,
-          config: { layers: s.layers },
+          config: s.config ?? { layers: s.layers },
           processingOptions: s.processingOptions,
           outputFolder: s.outputFolder ?? '',
           fileNameMode: s.fileNameMode ?? 'suffix',
