@@ -7,14 +7,18 @@
 // compares pixels before any lossy encoding; JPEG and WebP compare the files
 // each road writes. A case the host road cannot draw exactly keeps the
 // whole-photo road, which the table shows by the host's count.
+// The adjustment page takes the same road without marks: the host applies
+// the steps it repeats byte for byte, so its PNG output equals the page's.
 import { execFileSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { defaultModifierConfig } from '../../web/adjust/engine/config';
+import { filterPresets } from '../../web/adjust/engine/presets';
 import { createInfoCardConfig, infoCardPlaceholders, infoCardTemplates } from '../../web/watermark/infoCard/model';
 import { launchApp, scriptDialogs, type AppSession } from './harness';
-import { importPhotos, listDir, runBatch } from './processingRoad';
+import { importPhotos, listDir, runBatch, sizeOf } from './processingRoad';
 import { waitForShell } from './shellHelpers';
 
 const ORIENTATIONS = [1, 2, 3, 4, 5, 6, 7, 8];
@@ -63,6 +67,14 @@ const CASES: Case[] = [
   ...infoCardTemplates.map((t) => ({ name: `info card ${t.id}`, layers: [card(t.id)], host: false })),
 ];
 
+const retro = filterPresets.find((p) => p.id === 'retro')!.values;
+const ADJUST_CASES: { name: string; config: Record<string, unknown>; host: boolean }[] = [
+  { name: 'a filter preset', config: { adjustments: retro }, host: true },
+  { name: 'a quarter turn and a preset', config: { rotation: 90, adjustments: retro }, host: true },
+  { name: 'a manual trim', config: { edgeTrim: { enabled: true, mode: 'manual', top: 3, right: 7, bottom: 1, left: 4, linkedEdges: false } }, host: true },
+  { name: 'a turn by 7°', config: { rotation: 7 }, host: false },
+];
+
 /** RGBA bytes of a picture file, as ImageMagick reads it. */
 const rgbaOf = (path: string) => new Uint8Array(execFileSync('convert', [path, '-depth', '8', 'rgba:-']));
 
@@ -108,13 +120,13 @@ describe('the host road gives the pixels of the whole-photo road', () => {
     if (dir) rmSync(dir, { recursive: true, force: true });
   });
 
-  async function both(layers: unknown[], format: 'png' | 'jpeg' | 'webp') {
+  async function both(layers: unknown[], format: 'png' | 'jpeg' | 'webp', page: { mode?: string; config?: unknown } = {}) {
     run++;
     const whole = join(dir, `whole-${run}`);
     const host = join(dir, `host-${run}`);
     const processingOptions = { format, quality: 0.9, autoFormat: false };
-    const a = await runBatch(app.driver, { layers, processingOptions, outputFolder: whole, workers: 2, depth: 2, wholePhotos: true });
-    const b = await runBatch(app.driver, { layers, processingOptions, outputFolder: host, workers: 2, depth: 2 });
+    const a = await runBatch(app.driver, { layers, processingOptions, outputFolder: whole, workers: 2, depth: 2, wholePhotos: true, ...page });
+    const b = await runBatch(app.driver, { layers, processingOptions, outputFolder: host, workers: 2, depth: 2, ...page });
     expect(a.failures).toEqual([]);
     expect(b.failures).toEqual([]);
     expect(a.composited).toBe(0);
@@ -148,5 +160,17 @@ describe('the host road gives the pixels of the whole-photo road', () => {
       const size = (p: string) => execFileSync('identify', ['-format', '%wx%h', p]).toString();
       expect(size(join(out.host, f))).toBe(size(join(out.whole, f)));
     }
+  });
+
+  it.each(ADJUST_CASES)('the adjustment page, $name', async ({ name, config, host: onHost }) => {
+    const out = await both([], 'png', { mode: 'modify', config: { ...defaultModifierConfig(), ...config } });
+    expect(out.composited).toBe(onHost ? ORIENTATIONS.length : 0);
+    let most = 0;
+    for (const f of listDir(out.whole)) {
+      expect(sizeOf(join(out.host, f)), f).toBe(sizeOf(join(out.whole, f)));
+      most = Math.max(most, differences(rgbaOf(join(out.host, f)), rgbaOf(join(out.whole, f))).most);
+    }
+    table.push(`  adjustment page, ${name}: ${most}${onHost ? '' : ' (whole-photo road)'}`);
+    expect(most, name).toBe(0);
   });
 });
