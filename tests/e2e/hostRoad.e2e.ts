@@ -10,7 +10,7 @@
 // The adjustment page takes the same road without marks: the host applies
 // the steps it repeats byte for byte, so its PNG output equals the page's.
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { copyFileSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
@@ -172,5 +172,29 @@ describe('the host road gives the pixels of the whole-photo road', () => {
     }
     table.push(`  adjustment page, ${name}: ${most}${onHost ? '' : ' (whole-photo road)'}`);
     expect(most, name).toBe(0);
+  });
+
+  // Last: it replaces the strip's photos with copies it overwrites.
+  it('the adjustment page overwriting JPEGs on the host road keeps their EXIF at the turned size', async () => {
+    const folder = join(dir, 'over');
+    mkdirSync(folder);
+    const paths = [1, 6].map((o) => {
+      const p = join(folder, `over-${o}.jpg`);
+      copyFileSync(join(dir, 'in', `turned-${o}.jpg`), p);
+      return p;
+    });
+    await importPhotos(app, script, paths);
+    const config = { ...defaultModifierConfig(), rotation: 90, adjustments: retro };
+    const processingOptions = { format: 'jpeg' as const, quality: 0.9, autoFormat: false };
+    const r = await runBatch(app.driver, { layers: [], processingOptions, fileNameMode: 'overwrite', workers: 2, depth: 2, mode: 'modify', config });
+    expect(r.failures).toEqual([]);
+    expect(r.composited).toBe(paths.length);
+    expect(listDir(folder)).toEqual(['over-1.jpg', 'over-6.jpg']);
+    // Upright, orientation 1 stands 160×120 and orientation 6 120×160; the quarter turn swaps each.
+    for (const [path, w, h] of [[paths[0], 120, 160], [paths[1], 160, 120]] as const) {
+      expect(sizeOf(path)).toBe(`${w}x${h}`);
+      const tags = (JSON.parse(execFileSync('exiftool', ['-j', '-n', '-G1', path], { encoding: 'utf8' })) as Record<string, unknown>[])[0];
+      expect(tags, path).toMatchObject({ 'IFD0:Orientation': 1, 'ExifIFD:ExifImageWidth': w, 'ExifIFD:ExifImageHeight': h, 'ExifIFD:DateTimeOriginal': '2026:09:21 20:08:00' });
+    }
   });
 });
