@@ -264,7 +264,7 @@ private:
 }  // namespace
 
 fw::Result<Downloaded> download_to_file(const std::string& url, const std::string& dest_path,
-                                           const DownloadLimits& limits, const DownloadEmit& emit) {
+                                        const DownloadLimits& limits, const DownloadEmit& emit) {
     Transfer transfer(url, dest_path, limits, emit);
     return transfer.run();
 }
@@ -303,8 +303,7 @@ fw::CommandResult cmd_download_file(fw::AppHandle& app, const fw::InvokeRequest&
     if (request.args.is_object()) {
         const auto it = request.args.find("digest");
         if (it != request.args.end() && !it->is_null()) {
-            if (*it != "sha256")
-                return fw::error(arg_error_text("digest", "download_file", "expected \"sha256\""));
+            if (*it != "sha256") return fw::error(arg_error_text("digest", "download_file", "expected \"sha256\""));
             with_digest = true;
         }
     }

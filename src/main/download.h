@@ -49,6 +49,6 @@ using DownloadEmit = std::function<void(const std::string& event, const json& pa
 /// failure text the page shows. Events carry `event_id` (else `dest_path`)
 /// as their id.
 fw::Result<Downloaded> download_to_file(const std::string& url, const std::string& dest_path,
-                                           const DownloadLimits& limits, const DownloadEmit& emit);
+                                        const DownloadLimits& limits, const DownloadEmit& emit);
 
 }  // namespace velmora::host

@@ -399,7 +399,8 @@ TEST(DownloadCommand, RepliesSizeAndDigestWhenAskedAndRefusesAnUnknownDigest) {
     TempDir dir;
     HeadlessApp app;
     Call with{app}, unknown{app};
-    with.run("download_file", {{"url", server.url("/bytes/30000")}, {"destPath", dir / "m.onnx"}, {"digest", "sha256"}});
+    with.run("download_file",
+             {{"url", server.url("/bytes/30000")}, {"destPath", dir / "m.onnx"}, {"digest", "sha256"}});
     ASSERT_TRUE(with.ok()) << with.error();
     EXPECT_EQ(with.value(), (json{{"size", 30000}, {"sha256", sha256_hex(pattern(30000))}}));
     unknown.run("download_file", {{"url", server.url("/bytes/5")}, {"destPath", dir / "n.onnx"}, {"digest", "md5"}});
