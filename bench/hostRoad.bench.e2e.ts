@@ -13,7 +13,8 @@
 //
 // Run by hand (bench/setup.sh installs vips; again under `taskset -c 0,1`):
 //   VELMORA_BINARY=cmake-build/test/velmora npx vitest run --config vitest.bench.config.ts bench/hostRoad.bench.e2e.ts
-// BENCH_PHOTOS (50), BENCH_ROUNDS (3) and BENCH_MARKS (text,card,tiled) change the run.
+// BENCH_PHOTOS (50), BENCH_ROUNDS (3) and BENCH_MARKS (text,card,tiled,preset; preset is the
+// adjustment page with a filter preset, its host road applying the steps) change the run.
 import { execSync, spawnSync } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -22,6 +23,8 @@ import { afterAll, beforeAll, expect, it } from 'vitest';
 import { launchApp, scriptDialogs, type AppSession } from '../tests/e2e/harness';
 import { importPhotos, runBatch, TEXT_LAYER } from '../tests/e2e/processingRoad';
 import { waitForShell } from '../tests/e2e/shellHelpers';
+import { defaultModifierConfig } from '../web/adjust/engine/config';
+import { filterPresets } from '../web/adjust/engine/presets';
 import { createInfoCardConfig } from '../web/watermark/infoCard/model';
 import { header, interleave, loadAverage, megabytes, ratio, realisticPhotos, Series, usableCores } from './common';
 
@@ -33,7 +36,11 @@ const H = 4000;
 const CARD = { id: 'card', visible: true, type: 'infoCard', position: 'bottom-left', infoCard: createInfoCardConfig('general') };
 const TILED = { ...TEXT_LAYER, id: 'tiled', position: 'tile', rotation: -30, opacity: 0.3, fontSizePercent: 3 };
 const MARKS: Record<string, unknown[]> = { text: [TEXT_LAYER], card: [CARD], tiled: [TILED] };
-const chosen = (process.env.BENCH_MARKS ?? 'text,card,tiled').split(',').filter((m) => m in MARKS);
+/** Batches of another page: the adjustment page with a filter preset (no marks; the host applies the steps). */
+const PAGES: Record<string, { mode: string; config: unknown }> = {
+  preset: { mode: 'modify', config: { ...defaultModifierConfig(), adjustments: filterPresets.find((p) => p.id === 'retro')!.values } },
+};
+const chosen = (process.env.BENCH_MARKS ?? 'text,card,tiled,preset').split(',').filter((m) => m in MARKS || m in PAGES);
 
 let app: AppSession;
 let dir: string;
@@ -149,7 +156,7 @@ it(`${COUNT} distinct 24 MP photos, marks ${chosen.join(' / ')}, JPEG q90, ${ROU
         if (first === null && existsSync(out) && readdirSync(out).length > 0) first = appProcesses(app.display).webRss;
       }, 100);
       const start = performance.now();
-      const state = await runBatch(app.driver, { layers: MARKS[marks], processingOptions: { format: 'jpeg', quality: 0.9, autoFormat: false }, outputFolder: out, wholePhotos, workers: undefined as unknown as number, depth: undefined as unknown as number });
+      const state = await runBatch(app.driver, { layers: MARKS[marks] ?? [], ...PAGES[marks], processingOptions: { format: 'jpeg', quality: 0.9, autoFormat: false }, outputFolder: out, wholePhotos, workers: undefined as unknown as number, depth: undefined as unknown as number });
       const wall = (performance.now() - start) / 1000;
       clearInterval(watch);
       const after = appProcesses(app.display);
