@@ -38,7 +38,8 @@ const TILED = { ...TEXT_LAYER, id: 'tiled', position: 'tile', rotation: -30, opa
 const MARKS: Record<string, unknown[]> = { text: [TEXT_LAYER], card: [CARD], tiled: [TILED] };
 /** Batches of another page: the adjustment page with a filter preset (no marks; the host applies the steps). */
 const PAGES: Record<string, { mode: string; config: unknown }> = {
-  preset: { mode: 'modify', config: { ...defaultModifierConfig(), adjustments: filterPresets.find((p) => p.id === 'retro')!.values } },
+  // The page's own output settings choose the format: JPEG q90 as the other batches.
+  preset: { mode: 'modify', config: { ...defaultModifierConfig(), format: 'jpeg', quality: 0.9, adjustments: filterPresets.find((p) => p.id === 'retro')!.values } },
 };
 const chosen = (process.env.BENCH_MARKS ?? 'text,card,tiled,preset').split(',').filter((m) => m in MARKS || m in PAGES);
 
@@ -165,7 +166,7 @@ it(`${COUNT} distinct 24 MP photos, marks ${chosen.join(' / ')}, JPEG q90, ${ROU
       memory.push(`${series.name}: ${first ?? '?'} → ${after.webRss}`);
       failures.push(...state.failures.map((f) => `${f.name}: ${f.error}`));
       if (!wholePhotos) onHost.push(state.composited ?? 0);
-      expect(readdirSync(out).filter((f) => f.endsWith('.jpg'))).toHaveLength(COUNT);
+      expect(readdirSync(out).filter((f) => f.endsWith('.jpg')), failures.slice(0, 3).join('; ')).toHaveLength(COUNT);
       return wall;
     };
     const loads: string[] = [];
