@@ -172,9 +172,7 @@ void report(const char* what, std::size_t n, const Figure& host, const Figure& c
         host.cpu / codec.cpu);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     if (argc < 3) {
         std::fprintf(stderr, "usage: bench_composite <photos for one core> <file>...\n");
         return 2;
@@ -222,4 +220,18 @@ int main(int argc, char** argv) {
     report(label, files.size(), hostN, codecN);
     uptime();
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // A failed allocation or read ends the bench with its reason, not an abort.
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_composite: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "bench_composite: unknown failure\n");
+    }
+    return 1;
 }
