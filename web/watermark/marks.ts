@@ -11,6 +11,7 @@
 // Where that is not enough to give the same pixels (a reading that would
 // see an earlier layer's ink, or tiles that each read their own background)
 // the answer is null and the photo keeps the road that draws it whole.
+import { opaqueBounds } from '../imaging/geometry';
 import type { MarkOverlay, MarkRect, PhotoFacts } from '../library/model';
 import { clampRect, setBrightnessSource, type BrightnessSource } from './brightness';
 import { canvasMeasurer, context2d, createScratchCanvas, type Ctx2D } from './canvas';
@@ -84,21 +85,8 @@ export function blendsWithinALevel(layer: WatermarkLayer): boolean {
 
 /** The smallest rectangle holding every pixel with some alpha, or null when none has. */
 export function inkBox(data: ArrayLike<number>, width: number, height: number): IntRect | null {
-  let x0 = width;
-  let y0 = height;
-  let x1 = -1;
-  let y1 = -1;
-  for (let y = 0; y < height; y++) {
-    const row = y * width * 4;
-    for (let x = 0; x < width; x++) {
-      if (data[row + x * 4 + 3] === 0) continue;
-      if (x < x0) x0 = x;
-      if (x > x1) x1 = x;
-      if (y < y0) y0 = y;
-      y1 = y;
-    }
-  }
-  return x1 < 0 ? null : { x: x0, y: y0, width: x1 - x0 + 1, height: y1 - y0 + 1 };
+  const box = opaqueBounds(data, width, height);
+  return box && { x: box.x, y: box.y, width: box.w, height: box.h };
 }
 
 /**

@@ -3,9 +3,10 @@
 // the one undo stack for marks and fix-ups, the lasso's closing rules, the
 // trim of a cut-out and the texts it derives.
 import type { ExportSettings } from '../../library/model';
-import type { Point, Rect } from '../../imaging/geometry';
+import { opaqueBounds, type Point, type Rect } from '../../imaging/geometry';
 
 export type { Point, Rect };
+export { opaqueBounds };
 
 export const HINT_COLOR = '#34a853';
 export const LASSO_COLORS = { erase: '#d93025', restore: '#1a73e8' } as const;
@@ -161,26 +162,6 @@ export function lassoClick(pts: readonly Point[], at: Point, screenDistanceToFir
 }
 
 // ---- the cut-out ----------------------------------------------------------------
-
-/** The box of every pixel with alpha above 0 (right and bottom inclusive); null when there is none. */
-export function opaqueBounds(rgba: Uint8ClampedArray | Uint8Array, width: number, height: number): Rect | null {
-  let x0 = width;
-  let y0 = height;
-  let x1 = -1;
-  let y1 = -1;
-  for (let y = 0; y < height; y++) {
-    const row = y * width * 4;
-    for (let x = 0; x < width; x++) {
-      if (rgba[row + x * 4 + 3] === 0) continue;
-      if (x < x0) x0 = x;
-      if (x > x1) x1 = x;
-      if (y < y0) y0 = y;
-      y1 = y;
-    }
-  }
-  if (x1 < 0) return null;
-  return { x: x0, y: y0, w: x1 - x0 + 1, h: y1 - y0 + 1 };
-}
 
 /** Sizes as this page writes them. */
 export function formatBytes(bytes: number): string {
