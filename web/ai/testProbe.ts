@@ -1,6 +1,6 @@
 // Under WebDriver only: benchmarks and end-to-end tests drive downloads and
 // model runs from the page, timing them beside the page's frame gaps.
-import { commands, exposeForAutomation, fs, listen, underAutomation } from '../framework';
+import { commands, exposeForAutomation, fs, listen, underAutomation, withFrameGaps } from '../framework';
 import { downloadModel, modelFilePath, sha256Hex } from './modelFiles';
 import { hostBackend, runtimeMemory } from './hostBackend';
 import { modelRegistry, type ModelEntry } from './registry';
@@ -10,25 +10,6 @@ const entryOf = (id: string): ModelEntry => {
   if (!e) throw new Error(`no model ${id}`);
   return e;
 };
-
-/** Runs `work` while counting the longest gap between animation frames. */
-async function withFrameGaps<T>(work: () => Promise<T>): Promise<{ value: T; longestFrameGapMs: number }> {
-  let last = performance.now();
-  let longest = 0;
-  let running = true;
-  const tick = (now: number) => {
-    longest = Math.max(longest, now - last);
-    last = now;
-    if (running) requestAnimationFrame(tick);
-  };
-  requestAnimationFrame(tick);
-  try {
-    const value = await work();
-    return { value, longestFrameGapMs: longest };
-  } finally {
-    running = false;
-  }
-}
 
 export const aiProbe = {
   download: (id: string) => withFrameGaps(() => downloadModel(entryOf(id))),

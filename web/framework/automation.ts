@@ -38,3 +38,30 @@ export function recordFirstPaint(): void {
     }),
   );
 }
+
+/**
+ * Runs `work` while measuring the longest gap between the page's animation
+ * frames, which is what a user sees as a stall; `onFrame` sees every gap
+ * with the frame's time.
+ */
+export async function withFrameGaps<T>(
+  work: () => Promise<T>,
+  onFrame?: (gapMs: number, now: number) => void,
+): Promise<{ value: T; longestFrameGapMs: number }> {
+  let last = performance.now();
+  let longest = 0;
+  let running = true;
+  const tick = (now: number) => {
+    onFrame?.(now - last, now);
+    longest = Math.max(longest, now - last);
+    last = now;
+    if (running) requestAnimationFrame(tick);
+  };
+  requestAnimationFrame(tick);
+  try {
+    const value = await work();
+    return { value, longestFrameGapMs: longest };
+  } finally {
+    running = false;
+  }
+}

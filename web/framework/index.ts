@@ -36,5 +36,5 @@ export {
 } from './composite';
 export { CoreBudget, coreBudget, usableCores, usableCoresNow, workerBudget } from './cores';
 export { WorkerClient, WorkerPool, WorkerCallError, serveRequests, transferring, type WorkerLike, type WorkerFailureReason } from './workers';
-export { exposeForAutomation, underAutomation, recordFirstPaint } from './automation';
+export { exposeForAutomation, underAutomation, recordFirstPaint, withFrameGaps } from './automation';
 export { hostErrorCode, osErrorNumber, type HostErrorCode } from './hostErrors';

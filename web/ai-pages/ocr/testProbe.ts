@@ -1,27 +1,10 @@
 // Under WebDriver only: benchmarks run the OCR engine on a picture file and
 // time the DOCX packer, beside the page's longest frame gap.
 import { getOcrEngine } from '../../ai';
-import { exposeForAutomation } from '../../framework';
+import { exposeForAutomation, withFrameGaps } from '../../framework';
 import { ocrLinesText } from './export';
 import { loadDocxPacker } from './host';
 import { decodeForOcr, ensureOcrEngine } from './recognition';
-
-async function withFrameGaps<T>(work: () => Promise<T>): Promise<{ value: T; longestFrameGapMs: number }> {
-  let last = performance.now();
-  let longest = 0;
-  let running = true;
-  const tick = (now: number) => {
-    longest = Math.max(longest, now - last);
-    last = now;
-    if (running) requestAnimationFrame(tick);
-  };
-  requestAnimationFrame(tick);
-  try {
-    return { value: await work(), longestFrameGapMs: longest };
-  } finally {
-    running = false;
-  }
-}
 
 export const ocrProbe = {
   /** Recognises the JPEG at `path` (decoded by the host); the whole call, the models' share and the texts. */

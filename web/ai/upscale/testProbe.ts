@@ -1,7 +1,7 @@
 // Under WebDriver only: end-to-end tests and benchmarks run the upscaling
 // engines in the real web view, on pictures made here, and time them beside
 // the page's frame gaps.
-import { exposeForAutomation } from '../../framework';
+import { exposeForAutomation, withFrameGaps } from '../../framework';
 import { context2d, createCanvas, type EngineCanvas } from '../../imaging/canvas';
 import { modelRegistry } from '../registry';
 import { lanczosResizePixels } from './lanczos';
@@ -12,25 +12,13 @@ import type { UpscaleConfig } from './config';
 let longGaps: number[][] = [];
 let runStart = 0;
 
-async function withFrameGaps<T>(work: () => Promise<T>): Promise<{ value: T; longestFrameGapMs: number }> {
-  let last = performance.now();
-  runStart = last;
+/** The page's frame gaps while `work` runs, the long ones kept with their times. */
+function timedRun<T>(work: () => Promise<T>): Promise<{ value: T; longestFrameGapMs: number }> {
+  runStart = performance.now();
   longGaps = [];
-  let longest = 0;
-  let running = true;
-  const tick = (now: number) => {
-    if (now - last > 40) longGaps.push([Math.round(now - runStart), Math.round(now - last)]);
-    longest = Math.max(longest, now - last);
-    last = now;
-    if (running) requestAnimationFrame(tick);
-  };
-  requestAnimationFrame(tick);
-  try {
-    const value = await work();
-    return { value, longestFrameGapMs: longest };
-  } finally {
-    running = false;
-  }
+  return withFrameGaps(work, (gap, now) => {
+    if (gap > 40) longGaps.push([Math.round(now - runStart), Math.round(gap)]);
+  });
 }
 
 /** Noise (`kind` "noise") or smooth gradients ("smooth"), deterministic, opaque. */
@@ -84,7 +72,7 @@ export const upscaleProbe = {
     const source = picture(width, height);
     const progress: number[][] = [];
     const times: number[] = [];
-    const { value, longestFrameGapMs } = await withFrameGaps(() =>
+    const { value, longestFrameGapMs } = await timedRun(() =>
       upscaleWithModel(source, entry(id), null, scale, (f, d, t) => {
         progress.push([f, d, t]);
         times.push(Math.round(performance.now() - runStart));
@@ -156,7 +144,7 @@ export const upscaleProbe = {
   /** The interpolation upscaler's size and failure text. */
   async interpolate(width: number, height: number, config: Partial<UpscaleConfig>) {
     try {
-      const { value, longestFrameGapMs } = await withFrameGaps(() => upscale(picture(width, height, 'smooth'), config));
+      const { value, longestFrameGapMs } = await timedRun(() => upscale(picture(width, height, 'smooth'), config));
       return { width: value.width, height: value.height, canvas: [value.canvas.width, value.canvas.height], elapsedMs: value.elapsedMs, longestFrameGapMs, error: null };
     } catch (e) {
       return { error: e instanceof Error ? e.message : String(e) };
@@ -180,7 +168,7 @@ export const upscaleProbe = {
     setLanczosWorkers(workers);
     try {
       const t0 = performance.now();
-      const { longestFrameGapMs } = await withFrameGaps(() => lanczosResize(source, width, height, toWidth, toHeight));
+      const { longestFrameGapMs } = await timedRun(() => lanczosResize(source, width, height, toWidth, toHeight));
       return { ms: performance.now() - t0, longestFrameGapMs };
     } finally {
       setLanczosWorkers(null);
