@@ -13,15 +13,6 @@ std::string invalid(const char* command, const std::string& reason) {
     return "invalid args `overlays` for command `" + std::string(command) + "`: " + reason;
 }
 
-std::string kind_of(const json& v) {
-    if (v.is_null()) return "null";
-    if (v.is_boolean()) return "boolean";
-    if (v.is_number()) return "number";
-    if (v.is_string()) return "string";
-    if (v.is_array()) return "array";
-    return "object";
-}
-
 /// A whole number from `lo` to `hi` under `key` of `obj`; `what` names the
 /// entry in the error.
 Result<std::int64_t> whole_in(const json& obj, const char* key, std::int64_t lo, std::int64_t hi,
@@ -29,7 +20,7 @@ Result<std::int64_t> whole_in(const json& obj, const char* key, std::int64_t lo,
     const auto it = obj.find(key);
     if (it == obj.end()) return error(invalid(command, what + " has no " + key));
     if (!it->is_number())
-        return error(invalid(command, what + ": " + key + " is a " + kind_of(*it) + ", expected a whole number"));
+        return error(invalid(command, what + ": " + key + " is a " + json_kind(*it) + ", expected a whole number"));
     const double d = it->get<double>();
     if (!std::isfinite(d) || d != std::floor(d) || d < static_cast<double>(lo) || d > static_cast<double>(hi))
         return error(invalid(command, what + ": " + key + " is " + it->dump() + ", expected a whole number from " +
@@ -74,13 +65,13 @@ void blend_rows(Picture picture, const std::uint8_t* block, std::int64_t block_w
 
 Result<std::vector<OverlayPlan>> plan_overlays(const json& overlays, std::uint64_t body_size, const char* command) {
     if (!overlays.is_array())
-        return error(invalid(command, "invalid type: " + kind_of(overlays) + ", expected a list"));
+        return error(invalid(command, "invalid type: " + json_kind(overlays) + ", expected a list"));
     std::vector<OverlayPlan> plans;
     std::uint64_t end = 0;
     for (std::size_t i = 0; i < overlays.size(); ++i) {
         const json& o = overlays[i];
         const std::string what = "overlay " + std::to_string(i);
-        if (!o.is_object()) return error(invalid(command, what + " is a " + kind_of(o) + ", expected an object"));
+        if (!o.is_object()) return error(invalid(command, what + " is a " + json_kind(o) + ", expected an object"));
         OverlayPlan p;
         auto x = whole_in(o, "x", -kMaxPlacement, kMaxPlacement, what, command);
         if (!x) return error(x.error_text());
@@ -100,12 +91,13 @@ Result<std::vector<OverlayPlan>> plan_overlays(const json& overlays, std::uint64
         p.height = *h;
         if (const auto pm = o.find("premultiplied"); pm != o.end() && !pm->is_null()) {
             if (!pm->is_boolean())
-                return error(invalid(command, what + ": premultiplied is a " + kind_of(*pm) + ", expected a boolean"));
+                return error(
+                    invalid(command, what + ": premultiplied is a " + json_kind(*pm) + ", expected a boolean"));
             p.premultiplied = pm->get<bool>();
         }
         if (const auto rep = o.find("repeat"); rep != o.end() && !rep->is_null()) {
             if (!rep->is_object())
-                return error(invalid(command, what + ": repeat is a " + kind_of(*rep) + ", expected an object"));
+                return error(invalid(command, what + ": repeat is a " + json_kind(*rep) + ", expected an object"));
             auto sx = whole_in(*rep, "stepX", 1, kMaxPlacement, what + "'s repeat", command);
             if (!sx) return error(sx.error_text());
             auto sy = whole_in(*rep, "stepY", 1, kMaxPlacement, what + "'s repeat", command);

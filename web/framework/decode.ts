@@ -58,11 +58,11 @@ export async function imageDamage(source: { filePath: string } | { data: Uint8Ar
   throw new Error('解码检查结果无效');
 }
 
-/** The upright RGBA pixels of the photo at `filePath`; the buffer is the caller's to transfer. */
-export async function decodeImageFile(filePath: string): Promise<RgbaPixels & { data: Uint8Array }> {
+/** A decode whose pixels come back in the reply, checked before anyone reads them. */
+async function decodeInReply(args: Record<string, unknown>): Promise<RgbaPixels & { data: Uint8Array }> {
   let reply: unknown;
   try {
-    reply = await invoke('plugin:encoder|decode', { filePath });
+    reply = await invoke('plugin:encoder|decode', args);
   } catch (err) {
     throw decodeRefusalOf(err);
   }
@@ -75,6 +75,11 @@ export async function decodeImageFile(filePath: string): Promise<RgbaPixels & { 
   return { width, height, data };
 }
 
+/** The upright RGBA pixels of the photo at `filePath`; the buffer is the caller's to transfer. */
+export function decodeImageFile(filePath: string): Promise<RgbaPixels & { data: Uint8Array }> {
+  return decodeInReply({ filePath });
+}
+
 /**
  * The upright RGBA pixels of the JPEG photo at `filePath` with its shorter
  * side `edge` (its own when smaller), decoded by the host straight at that
@@ -82,20 +87,8 @@ export async function decodeImageFile(filePath: string): Promise<RgbaPixels & { 
  * costs a fraction of its full decode and never crosses the channel whole.
  * Refusals as `decodeImageFile`; damaged data rejects with `DecodeDamaged`.
  */
-export async function decodeImageReduced(filePath: string, edge: number): Promise<RgbaPixels & { data: Uint8Array }> {
-  let reply: unknown;
-  try {
-    reply = await invoke('plugin:encoder|decode', { filePath, edge: Math.max(1, Math.round(edge)) });
-  } catch (err) {
-    throw decodeRefusalOf(err);
-  }
-  const r = (reply ?? {}) as Record<string, unknown>;
-  const { width, height, data } = r;
-  const side = (v: unknown): v is number => typeof v === 'number' && Number.isInteger(v) && v > 0;
-  if (!side(width) || !side(height) || !(data instanceof Uint8Array) || data.byteLength !== width * height * 4) {
-    throw new DecodeRefused('解码结果无效');
-  }
-  return { width, height, data };
+export function decodeImageReduced(filePath: string, edge: number): Promise<RgbaPixels & { data: Uint8Array }> {
+  return decodeInReply({ filePath, edge: Math.max(1, Math.round(edge)) });
 }
 
 /** What the host's refusal of a read says when it let the picture go. */

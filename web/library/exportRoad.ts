@@ -3,6 +3,7 @@
 // page mounts the `ProcessingPanel` slot with its own drawing settings,
 // opaque to the road, and registers a `PageExport` in its page entry that
 // draws one picture with those settings and names its outputs.
+import type { Overlay } from '../framework/composite';
 import type { RgbaPixels } from '../framework/encode';
 import type { OutputFormat, ProcessingOptions } from '../imaging/options';
 import type { BatchStats } from '../common/pageTypes';
@@ -119,15 +120,7 @@ export interface MarkRect {
  * it). A block with `repeat` stands for the same block at every
  * (x + i·stepX, y + j·stepY) that meets the picture.
  */
-export interface MarkOverlay {
-  x: number;
-  y: number;
-  width: number;
-  height: number;
-  data: Uint8Array | Uint8ClampedArray;
-  premultiplied?: boolean;
-  repeat?: { stepX: number; stepY: number };
-}
+export type MarkOverlay = Overlay;
 
 /** What the host tells about a photo before its marks are drawn. */
 export interface PhotoFacts {

@@ -15,15 +15,6 @@ inline std::string invalid_args(const std::string& key, const std::string& comma
     return "invalid args `" + key + "` for command `" + command + "`: " + reason;
 }
 
-inline std::string json_kind(const json& v) {
-    if (v.is_null()) return "null";
-    if (v.is_boolean()) return "boolean";
-    if (v.is_number()) return "number";
-    if (v.is_string()) return "string";
-    if (v.is_array()) return "array";
-    return "object";
-}
-
 /// The value under `key` in `obj` (the request's arguments or a nested
 /// options object); nullptr when missing.
 inline const json* find_key(const json& obj, const std::string& key) {
