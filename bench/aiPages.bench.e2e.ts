@@ -163,12 +163,12 @@ it('a batch of 10 erases of 24 MP photos', async () => {
   await importPhotos(app, script, photos);
   await clickNav(driver, '智能抠图');
   await clickNav(driver, 'AI 消除');
-  await waitFor('the first photo', () => driver.executeScript<boolean>(`const c = document.querySelector('.aipage-picture canvas'); return !!c && c.width === 6000;`), 120_000);
+  await waitFor('the first photo', () => driver.executeScript<boolean>(`return document.querySelector('.aipage-picture')?.dataset.pictureWidth === '6000';`), 120_000);
   await driver.executeScript(`[...document.querySelectorAll('.aipage-seg button')].find((b) => b.textContent === '矩形').click();`);
   const drag = () =>
     driver.executeScript(
       `const stage = document.querySelector('.aipage-stage');
-       const pic = stage.querySelector('.aipage-picture canvas').getBoundingClientRect();
+       const pic = stage.querySelector('.aipage-picture').getBoundingClientRect();
        const fire = (type, fx, fy) => stage.dispatchEvent(new PointerEvent(type, { bubbles: true, pointerId: 1, button: 0, clientX: pic.left + fx * pic.width, clientY: pic.top + fy * pic.height }));
        fire('pointerdown', 0.4, 0.4); fire('pointermove', 0.5, 0.45); fire('pointerup', 0.5, 0.45);`,
     );

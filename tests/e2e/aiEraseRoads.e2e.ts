@@ -76,11 +76,11 @@ describe('the AI erase page: a downloaded model and a killed batch', () => {
 
   it('a batch killed after its second file leaves two whole files, the originals and no temporary file', async () => {
     const { driver } = app;
-    await waitFor('the picture', () => driver.executeScript<boolean>(`const c = document.querySelector('.aipage-picture canvas'); return !!c && c.width === 1600;`), 60_000);
+    await waitFor('the picture', () => driver.executeScript<boolean>(`return document.querySelector('.aipage-picture')?.dataset.pictureWidth === '1600';`), 60_000);
     await driver.executeScript(`[...document.querySelectorAll('.aipage-seg button')].find((b) => b.textContent === '矩形').click();`);
     await driver.executeScript(
       `const stage = document.querySelector('.aipage-stage');
-       const pic = stage.querySelector('.aipage-picture canvas').getBoundingClientRect();
+       const pic = stage.querySelector('.aipage-picture').getBoundingClientRect();
        const fire = (type, fx, fy) => stage.dispatchEvent(new PointerEvent(type, { bubbles: true, pointerId: 1, button: 0, buttons: type === 'pointerup' ? 0 : 1, clientX: pic.left + fx * pic.width, clientY: pic.top + fy * pic.height }));
        fire('pointerdown', 0.3, 0.3); fire('pointermove', 0.6, 0.6); fire('pointerup', 0.6, 0.6);`,
     );

@@ -13,7 +13,7 @@ import { clickNav, waitForShell } from './shellHelpers';
 async function drag(driver: WebDriver, from: [number, number], to: [number, number]): Promise<void> {
   await driver.executeScript(
     `const stage = document.querySelector('.aipage-stage');
-     const pic = stage.querySelector('.aipage-picture canvas').getBoundingClientRect();
+     const pic = stage.querySelector('.aipage-picture').getBoundingClientRect();
      const at = (f) => ({ clientX: pic.left + f[0] * pic.width, clientY: pic.top + f[1] * pic.height });
      const fire = (type, f) => stage.dispatchEvent(new PointerEvent(type, { bubbles: true, pointerId: 1, button: 0, buttons: type === 'pointerup' ? 0 : 1, ...at(f) }));
      fire('pointerdown', arguments[0]);
@@ -31,14 +31,11 @@ const sidebarButton = (driver: WebDriver, key: string) =>
     key,
   );
 
-/** Marked pixels of the erase overlay (alpha above 127, as the engine counts them). */
-const markedPixels = (driver: WebDriver) =>
-  driver.executeScript<number>(
-    `const c = document.querySelector('canvas[data-role="mask"]');
-     if (!c || !c.width) return -1;
-     const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-     let n = 0; for (let i = 3; i < d.length; i += 4) if (d[i] > 127) n++; return n;`,
-  );
+/** Marked pixels of the erase mask's plane (alpha above 127, as the engine counts them). */
+const markedPixels = (driver: WebDriver) => driver.executeScript<number>(`const m = document.querySelector('[data-role="mask"]'); return m ? Number(m.dataset.marked) : -1;`);
+
+const pictureShown = (driver: WebDriver, width: number) =>
+  driver.executeScript<boolean>(`return document.querySelector('.aipage-picture')?.dataset.pictureWidth === arguments[0] && !!document.querySelector('.aipage-picture canvas')?.width;`, String(width));
 
 describe('AI erase and background-removal pages', () => {
   const work = mkdtempSync(join(tmpdir(), 'velmora-aipages-e2e-'));
@@ -70,7 +67,7 @@ describe('AI erase and background-removal pages', () => {
   it('erase: a painted rectangle turns the mask on, undo back to nothing turns it off', async () => {
     const { driver } = app;
     await clickNav(driver, 'AI 消除');
-    await waitFor('the erase page with its picture', () => driver.executeScript<boolean>(`const c = document.querySelector('.aipage-picture canvas'); return !!c && c.width === 400;`));
+    await waitFor('the erase page with its picture', () => pictureShown(driver, 400));
     expect(await sidebarButton(driver, 'current')).toEqual({ label: '消除并导出图片', title: '还没有画蒙版：请先在图片上涂抹或框选要消除的区域', disabled: true });
 
     await driver.executeScript(`[...document.querySelectorAll('.aipage-seg button')].find((b) => b.textContent === '矩形').click();`);
@@ -87,10 +84,50 @@ describe('AI erase and background-removal pages', () => {
     expect((await sidebarButton(driver, 'all'))?.disabled).toBe(true);
   });
 
+  it('erase: a brush stroke at a zoom other than 100 % lands under the pointer', async () => {
+    const { driver } = app;
+    await driver.executeScript(`[...document.querySelectorAll('.aipage-seg button')].find((b) => b.textContent === '画笔').click();`);
+    const zoomText = () => driver.executeScript<string>(`return document.querySelector('.aipage-zoom').textContent`);
+    const fitted = await zoomText();
+    for (let i = 0; i < 3; i++) await driver.executeScript(`[...document.querySelectorAll('.aipage-toolbar button')].find((b) => b.textContent === '放大').click();`);
+    await waitFor('the zoom three steps up', async () => (await zoomText()) === `${parseInt(fitted, 10) + 30}%`);
+    const zoom = parseInt(await zoomText(), 10) / 100;
+    expect(zoom).not.toBe(1);
+    // Pointer points taken from the stage alone: the picture sits centred (no pan) at the zoom's scale.
+    const from = [-40, 10];
+    const to = [60, 10];
+    await driver.executeScript(
+      `const stage = document.querySelector('.aipage-stage');
+       const r = stage.getBoundingClientRect();
+       const at = (d) => ({ clientX: r.left + r.width / 2 + d[0], clientY: r.top + r.height / 2 + d[1] });
+       const fire = (type, d) => stage.dispatchEvent(new PointerEvent(type, { bubbles: true, pointerId: 1, button: 0, buttons: type === 'pointerup' ? 0 : 1, ...at(d) }));
+       fire('pointerdown', arguments[0]);
+       for (let i = 1; i <= 5; i++) fire('pointermove', [arguments[0][0] + (arguments[1][0] - arguments[0][0]) * i / 5, arguments[0][1]]);
+       fire('pointerup', arguments[1]);`,
+      from,
+      to,
+    );
+    const ends = await driver.executeScript<number[]>(
+      `const d = document.querySelector('[data-role="mask"] path').getAttribute('d').match(/-?[0-9.]+/g).map(Number);
+       return [d[0], d[1], d[d.length - 2], d[d.length - 1]];`,
+    );
+    const expected = [200 + from[0] / zoom, 150 + from[1] / zoom, 200 + to[0] / zoom, 150 + to[1] / zoom];
+    ends.forEach((v, i) => expect(Math.abs(v - expected[i])).toBeLessThan(1));
+    // The plane holds the capsule of the default 48 px brush between those ends.
+    const length = 100 / zoom;
+    const area = length * 48 + Math.PI * 24 * 24;
+    await waitFor('the stroke in the plane', async () => (await markedPixels(driver)) > 0);
+    expect(Math.abs((await markedPixels(driver)) - area)).toBeLessThan(area * 0.05);
+    await shot('erase-zoomed-stroke');
+    await driver.executeScript(`window.dispatchEvent(new KeyboardEvent('keydown', { key: 'z', ctrlKey: true, bubbles: true }));`);
+    await waitFor('the stroke undone', async () => (await markedPixels(driver)) === 0);
+    expect(await driver.executeScript<number>(`return document.querySelectorAll('[data-role="mask"] path').length`)).toBe(0);
+  });
+
   it('background removal: a hint rectangle under the minimum is not kept, one above is', async () => {
     const { driver } = app;
     await clickNav(driver, '智能抠图');
-    await waitFor('the cut-out page with its picture', () => driver.executeScript<boolean>(`const c = document.querySelector('.aipage-picture canvas'); return !!c && c.width === 400;`));
+    await waitFor('the cut-out page with its picture', () => pictureShown(driver, 400));
     await driver.executeScript(`[...document.querySelectorAll('.aipage-seg button')].find((b) => b.textContent === '矩形').click();`);
     const marked = () => driver.executeScript<string>(`return [...document.querySelectorAll('.aipage-info-row')].find((r) => r.firstChild.textContent === '已标记区域').lastChild.textContent;`);
     // 1 % of 300 is 3 px, so the least side is 4 px: 3 × 3 is dropped.

@@ -22,7 +22,7 @@ const sizeOf = (path: string) => execFileSync('identify', ['-format', '%wx%h', p
 async function drag(driver: WebDriver, from: [number, number], to: [number, number]): Promise<void> {
   await driver.executeScript(
     `const stage = document.querySelector('.aipage-stage');
-     const pic = stage.querySelector('.aipage-picture canvas').getBoundingClientRect();
+     const pic = stage.querySelector('.aipage-picture').getBoundingClientRect();
      const at = (f) => ({ clientX: pic.left + f[0] * pic.width, clientY: pic.top + f[1] * pic.height });
      const fire = (type, f) => stage.dispatchEvent(new PointerEvent(type, { bubbles: true, pointerId: 1, button: 0, buttons: type === 'pointerup' ? 0 : 1, ...at(f) }));
      fire('pointerdown', arguments[0]);
@@ -92,8 +92,13 @@ describe('AI erase and background removal with their models', () => {
     const { driver } = app;
     await select(0);
     await clickNav(driver, 'AI 消除');
-    await waitFor('the picture', () => driver.executeScript<boolean>(`const c = document.querySelector('.aipage-picture canvas'); return !!c && c.width === 400;`));
+    await waitFor('the picture', () => driver.executeScript<boolean>(`return document.querySelector('.aipage-picture')?.dataset.pictureWidth === '400';`));
     await waitFor('the installed model', () => driver.executeScript<boolean>(`return !!document.querySelector('.aipage-pill.ok')`));
+    // A brush stroke offers the run; undoing it back to nothing takes the offer back.
+    await drag(driver, [0.6, 0.6], [0.7, 0.7]);
+    await waitFor('a mask to erase', async () => (await pageButton(driver, '开始消除'))?.disabled === false);
+    await driver.executeScript(`window.dispatchEvent(new KeyboardEvent('keydown', { key: 'z', ctrlKey: true, bubbles: true }));`);
+    await waitFor('the run refused again', async () => (await pageButton(driver, '开始消除'))?.disabled === true);
     await driver.executeScript(`[...document.querySelectorAll('.aipage-seg button')].find((b) => b.textContent === '矩形').click();`);
     await drag(driver, [0.25, 0.25], [0.5, 115 / 300]);
     await clickSidebar(driver, '消除并导出图片');
@@ -303,14 +308,14 @@ describe('AI erase and background removal with their models', () => {
     const { driver } = app;
     await clickNav(driver, 'AI 消除');
     await select(0);
-    await waitFor('the scene', () => driver.executeScript<boolean>(`const c = document.querySelector('.aipage-picture canvas'); return !!c && c.width === 400;`));
+    await waitFor('the scene', () => driver.executeScript<boolean>(`return document.querySelector('.aipage-picture')?.dataset.pictureWidth === '400';`));
     await driver.executeScript(
       `localStorage.setItem('export_settings_airemove', JSON.stringify({ format: 'png', quality: 100, naming: 'custom', customSuffix: '_batch', renameBase: '', outputFolder: arguments[0] }))`,
       out,
     );
     await clickNav(driver, '智能抠图');
     await clickNav(driver, 'AI 消除');
-    await waitFor('the scene', () => driver.executeScript<boolean>(`const c = document.querySelector('.aipage-picture canvas'); return !!c && c.width === 400;`));
+    await waitFor('the scene', () => driver.executeScript<boolean>(`return document.querySelector('.aipage-picture')?.dataset.pictureWidth === '400';`));
     await driver.executeScript(`[...document.querySelectorAll('.aipage-seg button')].find((b) => b.textContent === '矩形').click();`);
     // The left half of the picture, top to bottom.
     await drag(driver, [0, 0], [0.5, 1]);

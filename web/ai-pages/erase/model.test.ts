@@ -8,14 +8,11 @@ import {
   brushSegment,
   brushSteps,
   creepTick,
-  EMPTY_UNDO,
   formatSize,
   normalisedRect,
   offeredModel,
   padRect,
-  popUndo,
   progressLabel,
-  pushUndo,
   singleMeta,
   singleRemaining,
   stretchPlane,
@@ -64,33 +61,6 @@ describe('rectangle', () => {
   it('normalises corners in any order and refuses a flat box', () => {
     expect(normalisedRect({ x: 50, y: 40 }, { x: 10, y: 20 })).toEqual({ x: 10, y: 20, w: 40, h: 20 });
     expect(normalisedRect({ x: 5, y: 5 }, { x: 5, y: 30 })).toBeNull();
-  });
-});
-
-describe('undo stack', () => {
-  it('keeps the newest five snapshots', () => {
-    let s = EMPTY_UNDO;
-    for (let i = 0; i < 7; i++) s = pushUndo(s, plane(3, 1, [i % 3]));
-    expect(s.snapshots).toHaveLength(5);
-    expect(s.snapshots[0].alpha).toEqual(plane(3, 1, [2]).alpha);
-  });
-
-  it('recomputes the mask flag from the restored snapshot, so undoing to nothing turns the mask off', () => {
-    let s = pushUndo(EMPTY_UNDO, plane(2, 2));
-    s = pushUndo(s, plane(2, 2, [3]));
-    const first = popUndo(s)!;
-    expect(first.hasMask).toBe(true);
-    const second = popUndo(first.state)!;
-    expect(second.hasMask).toBe(false);
-    expect(popUndo(second.state)).toBeNull();
-  });
-
-  it('counts only alpha above 127 as a mark, as the engine does', () => {
-    const faint = plane(1, 1);
-    faint.alpha[0] = 127;
-    expect(popUndo(pushUndo(EMPTY_UNDO, faint))!.hasMask).toBe(false);
-    faint.alpha[0] = 128;
-    expect(popUndo(pushUndo(EMPTY_UNDO, faint))!.hasMask).toBe(true);
   });
 });
 

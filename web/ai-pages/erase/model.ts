@@ -1,6 +1,6 @@
 // The AI erase page without React: its per-image configuration, the marking
-// geometry, the undo stack of mask snapshots, the model rules, the progress
-// creep and the texts the page derives from its run state.
+// geometry, the model rules, the progress creep and the texts the page
+// derives from its run state.
 import type { ModelEntry } from '../../ai';
 import type { ExportSettings } from '../../library/model';
 import { encodingOf, type Encoding } from '../shared/exportRoad';
@@ -73,30 +73,13 @@ export function padRect(r: Rect, imageWidth: number, imageHeight: number): Rect 
   return { x, y, w: Math.min(imageWidth - x, r.w + 2 * pad), h: Math.min(imageHeight - y, r.h + 2 * pad) };
 }
 
-// ---- the mask and its undo stack --------------------------------------------
+// ---- the mask ------------------------------------------------------------------
 
-/**
- * The mask as the engine reads it: one alpha byte per pixel. Snapshots keep
- * only this plane, never a canvas: five full-size canvases of a large photo
- * would pass the web process's canvas memory and restore blank.
- */
+/** The mask as the engine reads it: one alpha byte per pixel. */
 export interface MaskPlane {
   width: number;
   height: number;
   alpha: Uint8Array;
-}
-
-export function planeHasMark(plane: MaskPlane): boolean {
-  const a = plane.alpha;
-  for (let i = 0; i < a.length; i++) if (a[i] > MARK_ALPHA) return true;
-  return false;
-}
-
-/** The alpha plane of RGBA pixels. */
-export function alphaOf(rgba: Uint8ClampedArray | Uint8Array, width: number, height: number): MaskPlane {
-  const alpha = new Uint8Array(width * height);
-  for (let i = 0; i < alpha.length; i++) alpha[i] = rgba[i * 4 + 3];
-  return { width, height, alpha };
 }
 
 /** RGBA pixels in the mask colour with the plane's alpha. */
@@ -110,29 +93,6 @@ export function rgbaOfPlane(plane: MaskPlane, into?: Uint8ClampedArray<ArrayBuff
     out[o + 3] = plane.alpha[i];
   }
   return out;
-}
-
-export interface UndoState {
-  snapshots: readonly MaskPlane[];
-}
-
-export const EMPTY_UNDO: UndoState = { snapshots: [] };
-
-/** Keeps the newest five: the oldest goes first. */
-export function pushUndo(state: UndoState, snapshot: MaskPlane): UndoState {
-  const next = [...state.snapshots, snapshot];
-  return { snapshots: next.length > UNDO_LIMIT ? next.slice(next.length - UNDO_LIMIT) : next };
-}
-
-/**
- * The snapshot to put back and whether it holds a mark: the flag follows
- * the restored mask, so undoing back to nothing turns the run button off
- * instead of letting the engine fail on an empty mask.
- */
-export function popUndo(state: UndoState): { state: UndoState; restored: MaskPlane; hasMask: boolean } | null {
-  if (state.snapshots.length === 0) return null;
-  const restored = state.snapshots[state.snapshots.length - 1];
-  return { state: { snapshots: state.snapshots.slice(0, -1) }, restored, hasMask: planeHasMark(restored) };
 }
 
 /**

@@ -6,5 +6,6 @@ export { FillPicker, type FillPickerProps } from '../../imaging/ui/FillPicker';
 export { PreviewCanvas } from './PreviewCanvas';
 export { PreviewPanel } from './PreviewPanel';
 export { usePreviewImage, type PreviewPicture } from './usePreviewImage';
+export { MissingPictureError, previewReducer } from './previewReduce';
 // The computer's font families, for other pages' font menus.
 export { useLocalFonts } from './useLocalFonts';

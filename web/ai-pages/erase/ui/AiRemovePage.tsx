@@ -16,7 +16,7 @@ import {
   type ExportSettings,
 } from '../../../library';
 import { aiAlert } from '../../shared/alert';
-import { loadSourceCanvas } from '../../shared/engines';
+import { holdPhoto, type HeldPhoto } from '../../shared/photoPicture';
 import { DownloadDialog } from '../../shared/ui/DownloadDialog';
 import { ensureSpinRule } from '../../shared/ui/spin';
 import { useZoomView } from '../../shared/ui/useZoomView';
@@ -45,7 +45,7 @@ export const AiRemovePage = forwardRef<AiRemovePageHandle, AiRemovePageProps>(fu
   const libraryImages = useCurrentLibraryImages();
   const image = (selectedImageId ? getImageById(selectedImageId) : undefined) ?? null;
 
-  const [source, setSource] = useState<HTMLCanvasElement | null>(null);
+  const [photo, setPhoto] = useState<HeldPhoto | null>(null);
   const [expand, setExpand] = useState(false);
   const [hand, setHand] = useState(false);
   const [compare, setCompare] = useState(false);
@@ -72,13 +72,12 @@ export const AiRemovePage = forwardRef<AiRemovePageHandle, AiRemovePageProps>(fu
 
   const mask = useEraseMask(setHasMask);
   const models = useEraseModels();
-  const size = source ? { width: source.width, height: source.height } : null;
-  const view = useZoomView(areaRef, size, `${selectedImageId}|${resultCanvas ? 'r' : 's'}|${source ? 1 : 0}`, compare);
+  const size = useMemo(() => (photo ? { width: photo.width, height: photo.height } : null), [photo]);
+  const view = useZoomView(areaRef, size, `${selectedImageId}|${resultCanvas ? 'r' : 's'}|${photo ? 1 : 0}`, compare);
 
   const runs = useEraseRuns({
     image,
-    source,
-    maskCanvas: mask.canvasRef.current,
+    hasSource: !!photo,
     hasMask: mask.hasMask,
     remembered,
     model: models.usable,
@@ -98,7 +97,7 @@ export const AiRemovePage = forwardRef<AiRemovePageHandle, AiRemovePageProps>(fu
 
   useEffect(() => ensureSpinRule(), []);
 
-  // Step 1: the selected picture, drawn at its natural size; a later selection wins.
+  // Step 1: the selected photo, held whole off the page; a later selection wins.
   const { reset: resetMask } = mask;
   const { release: releaseView } = view;
   const { clearLastText } = runs;
@@ -109,16 +108,18 @@ export const AiRemovePage = forwardRef<AiRemovePageHandle, AiRemovePageProps>(fu
     if (lastId.current !== selectedImageId) remembered.current = null;
     lastId.current = selectedImageId;
     if (!image) {
-      setSource(null);
+      setPhoto(null);
       resetMask(0, 0);
       return undefined;
     }
     let live = true;
-    loadSourceCanvas(image).then(
-      (canvas) => {
-        if (!live) return;
-        setSource(canvas as HTMLCanvasElement);
-        resetMask(canvas.width, canvas.height);
+    let held: HeldPhoto | null = null;
+    holdPhoto(image).then(
+      (p) => {
+        if (!live) return p.release();
+        held = p;
+        setPhoto(p);
+        resetMask(p.width, p.height);
       },
       (e: unknown) => {
         if (!live) return;
@@ -128,6 +129,7 @@ export const AiRemovePage = forwardRef<AiRemovePageHandle, AiRemovePageProps>(fu
     );
     return () => {
       live = false;
+      held?.release();
     };
     // Only a new selection (or a changed picture) reloads.
     // eslint-disable-next-line react-hooks/exhaustive-deps
@@ -226,7 +228,7 @@ export const AiRemovePage = forwardRef<AiRemovePageHandle, AiRemovePageProps>(fu
         onClearResult={clearResult}
         running={running}
         hasMask={mask.hasMask}
-        hasSource={!!source}
+        hasSource={!!photo}
         onRun={() => void runs.runErase()}
       />
       <div className="aipage-body">
@@ -244,8 +246,8 @@ export const AiRemovePage = forwardRef<AiRemovePageHandle, AiRemovePageProps>(fu
           />
           <EraseStage
             areaRef={areaRef}
-            shown={resultCanvas ?? source}
-            source={source}
+            photo={photo?.picture ?? null}
+            size={size}
             result={resultCanvas}
             mask={mask}
             view={view}

@@ -1,17 +1,22 @@
-// The picture area of the erase page: the shown picture with the mask over
-// it, the pending rectangle, the brush ring, and panning.
+// The picture area of the erase page: the shown picture at the pixels its
+// box takes on the screen, the mask over it as shapes the screen draws at
+// its own resolution, the pending rectangle, the brush ring, and panning.
 import { useRef, useState, type PointerEvent as ReactPointerEvent } from 'react';
 import { CanvasEmptyState } from '../../../common';
+import { PreviewCanvas, type PreviewPicture } from '../../../watermark/ui';
 import { capturePointer, toImagePoint } from '../../shared/view';
-import { useDrawn } from '../../shared/ui/useDrawn';
+import { CompareHalves } from '../../shared/ui/CompareHalves';
+import { useCanvasPicture } from '../../shared/ui/useCanvasPicture';
 import type { ZoomView } from '../../shared/ui/useZoomView';
-import { MASK_OPACITY, normalisedRect, padRect, type EraseTool, type Point, type Rect } from '../model';
-import type { EraseMask } from './useEraseMask';
+import { MASK_COLOR, MASK_OPACITY, normalisedRect, padRect, type EraseTool, type Point, type Rect } from '../model';
+import type { EraseMask, MaskShape } from './useEraseMask';
 
 export interface EraseStageProps {
   areaRef: React.RefObject<HTMLDivElement | null>;
-  shown: HTMLCanvasElement | null;
-  source: HTMLCanvasElement | null;
+  /** The photo, held off the page. */
+  photo: PreviewPicture | null;
+  /** The photo's own size: the mask's pixels. */
+  size: { width: number; height: number } | null;
   result: HTMLCanvasElement | null;
   mask: EraseMask;
   view: ZoomView;
@@ -25,29 +30,27 @@ export interface EraseStageProps {
   children?: React.ReactNode;
 }
 
-function CompareHalves({ source, result }: { source: HTMLCanvasElement | null; result: HTMLCanvasElement | null }) {
-  const a = useRef<HTMLCanvasElement | null>(null);
-  const b = useRef<HTMLCanvasElement | null>(null);
-  useDrawn(a, source, 1600);
-  useDrawn(b, result, 1600);
+/** The mask as the screen draws it; the engine reads the plane the same shapes were painted into. */
+function MaskOverlay({ shapes, size, marked }: { shapes: readonly MaskShape[]; size: { width: number; height: number }; marked: number }) {
+  const path = (pts: readonly Point[]) => pts.map((q, i) => `${i ? 'L' : 'M'}${q.x} ${q.y}`).join(' ') + (pts.length === 1 ? ' l0 0' : '');
   return (
-    <div className="aipage-compare">
-      <figure>
-        <figcaption>原图</figcaption>
-        <canvas ref={a} />
-      </figure>
-      <figure>
-        <figcaption>效果图</figcaption>
-        <canvas ref={b} />
-      </figure>
-    </div>
+    <svg className="aipage-layer" viewBox={`0 0 ${size.width} ${size.height}`} style={{ pointerEvents: 'none', opacity: MASK_OPACITY }} data-role="mask" data-marked={marked}>
+      <g fill={MASK_COLOR} stroke="none">
+        {shapes.map((s, i) => (s.kind === 'rect' ? <rect key={i} x={s.rect.x} y={s.rect.y} width={s.rect.w} height={s.rect.h} /> : null))}
+      </g>
+      <g fill="none" stroke={MASK_COLOR} strokeLinecap="round" strokeLinejoin="round">
+        {shapes.map((s, i) => (s.kind === 'stroke' && s.pts.length > 0 ? <path key={i} d={path(s.pts)} strokeWidth={s.size} /> : null))}
+      </g>
+    </svg>
   );
 }
 
 export function EraseStage(p: EraseStageProps) {
-  const shownRef = useRef<HTMLCanvasElement | null>(null);
-  useDrawn(shownRef, p.shown);
-  const gesture = useRef<{ kind: 'pan'; x: number; y: number; pan: Point } | { kind: 'paint'; last: Point } | { kind: 'rect'; start: Point } | null>(null);
+  const pictureRef = useRef<HTMLDivElement | null>(null);
+  const resultPicture = useCanvasPicture(p.result);
+  // Until the result's copy is made the photo stays shown rather than nothing.
+  const shown = (p.result ? resultPicture : null) ?? p.photo;
+  const gesture = useRef<{ kind: 'pan'; x: number; y: number; pan: Point } | { kind: 'paint' } | { kind: 'rect'; start: Point } | null>(null);
   const [pending, setPendingState] = useState<Rect | null>(null);
   // Events can arrive faster than renders: the gesture reads the box it last set, not the rendered one.
   const pendingRef = useRef<Rect | null>(null);
@@ -56,11 +59,11 @@ export function EraseStage(p: EraseStageProps) {
     setPendingState(r);
   };
   const [ring, setRing] = useState<Point | null>(null);
-  const size = p.source ? { width: p.source.width, height: p.source.height } : null;
+  const { size } = p;
   const panning = p.hand || p.spaceHeld;
 
   const imagePoint = (e: ReactPointerEvent) => {
-    const el = shownRef.current;
+    const el = pictureRef.current;
     if (!el || !size) return null;
     return toImagePoint(e.clientX, e.clientY, el.getBoundingClientRect(), size);
   };
@@ -77,9 +80,8 @@ export function EraseStage(p: EraseStageProps) {
     if (!at) return;
     capturePointer(e.currentTarget, e.pointerId);
     if (p.tool === 'brush') {
-      p.mask.snapshot();
-      p.mask.drawSegment(at, at, p.brushSize);
-      gesture.current = { kind: 'paint', last: at };
+      p.mask.beginStroke(at, p.brushSize);
+      gesture.current = { kind: 'paint' };
     } else gesture.current = { kind: 'rect', start: at };
   };
 
@@ -94,10 +96,8 @@ export function EraseStage(p: EraseStageProps) {
     }
     const at = imagePoint(e);
     if (!at || !size) return;
-    if (g.kind === 'paint') {
-      p.mask.drawSegment(g.last, at, p.brushSize);
-      g.last = at;
-    } else {
+    if (g.kind === 'paint') p.mask.strokeTo(at);
+    else {
       const r = normalisedRect(g.start, at);
       if (r) setPending(p.expand ? padRect(r, size.width, size.height) : r);
     }
@@ -107,15 +107,13 @@ export function EraseStage(p: EraseStageProps) {
     const g = gesture.current;
     gesture.current = null;
     const box = pendingRef.current;
-    if (g?.kind === 'rect' && box) {
-      p.mask.snapshot();
-      p.mask.fillRect(box);
-    }
+    if (g?.kind === 'paint') p.mask.endStroke();
+    else if (g?.kind === 'rect' && box) p.mask.fillRect(box);
     setPending(null);
   };
 
   const scale = p.view.zoom / 100;
-  const cursor = !p.source || p.comparing ? 'default' : panning ? (gesture.current?.kind === 'pan' ? 'grabbing' : 'grab') : 'crosshair';
+  const cursor = !p.photo || p.comparing ? 'default' : panning ? (gesture.current?.kind === 'pan' ? 'grabbing' : 'grab') : 'crosshair';
   return (
     <div
       ref={p.areaRef}
@@ -127,22 +125,25 @@ export function EraseStage(p: EraseStageProps) {
       onPointerCancel={onUp}
       onPointerLeave={() => setRing(null)}
     >
-      {!p.source ? <CanvasEmptyState title="暂无图片预览" subtitle="请先从下方图片库选择或上传一张图片" /> : null}
-      {p.comparing ? <CompareHalves source={p.source} result={p.result} /> : null}
+      {!p.photo ? <CanvasEmptyState title="暂无图片预览" subtitle="请先从下方图片库选择或上传一张图片" /> : null}
+      {p.comparing ? <CompareHalves source={p.photo} result={resultPicture} resultLabel="效果图" /> : null}
       <div
+        ref={pictureRef}
         className="aipage-picture"
+        data-picture-width={size?.width}
+        data-picture-height={size?.height}
         style={{
-          display: p.source && !p.comparing ? 'block' : 'none',
+          display: p.photo && !p.comparing ? 'block' : 'none',
           width: size?.width,
           height: size?.height,
           transform: `translate(-50%, -50%) translate(${p.view.pan.x}px, ${p.view.pan.y}px) scale(${scale})`,
         }}
       >
-        <canvas ref={shownRef} className="aipage-layer" />
-        <canvas ref={p.mask.canvasRef} className="aipage-layer" style={{ opacity: MASK_OPACITY }} data-role="mask" />
+        {shown && size ? <PreviewCanvas key={shown === p.photo ? 'photo' : 'result'} picture={shown} box={size} zoom={p.view.zoom} style={{ position: 'absolute', left: 0, top: 0 }} /> : null}
+        {size ? <MaskOverlay shapes={p.mask.shapes} size={size} marked={p.mask.marked} /> : null}
         {pending ? <div className="aipage-pending" style={{ left: pending.x, top: pending.y, width: pending.w, height: pending.h, borderWidth: 1 / scale }} /> : null}
       </div>
-      {ring && p.source && p.tool === 'brush' ? (
+      {ring && p.photo && p.tool === 'brush' ? (
         <div className="aipage-ring" style={{ left: ring.x, top: ring.y, width: p.brushSize * scale, height: p.brushSize * scale }} />
       ) : null}
       {p.children}

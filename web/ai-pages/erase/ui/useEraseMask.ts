@@ -1,125 +1,147 @@
-// The painted mask: an overlay canvas of the picture's size, the strokes and
-// rectangles drawn on it, and the undo stack of its alpha plane.
+// The painted mask: the alpha plane the engine reads, the shapes the screen
+// draws over the picture at its own resolution, and the undo steps (the
+// changed box of each gesture, at most five).
 import { useCallback, useRef, useState } from 'react';
-import { context2d } from '../../../imaging/canvas';
-import { alphaOf, brushSegment, EMPTY_UNDO, MASK_COLOR, popUndo, pushUndo, rgbaOfPlane, type MaskPlane, type Point, type Rect, type UndoState } from '../model';
+import { brushSegment, type MaskPlane, type Point, type Rect } from '../model';
+import { emptyMask, paintRect, paintSegment, pushUndo, rectBox, segmentBox, StepRecorder, undoStep, type PaintedMask, type UndoStep } from '../maskPaint';
+
+/** What the overlay draws: a stroke through its points (round ends and joins) or a filled rectangle. */
+export type MaskShape = { kind: 'stroke'; pts: Point[]; size: number } | { kind: 'rect'; rect: Rect };
 
 export interface EraseMask {
-  canvasRef: React.RefObject<HTMLCanvasElement | null>;
   hasMask: boolean;
+  /** Pixels the engine counts as marked. */
+  marked: number;
   undoCount: number;
-  /** Sets the overlay to the picture's size, empty, with no history. */
+  shapes: readonly MaskShape[];
+  /** An empty plane of the picture's size, with no history. */
   reset: (width: number, height: number) => void;
-  snapshot: () => void;
-  drawSegment: (from: Point, to: Point, size: number) => void;
+  /** Starts a stroke with a dot under the pointer. */
+  beginStroke: (at: Point, size: number) => void;
+  strokeTo: (at: Point) => void;
+  endStroke: () => void;
   fillRect: (r: Rect) => void;
   undo: () => void;
   clear: () => void;
-  /** The current alpha plane, or null without an overlay. */
+  /** A copy of the current plane, or null without a picture. */
   plane: () => MaskPlane | null;
 }
 
+interface Stroke {
+  recorder: StepRecorder;
+  last: Point;
+  size: number;
+  pts: Point[];
+}
+
 export function useEraseMask(onFlag: (on: boolean) => void): EraseMask {
-  const canvasRef = useRef<HTMLCanvasElement | null>(null);
-  const undoRef = useRef<UndoState>(EMPTY_UNDO);
-  const [hasMask, setHasMaskState] = useState(false);
+  const maskRef = useRef<PaintedMask>(emptyMask(0, 0));
+  const undoRef = useRef<UndoStep[]>([]);
+  const shapesRef = useRef<MaskShape[]>([]);
+  const strokeRef = useRef<Stroke | null>(null);
+  const [shapes, setShapes] = useState<readonly MaskShape[]>([]);
+  const [marked, setMarked] = useState(0);
   const [undoCount, setUndoCount] = useState(0);
 
-  const setFlag = useCallback(
-    (on: boolean) => {
-      setHasMaskState(on);
-      onFlag(on);
-    },
-    [onFlag],
-  );
-  const setUndo = (next: UndoState) => {
-    undoRef.current = next;
-    setUndoCount(next.snapshots.length);
+  // The flag follows the plane's count: a stroke wholly off the picture, or undoing back to nothing, leaves it off.
+  const publish = useCallback(() => {
+    const n = maskRef.current.marked;
+    setMarked(n);
+    onFlag(n > 0);
+    setShapes([...shapesRef.current]);
+    setUndoCount(undoRef.current.length);
+  }, [onFlag]);
+
+  const forget = () => {
+    undoRef.current = [];
+    shapesRef.current = [];
+    strokeRef.current = null;
   };
-
-  const ctx = () => (canvasRef.current ? context2d(canvasRef.current, true) : null);
-
-  const plane = useCallback((): MaskPlane | null => {
-    const c = canvasRef.current;
-    const g = ctx();
-    if (!c || !g || c.width === 0 || c.height === 0) return null;
-    return alphaOf(g.getImageData(0, 0, c.width, c.height).data, c.width, c.height);
-  }, []);
 
   const reset = useCallback(
     (width: number, height: number) => {
-      const c = canvasRef.current;
-      if (c) {
-        c.width = width;
-        c.height = height;
-        ctx()?.clearRect(0, 0, width, height);
-      }
-      setUndo(EMPTY_UNDO);
-      setFlag(false);
+      maskRef.current = emptyMask(width, height);
+      forget();
+      publish();
     },
-    [setFlag],
+    [publish],
   );
 
-  const snapshot = useCallback(() => {
-    const p = plane();
-    if (p) setUndo(pushUndo(undoRef.current, p));
-  }, [plane]);
+  const paint = (stroke: Stroke, to: Point) => {
+    const m = maskRef.current;
+    const seg = brushSegment(stroke.last, to, stroke.size);
+    stroke.recorder.touch(segmentBox(seg, m.width, m.height));
+    paintSegment(m, seg);
+    stroke.last = to;
+    stroke.pts.push(to);
+    shapesRef.current[shapesRef.current.length - 1] = { kind: 'stroke', pts: [...stroke.pts], size: stroke.size };
+  };
 
-  const drawSegment = useCallback(
-    (from: Point, to: Point, size: number) => {
-      const g = ctx();
-      if (!g) return;
-      const seg = brushSegment(from, to, size);
-      g.fillStyle = MASK_COLOR;
-      g.strokeStyle = MASK_COLOR;
-      if (seg.kind === 'dot') {
-        g.beginPath();
-        g.arc(seg.at.x, seg.at.y, seg.radius, 0, Math.PI * 2);
-        g.fill();
-      } else {
-        g.lineWidth = seg.width;
-        g.lineCap = 'round';
-        g.lineJoin = 'round';
-        g.beginPath();
-        g.moveTo(seg.points[0].x, seg.points[0].y);
-        for (const p of seg.points.slice(1)) g.lineTo(p.x, p.y);
-        g.stroke();
-      }
-      setFlag(true);
+  const beginStroke = useCallback(
+    (at: Point, size: number) => {
+      const stroke: Stroke = { recorder: new StepRecorder(maskRef.current, shapesRef.current.length), last: at, size, pts: [] };
+      strokeRef.current = stroke;
+      shapesRef.current.push({ kind: 'stroke', pts: [], size });
+      paint(stroke, at);
+      publish();
     },
-    [setFlag],
+    [publish],
   );
+
+  const strokeTo = useCallback(
+    (at: Point) => {
+      const stroke = strokeRef.current;
+      if (!stroke) return;
+      paint(stroke, at);
+      publish();
+    },
+    [publish],
+  );
+
+  const endStroke = useCallback(() => {
+    const stroke = strokeRef.current;
+    strokeRef.current = null;
+    const step = stroke?.recorder.finish();
+    if (step) undoRef.current = pushUndo(undoRef.current, step);
+    publish();
+  }, [publish]);
 
   const fillRect = useCallback(
     (r: Rect) => {
-      const g = ctx();
-      if (!g) return;
-      g.fillStyle = MASK_COLOR;
-      g.fillRect(r.x, r.y, r.w, r.h);
-      setFlag(true);
+      const m = maskRef.current;
+      const recorder = new StepRecorder(m, shapesRef.current.length);
+      recorder.touch(rectBox(r, m.width, m.height));
+      paintRect(m, r);
+      shapesRef.current.push({ kind: 'rect', rect: r });
+      const step = recorder.finish();
+      if (step) undoRef.current = pushUndo(undoRef.current, step);
+      publish();
     },
-    [setFlag],
+    [publish],
   );
 
   const undo = useCallback(() => {
-    const popped = popUndo(undoRef.current);
-    const c = canvasRef.current;
-    const g = ctx();
-    if (!popped || !c || !g) return;
-    const { restored } = popped;
-    if (restored.width === c.width && restored.height === c.height) {
-      g.putImageData(new ImageData(rgbaOfPlane(restored), restored.width, restored.height), 0, 0);
-    }
-    setUndo(popped.state);
-    setFlag(popped.hasMask);
-  }, [setFlag]);
+    const step = undoRef.current[undoRef.current.length - 1];
+    if (!step || strokeRef.current) return;
+    undoRef.current = undoRef.current.slice(0, -1);
+    undoStep(maskRef.current, step);
+    shapesRef.current = shapesRef.current.slice(0, step.shapes);
+    publish();
+  }, [publish]);
 
   const clear = useCallback(() => {
-    const c = canvasRef.current;
-    if (c) ctx()?.clearRect(0, 0, c.width, c.height);
-    setUndo(EMPTY_UNDO);
-    setFlag(false);
-  }, [setFlag]);
+    // Emptied in place: fresh memory of a photo's size is slow to get here.
+    const m = maskRef.current;
+    m.alpha.fill(0);
+    m.marked = 0;
+    forget();
+    publish();
+  }, [publish]);
 
-  return { canvasRef, hasMask, undoCount, reset, snapshot, drawSegment, fillRect, undo, clear, plane };
+  const plane = useCallback((): MaskPlane | null => {
+    const m = maskRef.current;
+    return m.width > 0 && m.height > 0 ? { width: m.width, height: m.height, alpha: m.alpha.slice() } : null;
+  }, []);
+
+  return { hasMask: marked > 0, marked, undoCount, shapes, reset, beginStroke, strokeTo, endStroke, fillRect, undo, clear, plane };
 }

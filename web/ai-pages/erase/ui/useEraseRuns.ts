@@ -4,7 +4,7 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 import type { ModelEntry } from '../../../ai';
 import type { BatchStats } from '../../../common/pageTypes';
 import { dialog, encodeImage, encodeImageToFile } from '../../../framework';
-import type { EngineCanvas } from '../../../imaging/canvas';
+import type { EngineCanvas, EnginePixels } from '../../../imaging/canvas';
 import {
   makeImageId,
   planExportFile,
@@ -29,9 +29,11 @@ import {
   ERASE_SUFFIX,
   imageRemaining,
   lastResultText,
+  rgbaOfPlane,
   RUN_FLAG_HOLD_MS,
   singleRemaining,
   STASH_SUFFIX,
+  stretchPlane,
   type BatchState,
   type CreepState,
   type MaskPlane,
@@ -50,8 +52,8 @@ const IDLE: RunView = { running: false, progress: 0, remaining: null, modelRunni
 
 export interface EraseRunInputs {
   image: SharedImage | null;
-  source: HTMLCanvasElement | null;
-  maskCanvas: HTMLCanvasElement | null;
+  /** The selected photo is loaded (it is read again, whole, only for a run). */
+  hasSource: boolean;
   hasMask: boolean;
   remembered: React.RefObject<MaskPlane | null>;
   model: ModelEntry | null;
@@ -78,6 +80,19 @@ const batchDeps = (): EraseBatchDeps<EngineCanvas> => ({
   now: () => performance.now(),
   yieldLoop: () => new Promise((r) => setTimeout(r, 0)),
 });
+
+/** The painted plane as the engine reads it, at the size of the picture it is run on. */
+function maskPixels(plane: MaskPlane, width: number, height: number): EnginePixels {
+  const p = stretchPlane(plane, width, height);
+  return { width: p.width, height: p.height, data: rgbaOfPlane(p) };
+}
+
+/** The picture a run works on: the last result, else the photo read whole for this run alone. */
+async function runSource(image: SharedImage, result: HTMLCanvasElement | null): Promise<{ picture: EngineCanvas; done: () => void }> {
+  if (result) return { picture: result, done: () => undefined };
+  const picture = await loadSourceCanvas(image);
+  return { picture, done: () => releaseCanvas(picture) };
+}
 
 export function useEraseRuns(input: EraseRunInputs) {
   const [view, setView] = useState<RunView>(IDLE);
@@ -113,9 +128,9 @@ export function useEraseRuns(input: EraseRunInputs) {
   /** Step 3: one erase of the shown picture; the result canvas, or null. */
   const runErase = useCallback(async (): Promise<HTMLCanvasElement | null> => {
     if (runningRef.current) return null;
-    const { source: src, result, maskCanvas, hasMask, remembered, model, feather } = latest.current;
-    const source = result ?? src;
-    if (!source || !maskCanvas) return aiAlert('请先从下方图片库选择一张图片'), null;
+    const { image, hasSource, result, hasMask, remembered, model, feather, maskPlane } = latest.current;
+    const plane = maskPlane();
+    if (!image || !hasSource || !plane) return aiAlert('请先从下方图片库选择一张图片'), null;
     if (!hasMask && !remembered.current) return aiAlert('还没有标记要去掉的区域\n\n请在图片上用画笔涂抹，或用矩形框选住要去掉的内容'), null;
     if (!model) return aiAlert('没有可用的 AI 模型'), null;
     setRunning(true);
@@ -130,9 +145,12 @@ export function useEraseRuns(input: EraseRunInputs) {
       creep = creepTick(creep);
       publish(remainingNow());
     }, CREEP_MS);
+    let source: Awaited<ReturnType<typeof runSource>> | null = null;
     try {
       await yieldFrames(BATCH_PACING_MS);
-      const out = await aiEngines().runInpaint(model, source, maskCanvas, {
+      source = await runSource(image, result);
+      const { width, height } = source.picture;
+      const out = await aiEngines().runInpaint(model, source.picture, maskPixels(plane, width, height), {
         feather,
         onProgress: (f) => {
           const r = applyReport(creep, f);
@@ -143,10 +161,12 @@ export function useEraseRuns(input: EraseRunInputs) {
           } else publish(remainingNow());
         },
       });
+      source.done();
+      source = null;
       const canvas = pixelsCanvas(out.pixels) as HTMLCanvasElement;
       const i = latest.current;
       i.setResult(canvas);
-      remembered.current = i.maskPlane();
+      remembered.current = plane;
       i.clearMask();
       lastModelMsRef.current = out.runMs;
       setView((v) => ({ ...v, progress: 100, lastText: lastResultText(model.name, out.provider, out.elapsedMs) }));
@@ -159,6 +179,7 @@ export function useEraseRuns(input: EraseRunInputs) {
       aiAlert(`消除失败：${errorMessage(e)}`);
       return null;
     } finally {
+      source?.done();
       endRun();
     }
   }, [setRunning, endRun]);
@@ -286,13 +307,20 @@ export function useEraseRuns(input: EraseRunInputs) {
   /** Step 8: the stash runner. */
   const stash = useCallback(
     async ({ mode, replaceId }: StashRequest): Promise<StashResult> => {
-      const { image, hasMask, source, maskCanvas, model, feather, result } = latest.current;
+      const { image, hasMask, hasSource, model, feather, result, maskPlane } = latest.current;
       if (!image) return 'empty';
-      if (hasMask ? !source || !maskCanvas || !model : !result) return 'unsupported';
+      const plane = hasMask ? maskPlane() : null;
+      if (plane ? !hasSource || !model : !result) return 'unsupported';
       try {
-        let pixels: HTMLCanvasElement | { width: number; height: number; data: Uint8ClampedArray };
-        if (hasMask && source && maskCanvas && model) pixels = (await aiEngines().runInpaint(model, source, maskCanvas, { feather })).pixels;
-        else pixels = result as HTMLCanvasElement;
+        let pixels: HTMLCanvasElement | EnginePixels;
+        if (plane && model) {
+          const source = await runSource(image, null);
+          try {
+            pixels = (await aiEngines().runInpaint(model, source.picture, maskPixels(plane, source.picture.width, source.picture.height), { feather })).pixels;
+          } finally {
+            source.done();
+          }
+        } else pixels = result as HTMLCanvasElement;
         const bytes = await encodeImage(pixels, 'image/png', 1);
         const blob = new Blob([bytes as BlobPart], { type: 'image/png' });
         const name = `${stripExtension(image.name)}${STASH_SUFFIX}.png`;

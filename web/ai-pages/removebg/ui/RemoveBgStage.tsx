@@ -3,9 +3,11 @@
 // lasso of the fix-ups, and panning. Pictures come at the pixels their box
 // takes on the screen (the cut-out from the pixel worker); marks are vector
 // shapes the screen draws at its own resolution.
-import { useEffect, useRef, useState, type PointerEvent as ReactPointerEvent } from 'react';
+import { useRef, useState, type PointerEvent as ReactPointerEvent } from 'react';
 import { CanvasEmptyState } from '../../../common';
 import { PreviewCanvas, type PreviewPicture } from '../../../watermark/ui';
+import { CompareHalves } from '../../shared/ui/CompareHalves';
+import { useCanvasPicture } from '../../shared/ui/useCanvasPicture';
 import type { ZoomView } from '../../shared/ui/useZoomView';
 import { capturePointer, toImagePoint } from '../../shared/view';
 import { backdropStyle, commitRect, HINT_COLOR, LASSO_COLORS, lassoClick, strokeCounts, type Backdrop, type FixMode, type Point, type Rect, type Stroke } from '../model';
@@ -54,73 +56,9 @@ function HintMarks({ strokes, rects, live, size }: { strokes: readonly Stroke[];
   );
 }
 
-/** A picture at most `maxSide` long, fitted in its box by the page's style (the comparison halves). */
-function FittedPicture({ picture, maxSide, background }: { picture: PreviewPicture | null; maxSide: number; background?: string }) {
-  const ref = useRef<HTMLCanvasElement | null>(null);
-  useEffect(() => {
-    const c = ref.current;
-    if (!c || !picture) return undefined;
-    const k = Math.min(1, maxSide / Math.max(picture.width, picture.height));
-    let alive = true;
-    picture.scaled(Math.max(1, Math.round(picture.width * k)), Math.max(1, Math.round(picture.height * k))).then(
-      (b) => {
-        const ctx = alive ? c.getContext('bitmaprenderer') : null;
-        if (!ctx) return b.close();
-        c.width = b.width;
-        c.height = b.height;
-        ctx.transferFromImageBitmap(b);
-      },
-      () => undefined,
-    );
-    return () => {
-      alive = false;
-    };
-  }, [picture, maxSide]);
-  return <canvas ref={ref} width={0} height={0} style={{ background }} />;
-}
-
-function Halves({ source, result, backdrop }: { source: PreviewPicture | null; result: PreviewPicture | null; backdrop: string }) {
-  return (
-    <div className="aipage-compare">
-      <figure>
-        <figcaption>原图</figcaption>
-        <FittedPicture picture={source} maxSide={1600} />
-      </figure>
-      <figure>
-        <figcaption>抠图结果</figcaption>
-        <FittedPicture picture={result} maxSide={1600} background={backdrop} />
-      </figure>
-    </div>
-  );
-}
-
-/** The source as the preview shows it: one copy taken from its canvas, scaled from there to each size asked. */
-function useSourcePicture(source: HTMLCanvasElement | null): PreviewPicture | null {
-  const [picture, setPicture] = useState<PreviewPicture | null>(null);
-  useEffect(() => {
-    setPicture(null);
-    if (!source || source.width === 0) return undefined;
-    let alive = true;
-    let kept: ImageBitmap | null = null;
-    createImageBitmap(source).then(
-      (b) => {
-        if (!alive) return b.close();
-        kept = b;
-        setPicture({ width: b.width, height: b.height, scaled: (w, h) => createImageBitmap(b, { resizeWidth: Math.max(1, w), resizeHeight: Math.max(1, h), resizeQuality: 'high' }) });
-      },
-      (e: unknown) => console.warn('原图预览失败:', e),
-    );
-    return () => {
-      alive = false;
-      kept?.close();
-    };
-  }, [source]);
-  return picture;
-}
-
 export function RemoveBgStage(p: RemoveBgStageProps) {
   const pictureRef = useRef<HTMLDivElement | null>(null);
-  const sourcePicture = useSourcePicture(p.source);
+  const sourcePicture = useCanvasPicture(p.source);
   const shown = p.result ?? sourcePicture;
   const [live, setLive] = useState<Stroke | null>(null);
   const size = p.source ? { width: p.source.width, height: p.source.height } : null;
@@ -228,7 +166,7 @@ export function RemoveBgStage(p: RemoveBgStageProps) {
       }}
     >
       {!p.source ? <CanvasEmptyState title="暂无图片预览" subtitle="请先从下方图片库选择或上传一张图片" /> : null}
-      {p.comparing ? <Halves source={sourcePicture} result={p.result} backdrop={backdropStyle(p.backdrop, p.customColor)} /> : null}
+      {p.comparing ? <CompareHalves source={sourcePicture} result={p.result} resultLabel="抠图结果" backdrop={backdropStyle(p.backdrop, p.customColor)} /> : null}
       <div
         ref={pictureRef}
         className="aipage-picture"
