@@ -1,5 +1,6 @@
 // The erase page's header: title, model pill, "清除结果" and the run button.
 import type { ModelDownloadStatus, ModelEntry } from '../../../ai';
+import { AiPageHeader } from '../../shared/ui/AiPageHeader';
 import { formatSize } from '../model';
 
 export interface EraseHeaderProps {
@@ -49,17 +50,14 @@ export function EraseHeader(p: EraseHeaderProps) {
       ? '请先用画笔涂抹或矩形框选要消除的区域'
       : undefined;
   return (
-    <div className="aipage-header">
-      <h2>AI 智能消除</h2>
-      <ModelPill usable={p.usable} offered={p.offered} download={p.download} onDownload={p.onDownload} />
-      <span className="aipage-header-gap" />
-      <button type="button" disabled={!p.hasResult || p.running} title={p.hasResult ? '清空选区、清除结果、参数恢复默认' : '还没有消除结果可清除'} onClick={p.onClearResult}>
-        清除结果
-      </button>
-      <button type="button" className="primary aipage-run" disabled={!p.usable || !p.hasMask || !p.hasSource || p.running} title={title} onClick={p.onRun}>
-        {p.running ? <span className="aipage-spinner" /> : null}
-        {label}
-      </button>
-    </div>
+    <AiPageHeader
+      title="AI 智能消除"
+      pill={<ModelPill usable={p.usable} offered={p.offered} download={p.download} onDownload={p.onDownload} />}
+      hasResult={p.hasResult}
+      running={p.running}
+      noResultTitle="还没有消除结果可清除"
+      onClear={p.onClearResult}
+      run={{ label, title, disabled: !p.usable || !p.hasMask || !p.hasSource || p.running, onClick: p.onRun }}
+    />
   );
 }

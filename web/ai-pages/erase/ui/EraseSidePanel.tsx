@@ -1,6 +1,7 @@
 // The erase page's right column: tools, details, the run's facts and the export settings.
 import { HelpTooltip } from '../../../common';
 import { ExportSettingsPanel, type ExportSettings } from '../../../library';
+import { InfoRow, LOCKED_TITLE, SidePanel, Slider, ToolSection } from '../../shared/ui/SidePanel';
 import { BRUSH_MAX, BRUSH_MIN, FEATHER_MAX, FEATHER_MIN, type AiRemoveConfig } from '../model';
 
 export interface EraseSidePanelProps {
@@ -23,25 +24,13 @@ export interface EraseSidePanelProps {
   onPickFolder: () => void;
 }
 
-const LOCKED = '需取消对比后才能继续处理';
-
-function Row({ k, v }: { k: string; v: string }) {
-  return (
-    <div className="aipage-info-row">
-      <span>{k}</span>
-      <span>{v}</span>
-    </div>
-  );
-}
-
 export function EraseSidePanel(p: EraseSidePanelProps) {
   const { config } = p;
   return (
-    <div className="aipage-side">
-      <section>
-        <h4>
-          选区工具{' '}
-          <HelpTooltip title="选区工具">
+    <SidePanel>
+      <ToolSection
+        help={
+          <>
             <p>
               <b>矩形选区：</b>勾选后，框选区域向四周扩大 5% 留缓冲；不勾则严格等于你拖出的框（默认）。
             </p>
@@ -51,35 +40,25 @@ export function EraseSidePanel(p: EraseSidePanelProps) {
             <p>
               <b>快捷键：</b>B 画笔 · M 矩形 · [ / ] 调节笔刷大小 · Ctrl+Z 撤销 · Ctrl+Q 清空选区
             </p>
-          </HelpTooltip>
-        </h4>
-        <div className="aipage-seg">
-          {(['brush', 'rect'] as const).map((t) => (
-            <button key={t} type="button" className={config.tool === t ? 'active' : ''} disabled={p.comparing} title={p.comparing ? LOCKED : undefined} onClick={() => p.setField('tool', t)}>
-              {t === 'brush' ? '画笔' : '矩形'}
-            </button>
-          ))}
-        </div>
+          </>
+        }
+        tool={config.tool}
+        onTool={(t) => p.setField('tool', t)}
+        locked={p.comparing}
+        undoCount={p.undoCount}
+        undoTitle={p.comparing ? LOCKED_TITLE : '撤销上一笔涂抹 (Ctrl+Z)'}
+        onUndo={p.onUndo}
+        clearTitle={p.comparing ? LOCKED_TITLE : '清空当前选区 (Ctrl+Q)'}
+        onClear={p.onClear}
+      >
         {config.tool === 'rect' ? (
           <label className="aipage-switch">
             <input type="checkbox" checked={p.expand} onChange={(e) => p.onExpand(e.target.checked)} /> 外扩 5%
           </label>
         ) : (
-          <label className="aipage-slider">
-            <span>笔刷粗细</span>
-            <input type="range" min={BRUSH_MIN} max={BRUSH_MAX} value={config.brushSize} onChange={(e) => p.setField('brushSize', Number(e.target.value))} />
-            <span>{config.brushSize} px</span>
-          </label>
+          <Slider label="笔刷粗细" min={BRUSH_MIN} max={BRUSH_MAX} value={config.brushSize} text={`${config.brushSize} px`} onChange={(n) => p.setField('brushSize', n)} />
         )}
-        <div className="aipage-row-buttons">
-          <button type="button" disabled={p.comparing || p.undoCount === 0} title={p.comparing ? LOCKED : '撤销上一笔涂抹 (Ctrl+Z)'} onClick={p.onUndo}>
-            {' 撤销'}
-          </button>
-          <button type="button" disabled={p.comparing} title={p.comparing ? LOCKED : '清空当前选区 (Ctrl+Q)'} onClick={p.onClear}>
-            {' 清空选区'}
-          </button>
-        </div>
-      </section>
+      </ToolSection>
       <section>
         <h4>
           消除细节{' '}
@@ -90,26 +69,22 @@ export function EraseSidePanel(p: EraseSidePanelProps) {
             </p>
           </HelpTooltip>
         </h4>
-        <label className="aipage-slider">
-          <span>边缘羽化</span>
-          <input type="range" min={FEATHER_MIN} max={FEATHER_MAX} value={config.feather} onChange={(e) => p.setField('feather', Number(e.target.value))} />
-          <span>{config.feather} px</span>
-        </label>
+        <Slider label="边缘羽化" min={FEATHER_MIN} max={FEATHER_MAX} value={config.feather} text={`${config.feather} px`} onChange={(n) => p.setField('feather', n)} />
       </section>
       <section>
         <h4>处理信息</h4>
-        <Row k="图片尺寸" v={p.size ? `${p.size.width} × ${p.size.height}` : '—'} />
-        <Row k="选区工具" v={config.tool === 'brush' ? '画笔' : '矩形'} />
-        {config.tool === 'brush' ? <Row k="笔刷粗细" v={`${config.brushSize} px`} /> : <Row k="外扩缓冲" v={p.expand ? '开启 5%' : '关闭'} />}
-        <Row k="已标记区域" v={p.hasMask ? '已标记' : '未标记'} />
-        <Row k="羽化" v={`${config.feather} px`} />
-        <Row k="使用模型" v={p.modelName ?? '—'} />
-        <Row k="输出格式" v={`${config.format.toUpperCase()} · ${Math.round(config.quality * 100)}%`} />
-        <Row k="原始格式" v={p.originalFormat ?? '—'} />
-        <Row k="当前修补源" v={p.hasResult ? '上轮结果' : '原图'} />
-        <Row k="上次结果" v={p.lastText || '—'} />
+        <InfoRow k="图片尺寸" v={p.size ? `${p.size.width} × ${p.size.height}` : '—'} />
+        <InfoRow k="选区工具" v={config.tool === 'brush' ? '画笔' : '矩形'} />
+        {config.tool === 'brush' ? <InfoRow k="笔刷粗细" v={`${config.brushSize} px`} /> : <InfoRow k="外扩缓冲" v={p.expand ? '开启 5%' : '关闭'} />}
+        <InfoRow k="已标记区域" v={p.hasMask ? '已标记' : '未标记'} />
+        <InfoRow k="羽化" v={`${config.feather} px`} />
+        <InfoRow k="使用模型" v={p.modelName ?? '—'} />
+        <InfoRow k="输出格式" v={`${config.format.toUpperCase()} · ${Math.round(config.quality * 100)}%`} />
+        <InfoRow k="原始格式" v={p.originalFormat ?? '—'} />
+        <InfoRow k="当前修补源" v={p.hasResult ? '上轮结果' : '原图'} />
+        <InfoRow k="上次结果" v={p.lastText || '—'} />
       </section>
       <ExportSettingsPanel title="导出设置" value={p.settings} onChange={p.onSettings} defaultSuffix="_消除" originalFormat={p.originalFormat} onPickFolder={p.onPickFolder} />
-    </div>
+    </SidePanel>
   );
 }

@@ -2,13 +2,13 @@
 // box takes on the screen, the mask over it as shapes the screen draws at
 // its own resolution, the pending rectangle, the brush ring, and panning.
 import { useRef, useState, type PointerEvent as ReactPointerEvent } from 'react';
-import { CanvasEmptyState } from '../../../common';
-import { PreviewCanvas, type PreviewPicture } from '../../../watermark/ui';
-import { capturePointer, toImagePoint } from '../../shared/view';
+import type { PreviewPicture } from '../../../watermark/ui';
+import { capturePointer } from '../../shared/view';
 import { CompareHalves } from '../../shared/ui/CompareHalves';
+import { MarkingStage, pointOnPicture, usePendingRect } from '../../shared/ui/MarkingStage';
 import { useCanvasPicture } from '../../shared/ui/useCanvasPicture';
 import type { ZoomView } from '../../shared/ui/useZoomView';
-import { MASK_COLOR, MASK_OPACITY, normalisedRect, padRect, type EraseTool, type Point, type Rect } from '../model';
+import { MASK_COLOR, MASK_OPACITY, normalisedRect, padRect, type EraseTool, type Point } from '../model';
 import type { EraseMask, MaskShape } from './useEraseMask';
 
 export interface EraseStageProps {
@@ -51,22 +51,11 @@ export function EraseStage(p: EraseStageProps) {
   // Until the result's copy is made the photo stays shown rather than nothing.
   const shown = (p.result ? resultPicture : null) ?? p.photo;
   const gesture = useRef<{ kind: 'pan'; x: number; y: number; pan: Point } | { kind: 'paint' } | { kind: 'rect'; start: Point } | null>(null);
-  const [pending, setPendingState] = useState<Rect | null>(null);
-  // Events can arrive faster than renders: the gesture reads the box it last set, not the rendered one.
-  const pendingRef = useRef<Rect | null>(null);
-  const setPending = (r: Rect | null) => {
-    pendingRef.current = r;
-    setPendingState(r);
-  };
+  const { pending, latest, setPending } = usePendingRect();
   const [ring, setRing] = useState<Point | null>(null);
   const { size } = p;
   const panning = p.hand || p.spaceHeld;
-
-  const imagePoint = (e: ReactPointerEvent) => {
-    const el = pictureRef.current;
-    if (!el || !size) return null;
-    return toImagePoint(e.clientX, e.clientY, el.getBoundingClientRect(), size);
-  };
+  const imagePoint = (e: ReactPointerEvent) => pointOnPicture(pictureRef.current, size, e);
 
   const onDown = (e: ReactPointerEvent<HTMLDivElement>) => {
     if (!size || p.comparing) return;
@@ -106,47 +95,34 @@ export function EraseStage(p: EraseStageProps) {
   const onUp = () => {
     const g = gesture.current;
     gesture.current = null;
-    const box = pendingRef.current;
+    const box = latest();
     if (g?.kind === 'paint') p.mask.endStroke();
     else if (g?.kind === 'rect' && box) p.mask.fillRect(box);
     setPending(null);
   };
 
-  const scale = p.view.zoom / 100;
   const cursor = !p.photo || p.comparing ? 'default' : panning ? (gesture.current?.kind === 'pan' ? 'grabbing' : 'grab') : 'crosshair';
   return (
-    <div
-      ref={p.areaRef}
-      className="aipage-stage"
-      style={{ cursor }}
+    <MarkingStage
+      areaRef={p.areaRef}
+      pictureRef={pictureRef}
+      size={p.photo ? size : null}
+      view={p.view}
+      shown={shown}
+      shownKey={shown === p.photo ? 'photo' : 'result'}
+      comparing={p.comparing}
+      compare={<CompareHalves source={p.photo} result={resultPicture} resultLabel="效果图" />}
+      cursor={cursor}
+      pending={pending}
+      ring={ring && p.photo && p.tool === 'brush' ? { at: ring, diameter: p.brushSize } : null}
+      overlay={p.children}
       onPointerDown={onDown}
       onPointerMove={onMove}
       onPointerUp={onUp}
       onPointerCancel={onUp}
       onPointerLeave={() => setRing(null)}
     >
-      {!p.photo ? <CanvasEmptyState title="暂无图片预览" subtitle="请先从下方图片库选择或上传一张图片" /> : null}
-      {p.comparing ? <CompareHalves source={p.photo} result={resultPicture} resultLabel="效果图" /> : null}
-      <div
-        ref={pictureRef}
-        className="aipage-picture"
-        data-picture-width={size?.width}
-        data-picture-height={size?.height}
-        style={{
-          display: p.photo && !p.comparing ? 'block' : 'none',
-          width: size?.width,
-          height: size?.height,
-          transform: `translate(-50%, -50%) translate(${p.view.pan.x}px, ${p.view.pan.y}px) scale(${scale})`,
-        }}
-      >
-        {shown && size ? <PreviewCanvas key={shown === p.photo ? 'photo' : 'result'} picture={shown} box={size} zoom={p.view.zoom} style={{ position: 'absolute', left: 0, top: 0 }} /> : null}
-        {size ? <MaskOverlay shapes={p.mask.shapes} size={size} marked={p.mask.marked} /> : null}
-        {pending ? <div className="aipage-pending" style={{ left: pending.x, top: pending.y, width: pending.w, height: pending.h, borderWidth: 1 / scale }} /> : null}
-      </div>
-      {ring && p.photo && p.tool === 'brush' ? (
-        <div className="aipage-ring" style={{ left: ring.x, top: ring.y, width: p.brushSize * scale, height: p.brushSize * scale }} />
-      ) : null}
-      {p.children}
-    </div>
+      {size ? <MaskOverlay shapes={p.mask.shapes} size={size} marked={p.mask.marked} /> : null}
+    </MarkingStage>
   );
 }

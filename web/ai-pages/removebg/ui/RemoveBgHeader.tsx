@@ -1,5 +1,6 @@
 // The background-removal page's header: title, model pill, "清除结果" and "一键抠图".
 import type { ModelEntry } from '../../../ai';
+import { AiPageHeader } from '../../shared/ui/AiPageHeader';
 import { formatBytes, type ModelState } from '../model';
 
 export interface RemoveBgHeaderProps {
@@ -42,17 +43,14 @@ export function RemoveBgHeader(p: RemoveBgHeaderProps) {
   const title = !p.hasImage ? '请先从下方图片库选择一张图片' : p.status === 'downloading' ? '模型正在下载…' : p.hasResult ? '已有抠图结果；点「清除结果」后可重新抠图' : undefined;
   const label = p.running ? '抠图中...' : p.status === 'downloading' ? '模型准备中…' : '一键抠图';
   return (
-    <div className="aipage-header">
-      <h2>AI 智能抠图</h2>
-      <Pill entry={p.entry} status={p.status} fraction={p.fraction} onDownload={p.onDownload} />
-      <span className="aipage-header-gap" />
-      <button type="button" disabled={!p.hasResult || p.running} title={p.hasResult ? '清空选区、清除结果、参数恢复默认' : '还没有抠图结果可清除'} onClick={p.onClear}>
-        清除结果
-      </button>
-      <button type="button" className="primary aipage-run" disabled={!canRun} title={title} onClick={p.onRun}>
-        {p.running ? <span className="aipage-spinner" /> : null}
-        {label}
-      </button>
-    </div>
+    <AiPageHeader
+      title="AI 智能抠图"
+      pill={<Pill entry={p.entry} status={p.status} fraction={p.fraction} onDownload={p.onDownload} />}
+      hasResult={p.hasResult}
+      running={p.running}
+      noResultTitle="还没有抠图结果可清除"
+      onClear={p.onClear}
+      run={{ label, title, disabled: !canRun, onClick: p.onRun }}
+    />
   );
 }

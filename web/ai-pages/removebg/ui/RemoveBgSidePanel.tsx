@@ -2,6 +2,7 @@
 // the run's facts and the restricted export settings.
 import { HelpTooltip, SegToggle } from '../../../common';
 import { ExportSettingsPanel, type ExportSettings } from '../../../library';
+import { InfoRow, SidePanel, Slider, ToolSection } from '../../shared/ui/SidePanel';
 import { fixText, markedText, type FixMode, type Polygon, type Rect, type Stroke } from '../model';
 
 export interface Sliders {
@@ -43,32 +44,14 @@ export interface RemoveBgSidePanelProps {
   onTrim: (on: boolean) => void;
 }
 
-const Row = ({ k, v }: { k: string; v: string }) => (
-  <div className="aipage-info-row">
-    <span>{k}</span>
-    <span>{v}</span>
-  </div>
-);
-
-function Slider({ label, min, max, step, value, text, onChange }: { label: string; min: number; max: number; step: number; value: number; text: string; onChange: (n: number) => void }) {
-  return (
-    <label className="aipage-slider">
-      <span>{label}</span>
-      <input type="range" min={min} max={max} step={step} value={value} onChange={(e) => onChange(Number(e.target.value))} />
-      <span>{text}</span>
-    </label>
-  );
-}
-
 export function RemoveBgSidePanel(p: RemoveBgSidePanelProps) {
   const locked = p.comparing;
   const { sliders: s } = p;
   return (
-    <div className="aipage-side">
-      <section>
-        <h4>
-          选区工具{' '}
-          <HelpTooltip title="选区工具">
+    <SidePanel>
+      <ToolSection
+        help={
+          <>
             <p>
               <b>画笔涂抹：</b>在物体上涂几笔，绿色笔迹包围的范围会喂给模型；标记后点「一键抠图」只抠标记处的物体，不标记 = 整图抠图。
             </p>
@@ -78,25 +61,19 @@ export function RemoveBgSidePanel(p: RemoveBgSidePanelProps) {
             <p>
               <b>快捷键：</b>B 画笔 · M 矩形 · [ / ] 调节笔刷大小 · Ctrl+Z 撤销 · Ctrl+Q 清空选区
             </p>
-          </HelpTooltip>
-        </h4>
-        <div className="aipage-seg">
-          {(['brush', 'rect'] as const).map((t) => (
-            <button key={t} type="button" className={p.tool === t ? 'active' : ''} disabled={locked} title={locked ? '需取消对比后才能继续处理' : undefined} onClick={() => p.onTool(t)}>
-              {t === 'brush' ? '画笔' : '矩形'}
-            </button>
-          ))}
-        </div>
+          </>
+        }
+        tool={p.tool}
+        onTool={p.onTool}
+        locked={locked}
+        undoCount={p.undoCount}
+        undoTitle="撤销上一笔标记 (Ctrl+Z)"
+        onUndo={p.onUndo}
+        clearTitle="清空当前选区 (Ctrl+Q)"
+        onClear={p.onClearMarks}
+      >
         <Slider label="笔刷粗细" min={4} max={p.brushMax} step={1} value={p.brushSize} text={`${p.brushSize} px`} onChange={p.onBrushSize} />
-        <div className="aipage-row-buttons">
-          <button type="button" disabled={locked || p.undoCount === 0} title="撤销上一笔标记 (Ctrl+Z)" onClick={p.onUndo}>
-            {' 撤销'}
-          </button>
-          <button type="button" disabled={locked} title="清空当前选区 (Ctrl+Q)" onClick={p.onClearMarks}>
-            {' 清空选区'}
-          </button>
-        </div>
-      </section>
+      </ToolSection>
       <section>
         <h4>
           手动修边{' '}
@@ -158,17 +135,17 @@ export function RemoveBgSidePanel(p: RemoveBgSidePanelProps) {
       </section>
       <section>
         <h4>处理信息</h4>
-        <Row k="图片尺寸" v={p.size ? `${p.size.width} × ${p.size.height}` : '—'} />
-        <Row k="选区工具" v={p.tool === 'brush' ? '画笔' : '矩形'} />
-        <Row k="已标记区域" v={markedText(p.rects, p.strokes)} />
-        <Row k="手动修边" v={fixText(p.polygons)} />
-        <Row k="使用模型" v={p.modelName ?? '—'} />
-        <Row k="边缘锐度" v={s.sharpness.toFixed(1)} />
-        <Row k="边缘收缩" v={`${s.shrink}px`} />
-        <Row k="边缘羽化" v={`${s.feather}px`} />
-        <Row k="输出格式" v="PNG · 透明通道" />
-        <Row k="原始格式" v={p.originalFormat ?? '—'} />
-        <Row k="上次结果" v={p.resultSize ?? '—'} />
+        <InfoRow k="图片尺寸" v={p.size ? `${p.size.width} × ${p.size.height}` : '—'} />
+        <InfoRow k="选区工具" v={p.tool === 'brush' ? '画笔' : '矩形'} />
+        <InfoRow k="已标记区域" v={markedText(p.rects, p.strokes)} />
+        <InfoRow k="手动修边" v={fixText(p.polygons)} />
+        <InfoRow k="使用模型" v={p.modelName ?? '—'} />
+        <InfoRow k="边缘锐度" v={s.sharpness.toFixed(1)} />
+        <InfoRow k="边缘收缩" v={`${s.shrink}px`} />
+        <InfoRow k="边缘羽化" v={`${s.feather}px`} />
+        <InfoRow k="输出格式" v="PNG · 透明通道" />
+        <InfoRow k="原始格式" v={p.originalFormat ?? '—'} />
+        <InfoRow k="上次结果" v={p.resultSize ?? '—'} />
       </section>
       <ExportSettingsPanel
         title="导出设置"
@@ -194,6 +171,6 @@ export function RemoveBgSidePanel(p: RemoveBgSidePanelProps) {
           </div>
         }
       />
-    </div>
+    </SidePanel>
   );
 }

@@ -4,12 +4,12 @@
 // takes on the screen (the cut-out from the pixel worker); marks are vector
 // shapes the screen draws at its own resolution.
 import { useRef, useState, type PointerEvent as ReactPointerEvent } from 'react';
-import { CanvasEmptyState } from '../../../common';
-import { PreviewCanvas, type PreviewPicture } from '../../../watermark/ui';
+import type { PreviewPicture } from '../../../watermark/ui';
 import { CompareHalves } from '../../shared/ui/CompareHalves';
+import { MarkingStage, pointOnPicture, usePendingRect } from '../../shared/ui/MarkingStage';
 import { useCanvasPicture } from '../../shared/ui/useCanvasPicture';
 import type { ZoomView } from '../../shared/ui/useZoomView';
-import { capturePointer, toImagePoint } from '../../shared/view';
+import { capturePointer } from '../../shared/view';
 import { backdropStyle, commitRect, HINT_COLOR, LASSO_COLORS, lassoClick, strokeCounts, type Backdrop, type FixMode, type Point, type Rect, type Stroke } from '../model';
 
 export interface RemoveBgStageProps {
@@ -63,23 +63,13 @@ export function RemoveBgStage(p: RemoveBgStageProps) {
   const [live, setLive] = useState<Stroke | null>(null);
   const size = p.source ? { width: p.source.width, height: p.source.height } : null;
   const gesture = useRef<{ kind: 'pan'; x: number; y: number; pan: Point } | { kind: 'stroke'; pts: Point[] } | { kind: 'rect'; start: Point } | null>(null);
-  const [pending, setPendingState] = useState<Rect | null>(null);
-  // Events can arrive faster than renders: the gesture reads the box it last set, not the rendered one.
-  const pendingRef = useRef<Rect | null>(null);
-  const setPending = (r: Rect | null) => {
-    pendingRef.current = r;
-    setPendingState(r);
-  };
+  const { pending, latest, setPending } = usePendingRect();
   const [pointer, setPointer] = useState<{ screen: Point; image: Point | null } | null>(null);
   const panning = p.hand || p.spaceHeld;
   const fixing = !!p.result && p.fixMode !== 'off' && !p.comparing;
 
   const { strokes, rects } = p;
-  const imagePoint = (e: { clientX: number; clientY: number }) => {
-    const el = pictureRef.current;
-    if (!el || !size) return null;
-    return toImagePoint(e.clientX, e.clientY, el.getBoundingClientRect(), size);
-  };
+  const imagePoint = (e: { clientX: number; clientY: number }) => pointOnPicture(pictureRef.current, size, e);
 
   const onDown = (e: ReactPointerEvent<HTMLDivElement>) => {
     if (!size) return;
@@ -132,7 +122,7 @@ export function RemoveBgStage(p: RemoveBgStageProps) {
   const onUp = () => {
     const g = gesture.current;
     gesture.current = null;
-    const box = pendingRef.current;
+    const box = latest();
     if (g?.kind === 'rect' && box && size) {
       const r = commitRect(box, size.width, size.height);
       if (r) p.onRect(r);
@@ -149,10 +139,26 @@ export function RemoveBgStage(p: RemoveBgStageProps) {
   const lassoColor = p.fixMode === 'restore' ? LASSO_COLORS.restore : LASSO_COLORS.erase;
   const lassoPts = fixing && pointer?.image ? [...p.lasso, pointer.image] : p.lasso;
   return (
-    <div
-      ref={p.areaRef}
-      className="aipage-stage"
-      style={{ cursor }}
+    <MarkingStage
+      areaRef={p.areaRef}
+      pictureRef={pictureRef}
+      size={size}
+      view={p.view}
+      shown={shown}
+      shownKey={p.result ? 'cutout' : 'source'}
+      comparing={p.comparing}
+      compare={<CompareHalves source={sourcePicture} result={p.result} resultLabel="抠图结果" backdrop={backdropStyle(p.backdrop, p.customColor)} />}
+      background={p.result ? backdropStyle(p.backdrop, p.customColor) : undefined}
+      cursor={cursor}
+      pending={pending}
+      pendingClass="green"
+      ring={pointer && p.source && !p.result && p.tool === 'brush' && !panning ? { at: pointer.screen, diameter: p.brushSize } : null}
+      overlay={
+        <>
+          {p.running ? <div className="aipage-progress">正在抠图，请稍候…</div> : null}
+          {p.children}
+        </>
+      }
       onPointerDown={onDown}
       onPointerMove={onMove}
       onPointerUp={onUp}
@@ -165,38 +171,15 @@ export function RemoveBgStage(p: RemoveBgStageProps) {
         if (step.kind === 'close') p.onPolygon(step.pts);
       }}
     >
-      {!p.source ? <CanvasEmptyState title="暂无图片预览" subtitle="请先从下方图片库选择或上传一张图片" /> : null}
-      {p.comparing ? <CompareHalves source={sourcePicture} result={p.result} resultLabel="抠图结果" backdrop={backdropStyle(p.backdrop, p.customColor)} /> : null}
-      <div
-        ref={pictureRef}
-        className="aipage-picture"
-        data-picture-width={size?.width}
-        data-picture-height={size?.height}
-        style={{
-          display: p.source && !p.comparing ? 'block' : 'none',
-          width: size?.width,
-          height: size?.height,
-          background: p.result ? backdropStyle(p.backdrop, p.customColor) : undefined,
-          transform: `translate(-50%, -50%) translate(${p.view.pan.x}px, ${p.view.pan.y}px) scale(${scale})`,
-        }}
-      >
-        {shown && size ? <PreviewCanvas key={p.result ? 'cutout' : 'source'} picture={shown} box={size} zoom={p.view.zoom} style={{ position: 'absolute', left: 0, top: 0 }} /> : null}
-        {!p.result && size ? <HintMarks strokes={strokes} rects={rects} live={live} size={size} /> : null}
-        {pending ? <div className="aipage-pending green" style={{ left: pending.x, top: pending.y, width: pending.w, height: pending.h, borderWidth: 1 / scale }} /> : null}
-        {lassoPts.length > 0 && size ? (
-          <svg className="aipage-layer" viewBox={`0 0 ${size.width} ${size.height}`} style={{ pointerEvents: 'none', overflow: 'visible' }}>
-            <polyline points={lassoPts.map((q) => `${q.x},${q.y}`).join(' ')} fill="none" stroke={lassoColor} strokeWidth={2} strokeDasharray="7 5" vectorEffect="non-scaling-stroke" />
-            {p.lasso.map((q, i) => (
-              <rect key={i} x={q.x - 3 / scale} y={q.y - 3 / scale} width={6 / scale} height={6 / scale} fill={lassoColor} />
-            ))}
-          </svg>
-        ) : null}
-      </div>
-      {pointer && p.source && !p.result && p.tool === 'brush' && !panning ? (
-        <div className="aipage-ring" style={{ left: pointer.screen.x, top: pointer.screen.y, width: p.brushSize * scale, height: p.brushSize * scale }} />
+      {!p.result && size ? <HintMarks strokes={strokes} rects={rects} live={live} size={size} /> : null}
+      {lassoPts.length > 0 && size ? (
+        <svg className="aipage-layer" viewBox={`0 0 ${size.width} ${size.height}`} style={{ pointerEvents: 'none', overflow: 'visible' }}>
+          <polyline points={lassoPts.map((q) => `${q.x},${q.y}`).join(' ')} fill="none" stroke={lassoColor} strokeWidth={2} strokeDasharray="7 5" vectorEffect="non-scaling-stroke" />
+          {p.lasso.map((q, i) => (
+            <rect key={i} x={q.x - 3 / scale} y={q.y - 3 / scale} width={6 / scale} height={6 / scale} fill={lassoColor} />
+          ))}
+        </svg>
       ) : null}
-      {p.running ? <div className="aipage-progress">正在抠图，请稍候…</div> : null}
-      {p.children}
-    </div>
+    </MarkingStage>
   );
 }
