@@ -84,8 +84,25 @@ describe('AI erase and background-removal pages', () => {
     expect((await sidebarButton(driver, 'all'))?.disabled).toBe(true);
   });
 
+  it('background removal: a hint rectangle under the minimum is not kept, one above is', async () => {
+    const { driver } = app;
+    await clickNav(driver, '智能抠图');
+    await waitFor('the cut-out page with its picture', () => pictureShown(driver, 400));
+    await driver.executeScript(`[...document.querySelectorAll('.aipage-seg button')].find((b) => b.textContent === '矩形').click();`);
+    const marked = () => driver.executeScript<string>(`return [...document.querySelectorAll('.aipage-info-row')].find((r) => r.firstChild.textContent === '已标记区域').lastChild.textContent;`);
+    // 1 % of 300 is 3 px, so the least side is 4 px: 3 × 3 is dropped.
+    await drag(driver, [0.5, 0.5], [0.5075, 0.51]);
+    expect(await marked()).toBe('未标记（整图）');
+    await drag(driver, [0.1, 0.1], [0.6, 0.5]);
+    await waitFor('a committed rectangle', async () => (await marked()) === '200 × 120 px （1 框）');
+    expect(await sidebarButton(driver, 'current')).toEqual({ label: '导出当前图片', title: '还没有抠图结果：请先点右上「一键抠图」', disabled: true });
+    await shot('removebg-marked');
+  });
+
   it('erase: a brush stroke at a zoom other than 100 % lands under the pointer', async () => {
     const { driver } = app;
+    await clickNav(driver, 'AI 消除');
+    await waitFor('the erase page with its picture', () => pictureShown(driver, 400));
     await driver.executeScript(`[...document.querySelectorAll('.aipage-seg button')].find((b) => b.textContent === '画笔').click();`);
     const zoomText = () => driver.executeScript<string>(`return document.querySelector('.aipage-zoom').textContent`);
     const fitted = await zoomText();
@@ -118,24 +135,8 @@ describe('AI erase and background-removal pages', () => {
     const area = length * 48 + Math.PI * 24 * 24;
     await waitFor('the stroke in the plane', async () => (await markedPixels(driver)) > 0);
     expect(Math.abs((await markedPixels(driver)) - area)).toBeLessThan(area * 0.05);
-    await shot('erase-zoomed-stroke');
     await driver.executeScript(`window.dispatchEvent(new KeyboardEvent('keydown', { key: 'z', ctrlKey: true, bubbles: true }));`);
     await waitFor('the stroke undone', async () => (await markedPixels(driver)) === 0);
     expect(await driver.executeScript<number>(`return document.querySelectorAll('[data-role="mask"] path').length`)).toBe(0);
-  });
-
-  it('background removal: a hint rectangle under the minimum is not kept, one above is', async () => {
-    const { driver } = app;
-    await clickNav(driver, '智能抠图');
-    await waitFor('the cut-out page with its picture', () => pictureShown(driver, 400));
-    await driver.executeScript(`[...document.querySelectorAll('.aipage-seg button')].find((b) => b.textContent === '矩形').click();`);
-    const marked = () => driver.executeScript<string>(`return [...document.querySelectorAll('.aipage-info-row')].find((r) => r.firstChild.textContent === '已标记区域').lastChild.textContent;`);
-    // 1 % of 300 is 3 px, so the least side is 4 px: 3 × 3 is dropped.
-    await drag(driver, [0.5, 0.5], [0.5075, 0.51]);
-    expect(await marked()).toBe('未标记（整图）');
-    await drag(driver, [0.1, 0.1], [0.6, 0.5]);
-    await waitFor('a committed rectangle', async () => (await marked()) === '200 × 120 px （1 框）');
-    expect(await sidebarButton(driver, 'current')).toEqual({ label: '导出当前图片', title: '还没有抠图结果：请先点右上「一键抠图」', disabled: true });
-    await shot('removebg-marked');
   });
 });
