@@ -226,8 +226,11 @@ boolean destination_grow(j_compress_ptr cinfo) {
     const std::size_t used = *d->capacity;
     const std::size_t grown = used * 2;
     auto* bigger = new (std::nothrow) std::uint8_t[grown];
-    if (!bigger) ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 0);
-    if (used) std::memcpy(bigger, d->storage->get(), used);
+    if (!bigger) {
+        ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 0);
+        return FALSE;  // not reached: the error handler leaves by longjmp
+    }
+    std::memcpy(bigger, d->storage->get(), used);
     d->storage->reset(bigger);
     *d->capacity = grown;
     d->mgr.next_output_byte = bigger + used;

@@ -104,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             // (upright, within JPEG's sides) and writes the same file.
             std::unique_ptr<std::uint8_t[]> stored;
             std::size_t capacity = 0;
-            const auto banded = image::composite_jpeg(file, {}, {}, 90, stored, capacity);
+            auto banded = image::composite_jpeg(file, {}, {}, 90, stored, capacity);
             const bool fits = size_of->orientation == 1 && size_of->width <= image::kMaxLossySide &&
                               size_of->height <= image::kMaxLossySide;
             if (banded.ok() != (fits && decoded.ok())) fail("the band pass and the whole decode disagree");
