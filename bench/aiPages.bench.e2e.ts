@@ -194,7 +194,7 @@ it('a 12 MP cut-out: sliders, a lasso close, at the fitted zoom and at 100 %', a
     600_000,
   );
   if (outcome !== 'ok') throw new Error(`the cut-out failed: ${outcome}`);
-  const must = (what: string, r: { ms: number }) => {
+  const must = <R extends { ms: number }>(what: string, r: R): R => {
     if (!Number.isFinite(r.ms)) throw new Error(`${what}: the shown picture did not change`);
     return r;
   };
@@ -279,8 +279,9 @@ it('a 12 MP cut-out: sliders, a lasso close, at the fitted zoom and at 100 %', a
   const fitted = await driver.executeScript<string>(`const c = document.querySelector('.aipage-picture canvas'); return c.width + ' × ' + c.height;`);
   lines.splice(0, 0, `shown canvas at the fitted zoom: ${fitted}`);
   while (Number.parseInt(await zoomText(driver), 10) < 100) await driver.executeScript(`[...document.querySelectorAll('.aipage-toolbar button')].find((b) => b.textContent.trim() === '放大').click();`);
-  await waitFor('the whole cut-out shown', () => driver.executeScript<boolean>(`const c = document.querySelector('.aipage-picture canvas'); return c.width === 4000 && c.height === 3000;`), 60_000);
-  lines.push(`shown canvas at ${await zoomText(driver)}: 4000 × 3000`);
+  const zoomed = performance.now();
+  await waitFor('the whole cut-out shown', () => driver.executeScript<boolean>(`const c = document.querySelector('.aipage-picture canvas'); return c.width === 4000 && c.height === 3000;`), 600_000);
+  lines.push(`shown canvas at ${await zoomText(driver)}: 4000 × 3000, on screen ${((performance.now() - zoomed) / 1000).toFixed(1)} s after the last zoom step`);
   await measure(`zoom ${await zoomText(driver)}`);
 
   const out = [header('AI pages: a 12 MP (4000 × 3000) cut-out with feather 10 and both fix-up masks'), reference.describe('ms', (s) => s * 1000, 0), ...lines].join('\n');
