@@ -8,7 +8,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { Key } from 'selenium-webdriver';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { launchApp, waitFor, type AppSession } from './harness';
+import { launchApp, waitFor, windowScreenshot, type AppSession } from './harness';
 import { clickNav, waitForShell } from './shellHelpers';
 
 describe('the free canvas board and its export in the real app', () => {
@@ -233,7 +233,7 @@ describe('the free canvas board and its export in the real app', () => {
     mkdirSync(shots, { recursive: true });
     const shoot = async (name: string) => {
       await d().executeAsyncScript(`const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done()))`);
-      writeFileSync(join(shots, `freecanvas-${name}.png`), Buffer.from(await d().takeScreenshot(), 'base64'));
+      writeFileSync(join(shots, `freecanvas-${name}.png`), Buffer.from(await windowScreenshot(d()), 'base64'));
     };
     await withStore(`fc.store.clearCanvas(); fc.view.set({ ox: -60, oy: -60, zoom: 1 });`);
     await d().executeAsyncScript(

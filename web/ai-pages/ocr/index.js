@@ -1,0 +1,1 @@
+export { ocrPage } from './pageEntry';

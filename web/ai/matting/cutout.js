@@ -1,0 +1,224 @@
+import { gaussianBlurGrey, gaussianBlurPlane } from './gaussian';
+import { clampRefine, greyLevels, levelsTable } from './steps';
+/** Coverage plane of the polygons: 255 inside, by the even-odd rule at pixel centres. */
+export function coveragePlane(polygons, width, height) {
+    const plane = new Uint8ClampedArray(width * height);
+    for (const poly of polygons) {
+        const pts = poly.pts;
+        if (pts.length < 3)
+            continue;
+        let y0 = Infinity;
+        let y1 = -Infinity;
+        for (const p of pts) {
+            y0 = Math.min(y0, p.y);
+            y1 = Math.max(y1, p.y);
+        }
+        const rowStart = Math.max(0, Math.floor(y0));
+        const rowEnd = Math.min(height - 1, Math.ceil(y1));
+        const xs = [];
+        for (let y = rowStart; y <= rowEnd; y++) {
+            const cy = y + 0.5;
+            xs.length = 0;
+            for (let i = 0, j = pts.length - 1; i < pts.length; j = i++) {
+                const a = pts[i];
+                const b = pts[j];
+                if (a.y > cy !== b.y > cy)
+                    xs.push(a.x + ((cy - a.y) / (b.y - a.y)) * (b.x - a.x));
+            }
+            xs.sort((p, q) => p - q);
+            for (let k = 0; k + 1 < xs.length; k += 2) {
+                const from = Math.max(0, Math.ceil(xs[k] - 0.5));
+                const to = Math.min(width - 1, Math.floor(xs[k + 1] - 0.5));
+                plane.fill(255, y * width + from, y * width + to + 1);
+            }
+        }
+    }
+    return plane;
+}
+/** The fix-up plane of one kind (coverage softened by the lasso feather), or null when no polygon of it can be filled. */
+export function fixPlane(polygons, kind, width, height, feather) {
+    const mine = polygons.filter((p) => p.kind === kind && p.pts.length >= 3);
+    if (mine.length === 0 || width <= 0 || height <= 0)
+        return null;
+    const plane = coveragePlane(mine, width, height);
+    return feather > 0 ? gaussianBlurGrey(plane, width, height, feather) : plane;
+}
+/**
+ * A plane of `channels` values per pixel reduced to w × h (at most its own
+ * size) by the mean of the source pixels each target pixel covers: every
+ * source pixel counts for exactly one target pixel.
+ */
+export function reducePlane(plane, width, height, w, h, channels, out) {
+    const xFrom = new Int32Array(w + 1);
+    for (let x = 0; x <= w; x++)
+        xFrom[x] = Math.min(width, Math.floor((x * width) / w));
+    const sums = new Float64Array(w * channels);
+    const counts = new Float64Array(w);
+    let sy = 0;
+    for (let y = 0; y < h; y++) {
+        const yEnd = Math.min(height, Math.floor(((y + 1) * height) / h));
+        sums.fill(0);
+        counts.fill(0);
+        for (; sy < yEnd; sy++) {
+            const row = sy * width * channels;
+            for (let x = 0; x < w; x++) {
+                for (let sx = xFrom[x]; sx < xFrom[x + 1]; sx++) {
+                    const at = row + sx * channels;
+                    for (let c = 0; c < channels; c++)
+                        sums[x * channels + c] += plane[at + c];
+                    counts[x]++;
+                }
+            }
+        }
+        for (let x = 0; x < w; x++) {
+            const n = counts[x] || 1;
+            for (let c = 0; c < channels; c++)
+                out[(y * w + x) * channels + c] = sums[x * channels + c] / n;
+        }
+    }
+    return out;
+}
+/** The first index whose pixel centre, at `step` picture pixels a pixel, reaches `edge`. */
+const firstAt = (edge, step) => Math.max(0, Math.ceil(edge / step - 0.5));
+/** The alpha of every pixel from its planes, into `data` (RGBA); the rows and columns outside the region are cleared. */
+function applyAlpha(data, levels, table, erase, restore, width, height, region) {
+    const clampLevel = (v) => (v <= 0 ? 0 : v >= 255 ? 255 : Math.round(v));
+    for (let y = 0; y < height; y++) {
+        const rowIn = y >= region.y0 && y < region.y1;
+        for (let x = 0; x < width; x++) {
+            const i = y * width + x;
+            if (!rowIn || x < region.x0 || x >= region.x1) {
+                data[i * 4 + 3] = 0;
+                continue;
+            }
+            const own = table[clampLevel(levels[i])];
+            let alpha = own;
+            if (erase && erase[i] > 0)
+                alpha = Math.min(alpha, 255 - erase[i]);
+            if (restore && restore[i] > 0)
+                alpha = alpha + (restore[i] / 255) * (own - alpha);
+            data[i * 4 + 3] = Math.round(alpha);
+        }
+    }
+}
+const fixKey = (polygons, feather) => JSON.stringify([feather, polygons.filter((p) => p.pts.length >= 3)]);
+/** A blur of a reduced plane; none below a twentieth of a pixel. */
+const blurred = (plane, w, h, sigma) => (sigma > 0.05 ? gaussianBlurPlane(plane, w, h, sigma) : plane);
+export class Cutout {
+    source;
+    region;
+    width;
+    height;
+    grey;
+    feathered = null;
+    masks = null;
+    reduced = null;
+    /**
+     * How many planes were made, full-size and reduced: what the tests read to
+     * see that a change redoes only its own part.
+     */
+    work = { full: 0, reduced: 0 };
+    /** `region`: only this area of the picture belongs to the cut-out (the crop of a hint area). */
+    constructor(source, matte, region = null) {
+        this.source = source;
+        this.region = region;
+        if (matte.width !== source.width || matte.height !== source.height)
+            throw new Error(`蒙版 尺寸 ${matte.width} × ${matte.height} 与原图 ${source.width} × ${source.height} 不一致`);
+        this.width = source.width;
+        this.height = source.height;
+        this.grey = greyLevels(matte);
+    }
+    levels(feather) {
+        if (feather <= 0.05)
+            return this.grey;
+        if (this.feathered?.feather !== feather) {
+            this.work.full++;
+            this.feathered = { feather, plane: gaussianBlurPlane(this.grey, this.width, this.height, feather) };
+        }
+        return this.feathered.plane;
+    }
+    fixes(polygons, feather) {
+        const key = fixKey(polygons, feather);
+        if (this.masks?.key !== key) {
+            this.work.full++;
+            this.masks = { key, erase: fixPlane(polygons, 'erase', this.width, this.height, feather), restore: fixPlane(polygons, 'restore', this.width, this.height, feather) };
+        }
+        return this.masks;
+    }
+    bounds() {
+        const r = this.region;
+        return {
+            x0: r ? Math.max(0, Math.floor(r.x)) : 0,
+            y0: r ? Math.max(0, Math.floor(r.y)) : 0,
+            x1: r ? Math.min(this.width, Math.ceil(r.x + r.w)) : this.width,
+            y1: r ? Math.min(this.height, Math.ceil(r.y + r.h)) : this.height,
+        };
+    }
+    /** The full-size cut-out: the source's colours with the refined alpha, in a buffer of its own. */
+    render(state) {
+        const p = clampRefine(state.params.sharpness, state.params.shrink, state.params.feather);
+        const m = this.fixes(state.polygons, state.lassoFeather);
+        const data = new Uint8ClampedArray(this.source.data);
+        applyAlpha(data, this.levels(p.feather), levelsTable(p.sharpness, p.shrink), m.erase, m.restore, this.width, this.height, this.bounds());
+        return { width: this.width, height: this.height, data };
+    }
+    /**
+     * The cut-out as shown at w × h (at most the picture's size). Below full
+     * size every plane is reduced first and the feathers are applied to the
+     * reduced planes, scaled with them, so no change costs a pass over the
+     * full picture except a new lasso (its coverage is filled at full size
+     * for smooth edges). The buffer is reused: the caller copies what it keeps.
+     */
+    shown(state, w, h) {
+        w = Math.max(1, Math.min(this.width, Math.round(w)));
+        h = Math.max(1, Math.min(this.height, Math.round(h)));
+        if (w === this.width && h === this.height)
+            return this.renderInto(state);
+        const p = clampRefine(state.params.sharpness, state.params.shrink, state.params.feather);
+        const k = (w / this.width + h / this.height) / 2;
+        let r = this.reduced;
+        if (!r || r.width !== w || r.height !== h) {
+            this.work.reduced += 2;
+            r = {
+                width: w,
+                height: h,
+                rgba: reducePlane(this.source.data, this.width, this.height, w, h, 4, new Uint8ClampedArray(w * h * 4)),
+                grey: reducePlane(this.grey, this.width, this.height, w, h, 1, new Float32Array(w * h)),
+                levels: null,
+                masks: null,
+            };
+            this.reduced = r;
+        }
+        if (r.levels?.feather !== p.feather) {
+            this.work.reduced++;
+            r.levels = { feather: p.feather, plane: blurred(r.grey, w, h, p.feather * k) };
+        }
+        const key = fixKey(state.polygons, state.lassoFeather);
+        if (r.masks?.key !== key) {
+            this.work.reduced++;
+            const plane = (kind) => {
+                const mine = state.polygons.filter((q) => q.kind === kind && q.pts.length >= 3);
+                if (mine.length === 0)
+                    return null;
+                const cover = reducePlane(coveragePlane(mine, this.width, this.height), this.width, this.height, w, h, 1, new Float32Array(w * h));
+                return blurred(cover, w, h, state.lassoFeather * k);
+            };
+            r.masks = { key, erase: plane('erase'), restore: plane('restore') };
+        }
+        // A shown pixel belongs to the region when its centre does.
+        const b = this.bounds();
+        const sx = this.width / w;
+        const sy = this.height / h;
+        const shownSpan = { x0: firstAt(b.x0, sx), x1: Math.min(w, firstAt(b.x1, sx)), y0: firstAt(b.y0, sy), y1: Math.min(h, firstAt(b.y1, sy)) };
+        applyAlpha(r.rgba, r.levels.plane, levelsTable(p.sharpness, p.shrink), r.masks.erase, r.masks.restore, w, h, shownSpan);
+        return { width: w, height: h, data: r.rgba };
+    }
+    full = null;
+    renderInto(state) {
+        const p = clampRefine(state.params.sharpness, state.params.shrink, state.params.feather);
+        const m = this.fixes(state.polygons, state.lassoFeather);
+        this.full ??= new Uint8ClampedArray(this.source.data);
+        applyAlpha(this.full, this.levels(p.feather), levelsTable(p.sharpness, p.shrink), m.erase, m.restore, this.width, this.height, this.bounds());
+        return { width: this.width, height: this.height, data: this.full };
+    }
+}

@@ -1,0 +1,208 @@
+// A Gaussian blur of a grey plane, in code: this web view has no canvas
+// `filter`, so `blur(Npx)` has to be computed (standard deviation = N px).
+// Small deviations use the sampled kernel directly; from 3 px on, a
+// recursive Gaussian (Young and van Vliet's third-order filter, forward and
+// backward) costs the same whatever the deviation. Three box passes were
+// tried first: their integer widths miss the deviation by up to a fifth at
+// small feathers (20 grey levels off a true Gaussian on a thin stroke).
+//
+// At the picture's edges only pixels inside the picture count: each value is
+// the weighted mean of the in-picture pixels under the kernel. That is what
+// blurring on a larger transparent canvas and reading the pixels back
+// un-premultiplied gives, so a subject touching the edge keeps its alpha
+// there instead of fading towards the border. For the separable kernel this
+// is exact per axis: blur with zeros outside, divide by the blurred
+// indicator of that axis.
+const DIRECT_UP_TO = 3;
+function kernelOf(sigma) {
+    const r = Math.max(1, Math.ceil(3 * sigma));
+    const k = new Float32Array(2 * r + 1);
+    let sum = 0;
+    for (let i = -r; i <= r; i++)
+        sum += k[i + r] = Math.exp(-(i * i) / (2 * sigma * sigma));
+    for (let i = 0; i < k.length; i++)
+        k[i] /= sum;
+    return k;
+}
+function directFilter(sigma) {
+    const k = kernelOf(sigma);
+    const r = (k.length - 1) / 2;
+    const line = (src, dst, n) => {
+        for (let i = 0; i < n; i++) {
+            let s = 0;
+            const lo = Math.max(-r, -i);
+            const hi = Math.min(r, n - 1 - i);
+            for (let t = lo; t <= hi; t++)
+                s += k[t + r] * src[i + t];
+            dst[i] = s;
+        }
+    };
+    return {
+        inverseCoverage(n) {
+            const ones = new Float32Array(n).fill(1);
+            const out = new Float32Array(n);
+            line(ones, out, n);
+            for (let i = 0; i < n; i++)
+                out[i] = 1 / out[i];
+            return out;
+        },
+        rows(plane, width, height) {
+            const a = new Float32Array(width);
+            const b = new Float32Array(width);
+            for (let y = 0; y < height; y++) {
+                a.set(plane.subarray(y * width, (y + 1) * width));
+                line(a, b, width);
+                plane.set(b, y * width);
+            }
+        },
+        columns(plane, width, height) {
+            const out = new Float32Array(plane.length);
+            for (let y = 0; y < height; y++) {
+                const o = y * width;
+                const lo = Math.max(-r, -y);
+                const hi = Math.min(r, height - 1 - y);
+                for (let t = lo; t <= hi; t++) {
+                    const w = k[t + r];
+                    const s = (y + t) * width;
+                    for (let x = 0; x < width; x++)
+                        out[o + x] += w * plane[s + x];
+                }
+            }
+            return out;
+        },
+    };
+}
+function recursiveFilter(sigma) {
+    const q = sigma >= 2.5 ? 0.98711 * sigma - 0.9633 : 3.97156 - 4.14554 * Math.sqrt(1 - 0.26891 * sigma);
+    const q2 = q * q;
+    const q3 = q2 * q;
+    const b0 = 1.57825 + 2.44413 * q + 1.4281 * q2 + 0.422205 * q3;
+    const b1 = (2.44413 * q + 2.85619 * q2 + 1.26661 * q3) / b0;
+    const b2 = -(1.4281 * q2 + 1.26661 * q3) / b0;
+    const b3 = (0.422205 * q3) / b0;
+    const B = 1 - (b1 + b2 + b3);
+    // The forward pass runs on into zeros past the end, so the backward pass
+    // starts where the response has died out: zeros outside on both sides.
+    const pad = Math.ceil(6 * sigma);
+    const line = (buf, n) => {
+        const m = n + pad;
+        for (let i = n; i < m; i++)
+            buf[i] = 0;
+        let w1 = 0;
+        let w2 = 0;
+        let w3 = 0;
+        for (let i = 0; i < m; i++) {
+            const w = B * buf[i] + b1 * w1 + b2 * w2 + b3 * w3;
+            buf[i] = w;
+            w3 = w2;
+            w2 = w1;
+            w1 = w;
+        }
+        w1 = w2 = w3 = 0;
+        for (let i = m - 1; i >= 0; i--) {
+            const y = B * buf[i] + b1 * w1 + b2 * w2 + b3 * w3;
+            buf[i] = y;
+            w3 = w2;
+            w2 = w1;
+            w1 = y;
+        }
+    };
+    return {
+        inverseCoverage(n) {
+            const buf = new Float64Array(n + pad).fill(1);
+            line(buf, n);
+            const out = new Float32Array(n);
+            for (let i = 0; i < n; i++)
+                out[i] = 1 / buf[i];
+            return out;
+        },
+        rows(plane, width, height) {
+            const buf = new Float64Array(width + pad);
+            for (let y = 0; y < height; y++) {
+                const o = y * width;
+                for (let x = 0; x < width; x++)
+                    buf[x] = plane[o + x];
+                line(buf, width);
+                for (let x = 0; x < width; x++)
+                    plane[o + x] = buf[x];
+            }
+        },
+        columns(plane, width, height) {
+            // The same recursion with a row of states per column.
+            const m = height + pad;
+            const out = new Float32Array(plane.length);
+            const s1 = new Float64Array(width);
+            const s2 = new Float64Array(width);
+            const s3 = new Float64Array(width);
+            // Forward values past the last row, kept for the backward pass's start.
+            const tail = new Float64Array(pad * width);
+            for (let y = 0; y < m; y++) {
+                const inside = y < height;
+                const o = y * width;
+                const t = (y - height) * width;
+                for (let x = 0; x < width; x++) {
+                    const w = B * (inside ? plane[o + x] : 0) + b1 * s1[x] + b2 * s2[x] + b3 * s3[x];
+                    if (inside)
+                        out[o + x] = w;
+                    else
+                        tail[t + x] = w;
+                    s3[x] = s2[x];
+                    s2[x] = s1[x];
+                    s1[x] = w;
+                }
+            }
+            s1.fill(0);
+            s2.fill(0);
+            s3.fill(0);
+            for (let y = m - 1; y >= 0; y--) {
+                const inside = y < height;
+                const o = y * width;
+                const t = (y - height) * width;
+                for (let x = 0; x < width; x++) {
+                    const v = B * (inside ? out[o + x] : tail[t + x]) + b1 * s1[x] + b2 * s2[x] + b3 * s3[x];
+                    if (inside)
+                        out[o + x] = v;
+                    s3[x] = s2[x];
+                    s2[x] = s1[x];
+                    s1[x] = v;
+                }
+            }
+            return out;
+        },
+    };
+}
+/**
+ * Blurs `plane` (width × height values, any scale) with a Gaussian of
+ * standard deviation `sigma` pixels. Returns a new Float32Array; sigma ≤ 0
+ * gives a copy.
+ */
+export function gaussianBlurPlane(plane, width, height, sigma) {
+    const out = Float32Array.from(plane);
+    if (!(sigma > 0) || width < 1 || height < 1)
+        return out;
+    const f = sigma <= DIRECT_UP_TO ? directFilter(sigma) : recursiveFilter(sigma);
+    f.rows(out, width, height);
+    const invX = f.inverseCoverage(width);
+    for (let y = 0; y < height; y++) {
+        const o = y * width;
+        for (let x = 0; x < width; x++)
+            out[o + x] *= invX[x];
+    }
+    const res = f.columns(out, width, height);
+    const invY = f.inverseCoverage(height);
+    for (let y = 0; y < height; y++) {
+        const k = invY[y];
+        const o = y * width;
+        for (let x = 0; x < width; x++)
+            res[o + x] *= k;
+    }
+    return res;
+}
+/** The blur of a byte plane (grey levels, alphas), rounded back to bytes. */
+export function gaussianBlurGrey(plane, width, height, sigma) {
+    const blurred = gaussianBlurPlane(plane, width, height, sigma);
+    const out = new Uint8ClampedArray(blurred.length);
+    for (let i = 0; i < blurred.length; i++)
+        out[i] = Math.round(blurred[i]);
+    return out;
+}

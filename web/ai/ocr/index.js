@@ -1,0 +1,3 @@
+// The OCR engine: detection and recognition over the inference runtime.
+export * from './types';
+export { OcrEngine, getOcrEngine, pointInBox } from './engine';

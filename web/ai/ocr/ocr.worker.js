@@ -1,0 +1,2 @@
+import { serveOcrWorker } from './worker';
+serveOcrWorker();

@@ -1,0 +1,1 @@
+export { ModelManagerModal } from './ModelManagerModal';

@@ -1,0 +1,1 @@
+export const CANCELLED_IN_WORKER = '__cancelled__';

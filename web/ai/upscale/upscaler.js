@@ -1,0 +1,273 @@
+// The upscaling engines as the page calls them: the page hands over a
+// picture and gets a canvas back. The pixel work runs in workers (one for
+// reading, drawing, sharpening and the model's tiles; a pool for Lanczos
+// bands); the model itself runs in the host through the runtime, which
+// only the page can reach, so the model worker asks the page for each tile.
+import { encodeImage, usableCores, WorkerCallError, WorkerClient, WorkerPool, workerBudget } from '../../framework';
+import { context2d, createCanvas, sizeOf } from '../../imaging/canvas';
+import { getSession, InferenceCancelled, isCancelled, throwIfCancelled } from '../runtime';
+import { checkOutputSize, computeTargetSize, defaultUpscaleConfig, MAX_UPSCALE_SIDE, UPSCALE_TEXTS } from './config';
+import { lanczosSourceRows } from './lanczos';
+import { CANCELLED_IN_WORKER } from './protocol';
+import { tileSizeOf } from './tiles';
+const IDLE_MS = 8_000;
+let client = null;
+let pool = null;
+let poolSize = 0;
+const spawn = () => new Worker(new URL('./upscale.worker.ts', import.meta.url), { type: 'module', name: 'velmora-upscale' });
+function worker() {
+    client ??= new WorkerClient({ spawn, label: '图片放大线程', idleMs: IDLE_MS });
+    return client;
+}
+let workersOverride = null;
+/** Benchmarks: the Lanczos pool's size (null: the core budget's). */
+export function setLanczosWorkers(n) {
+    workersOverride = n;
+}
+async function lanczosPool() {
+    const size = workersOverride ?? workerBudget(await usableCores(), 8);
+    if (!pool || poolSize !== size) {
+        pool?.terminate();
+        pool = new WorkerPool({ spawn, label: '图片放大线程', idleMs: IDLE_MS, size });
+        poolSize = size;
+    }
+    return pool;
+}
+/** A worker's failure as the caller should see it: the engine's own text. */
+function plain(err) {
+    if (err instanceof WorkerCallError && err.reason === 'reply')
+        return new Error(err.message);
+    return err instanceof Error ? err : new Error(String(err));
+}
+/** Lets the page draw a frame between two pieces of page-thread work. */
+const yieldToPage = () => new Promise((r) => setTimeout(r, 0));
+/** The picture's pixels, drawn and read in the worker. */
+async function readPixels(image) {
+    const bitmap = await createImageBitmap(image);
+    return (await worker().call({ kind: 'read', bitmap }, { transfer: [bitmap] }).catch((e) => {
+        throw plain(e);
+    }));
+}
+const PUT_BAND_PIXELS = 2_000_000;
+/** A page canvas holding the pixels, put in bands so no frame waits for the whole. */
+export async function canvasFromPixels(pixels) {
+    const { width, height } = pixels;
+    const canvas = createCanvas(width, height);
+    const ctx = context2d(canvas);
+    if (!ctx)
+        throw new Error(`无法为 ${width} × ${height} 的图片分配画布（内存不足），图片未处理`);
+    const image = new ImageData(pixels.data, width, height);
+    const rows = Math.max(1, Math.floor(PUT_BAND_PIXELS / width));
+    for (let y = 0; y < height; y += rows) {
+        if (y > 0)
+            await yieldToPage();
+        ctx.putImageData(image, 0, 0, 0, y, width, Math.min(rows, height - y));
+    }
+    return canvas;
+}
+async function smoothPixels(image, width, height) {
+    const bitmap = await createImageBitmap(image);
+    return (await worker().call({ kind: 'smooth', bitmap, width, height }, { transfer: [bitmap] }).catch((e) => {
+        throw plain(e);
+    }));
+}
+/** Rows of a 2D canvas, read band by band on the page: no whole copy of a large picture ever waits a frame. */
+function canvasRows(image) {
+    const isCanvas = (typeof HTMLCanvasElement !== 'undefined' && image instanceof HTMLCanvasElement) || (typeof OffscreenCanvas !== 'undefined' && image instanceof OffscreenCanvas);
+    if (!isCanvas)
+        return null;
+    const canvas = image;
+    const ctx = canvas.getContext('2d');
+    if (!ctx)
+        return null;
+    return (top, bottom) => ctx.getImageData(0, top, canvas.width, bottom - top).data;
+}
+async function sourceRowsOf(image) {
+    const rows = canvasRows(image);
+    if (rows)
+        return rows;
+    const pixels = await readPixels(image);
+    return (top, bottom) => pixels.data.slice(top * pixels.width * 4, bottom * pixels.width * 4);
+}
+/** Destination bands across the pool; each gets only the source rows its taps reach. */
+async function lanczosPixels(image, width, height, a = 3) {
+    checkOutputSize(width, height);
+    const { width: sw, height: sh } = sizeOf(image);
+    const rowsOf = await sourceRowsOf(image);
+    const workers = await lanczosPool();
+    const out = new Uint8ClampedArray(width * height * 4);
+    // Bands of at most about 4 MB of output and 8 MB of source rows: each
+    // read, sent and placed well within a frame.
+    const rows = Math.max(1, Math.min(Math.ceil(height / workers.size), Math.floor(1_000_000 / width), Math.floor(((2_000_000 / sw - 2 * a) * height) / sh)));
+    const jobs = [];
+    for (let r0 = 0; r0 < height; r0 += rows) {
+        const r1 = Math.min(height, r0 + rows);
+        const { top, bottom } = lanczosSourceRows(sh, height, r0, r1, a);
+        const band = rowsOf(top, bottom);
+        const request = { kind: 'lanczos', source: band, sourceTop: top, sourceWidth: sw, sourceHeight: sh, width, height, r0, r1, a };
+        jobs.push(workers.call(request, { transfer: [band.buffer] }).then((reply) => out.set(reply.data, r0 * width * 4), (e) => {
+            throw plain(e);
+        }));
+        await yieldToPage();
+    }
+    await Promise.all(jobs);
+    return { data: out, width, height };
+}
+async function sharpenPixels(pixels, amount) {
+    return (await worker().call({ kind: 'sharpen', pixels, amount }, { transfer: [pixels.data.buffer] }).catch((e) => {
+        throw plain(e);
+    }));
+}
+/** One draw of the picture at the new size with high-quality smoothing (in the worker). */
+export async function highQualityResize(image, width, height) {
+    return canvasFromPixels(await smoothPixels(image, width, height));
+}
+/** Lanczos resampling (a = 3 unless given), in bands across the workers. */
+export async function lanczosResize(image, _sourceWidth, _sourceHeight, width, height, a = 3) {
+    return canvasFromPixels(await lanczosPixels(image, width, height, a));
+}
+/** Sharpens the canvas in place; nothing under 3 pixels a side or for an amount at or under 0. */
+export async function applyUnsharpMask(canvas, amount) {
+    if (!(amount > 0) || canvas.width < 3 || canvas.height < 3)
+        return;
+    const ctx = context2d(canvas, true);
+    if (!ctx)
+        throw new Error(`无法为 ${canvas.width} × ${canvas.height} 的图片分配画布（内存不足），图片未处理`);
+    const image = ctx.getImageData(0, 0, canvas.width, canvas.height);
+    const done = await sharpenPixels({ data: image.data, width: image.width, height: image.height }, amount);
+    ctx.putImageData(new ImageData(done.data, done.width, done.height), 0, 0);
+}
+/**
+ * Enlarges (or shrinks) a picture by interpolation. The configuration is
+ * merged over the defaults; the size fails before any pixel is made.
+ */
+export async function upscale(image, config = {}) {
+    const t0 = performance.now();
+    const c = { ...defaultUpscaleConfig, ...config };
+    const { width: sw, height: sh } = sizeOf(image);
+    if (!(sw > 0 && sh > 0))
+        throw new Error(UPSCALE_TEXTS.sourceEmpty);
+    const { width, height } = computeTargetSize(sw, sh, c);
+    if (width > MAX_UPSCALE_SIDE || height > MAX_UPSCALE_SIDE)
+        throw new Error(UPSCALE_TEXTS.tooLarge(width, height));
+    let pixels = c.method === 'lanczos3' ? await lanczosPixels(image, width, height) : await smoothPixels(image, width, height);
+    if (c.sharpen > 0)
+        pixels = await sharpenPixels(pixels, c.sharpen / 100);
+    const canvas = await canvasFromPixels(pixels);
+    return { canvas, width, height, actualScale: width / sw, elapsedMs: performance.now() - t0 };
+}
+/** Encodes a result through the app's encoder (WebP included); the quality counts for all but PNG. */
+export async function exportCanvas(canvas, format = 'png', quality = 0.92) {
+    const type = `image/${format}`;
+    try {
+        const bytes = await encodeImage(canvas, type, format === 'png' ? undefined : quality);
+        return { bytes, type };
+    }
+    catch (cause) {
+        throw new Error(UPSCALE_TEXTS.encodeFailed, { cause });
+    }
+}
+// ---- model ---------------------------------------------------------------
+/** The model's session, kept per model id by the runtime. `bytes` is unused: the host opens the file itself. */
+export function getUpscaleSession(entry, _bytes) {
+    return getSession(entry, '[aiUpscaler]');
+}
+let lastPeakBytes = 0;
+let modelMs = 0;
+/** The model job's largest buffers at once (accumulators and output), for the automation probe. */
+export const upscalePeakBytes = () => lastPeakBytes;
+/** Time the last model job spent in the model's runs, for the benchmarks. */
+export const upscaleModelMs = () => modelMs;
+const COPY_SLICE = 2_000_000;
+/**
+ * The model job waits on the page for every tile, so it never hangs on its
+ * own; a large photo with the anime model runs hundreds of tiles of a few
+ * seconds each, far past the workers' usual bound.
+ */
+const MODEL_JOB_BOUND_MS = 6 * 3600_000;
+/** Answers the worker's tile runs with the session, on the page. */
+function serveTiles(port, session, signal, onProgress) {
+    const input = session.inputNames[0];
+    const output = session.outputNames[0];
+    let reply;
+    let finished = () => undefined;
+    const done = new Promise((resolve) => (finished = resolve));
+    port.onmessage = (event) => {
+        const m = event.data;
+        if (m.kind === 'done') {
+            finished();
+            return;
+        }
+        if (m.kind === 'progress') {
+            onProgress?.(m.fraction, m.tilesDone, m.tilesTotal);
+            return;
+        }
+        if (m.reply)
+            reply = new Uint8Array(m.reply);
+        void (async () => {
+            let answer;
+            let transfer = [];
+            try {
+                const t0 = performance.now();
+                const out = await session.run({ [input]: { data: m.input, dims: m.dims } }, { signal, into: reply });
+                modelMs += performance.now() - t0;
+                const t = out[output] ?? Object.values(out)[0];
+                // Copied into the worker's own buffer (the reply buffer cannot move),
+                // in slices a task apart: a tile's output is some 57 MB.
+                const data = m.transit.byteLength >= t.data.byteLength ? new Float32Array(m.transit, 0, t.data.length) : new Float32Array(t.data.length);
+                for (let at = 0; at < t.data.length; at += COPY_SLICE) {
+                    if (at > 0)
+                        await yieldToPage();
+                    data.set(t.data.subarray(at, Math.min(t.data.length, at + COPY_SLICE)), at);
+                }
+                answer = { kind: 'ran', id: m.id, data, dims: t.dims };
+                transfer = [data.buffer];
+            }
+            catch (e) {
+                answer = { kind: 'failed', id: m.id, error: e instanceof Error ? e.message : String(e), cancelled: isCancelled(e) };
+            }
+            port.postMessage(answer, transfer);
+        })();
+    };
+    return done;
+}
+/**
+ * Runs a registry upscaler over the picture, tile by tile, and returns the
+ * result at round(w × scale) × round(h × scale). Progress after each tile
+ * (fraction, tiles done, total); a cancelled call rejects with the
+ * runtime's `InferenceCancelled` and returns nothing.
+ */
+export async function upscaleWithModel(image, entry, bytes, scale, onProgress, options = {}) {
+    const t0 = performance.now();
+    const { signal } = options;
+    const session = await getUpscaleSession(entry, bytes);
+    const { width: w, height: h } = sizeOf(image);
+    if (!(w > 0 && h > 0))
+        throw new Error(UPSCALE_TEXTS.sourceEmpty);
+    checkOutputSize(w * entry.targetScale, h * entry.targetScale);
+    checkOutputSize(Math.round(w * scale), Math.round(h * scale));
+    throwIfCancelled(signal);
+    const pixels = await readPixels(image);
+    const channel = new MessageChannel();
+    modelMs = 0;
+    const portDone = serveTiles(channel.port1, session, signal, onProgress);
+    let reply;
+    try {
+        reply = (await worker().call({ kind: 'model', pixels, scale, nativeScale: entry.targetScale, tile: tileSizeOf(entry), port: channel.port2 }, { transfer: [pixels.data.buffer, channel.port2], timeoutMs: MODEL_JOB_BOUND_MS }));
+        // The port and the worker's reply are two channels: the last progress
+        // reports may still be on their way.
+        await portDone;
+    }
+    catch (e) {
+        if (signal?.aborted || (e instanceof Error && e.message === CANCELLED_IN_WORKER))
+            throw new InferenceCancelled();
+        throw plain(e);
+    }
+    finally {
+        channel.port1.close();
+    }
+    throwIfCancelled(signal);
+    lastPeakBytes = reply.peakBytes;
+    const canvas = await canvasFromPixels(reply.pixels);
+    return { canvas, elapsedMs: performance.now() - t0, provider: session.provider || 'unknown', tiled: reply.tiled, tileCount: reply.tileCount };
+}

@@ -1,0 +1,1 @@
+export { useStageToolsImpl as useStageTools } from './useStageToolsImpl';

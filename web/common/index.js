@@ -1,0 +1,21 @@
+// Pieces every page may use. This folder imports nothing but the framework.
+export { isNativeShell } from './native';
+export { confirmDialog } from './confirmDialog';
+export { HintToast, clampToastCentre } from './HintToast';
+export { HelpTooltip } from './HelpTooltip';
+export { SegToggle } from './SegToggle';
+export { CanvasEmptyState } from './CanvasEmptyState';
+export { DuplicateIcon } from './DuplicateIcon';
+export { placePopover, tooltipCentre, usePopoverPlacement } from './placement';
+export { TypedField } from './TypedField';
+export { parseTypedDate, parseTypedDateTime, parseTypedTime } from './typedDate';
+export { BatchConfirmDialog } from './BatchConfirmDialog';
+export { useWheelSlider, WHEEL_IDLE_MS } from './useWheelSlider';
+export { useSpaceHeld, isTypingTarget } from './useSpaceHeld';
+export { useFieldMemo } from './useFieldMemo';
+export { processingDispatchers, useProcessingState } from './useProcessingState';
+export { initialProcessing, isProcessingAction, reduceProcessing } from './processingRecord';
+export { classifyCopyPasteShortcut, shortcutInfoFromEvent } from './shortcuts';
+export { EMPTY_BATCH_STATS, } from './pageTypes';
+export * as storage from './storage';
+export { defineRecord, resetKeys } from './storage';

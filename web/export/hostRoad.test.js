@@ -1,0 +1,294 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { CompositeError } from '../framework/composite';
+import { DecodeDamaged, DecodeRefused } from '../framework/decode';
+// The road in the desktop app with a page that offers marks; the host's
+// commands and the render workers are stood in for. What matters: which
+// photos take the host road, what the host is asked, and that everything
+// else keeps the road that draws the whole photo.
+const encodeImage = vi.fn(async (..._args) => new Uint8Array([0xff, 0xd8, 0xff]));
+const encodeImageToFile = vi.fn(async (..._args) => ({ size: 3 }));
+vi.mock('../framework/encode', async (importOriginal) => ({
+    ...(await importOriginal()),
+    encodeImage: (...args) => encodeImage(...args),
+    encodeImageToFile: (...args) => encodeImageToFile(...args),
+}));
+const decodeImageInto = vi.fn(async (_path, bufferFor) => {
+    const data = await bufferFor(2 * 2 * 4);
+    data.fill(200);
+    return { width: 2, height: 2, data };
+});
+vi.mock('../framework', async (importOriginal) => ({
+    ...(await importOriginal()),
+    isNativeShell: () => true,
+    usableCores: () => Promise.resolve(4),
+    usableCoresNow: () => 4,
+    decodeImageInto: (path, bufferFor) => decodeImageInto(path, bufferFor),
+    WorkerClient: class {
+        call() {
+            return Promise.reject(new Error('no worker'));
+        }
+        terminate() { }
+    },
+}));
+const host = {
+    photoInfo: vi.fn(async (_source) => ({ width: 40, height: 30, orientation: 6 })),
+    holdDecodedPhoto: vi.fn(async (_path) => ({ width: 40, height: 30, handle: 7 })),
+    regionMeans: vi.fn(async (_handle, regions) => regions.map(() => 33)),
+    /** Every composite asked for: the photo, the overlays, the type, the quality and the output (absent: bytes back). */
+    composite: vi.fn(async (_photo, _overlays, _type, _quality, _output, _options) => undefined),
+    releaseDecodedPhoto: vi.fn(async (_handle) => undefined),
+};
+/** What the host gives back for an adjusted photo: a real header, so the road can read the size from it. */
+const adjustedBytes = new Uint8Array([0xff, 0xd8, 0xff, 0xc0, 0, 11, 8, 0, 8, 0, 16, 1, 1, 0x11, 0, 0xff, 0xd9]);
+vi.mock('../framework/composite', async (importOriginal) => ({
+    CompositeError: (await importOriginal()).CompositeError,
+    photoInfo: (s) => host.photoInfo(s),
+    holdDecodedPhoto: (p) => host.holdDecodedPhoto(p),
+    regionMeans: (h, r) => host.regionMeans(h, r),
+    composite: async (photo, overlays, type, quality, options) => {
+        if (options?.adjust) {
+            await host.composite(photo, overlays, type, quality, undefined, options);
+            return adjustedBytes;
+        }
+        await host.composite(photo, overlays, type, quality);
+        return new Uint8Array([0xff, 0xd8, 0xff, 1]);
+    },
+    compositeToFile: async (photo, overlays, type, quality, output) => {
+        await host.composite(photo, overlays, type, quality, output);
+        return { width: 40, height: 30, size: 10 };
+    },
+    releaseDecodedPhoto: (h) => host.releaseDecodedPhoto(h),
+}));
+vi.mock('../library/imageBytes', () => ({
+    diskSourceOf: (image) => image.path || null,
+    hasImageBytes: () => true,
+    loadImageBlob: async () => new Blob([new Uint8Array([0xff, 0xd8, 0xff, 0xd9])]),
+    imageDamage: async () => null,
+}));
+const writeOutputFile = vi.fn(async (..._args) => true);
+vi.mock('../library/model', async (importOriginal) => ({
+    ...(await importOriginal()),
+    writeOutputFile: (...args) => writeOutputFile(...args),
+}));
+const carryExif = vi.fn((_source, encoded, _width, _height) => ({ bytes: encoded, makerNoteMoved: false }));
+vi.mock('../adjust/engine', async (importOriginal) => ({
+    encodedSizeOf: (await importOriginal()).encodedSizeOf,
+    carryExif: (s, e, w, h) => carryExif(s, e, w, h),
+    MAKER_NOTE_MOVED: '',
+}));
+const mark = { x: 3, y: 4, width: 1, height: 1, data: new Uint8ClampedArray([1, 2, 3, 4]), premultiplied: true };
+/** What the stand-in worker answers to marks jobs; the marks jobs it was given. */
+const worker = { regions: [], overlays: [mark], jobs: [] };
+vi.mock('./renderPool', () => ({
+    RenderPoolBroken: class extends Error {
+    },
+    RenderPool: class {
+        broken = false;
+        render(job) {
+            if ('marksPlan' in job || 'marks' in job) {
+                worker.jobs.push(job);
+                return Promise.resolve('marksPlan' in job ? { ok: true, regions: worker.regions } : { ok: true, overlays: worker.overlays });
+            }
+            const pixels = job.pixels;
+            if (pixels)
+                return Promise.resolve({ ok: true, ...pixels });
+            return Promise.resolve({ ok: true, width: 2, height: 2, data: new Uint8ClampedArray(16) });
+        }
+        dispose() { }
+    },
+}));
+const { createBrowserIo } = await import('./browserIo');
+const image = (path) => ({ id: path, name: path.slice(path.lastIndexOf('/') + 1), path, size: 4, objectUrl: 'blob:x', originalImage: null });
+function pageWith(marks) {
+    return {
+        mode: 'drawn',
+        defaultSuffix: '_x',
+        renderOnPage: () => Promise.reject(new Error('drawn in workers')),
+        worker: { spawn: () => new Worker('render.js'), settings: () => ['stack'] },
+        marks: { settings: () => marks },
+    };
+}
+const request = (path, page, format = 'jpeg') => ({ image: image(path), page, config: {}, format, quality: 0.9, autoFormat: false });
+/** Which road wrote the photo. */
+const road = () => (host.composite.mock.calls.length > 0 ? 'host' : encodeImageToFile.mock.calls.length > 0 ? 'whole photo' : 'none');
+describe('the host road', () => {
+    beforeEach(() => {
+        vi.stubGlobal('Worker', class {
+        });
+        for (const f of [encodeImage, encodeImageToFile, decodeImageInto, writeOutputFile, carryExif, ...Object.values(host)])
+            f.mockClear();
+        worker.regions = [];
+        worker.overlays = [mark];
+        worker.jobs = [];
+    });
+    afterEach(() => vi.unstubAllGlobals());
+    async function run(path, page, write, format = 'jpeg') {
+        const io = createBrowserIo({ workers: 1 });
+        try {
+            const r = await io.render(request(path, page, format));
+            await write(io, r);
+            r.release();
+        }
+        finally {
+            io.dispose?.();
+        }
+    }
+    it('a JPEG is composited by the host from its file once, and its bytes written: no photo pixels reach the page', async () => {
+        await run('/p/a.jpg', pageWith({ settings: ['stack'], brightness: false }), (io, r) => io.write(r, '/out/a_x.jpg', 'image/jpeg', 0.9));
+        expect(road()).toBe('host');
+        expect(decodeImageInto).not.toHaveBeenCalled();
+        expect(host.holdDecodedPhoto).not.toHaveBeenCalled();
+        expect(host.composite.mock.calls).toEqual([[{ source: '/p/a.jpg' }, [mark], 'image/jpeg', 0.9]]);
+        expect(writeOutputFile.mock.calls).toEqual([[new Uint8Array([0xff, 0xd8, 0xff, 1]), 'a_x.jpg', '/out/a_x.jpg']]);
+        // The marks are drawn for the photo's upright size and orientation as the host gave them.
+        expect(worker.jobs).toEqual([{ marks: { width: 40, height: 30, orientation: 6, regions: [], means: [] }, settings: ['stack'] }]);
+    });
+    it('marks that read the brightness get the host means of the held decode, which the composite then uses', async () => {
+        worker.regions = [{ x: 1, y: 2, width: 3, height: 4 }];
+        await run('/p/a.jpg', pageWith({ settings: ['stack'], brightness: true }), (io, r) => io.write(r, '/out/a_x.png', 'image/png', 1), 'png');
+        expect(host.regionMeans).toHaveBeenCalledWith(7, worker.regions);
+        expect(worker.jobs[1]).toMatchObject({ marks: { regions: worker.regions, means: [33] } });
+        expect(host.composite.mock.calls.map((c) => c[0])).toEqual([{ handle: 7 }]);
+        // Handed to the composite, which lets it go itself.
+        expect(host.releaseDecodedPhoto).not.toHaveBeenCalled();
+    });
+    it('a held decode the host let go meanwhile is decoded again from the file', async () => {
+        worker.regions = [{ x: 1, y: 2, width: 3, height: 4 }];
+        host.composite.mockRejectedValueOnce(new DecodeRefused('picture 7 was let go'));
+        await run('/p/a.jpg', pageWith({ settings: ['stack'], brightness: true }), (io, r) => io.write(r, '/out/a_x.png', 'image/png', 1), 'png');
+        expect(host.composite.mock.calls.map((c) => c[0])).toEqual([{ handle: 7 }, { source: '/p/a.jpg' }]);
+    });
+    it('an overwrite of a JPEG keeps the source EXIF on the composited bytes', async () => {
+        await run('/p/a.jpg', pageWith({ settings: ['stack'], brightness: false }), (io, r) => io.write(r, '/p/a.jpg', 'image/jpeg', 0.9, image('/p/a.jpg')));
+        expect(host.composite).toHaveBeenCalledTimes(1);
+        expect(carryExif).toHaveBeenCalledTimes(1);
+        expect(writeOutputFile.mock.calls[0].slice(1)).toEqual(['a.jpg', '/p/a.jpg']);
+    });
+    it.each([
+        ['a page without marks for these settings', '/p/a.jpg', null, () => undefined],
+        ['a file that is not a JPEG', '/p/a.png', { settings: [], brightness: false }, () => undefined],
+        ['a JPEG the host leaves to the web view', '/p/cmyk.jpg', { settings: [], brightness: false }, () => void host.photoInfo.mockRejectedValueOnce(new DecodeRefused('colour profile'))],
+        ['marks that decline the photo', '/p/a.jpg', { settings: [], brightness: false }, () => void (worker.overlays = null)],
+    ])('%s keeps the whole-photo road', async (_name, path, marks, arrange) => {
+        arrange();
+        await run(path, pageWith(marks), (io, r) => io.write(r, '/out/x.png', 'image/png', 1), 'png');
+        expect(encodeImageToFile).toHaveBeenCalledTimes(1);
+        expect(writeOutputFile).not.toHaveBeenCalled();
+    });
+    it('a photo the composite refuses, even from its file, keeps the whole-photo road', async () => {
+        host.composite.mockRejectedValueOnce(new DecodeRefused('not a JPEG'));
+        await run('/p/a.jpg', pageWith({ settings: [], brightness: false }), (io, r) => io.write(r, '/out/x.png', 'image/png', 1), 'png');
+        expect(encodeImageToFile).toHaveBeenCalledTimes(1);
+    });
+    it('damaged data the composite finds fails the photo as the whole-photo road does', async () => {
+        host.composite.mockRejectedValueOnce(new DecodeDamaged('premature end'));
+        const io = createBrowserIo({ workers: 1 });
+        await expect(io.render(request('/p/a.jpg', pageWith({ settings: [], brightness: false })))).rejects.toThrow('图片解码失败：premature end');
+        io.dispose?.();
+    });
+    it('a held decode is let go when the marks decline the photo', async () => {
+        worker.regions = [{ x: 0, y: 0, width: 40, height: 30 }];
+        worker.overlays = null;
+        await run('/p/a.jpg', pageWith({ settings: [], brightness: true }), (io, r) => io.write(r, '/out/x.png', 'image/png', 1), 'png');
+        expect(host.releaseDecodedPhoto).toHaveBeenCalledWith(7);
+        expect(host.composite).not.toHaveBeenCalled();
+    });
+    it('damaged data found by the header read fails the photo as the whole-photo road does', async () => {
+        host.photoInfo.mockRejectedValueOnce(new DecodeDamaged('premature end'));
+        const io = createBrowserIo({ workers: 1 });
+        await expect(io.render(request('/p/a.jpg', pageWith({ settings: [], brightness: false })))).rejects.toThrow('图片解码失败：premature end');
+        io.dispose?.();
+    });
+    it('a relay or stash asking another type than the render composites again from the file', async () => {
+        await run('/p/a.jpg', pageWith({ settings: [], brightness: false }), async (io, r) => {
+            const bytes = await io.encode(r, 'image/png', 1);
+            expect(bytes).toEqual(new Uint8Array([0xff, 0xd8, 0xff, 1]));
+        });
+        expect(host.composite.mock.calls.map((c) => c[2])).toEqual(['image/jpeg', 'image/png']);
+        expect(encodeImage).not.toHaveBeenCalled();
+    });
+});
+// The adjustment page on the same road: the host applies its steps to the
+// photo in the composite, with no marks.
+describe('the host road of the adjustment page', () => {
+    const steps = { filterPreset: 'retro', rotation: 90 };
+    /** The adjustment page as the road sees it; its own drawing here is the workers' (the whole-photo road). */
+    const adjustPage = (hostAdjust) => ({
+        mode: 'modify',
+        defaultSuffix: '_修改',
+        renderOnPage: () => Promise.reject(new Error('drawn in workers')),
+        worker: { spawn: () => new Worker('render.js'), settings: () => ['stack'] },
+        hostAdjust: () => hostAdjust,
+    });
+    beforeEach(() => {
+        vi.stubGlobal('Worker', class {
+        });
+        for (const f of [encodeImage, encodeImageToFile, decodeImageInto, writeOutputFile, carryExif, ...Object.values(host)])
+            f.mockClear();
+    });
+    afterEach(() => vi.unstubAllGlobals());
+    async function run(path, page, write) {
+        const io = createBrowserIo({ workers: 1 });
+        try {
+            const r = await io.render(request(path, page, 'png'));
+            await write(io, r);
+            r.release();
+            return r;
+        }
+        finally {
+            io.dispose?.();
+        }
+    }
+    it('a JPEG is adjusted and encoded by the host in one call, its size read from the encoded file, and its bytes written', async () => {
+        const r = await run('/p/a.jpg', adjustPage(steps), (io, r) => io.write(r, '/out/a_修改.png', 'image/png', 1));
+        expect(host.composite.mock.calls).toEqual([[{ source: '/p/a.jpg' }, [], 'image/png', 0.9, undefined, { adjust: steps }]]);
+        expect([r.width, r.height]).toEqual([16, 8]);
+        expect(writeOutputFile.mock.calls).toEqual([[adjustedBytes, 'a_修改.png', '/out/a_修改.png']]);
+        expect(decodeImageInto).not.toHaveBeenCalled();
+        expect(host.photoInfo).not.toHaveBeenCalled();
+        expect(encodeImageToFile).not.toHaveBeenCalled();
+    });
+    it('an overwrite of a JPEG carries the source EXIF for the adjusted size', async () => {
+        await run('/p/a.jpg', adjustPage(steps), (io, r) => io.write(r, '/p/a.jpg', 'image/jpeg', 0.9, image('/p/a.jpg')));
+        expect(carryExif).toHaveBeenCalledTimes(1);
+        expect(carryExif.mock.calls[0].slice(2)).toEqual([16, 8]);
+        // The render asked for PNG: the JPEG is composited again, with the same steps.
+        expect(host.composite.mock.calls.map((c) => [c[2], c[5]])).toEqual([
+            ['image/png', { adjust: steps }],
+            ['image/jpeg', { adjust: steps }],
+        ]);
+        expect(writeOutputFile.mock.calls[0].slice(1)).toEqual(['a.jpg', '/p/a.jpg']);
+    });
+    it.each([
+        ['a configuration with a step the host does not repeat', '/p/a.jpg', null, () => undefined],
+        ['a file that is not a JPEG', '/p/a.png', steps, () => undefined],
+        ['a JPEG the host leaves to the web view', '/p/cmyk.jpg', steps, () => void host.composite.mockRejectedValueOnce(new DecodeRefused('CMYK JPEG'))],
+        [
+            'steps the host parser refuses',
+            '/p/a.jpg',
+            steps,
+            () => void host.composite.mockRejectedValueOnce(new CompositeError('invalid args `adjust` for command `composite`: rotation by 7° is drawn by the web view')),
+        ],
+        [
+            'a free crop past the edge of this photo',
+            '/p/a.jpg',
+            steps,
+            () => void host.composite.mockRejectedValueOnce(new CompositeError("the free crop reaches past the picture's edge, where the web view's canvas filters clear pixels")),
+        ],
+    ])('%s keeps the whole-photo road', async (_name, path, hostAdjust, arrange) => {
+        arrange();
+        await run(path, adjustPage(hostAdjust), (io, r) => io.write(r, '/out/x.png', 'image/png', 1));
+        expect(encodeImageToFile).toHaveBeenCalledTimes(1);
+        expect(writeOutputFile).not.toHaveBeenCalled();
+    });
+    it.each([
+        ['damaged data', new DecodeDamaged('premature end'), '图片解码失败：premature end'],
+        ['any other host failure', new CompositeError('out of memory'), 'out of memory'],
+    ])('%s fails the photo instead of drawing it again', async (_name, failure, text) => {
+        host.composite.mockRejectedValueOnce(failure);
+        const io = createBrowserIo({ workers: 1 });
+        await expect(io.render(request('/p/a.jpg', adjustPage(steps), 'png'))).rejects.toThrow(text);
+        expect(encodeImageToFile).not.toHaveBeenCalled();
+        io.dispose?.();
+    });
+});

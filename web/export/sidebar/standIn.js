@@ -1,0 +1,1 @@
+export { installWatermarkStandIn, withWatermarkStandIn } from '../../common/sidebarStandIn';

@@ -1,0 +1,186 @@
+// The host's compositing road for a batch export: the page draws only the
+// marks (each a small RGBA block the size of its box) and the host decodes
+// the photo, blends the blocks onto it source-over with the canvas's
+// rounding, encodes and writes it, in one pass on its own workers. The
+// photo's pixels never cross into the web process.
+//
+//   const info = await photoInfo(path);                  // size and orientation, header only
+//   const held = await holdDecodedPhoto(path);           // when the marks depend on brightness
+//   const means = await regionMeans(held.handle, [{ x, y, width, height }]);
+//   await compositeToFile({ handle: held.handle }, overlays, 'image/jpeg', 0.9, outPath);
+//
+// A held decode is let go by the composite that names it, whatever its
+// outcome, or by `releaseDecodedPhoto`. Photos the host does not decode (not
+// a JPEG, CMYK, an embedded colour profile) are refused with `DecodeRefused`
+// exactly as `decodeImageInto` refuses them, so the caller keeps the page's
+// own road for them; damaged data fails with `DecodeDamaged`.
+//
+// Every overlay's pixels travel in one raw body (the blocks end to end, in
+// order), never as JSON numbers. Quality follows the web convention (0–1),
+// as `encodeImage` does.
+import { invoke } from './bridge';
+import { decodeRefusalOf, DecodeRefused } from './decode';
+import { hasSignature, hostQuality, ENCODE_TYPES } from './encode';
+export class CompositeError extends Error {
+    name = 'CompositeError';
+}
+const whole = (v) => typeof v === 'number' && Number.isInteger(v);
+const positive = (v) => whole(v) && v > 0;
+const textOf = (err) => (typeof err === 'string' ? err : err instanceof Error ? err.message : String(err));
+/** The upright size and EXIF orientation of the JPEG at `path`, read from its header. */
+export async function photoInfo(path) {
+    let reply;
+    try {
+        reply = await invoke('plugin:encoder|photo_info', { source: path });
+    }
+    catch (err) {
+        throw decodeRefusalOf(err);
+    }
+    const { width, height, orientation } = (reply ?? {});
+    if (!positive(width) || !positive(height) || !whole(orientation) || orientation < 1 || orientation > 8) {
+        throw new DecodeRefused('图片信息无效');
+    }
+    return { width, height, orientation };
+}
+/** Decodes the photo at `path` on the host and keeps its pixels there, named by the handle. */
+export async function holdDecodedPhoto(path) {
+    let reply;
+    try {
+        reply = await invoke('plugin:encoder|decode', { filePath: path, hold: true });
+    }
+    catch (err) {
+        throw decodeRefusalOf(err);
+    }
+    const { width, height, handle } = (reply ?? {});
+    if (!positive(width) || !positive(height) || !positive(handle))
+        throw new DecodeRefused('解码结果无效');
+    return { width, height, handle };
+}
+/** Lets a held decode go without compositing it (never fails). */
+export function releaseDecodedPhoto(handle) {
+    return invoke('plugin:encoder|decode_release', { handle }).then(() => undefined, () => undefined);
+}
+/**
+ * The mean brightness (0.299 R + 0.587 G + 0.114 B) of each region of a held
+ * decode, cut to the photo in whole pixels as `clampRect` does; null for a
+ * region with nothing left.
+ */
+export async function regionMeans(handle, regions) {
+    let reply;
+    try {
+        reply = await invoke('plugin:encoder|region_means', {
+            handle,
+            regions: regions.map(({ x, y, width, height }) => ({ x, y, width, height })),
+        });
+    }
+    catch (err) {
+        throw failureOf(err);
+    }
+    const means = reply?.means;
+    if (!Array.isArray(means) ||
+        means.length !== regions.length ||
+        !means.every((m) => m === null || (typeof m === 'number' && Number.isFinite(m)))) {
+        throw new CompositeError('亮度结果无效');
+    }
+    return means;
+}
+/** The overlays' placements, and their pixels end to end as the one body. */
+function bodyOf(overlays, lendPixels) {
+    let total = 0;
+    const list = overlays.map((o, i) => {
+        if (![o.x, o.y].every(whole) || !positive(o.width) || !positive(o.height)) {
+            throw new CompositeError(`标记 ${i} 的位置或尺寸无效`);
+        }
+        if (o.data.byteLength !== o.width * o.height * 4) {
+            throw new CompositeError(`标记 ${i} 的像素长度不符: ${o.data.byteLength} ≠ ${o.width}×${o.height}×4`);
+        }
+        if (o.repeat && !(positive(o.repeat.stepX) && positive(o.repeat.stepY))) {
+            throw new CompositeError(`标记 ${i} 的平铺间距无效`);
+        }
+        total += o.data.byteLength;
+        const entry = { x: o.x, y: o.y, width: o.width, height: o.height };
+        if (o.premultiplied)
+            entry.premultiplied = true;
+        if (o.repeat)
+            entry.repeat = { stepX: o.repeat.stepX, stepY: o.repeat.stepY };
+        return entry;
+    });
+    if (overlays.length === 0)
+        return { list, body: null, lend: false };
+    const view = (d) => new Uint8Array(d.buffer, d.byteOffset, d.byteLength);
+    if (overlays.length === 1)
+        return { list, body: view(overlays[0].data), lend: lendPixels };
+    const body = new Uint8Array(total);
+    let at = 0;
+    for (const o of overlays) {
+        body.set(view(o.data), at);
+        at += o.data.byteLength;
+    }
+    return { list, body, lend: true };
+}
+/** How a failed composite is reported: the photo's own refusals as `decodeImageInto` reports them. */
+function failureOf(err) {
+    const text = textOf(err);
+    const decoded = decodeRefusalOf(err);
+    // Damaged data fails the photo; a held decode let go, or a photo the host
+    // does not decode, leaves the page's own road open.
+    if (decoded.name === 'DecodeDamaged')
+        return decoded;
+    if (text.includes('was let go') || /^(not a JPEG|CMYK JPEG|JPEG with an ICC profile|image too large)/.test(text)) {
+        return new DecodeRefused(text);
+    }
+    return new CompositeError(text);
+}
+async function callComposite(photo, overlays, type, quality, output, options) {
+    if (!ENCODE_TYPES.includes(type))
+        throw new CompositeError(`不支持的图片格式: ${String(type)}`);
+    const handle = 'handle' in photo ? photo.handle : undefined;
+    let packed;
+    try {
+        packed = bodyOf(overlays, options.lendPixels === true);
+    }
+    catch (err) {
+        // The call lets its held decode go whatever its outcome, this one too.
+        if (handle !== undefined)
+            void releaseDecodedPhoto(handle);
+        throw err;
+    }
+    const args = { ...photo, overlays: packed.list, type };
+    if (type !== 'image/png')
+        args.quality = hostQuality(quality);
+    if (options.adjust !== undefined)
+        args.adjust = options.adjust;
+    if (output !== undefined)
+        args.output = output;
+    if (packed.body)
+        args.data = packed.body;
+    try {
+        return await invoke('plugin:encoder|composite', args, { lend: packed.lend });
+    }
+    catch (err) {
+        throw failureOf(err);
+    }
+}
+/**
+ * Blends the overlays onto the photo, encodes it and writes it to `output`
+ * (absolute, the type's extension; missing folders made; never half-written).
+ */
+export async function compositeToFile(photo, overlays, type, quality, output, options = {}) {
+    const reply = await callComposite(photo, overlays, type, quality, output, options);
+    const { width, height, size } = (reply ?? {});
+    if (!positive(width) || !positive(height) || !positive(size))
+        throw new CompositeError('写入结果无效');
+    return { width, height, size };
+}
+/** Blends the overlays onto the photo and gives the encoded file's bytes (signature checked). */
+export async function composite(photo, overlays, type, quality, options = {}) {
+    const reply = await callComposite(photo, overlays, type, quality, undefined, options);
+    const bytes = reply instanceof ArrayBuffer
+        ? new Uint8Array(reply)
+        : ArrayBuffer.isView(reply)
+            ? new Uint8Array(reply.buffer, reply.byteOffset, reply.byteLength)
+            : null;
+    if (!bytes || !hasSignature(bytes, type))
+        throw new CompositeError(`合成结果不是 ${type}`);
+    return bytes;
+}

@@ -1,0 +1,25 @@
+// The one module through which the interface reaches the host.
+export { invoke, isNativeShell, setTransport } from './bridge';
+export * as commands from './commands';
+export * as events from './events';
+export { listen, once, emit } from './events';
+export * as windowApi from './window';
+export { getCurrentWindow } from './window';
+export * as dialog from './dialog';
+export * as fs from './fs';
+export * as http from './http';
+export * as shell from './shell';
+export * as path from './path';
+export * as app from './app';
+export * as fonts from './fonts';
+export { readClipboardText } from './clipboard';
+export * as encode from './encode';
+export { encodeImage, hasSignature, EncodeError } from './encode';
+export { encodeImageToFile, openEncodePort, WorkerEncoder } from './encode';
+export { readImageThumbnail, thumbnailRefusal } from './thumbnail';
+export { decodeFailedText, decodeImageFile, decodeImageInto, decodeImageReduced, DecodeDamaged, DecodeRefused, imageDamage } from './decode';
+export { composite, compositeToFile, CompositeError, holdDecodedPhoto, photoInfo, regionMeans, releaseDecodedPhoto, } from './composite';
+export { CoreBudget, coreBudget, usableCores, usableCoresNow, workerBudget } from './cores';
+export { WorkerClient, WorkerPool, WorkerCallError, serveRequests, transferring } from './workers';
+export { exposeForAutomation, underAutomation, recordFirstPaint, withFrameGaps } from './automation';
+export { hostErrorCode, osErrorNumber } from './hostErrors';

@@ -1,0 +1,3 @@
+export function libraryOf(image) {
+    return image.library === 'relay' ? 'relay' : 'origin';
+}

@@ -1,0 +1,368 @@
+// Draws a photo's watermark layers alone, without the photo: each layer on a
+// transparent canvas the size of its ink (a tiled layer as one repeating
+// block, or as bands of bounded height), for the host to blend onto the
+// photo it decodes itself. Layers are blended source-over in order, as the
+// canvas would draw them onto the photo, so the overlays keep that order.
+//
+// A canvas translated by whole pixels rasterises exactly as the full-size
+// canvas would at the same place, so an overlay holds the same coverage the
+// layer would leave on the photo. What the canvas would read from the photo
+// (dual-colour choices) comes from the host's means of the same rectangles.
+// Where that is not enough to give the same pixels (a reading that would
+// see an earlier layer's ink, or tiles that each read their own background)
+// the answer is null and the photo keeps the road that draws it whole.
+import { opaqueBounds } from '../imaging/geometry';
+import { clampRect, setBrightnessSource } from './brightness';
+import { canvasMeasurer, context2d, createScratchCanvas } from './canvas';
+import { measureTextBlock, tilePositions, WatermarkLayout } from './layout';
+import { addWatermarkToCanvasInternal, computeWatermarkBox, isTextGradient } from './renderer';
+export function defaultMarksDeps() {
+    return { context: (w, h) => context2d(createScratchCanvas(w, h), true), measure: canvasMeasurer() };
+}
+/** Bytes of one band of a tiled layer that does not repeat exactly. */
+const BAND_BYTES = 4 << 20;
+/** Times a layer's canvas is grown when its ink reached the canvas's edge. */
+const MAX_GROWTH = 4;
+const BLACK_OR_WHITE = new Set(['#FFFFFF', '#000000']);
+/** Whether drawing this layer reads the brightness of what lies under it. */
+export function readsBrightness(layer) {
+    if (layer.visible === false)
+        return false;
+    if (layer.type === 'image')
+        return Boolean(layer.whiteWatermarkImage && layer.blackWatermarkImage);
+    if (layer.type !== 'text' || !layer.text || !layer.dualColorDetection || isTextGradient(layer))
+        return false;
+    return BLACK_OR_WHITE.has(layer.color || '#000000');
+}
+/**
+ * Whether the stack can be drawn as marks at all: a tiled layer whose tiles
+ * each read their own background would read earlier tiles' ink.
+ */
+export function marksPossible(layers) {
+    return !layers.some((l) => l.visible !== false && l.type !== 'infoCard' && l.position === 'tile' && readsBrightness(l));
+}
+/**
+ * Whether the host's blend of this layer's marks stays within one level per
+ * channel of the canvas drawing it onto the photo. A mark is one 8-bit
+ * premultiplied block, so a layer the canvas builds from several blends of
+ * its own (a shadow under its ink, an info card's panel, bars and text) or
+ * a picture whose own alpha meets the layer's opacity rounds twice where the
+ * canvas rounds once: measured up to 2 levels (shadows, pictures) and 3 (info
+ * cards). Those photos are drawn whole.
+ */
+export function blendsWithinALevel(layer) {
+    if (layer.visible === false)
+        return true;
+    if (layer.type === 'infoCard' || layer.type === 'image')
+        return false;
+    return !layer.shadow;
+}
+// ── Pixels ─────────────────────────────────────────────────────────────────
+/** The smallest rectangle holding every pixel with some alpha, or null when none has. */
+export function inkBox(data, width, height) {
+    const box = opaqueBounds(data, width, height);
+    return box && { x: box.x, y: box.y, width: box.w, height: box.h };
+}
+/**
+ * A premultiplied copy of a rectangle of straight RGBA pixels (as
+ * getImageData gives them). Premultiplying the unpremultiplied read gives
+ * back the canvas's own premultiplied values exactly.
+ */
+export function premultipliedCut(data, width, r) {
+    const out = new Uint8ClampedArray(r.width * r.height * 4);
+    let o = 0;
+    for (let y = r.y; y < r.y + r.height; y++) {
+        let i = (y * width + r.x) * 4;
+        for (let x = 0; x < r.width; x++, i += 4, o += 4) {
+            const a = data[i + 3];
+            if (a === 255) {
+                out[o] = data[i];
+                out[o + 1] = data[i + 1];
+                out[o + 2] = data[i + 2];
+            }
+            else if (a !== 0) {
+                out[o] = Math.round((data[i] * a) / 255);
+                out[o + 1] = Math.round((data[i + 1] * a) / 255);
+                out[o + 2] = Math.round((data[i + 2] * a) / 255);
+            }
+            out[o + 3] = a;
+        }
+    }
+    return out;
+}
+/** Whether the (1,0), (0,1) and (1,1) cells of a 2×2 grid of `sx`×`sy` cells repeat the (0,0) cell byte for byte. */
+export function repeatsCell(data, width, sx, sy) {
+    for (const [cx, cy] of [
+        [1, 0],
+        [0, 1],
+        [1, 1],
+    ]) {
+        for (let y = 0; y < sy; y++) {
+            const a = y * width * 4;
+            const b = ((y + cy * sy) * width + cx * sx) * 4;
+            for (let k = 0; k < sx * 4; k++)
+                if (data[a + k] !== data[b + k])
+                    return false;
+        }
+    }
+    return true;
+}
+// ── Geometry ───────────────────────────────────────────────────────────────
+/**
+ * A whole-pixel rectangle, cut to the picture, surely holding the ink of a
+ * box turned about its rotation centre, grown by `margin` and by the
+ * shadow's offset and blur.
+ */
+export function inkBounds(box, rotationDeg, margin, shadow, W, H) {
+    const cx = box.x + box.rotationCenterX;
+    const cy = box.y + box.rotationCenterY;
+    const t = (rotationDeg * Math.PI) / 180;
+    const cos = Math.cos(t);
+    const sin = Math.sin(t);
+    let x0 = Infinity;
+    let y0 = Infinity;
+    let x1 = -Infinity;
+    let y1 = -Infinity;
+    for (const [px, py] of [
+        [box.x, box.y],
+        [box.x + box.width, box.y],
+        [box.x, box.y + box.height],
+        [box.x + box.width, box.y + box.height],
+    ]) {
+        const x = cx + (px - cx) * cos - (py - cy) * sin;
+        const y = cy + (px - cx) * sin + (py - cy) * cos;
+        x0 = Math.min(x0, x);
+        x1 = Math.max(x1, x);
+        y0 = Math.min(y0, y);
+        y1 = Math.max(y1, y);
+    }
+    if (shadow) {
+        // The shadow is the ink moved and blurred (about 1.5 × blur either side).
+        const spread = 2 * shadow.blur + 2;
+        x0 = Math.min(x0, x0 + shadow.dx - spread);
+        x1 = Math.max(x1, x1 + shadow.dx + spread);
+        y0 = Math.min(y0, y0 + shadow.dy - spread);
+        y1 = Math.max(y1, y1 + shadow.dy + spread);
+    }
+    return toIntRect(clampRect(x0 - margin, y0 - margin, x1 - x0 + 2 * margin, y1 - y0 + 2 * margin, W, H));
+}
+function toIntRect(r) {
+    return r ? { x: r.x, y: r.y, width: r.w, height: r.h } : null;
+}
+const meets = (a, b) => a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+function shadowOf(layer) {
+    if (!layer.shadow)
+        return null;
+    return { dx: layer.shadowOffsetX ?? 2, dy: layer.shadowOffsetY ?? 2, blur: Math.max(0, layer.shadowBlur ?? 4) };
+}
+/** How far past its box a layer's ink may reach before the canvas is grown. */
+function marginOf(layer, box, W, measure) {
+    if (layer.type === 'infoCard')
+        return 0.25 * Math.max(box.width, box.height) + 32;
+    if (layer.type === 'text' && layer.text)
+        return 0.5 * measureTextBlock(layer, W, measure).fontSize + 4;
+    return 4;
+}
+// ── Drawing ────────────────────────────────────────────────────────────────
+const noReading = () => null;
+/** The layer drawn on a transparent canvas covering `box` of the picture. */
+async function drawIn(layer, W, H, box, readings, deps) {
+    const ctx = deps.context(box.width, box.height);
+    ctx.translate(-box.x, -box.y);
+    setBrightnessSource(ctx, readings);
+    await addWatermarkToCanvasInternal(ctx, W, H, layer, deps.measure);
+    return ctx.getImageData(0, 0, box.width, box.height).data;
+}
+function overlayOf(data, box, ink) {
+    return { x: box.x + ink.x, y: box.y + ink.y, width: ink.width, height: ink.height, data: premultipliedCut(data, box.width, ink), premultiplied: true };
+}
+/**
+ * One layer that is not tiled, as at most one overlay; 'clipped' when its ink
+ * kept reaching past every canvas tried.
+ */
+async function singleLayer(layer, W, H, readings, deps) {
+    const box = computeWatermarkBox(layer, W, H, deps.measure);
+    if (!box)
+        return [];
+    let margin = marginOf(layer, box, W, deps.measure);
+    for (let tries = 0; tries < MAX_GROWTH; tries++, margin *= 2) {
+        const bounds = inkBounds(box, layer.rotation ?? 0, margin, shadowOf(layer), W, H);
+        if (!bounds)
+            return [];
+        const data = await drawIn(layer, W, H, bounds, readings(), deps);
+        const ink = inkBox(data, bounds.width, bounds.height);
+        if (!ink)
+            return [];
+        const cut = (ink.x === 0 && bounds.x > 0) ||
+            (ink.y === 0 && bounds.y > 0) ||
+            (ink.x + ink.width === bounds.width && bounds.x + bounds.width < W) ||
+            (ink.y + ink.height === bounds.height && bounds.y + bounds.height < H);
+        if (!cut)
+            return [overlayOf(data, bounds, ink)];
+    }
+    return 'clipped';
+}
+/** The tile grid's step when it is the same whole number of pixels all along an axis from 0, else null. */
+function wholeStep(positions) {
+    if (positions.length < 3 || positions[0] !== 0)
+        return null;
+    const step = positions[1] - positions[0];
+    if (!Number.isInteger(step) || step < 1)
+        return null;
+    return positions.every((p, i) => p === i * step) ? step : null;
+}
+function tileUnit(layer, W, measure) {
+    if (layer.type === 'text') {
+        if (!layer.text)
+            return null;
+        const block = measureTextBlock(layer, W, measure);
+        return { w: block.width, h: block.height };
+    }
+    return { w: layer.width || WatermarkLayout.calculateWidth(layer, W), h: layer.height || WatermarkLayout.calculateHeight(layer, W) };
+}
+/**
+ * A tiled layer as one block and its repeat rule, when its tiles stand on a
+ * grid of whole-pixel steps from the corner and a 2×2 patch of cells shows
+ * the same pixels in every cell; else null.
+ */
+async function repeatingTiles(layer, W, H, deps) {
+    if (layer.tileCols || layer.tileRows)
+        return null;
+    if (isTextGradient(layer) && layer.tileGradientScope === 'whole')
+        return null;
+    const unit = tileUnit(layer, W, deps.measure);
+    if (!unit)
+        return [];
+    const grid = tilePositions(W, H, unit.w, unit.h, WatermarkLayout.calculateHorizontalSpacing(layer, W), WatermarkLayout.calculateVerticalSpacing(layer, H), layer.tileCols, layer.tileRows);
+    const sx = wholeStep(grid.xs);
+    const sy = wholeStep(grid.ys);
+    if (sx === null || sy === null || 2 * sx > W || 2 * sy > H)
+        return null;
+    const patch = { x: 0, y: 0, width: 2 * sx, height: 2 * sy };
+    const data = await drawIn(layer, W, H, patch, noReading, deps);
+    if (!repeatsCell(data, patch.width, sx, sy))
+        return null;
+    const ink = inkBox(cellOf(data, patch.width, sx, sy), sx, sy);
+    if (!ink)
+        return [];
+    return [{ ...overlayOf(data, patch, ink), repeat: { stepX: sx, stepY: sy } }];
+}
+/** The (0,0) cell's pixels alone. */
+function cellOf(data, width, sx, sy) {
+    const out = new Uint8ClampedArray(sx * sy * 4);
+    for (let y = 0; y < sy; y++)
+        for (let k = 0; k < sx * 4; k++)
+            out[y * sx * 4 + k] = data[y * width * 4 + k];
+    return out;
+}
+/** A tiled layer drawn band by band down the picture, each band cut to its ink. */
+async function bandedTiles(layer, W, H, deps) {
+    const rows = Math.max(1, Math.min(H, Math.floor(BAND_BYTES / (W * 4))));
+    const out = [];
+    for (let y = 0; y < H; y += rows) {
+        const band = { x: 0, y, width: W, height: Math.min(rows, H - y) };
+        const data = await drawIn(layer, W, H, band, noReading, deps);
+        const ink = inkBox(data, band.width, band.height);
+        if (ink)
+            out.push(overlayOf(data, band, ink));
+    }
+    return out;
+}
+async function tiledLayer(layer, W, H, deps) {
+    const block = await repeatingTiles(layer, W, H, deps);
+    if (block)
+        return block;
+    return deps.bands ? bandedTiles(layer, W, H, deps) : 'clipped';
+}
+const isTiled = (layer) => layer.type !== 'infoCard' && layer.position === 'tile';
+// ── The photo ──────────────────────────────────────────────────────────────
+/** The regions each layer reads the brightness of, in drawing order (a layer's share at `byLayer[i]`). */
+export async function brightnessPlan(layers, W, H, deps) {
+    if (!marksPossible(layers))
+        return null;
+    const regions = [];
+    const byLayer = [];
+    for (const layer of layers) {
+        const start = regions.length;
+        if (layer.visible !== false && readsBrightness(layer)) {
+            // Drawn where nothing lands, only to hear which rectangles it asks about.
+            const ctx = deps.context(1, 1);
+            ctx.translate(-2 * W - 8, -2 * H - 8);
+            setBrightnessSource(ctx, (x, y, width, height) => {
+                regions.push({ x, y, width, height });
+                return null;
+            });
+            await addWatermarkToCanvasInternal(ctx, W, H, layer, deps.measure);
+        }
+        byLayer.push([start, regions.length]);
+    }
+    return { regions, byLayer };
+}
+/** The drawing asked other questions than the plan's: the photo is drawn whole instead. */
+class PlanMismatch extends Error {
+    name = 'PlanMismatch';
+}
+const sameRect = (a, b) => a.x === b.x && a.y === b.y && a.width === b.width && a.height === b.height;
+/**
+ * The photo's marks: the overlays to blend in order, or null when this
+ * photo must be drawn whole (see the top of this file).
+ */
+export async function drawMarks(layers, facts, deps = defaultMarksDeps()) {
+    try {
+        return await marksOf(layers, facts, deps);
+    }
+    catch (err) {
+        if (err instanceof PlanMismatch)
+            return null;
+        throw err;
+    }
+}
+async function marksOf(layers, facts, deps) {
+    const W = facts.width;
+    const H = facts.height;
+    const plan = await brightnessPlan(layers, W, H, deps);
+    if (!plan)
+        return null;
+    const means = plan.regions.length > 0 ? await facts.brightness(plan.regions) : [];
+    if (means.length !== plan.regions.length)
+        throw new PlanMismatch();
+    const overlays = [];
+    /** Where earlier layers left ink (a repeating block: anywhere). */
+    const inked = [];
+    for (let i = 0; i < layers.length; i++) {
+        const layer = layers[i];
+        if (layer.visible === false)
+            continue;
+        const [start, end] = plan.byLayer[i];
+        for (let k = start; k < end; k++) {
+            const r = plan.regions[k];
+            const cut = toIntRect(clampRect(r.x, r.y, r.width, r.height, W, H));
+            // The canvas would read an earlier layer's ink here, which the host has not blended yet.
+            if (cut && inked.some((ink) => meets(ink, cut)))
+                return null;
+        }
+        let drawn;
+        if (isTiled(layer)) {
+            drawn = await tiledLayer(layer, W, H, deps);
+        }
+        else {
+            const readings = () => {
+                let k = start;
+                return (x, y, width, height) => {
+                    const asked = plan.regions[k];
+                    if (k >= end || !sameRect(asked, { x, y, width, height }))
+                        throw new PlanMismatch();
+                    return means[k++];
+                };
+            };
+            drawn = await singleLayer(layer, W, H, readings, deps);
+        }
+        if (drawn === 'clipped')
+            return null;
+        for (const o of drawn) {
+            overlays.push(o);
+            inked.push(o.repeat ? { x: 0, y: 0, width: W, height: H } : { x: o.x, y: o.y, width: o.width, height: o.height });
+        }
+    }
+    return overlays;
+}

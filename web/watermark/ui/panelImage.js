@@ -1,0 +1,2 @@
+// The page's image records are the processing panel's own.
+export { toPanelImage } from '../../library';
