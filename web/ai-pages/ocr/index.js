@@ -1,1 +1,0 @@
-export { ocrPage } from './pageEntry';

@@ -1,2 +1,0 @@
-import { serveOcrWorker } from './worker';
-serveOcrWorker();

@@ -1,1 +1,0 @@
-export { ModelManagerModal } from './ModelManagerModal';

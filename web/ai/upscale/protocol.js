@@ -1,1 +1,0 @@
-export const CANCELLED_IN_WORKER = '__cancelled__';

@@ -1,1 +1,0 @@
-export { useStageToolsImpl as useStageTools } from './useStageToolsImpl';

@@ -1,1 +1,0 @@
-export { installWatermarkStandIn, withWatermarkStandIn } from '../../common/sidebarStandIn';

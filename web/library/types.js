@@ -1,3 +1,0 @@
-export function libraryOf(image) {
-    return image.library === 'relay' ? 'relay' : 'origin';
-}
