@@ -2,9 +2,12 @@
 // and a tiled mark, encode JPEG q90: what plugin:encoder|composite does
 // without the bridge), beside `djpeg | cjpeg -quality 90` on the same files
 // in the same run: first one photo at a time on one core, then every usable
-// core (one photo per worker, as the host's pool runs them). Prints `uptime`
-// before each part, photos per second, CPU seconds per photo and the ratio
-// to the codec; asserts nothing.
+// core (one photo per worker, as the host's pool runs them). Two roads of
+// the host: in bands (image::composite_jpeg, what an upright photo takes)
+// and whole (decode the full picture, blend, encode it: what a turned photo
+// takes). On one core the whole road's time is also split by stage. Prints
+// `uptime` before each part, photos per second, CPU seconds per photo and
+// the ratios to the codec; asserts nothing.
 //
 //   cmake --build cmake-build/test --target bench_composite
 //   bench_composite <photos for one core, 0 for none> <file>...
@@ -14,14 +17,18 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "framework/cores.h"
@@ -80,29 +87,59 @@ Px read_file(const std::string& path) {
     return bytes;
 }
 
-/// One photo through the host's pass; `pixels` is the worker's reused buffer.
-std::size_t composite_one(const std::string& path, const Marks& m, Px& pixels) {
+[[noreturn]] void fail(const std::string& path, const std::string& why) {
+    std::fprintf(stderr, "%s: %s\n", path.c_str(), why.c_str());
+    std::exit(1);
+}
+
+double now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+/// Seconds spent in each stage of the whole road.
+struct Stages {
+    double read = 0, decode = 0, blend = 0, encode = 0;
+};
+
+/// A worker's reused storage: the whole picture, and the encoded file.
+struct Storage {
+    Px pixels;
+    std::unique_ptr<std::uint8_t[]> out;
+    std::size_t out_capacity = 0;
+};
+
+/// One photo decoded whole into the worker's reused buffer, blended, encoded.
+std::size_t whole_one(const std::string& path, const Marks& m, Storage& s, Stages* stages) {
+    double t = now();
+    const auto lap = [&](double Stages::*stage) {
+        const double n = now();
+        if (stages) stages->*stage += n - t;
+        t = n;
+    };
     const Px file = read_file(path);
+    lap(&Stages::read);
     auto size = img::jpeg_decode_size(file);
-    if (!size) {
-        std::fprintf(stderr, "%s: %s\n", path.c_str(), size.error_text().c_str());
-        std::exit(1);
-    }
-    pixels.resize(static_cast<std::size_t>(size->width) * size->height * 4);
-    if (auto st = img::decode_jpeg_rgba(file, pixels); !st) {
-        std::fprintf(stderr, "%s: %s\n", path.c_str(), st.error_text().c_str());
-        std::exit(1);
-    }
-    const img::Picture picture{pixels, size->width, size->height};
+    if (!size) fail(path, size.error_text());
+    s.pixels.resize(static_cast<std::size_t>(size->width) * size->height * 4);
+    if (auto st = img::decode_jpeg_rgba(file, s.pixels); !st) fail(path, st.error_text());
+    lap(&Stages::decode);
+    const img::Picture picture{s.pixels, size->width, size->height};
     for (const auto& o : m.plans)
         img::composite_overlay(picture, o, std::span<const std::uint8_t>(m.body).subspan(o.offset, o.byte_size()));
-    auto out = img::encode({pixels, size->width, size->height, true}, img::Format::Jpeg, 90);
-    if (!out) {
-        std::fprintf(stderr, "%s: %s\n", path.c_str(), out.error_text().c_str());
-        std::exit(1);
-    }
+    lap(&Stages::blend);
+    auto out = img::encode({s.pixels, size->width, size->height, true}, img::Format::Jpeg, 90);
+    if (!out) fail(path, out.error_text());
+    lap(&Stages::encode);
     return out->size();
 }
+
+/// One photo through the band road, into the worker's reused output storage.
+std::size_t bands_one(const std::string& path, const Marks& m, Storage& s, Stages*) {
+    const Px file = read_file(path);
+    auto size = img::composite_jpeg(file, m.plans, m.body, 90, s.out, s.out_capacity);
+    if (!size) fail(path, size.error_text());
+    return *size;
+}
+
+using Road = std::size_t (*)(const std::string&, const Marks&, Storage&, Stages*);
 
 double cpu_seconds(int who) {
     rusage u{};
@@ -111,29 +148,56 @@ double cpu_seconds(int who) {
            static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
-double now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
-
 struct Figure {
     double wall = 0;
     double cpu = 0;
+    /// The workers' seconds runnable but waiting for a core (another
+    /// process had it), and asleep (waiting on a lock, the disk, a fault).
+    double queued = 0;
+    double asleep = 0;
 };
 
-/// Every file through the host's pass on `threads` workers. Each worker's
-/// photo buffer is written once before the clock starts: the plug-in's pool
-/// hands every worker a buffer an earlier photo already paged in.
-Figure host_run(const std::vector<std::string>& files, int threads, const Marks& m, std::size_t photo_bytes) {
-    std::vector<Px> buffers(static_cast<std::size_t>(threads));
-    for (auto& b : buffers) b.assign(photo_bytes, 0);
+/// This thread's seconds on a core and waiting for one (/proc/thread-self/schedstat).
+std::pair<double, double> thread_sched() {
+    std::ifstream in("/proc/thread-self/schedstat");
+    double on = 0, waiting = 0;
+    in >> on >> waiting;
+    return {on / 1e9, waiting / 1e9};
+}
+
+/// Every file through one of the host's roads on `threads` workers. Each
+/// worker's storage is written once before the clock starts: the plug-in's
+/// pool hands every worker storage an earlier photo already paged in.
+Figure host_run(Road road, const std::vector<std::string>& files, int threads, const Marks& m, std::size_t photo_bytes,
+                Stages* stages = nullptr) {
+    std::vector<Storage> storage(static_cast<std::size_t>(threads));
+    for (auto& s : storage) {
+        if (road == &whole_one) s.pixels.assign(photo_bytes, 0);
+        s.out_capacity = photo_bytes / 8;
+        s.out.reset(new std::uint8_t[s.out_capacity]);
+        std::memset(s.out.get(), 0, s.out_capacity);
+    }
     const double c0 = cpu_seconds(RUSAGE_SELF), t0 = now();
     std::atomic<std::size_t> next{0};
     std::vector<std::thread> workers;
+    std::vector<std::array<double, 3>> sched(static_cast<std::size_t>(threads));
     for (int i = 0; i < threads; ++i)
         workers.emplace_back([&, i] {
-            Px& pixels = buffers[static_cast<std::size_t>(i)];
-            for (std::size_t f = next++; f < files.size(); f = next++) composite_one(files[f], m, pixels);
+            Storage& s = storage[static_cast<std::size_t>(i)];
+            const auto [on0, wait0] = thread_sched();
+            const double w0 = now();
+            for (std::size_t f = next++; f < files.size(); f = next++)
+                road(files[f], m, s, threads == 1 ? stages : nullptr);
+            const auto [on1, wait1] = thread_sched();
+            sched[static_cast<std::size_t>(i)] = {now() - w0, on1 - on0, wait1 - wait0};
         });
     for (auto& w : workers) w.join();
-    return {now() - t0, cpu_seconds(RUSAGE_SELF) - c0};
+    Figure f{now() - t0, cpu_seconds(RUSAGE_SELF) - c0};
+    for (const auto& [wall, on, waiting] : sched) {
+        f.queued += waiting;
+        f.asleep += wall - on - waiting;
+    }
+    return f;
 }
 
 /// Every file through `djpeg | cjpeg -quality 90`, `threads` pipelines at once.
@@ -163,13 +227,15 @@ void uptime() {
     if (std::system("uptime") != 0) std::printf("(uptime unavailable)\n");
 }
 
-void report(const char* what, std::size_t n, const Figure& host, const Figure& codec) {
+void report(const std::string& what, std::size_t n, const Figure& host, const Figure& codec) {
     const double hn = static_cast<double>(n);
     std::printf(
         "%s: host %.2f photos/s, %.3f s CPU/photo | codec %.2f photos/s, %.3f s CPU/photo | "
         "speed %.2f× the codec, CPU %.2f× the codec's\n",
-        what, hn / host.wall, host.cpu / hn, hn / codec.wall, codec.cpu / hn, codec.wall / host.wall,
+        what.c_str(), hn / host.wall, host.cpu / hn, hn / codec.wall, codec.cpu / hn, codec.wall / host.wall,
         host.cpu / codec.cpu);
+    std::printf("  host workers per photo: %.3f s waiting for a core, %.3f s asleep\n", host.queued / hn,
+                host.asleep / hn);
 }
 
 int run(int argc, char** argv) {
@@ -206,18 +272,24 @@ int run(int argc, char** argv) {
         sched_setaffinity(0, sizeof one, &one);
         uptime();
         const auto codec1 = codec_run(few, 1);
-        const auto host1 = host_run(few, 1, m, photo_bytes);
-        report("one core", few.size(), host1, codec1);
+        const auto bands1 = host_run(&bands_one, few, 1, m, photo_bytes);
+        Stages stages;
+        const auto whole1 = host_run(&whole_one, few, 1, m, photo_bytes, &stages);
+        report("one core, in bands", few.size(), bands1, codec1);
+        report("one core, whole", few.size(), whole1, codec1);
+        const double n = static_cast<double>(few.size());
+        std::printf("one core, whole, per photo: read %.3f s, decode %.3f s, blend %.3f s, encode %.3f s\n",
+                    stages.read / n, stages.decode / n, stages.blend / n, stages.encode / n);
         sched_setaffinity(0, sizeof all, &all);
     }
 
     const int cores = static_cast<int>(velmora::fw::usable_cores());
     uptime();
     const auto codecN = codec_run(files, cores);
-    const auto hostN = host_run(files, cores, m, photo_bytes);
-    char label[64];
-    std::snprintf(label, sizeof label, "%d cores", cores);
-    report(label, files.size(), hostN, codecN);
+    const auto bandsN = host_run(&bands_one, files, cores, m, photo_bytes);
+    const auto wholeN = host_run(&whole_one, files, cores, m, photo_bytes);
+    report(std::to_string(cores) + " cores, in bands", files.size(), bandsN, codecN);
+    report(std::to_string(cores) + " cores, whole", files.size(), wholeN, codecN);
     uptime();
     return 0;
 }

@@ -1,9 +1,15 @@
 #include "image_composite.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <string>
+
+#include "image_check.h"
+#include "image_decode.h"
+#include "image_encode.h"
+#include "image_jpeg.h"
 
 namespace velmora::fw::image {
 
@@ -167,6 +173,47 @@ void composite_overlay(Picture picture, const OverlayPlan& o, std::span<const st
     for (std::int64_t j = rows.first; j <= rows.last; ++j)
         for (std::int64_t i = cols.first; i <= cols.last; ++i)
             draw(o.x + i * o.repeat->step_x, o.y + j * o.repeat->step_y);
+}
+
+Result<std::size_t> composite_jpeg(std::span<const std::uint8_t> file, std::span<const OverlayPlan> overlays,
+                                   std::span<const std::uint8_t> body, int quality,
+                                   std::unique_ptr<std::uint8_t[]>& storage, std::size_t& capacity) {
+    for (const auto& o : overlays)
+        if (o.offset > body.size() || o.byte_size() > body.size() - o.offset)
+            return error("an overlay's pixels lie past the body");
+    auto size = jpeg_decode_size(file);
+    if (!size) return error(size.error_text());
+    if (size->orientation != 1) return error("a turned photo is composited whole");
+    if (auto st = check_size(size->width, size->height, Format::Jpeg); !st) return error(st.error_text());
+    const int width = size->width, height = size->height;
+    const auto damaged = [](const Status& st) { return error(std::string(kDamaged) + st.error_text()); };
+    JpegReader reader;
+    if (auto st = reader.open(file, 8, true); !st) return damaged(st);
+    if (reader.width() != width || reader.height() != height)
+        return error(std::string(kDamaged) + "JPEG output size refused");
+    if (auto st = reader.start(); !st) return damaged(st);
+    JpegWriter writer;
+    if (auto st = writer.open(width, height, quality, storage, capacity); !st) return error(st.error_text());
+    const std::size_t stride = static_cast<std::size_t>(width) * 4;
+    std::vector<std::uint8_t> band(stride * kPassBandRows);
+    std::array<std::uint8_t*, kPassBandRows> rows{};
+    for (int r = 0; r < kPassBandRows; ++r) rows[static_cast<std::size_t>(r)] = band.data() + stride * r;
+    for (int top = 0; top < height; top += kPassBandRows) {
+        const int count = std::min(kPassBandRows, height - top);
+        if (auto st = reader.read(rows.data(), count); !st) return damaged(st);
+        // Each pixel meets the overlays, and a repeat's copies, in the order
+        // the whole picture would: the result is the same, band by band.
+        const Picture part{{band.data(), stride * static_cast<std::size_t>(count)}, width, count};
+        for (const auto& o : overlays) {
+            OverlayPlan at = o;
+            at.y -= top;
+            composite_overlay(part, at, body.subspan(o.offset, o.byte_size()));
+        }
+        if (auto st = writer.write(rows.data(), count); !st) return error(st.error_text());
+    }
+    if (auto st = reader.finish(); !st) return damaged(st);
+    if (auto st = writer.finish(); !st) return error(st.error_text());
+    return writer.size();
 }
 
 std::optional<double> region_mean(std::span<const std::uint8_t> pixels, std::int64_t width, std::int64_t height,

@@ -6,7 +6,9 @@
 // the canvas's rounding, so the result matches what the page would draw.
 // Toolkit-free and pure over buffers: plugins/encoder_plugin.cpp decodes,
 // calls in and encodes.
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -89,6 +91,23 @@ struct Picture {
 /// s + d·(255 − a) / 255 for premultiplied ones, rounded; alpha stays 255.
 /// Every copy of a repeat is blended in turn, so overlapping copies stack.
 void composite_overlay(Picture picture, const OverlayPlan& overlay, std::span<const std::uint8_t> block);
+
+/// Rows a photo's pass holds at once: one row of 4:2:0 MCUs, so a band of a
+/// 6000-pixel-wide photo (under 400 KB) stays in a core's own cache between
+/// its decode, its blend and its encode.
+inline constexpr int kPassBandRows = 16;
+
+/// A JPEG stored upright (EXIF orientation 1, no colour profile, not CMYK)
+/// blended with `overlays` (their blocks laid in `body` as plan_overlays
+/// checked them) and encoded as JPEG at `quality`, one band of rows at a
+/// time: the same bytes as decode_jpeg_rgba, composite_overlay for each
+/// overlay in turn and `encode` of the whole picture, without ever holding
+/// the whole picture. Decoding is strict, its failures start with
+/// `kDamaged`. The file ends up in `storage` (see JpegWriter); returns its
+/// size. A turned photo is refused: it needs the whole picture to turn.
+Result<std::size_t> composite_jpeg(std::span<const std::uint8_t> file, std::span<const OverlayPlan> overlays,
+                                   std::span<const std::uint8_t> body, int quality,
+                                   std::unique_ptr<std::uint8_t[]>& storage, std::size_t& capacity);
 
 /// The mean of 0.299 R + 0.587 G + 0.114 B over the rectangle cut to the
 /// picture (x and y floored, x + w and y + h raised to whole pixels);

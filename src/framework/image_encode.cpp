@@ -208,20 +208,22 @@ bool is_opaque(std::span<const std::uint8_t> rgba) {
     return true;
 }
 
-Status check_image(const RgbaImage& img, Format f) {
-    if (img.width <= 0 || img.height <= 0)
-        return error("image size must be positive, got " + dims(img.width, img.height));
+Status check_size(std::int64_t width, std::int64_t height, Format f) {
+    if (width <= 0 || height <= 0) return error("image size must be positive, got " + dims(width, height));
     if (f == Format::Png) {
         // Checked before multiplying, so the product below cannot overflow.
-        if (img.width > static_cast<std::int64_t>(kMaxPngPixels) ||
-            img.height > static_cast<std::int64_t>(kMaxPngPixels) ||
-            static_cast<std::uint64_t>(img.width) * static_cast<std::uint64_t>(img.height) > kMaxPngPixels)
-            return error("PNG is limited to " + std::to_string(kMaxPngPixels) + " pixels, got " +
-                         dims(img.width, img.height));
-    } else if (img.width > kMaxLossySide || img.height > kMaxLossySide) {
+        if (width > static_cast<std::int64_t>(kMaxPngPixels) || height > static_cast<std::int64_t>(kMaxPngPixels) ||
+            static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > kMaxPngPixels)
+            return error("PNG is limited to " + std::to_string(kMaxPngPixels) + " pixels, got " + dims(width, height));
+    } else if (width > kMaxLossySide || height > kMaxLossySide) {
         return error(std::string(f == Format::Jpeg ? "JPEG" : "WebP") + " is limited to " +
-                     std::to_string(kMaxLossySide) + " pixels a side, got " + dims(img.width, img.height));
+                     std::to_string(kMaxLossySide) + " pixels a side, got " + dims(width, height));
     }
+    return ok_status();
+}
+
+Status check_image(const RgbaImage& img, Format f) {
+    if (auto st = check_size(img.width, img.height, f); !st) return st;
     const std::uint64_t need = static_cast<std::uint64_t>(img.width) * static_cast<std::uint64_t>(img.height) * 4u;
     if (img.pixels.size() != need)
         return error("pixel buffer holds " + std::to_string(img.pixels.size()) + " bytes, " +

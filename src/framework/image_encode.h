@@ -46,6 +46,8 @@ struct RgbaImage {
 /// Checks sizes, buffer length and format limits; the error text says which
 /// one failed. Quality is checked apart (PNG has none).
 Status check_image(const RgbaImage& img, Format f);
+/// The size limits alone, with the same texts, for a picture not yet in memory.
+Status check_size(std::int64_t width, std::int64_t height, Format f);
 /// Quality 1 to 100 for JPEG and WebP.
 Status check_quality(std::int64_t quality);
 

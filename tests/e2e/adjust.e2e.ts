@@ -7,7 +7,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import type { WebDriver } from 'selenium-webdriver';
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
-import { launchApp, scriptDialogs, waitFor, type AppSession } from './harness';
+import { launchApp, scriptDialogs, waitFor, windowScreenshot, type AppSession } from './harness';
 import { clickNav, waitForShell } from './shellHelpers';
 
 const SHOTS = process.env.VELMORA_SHOTS_DIR;
@@ -65,7 +65,7 @@ describe('the adjustment page in the real app', () => {
   const screenshot = async (name: string) => {
     if (!SHOTS) return;
     mkdirSync(SHOTS, { recursive: true });
-    const png = await app.driver.takeScreenshot();
+    const png = await windowScreenshot(app.driver);
     const { writeFileSync } = await import('node:fs');
     writeFileSync(join(SHOTS, `${String(++shot).padStart(2, '0')}-${name}.png`), Buffer.from(png, 'base64'));
   };

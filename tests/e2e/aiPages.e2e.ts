@@ -5,7 +5,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import type { WebDriver } from 'selenium-webdriver';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { launchApp, waitFor, type AppSession } from './harness';
+import { launchApp, waitFor, windowScreenshot, type AppSession } from './harness';
 import { importPhotos, makePhoto } from './processingRoad';
 import { clickNav, waitForShell } from './shellHelpers';
 
@@ -63,7 +63,7 @@ describe('AI erase and background-removal pages', () => {
 
   const shot = async (name: string) => {
     const path = join(work, `${name}.png`);
-    writeFileSync(path, Buffer.from(await app.driver.takeScreenshot(), 'base64'));
+    writeFileSync(path, Buffer.from(await windowScreenshot(app.driver), 'base64'));
     if (process.env.VELMORA_SCREENSHOT_DIR) copyFileSync(path, join(process.env.VELMORA_SCREENSHOT_DIR, `aipages-${name}.png`));
   };
 

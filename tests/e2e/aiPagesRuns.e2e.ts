@@ -8,7 +8,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import type { WebDriver } from 'selenium-webdriver';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { launchApp, scriptDialogs, waitFor, type AppSession } from './harness';
+import { launchApp, scriptDialogs, waitFor, windowScreenshot, type AppSession } from './harness';
 import { standInModels } from './modelStandIns';
 import { badgeText, clickSidebar, importPhotos } from './processingRoad';
 import { clickNav, waitForShell } from './shellHelpers';
@@ -81,7 +81,7 @@ describe('AI erase and background removal with their models', () => {
 
   const shot = async (name: string) => {
     const path = join(work, `${name}.png`);
-    writeFileSync(path, Buffer.from(await app.driver.takeScreenshot(), 'base64'));
+    writeFileSync(path, Buffer.from(await windowScreenshot(app.driver), 'base64'));
     if (process.env.VELMORA_SCREENSHOT_DIR) copyFileSync(path, join(process.env.VELMORA_SCREENSHOT_DIR, `aipages-${name}.png`));
   };
 

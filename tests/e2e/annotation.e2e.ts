@@ -7,7 +7,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { Key, Origin } from 'selenium-webdriver';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
-import { launchApp, scriptDialogs, scriptedDialogLog, waitFor, type AppSession } from './harness';
+import { launchApp, scriptDialogs, scriptedDialogLog, waitFor, windowScreenshot, type AppSession } from './harness';
 import { dropOnStrip } from './stripDrop';
 import { clickNav, waitForShell } from './shellHelpers';
 
@@ -55,7 +55,7 @@ describe('the annotation page in the real app', () => {
     if (!SHOTS) return;
     await d().executeAsyncScript(`const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done()))`);
     mkdirSync(SHOTS, { recursive: true });
-    writeFileSync(join(SHOTS, `${String(++shot).padStart(2, '0')}-${name}.png`), Buffer.from(await d().takeScreenshot(), 'base64'));
+    writeFileSync(join(SHOTS, `${String(++shot).padStart(2, '0')}-${name}.png`), Buffer.from(await windowScreenshot(d()), 'base64'));
   };
 
   const thumbCount = () => d().executeScript<number>(`return document.querySelectorAll('.shared-image-thumb.loaded').length;`);

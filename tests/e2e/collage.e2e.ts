@@ -7,7 +7,7 @@ import { join } from 'node:path';
 import type { WebDriver } from 'selenium-webdriver';
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { computeCells } from '../../web/collage/model/geometry';
-import { launchApp, scriptDialogs, waitFor, type AppSession } from './harness';
+import { launchApp, scriptDialogs, waitFor, windowScreenshot, type AppSession } from './harness';
 import { chooseFormat, chooseTemplate, dropThumb, exportNow, importPhotos, setField, waitForPreviews } from './collageHelpers';
 import { waitForShell } from './shellHelpers';
 
@@ -40,7 +40,7 @@ async function shot(driver: WebDriver, name: string, previews: number): Promise<
   await waitForPreviews(driver, previews);
   await driver.executeAsyncScript(`const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done()))`);
   mkdirSync(SHOTS, { recursive: true });
-  writeFileSync(join(SHOTS, name), Buffer.from(await driver.takeScreenshot(), 'base64'));
+  writeFileSync(join(SHOTS, name), Buffer.from(await windowScreenshot(driver), 'base64'));
 }
 
 describe('collage and split in the real app', () => {

@@ -8,7 +8,7 @@ import { join } from 'node:path';
 import type { WebDriver } from 'selenium-webdriver';
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { buildJpeg, richTiff } from '../../web/adjust/exif/testing/fixtures';
-import { launchApp, scriptDialogs, waitFor, type AppSession } from './harness';
+import { launchApp, scriptDialogs, waitFor, windowScreenshot, type AppSession } from './harness';
 import { clickNav, waitForShell } from './shellHelpers';
 
 const SHOTS = process.env.VELMORA_SHOTS_DIR;
@@ -216,7 +216,7 @@ describe('the EXIF editor in the real app', () => {
     await typeInto(app.driver, 'input[data-field="make"]', 'Maker A');
     if (SHOTS) {
       mkdirSync(SHOTS, { recursive: true });
-      writeFileSync(join(SHOTS, 'exif-sidebar.png'), Buffer.from(await app.driver.takeScreenshot(), 'base64'));
+      writeFileSync(join(SHOTS, 'exif-sidebar.png'), Buffer.from(await windowScreenshot(app.driver), 'base64'));
     }
     await clickSidebar('写入当前图片');
     expect(exiftool(await written('IMG_1_exif.jpg'))['IFD0:Make']).toBe('Maker A');

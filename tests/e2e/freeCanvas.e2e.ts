@@ -9,7 +9,7 @@ import { Key, Origin } from 'selenium-webdriver';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { fromMinimap, minimapMapping, visibleRect } from '../../web/canvas/tools/minimap';
 import { importPhotos, dropThumb } from './collageHelpers';
-import { launchApp, waitFor, type AppSession } from './harness';
+import { launchApp, waitFor, windowScreenshot, type AppSession } from './harness';
 import { clickMenuItem, clickNav, waitForShell } from './shellHelpers';
 
 const SHOTS = process.env.VELMORA_SHOTS_DIR;
@@ -77,7 +77,7 @@ describe('the free canvas tools in the real app', () => {
   const screenshot = async (name: string) => {
     if (!SHOTS) return;
     mkdirSync(SHOTS, { recursive: true });
-    writeFileSync(join(SHOTS, `fc-${String(++shot).padStart(2, '0')}-${name}.png`), Buffer.from(await d().takeScreenshot(), 'base64'));
+    writeFileSync(join(SHOTS, `fc-${String(++shot).padStart(2, '0')}-${name}.png`), Buffer.from(await windowScreenshot(d()), 'base64'));
   };
   const pressTitle = (title: string) => d().executeScript(`document.querySelector(arguments[0]).click()`, `[title^="${title}"]`);
 

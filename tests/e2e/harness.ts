@@ -69,6 +69,29 @@ export const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
  */
 export const WAIT_MS = 30_000;
 
+/**
+ * A screenshot of the window, as base64 PNG. WebKitWebDriver answers a
+ * screenshot only after the page's next painted frame, and an idle page
+ * under Xvfb may paint none for minutes: a one-pixel element at the
+ * window's bottom-right corner, nearly transparent (at most one level on
+ * that pixel), changes every frame while the shot is taken so a frame comes.
+ */
+export async function windowScreenshot(driver: WebDriver): Promise<string> {
+  await driver.executeScript(`
+    const tick = document.createElement('div');
+    tick.id = '__velmora_shot_tick';
+    tick.style.cssText = 'position:fixed;right:0;bottom:0;width:1px;height:1px;z-index:2147483647;pointer-events:none';
+    document.body.appendChild(tick);
+    let n = 0;
+    const step = () => { if (!tick.isConnected) return; tick.style.background = n++ % 2 ? 'rgba(0,0,0,0.01)' : 'rgba(0,0,0,0.02)'; requestAnimationFrame(step); };
+    step();`);
+  try {
+    return await driver.takeScreenshot();
+  } finally {
+    await driver.executeScript("document.getElementById('__velmora_shot_tick')?.remove()");
+  }
+}
+
 /** The promise's outcome, or an error once `ms` have passed without one. */
 export function withTimeout<T>(promise: Promise<T>, ms: number, what: string): Promise<T> {
   let timer: ReturnType<typeof setTimeout> | undefined;

@@ -9,7 +9,7 @@ import { createServer, type Server } from 'node:http';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { By, type WebDriver } from 'selenium-webdriver';
-import { launchApp, waitFor, WAIT_MS, type AppSession } from './harness';
+import { launchApp, waitFor, WAIT_MS, windowScreenshot, type AppSession } from './harness';
 import { clickMenuItem, scriptedDialogLog, waitForShell } from './shellHelpers';
 
 const MANIFEST_PATH = '/velmora/velmora-update/raw/master/update.json';
@@ -109,7 +109,7 @@ class LoopbackSite {
 async function shot(driver: WebDriver, name: string): Promise<void> {
   if (!shots) return;
   mkdirSync(shots, { recursive: true });
-  writeFileSync(join(shots, `${name}.png`), await driver.takeScreenshot(), 'base64');
+  writeFileSync(join(shots, `${name}.png`), await windowScreenshot(driver), 'base64');
 }
 
 /** The element once it shows; looked up again each time, as a re-render may replace it while it fades in. */

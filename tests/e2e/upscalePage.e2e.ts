@@ -9,7 +9,7 @@ import { join } from 'node:path';
 import type { WebDriver } from 'selenium-webdriver';
 import { By, Key } from 'selenium-webdriver';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { launchApp, scriptDialogs, waitFor, type AppSession } from './harness';
+import { launchApp, scriptDialogs, waitFor, windowScreenshot, type AppSession } from './harness';
 import { badgeText, clickSidebar, importPhotos } from './processingRoad';
 import { modelFixtures } from '../models/fixtures';
 import { modelSite } from './modelStandIns';
@@ -47,7 +47,7 @@ describe('the upscale page in the real app', () => {
     if (!SHOTS) return;
     await d().executeAsyncScript(`const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done()))`);
     mkdirSync(SHOTS, { recursive: true });
-    writeFileSync(join(SHOTS, `upscale-${String(++shot).padStart(2, '0')}-${name}.png`), Buffer.from(await d().takeScreenshot(), 'base64'));
+    writeFileSync(join(SHOTS, `upscale-${String(++shot).padStart(2, '0')}-${name}.png`), Buffer.from(await windowScreenshot(d()), 'base64'));
   };
 
   /** Export settings as the page loads them when it opens. */
@@ -196,7 +196,7 @@ describe('the upscale page with a model in the real app', () => {
   const screenshot = async (name: string) => {
     if (!SHOTS) return;
     mkdirSync(SHOTS, { recursive: true });
-    writeFileSync(join(SHOTS, `upscale-ai-${String(++shot).padStart(2, '0')}-${name}.png`), Buffer.from(await d().takeScreenshot(), 'base64'));
+    writeFileSync(join(SHOTS, `upscale-ai-${String(++shot).padStart(2, '0')}-${name}.png`), Buffer.from(await windowScreenshot(d()), 'base64'));
   };
 
   const clickIn = (scope: string, label: string) =>

@@ -6,7 +6,7 @@ import { tmpdir } from 'node:os';
 import { basename, join } from 'node:path';
 import { By, Key, type WebDriver } from 'selenium-webdriver';
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
-import { launchApp, scriptDialogs, waitFor, type AppSession } from './harness';
+import { launchApp, scriptDialogs, waitFor, windowScreenshot, type AppSession } from './harness';
 import { waitForShell, windowRect, xtool } from './shellHelpers';
 
 let app: AppSession;
@@ -122,7 +122,7 @@ async function waitForFile(path: string): Promise<void> {
     await waitFor(`file ${path}`, () => existsSync(path), 30000);
   } catch (err) {
     const out = process.env.VELMORA_SCREENSHOT_DIR;
-    if (out) writeFileSync(join(out, 'missing-file.png'), Buffer.from(await app.driver.takeScreenshot(), 'base64'));
+    if (out) writeFileSync(join(out, 'missing-file.png'), Buffer.from(await windowScreenshot(app.driver), 'base64'));
     const folder = path.slice(0, path.lastIndexOf('/'));
     throw new Error(`${String(err)}; the folder holds ${JSON.stringify(readdirSync(folder))}; page errors ${await app.driver.executeScript('return JSON.stringify(window.__wmErrors || [])')}`);
   }
@@ -333,7 +333,7 @@ describe('the watermark page', () => {
       if (!at) throw new Error('no picture');
       // What is on the screen, not what the page believes it drew.
       const shot = join(dir, `quadrants-${zoom.replace('%', '')}.png`);
-      writeFileSync(shot, Buffer.from(await app.driver.takeScreenshot(), 'base64'));
+      writeFileSync(shot, Buffer.from(await windowScreenshot(app.driver), 'base64'));
       if (process.env.VELMORA_SCREENSHOT_DIR) copyFileSync(shot, join(process.env.VELMORA_SCREENSHOT_DIR, `watermark-${basename(shot)}`));
       points.forEach((p, i) => {
         expect(at.visible[i]).toBe(true);
@@ -519,7 +519,7 @@ describe('the watermark page', () => {
     );
     // The screenshot is of the painted page: two animation frames let the last layout reach the screen.
     await app.driver.executeAsyncScript('const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done()))');
-    const shot = await app.driver.takeScreenshot();
+    const shot = await windowScreenshot(app.driver);
     const out = process.env.VELMORA_SCREENSHOT_DIR;
     if (out) writeFileSync(join(out, 'watermark-page.png'), Buffer.from(shot, 'base64'));
     expect(shot.length).toBeGreaterThan(1000);

@@ -1,8 +1,8 @@
 // The host's readers of photo files, as an imported folder from anywhere
 // feeds them: the EXIF orientation, the ICC check, the whole-file damage
 // check, thumbnails at several
-// edges, and the batch's decode size and decode into a buffer sized as the
-// encoder plug-in sizes it. Allocations are bounded by the run's
+// edges, the batch's decode size and decode into a buffer sized as the
+// encoder plug-in sizes it, and the batch's pass in bands against it. Allocations are bounded by the run's
 // -malloc_limit_mb (tests/fuzz/run.sh) besides the decoders' own bounds.
 #include <turbojpeg.h>
 
@@ -10,11 +10,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <span>
 
 #include "framework/image_check.h"
+#include "framework/image_composite.h"
 #include "framework/image_decode.h"
+#include "framework/image_encode.h"
 #include "framework/image_thumbnail.h"
 
 namespace {
@@ -96,7 +99,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (pixels <= kFuzzDecodePixels) {
             const auto bytes = static_cast<std::size_t>(pixels) * 4;
             std::unique_ptr<std::uint8_t[]> out(new std::uint8_t[bytes]);
-            (void)image::decode_jpeg_rgba(file, {out.get(), bytes});
+            const auto decoded = image::decode_jpeg_rgba(file, {out.get(), bytes});
+            // The batch's pass in bands takes what the whole decode takes
+            // (upright, within JPEG's sides) and writes the same file.
+            std::unique_ptr<std::uint8_t[]> stored;
+            std::size_t capacity = 0;
+            auto banded = image::composite_jpeg(file, {}, {}, 90, stored, capacity);
+            const bool fits = size_of->orientation == 1 && size_of->width <= image::kMaxLossySide &&
+                              size_of->height <= image::kMaxLossySide;
+            if (banded.ok() != (fits && decoded.ok())) fail("the band pass and the whole decode disagree");
+            if (banded) {
+                auto whole =
+                    image::encode({{out.get(), bytes}, size_of->width, size_of->height, true}, image::Format::Jpeg, 90);
+                if (!whole || whole->size() != *banded || std::memcmp(whole->data(), stored.get(), *banded) != 0)
+                    fail("the band pass wrote other bytes than the whole road");
+            }
         }
     }
     return 0;

@@ -368,19 +368,133 @@ Px upright_decode(const Px& file, int w, int h) {
     return out;
 }
 
-TEST(CompositePlugin, BlendsTheMarksOntoTheUprightPhotoAndEncodesIt) {
+// ---- the pass in bands --------------------------------------------------------------------
+
+/// A source JPEG whose pixels vary a lot: large files, so storage must grow.
+Px noisy_jpeg(int w, int h, int quality) {
+    const auto px = photo(w, h);
+    auto r = img::encode({px, w, h}, img::Format::Jpeg, quality);
+    EXPECT_TRUE(r.ok());
+    return r ? Px(r->data(), r->data() + r->size()) : Px{};
+}
+
+struct Pass {
+    const char* name;
+    int width;
+    int height;
+    int quality;
+    /// Storage the pass starts with (0: none).
+    std::size_t capacity;
+};
+
+class BandPass : public ::testing::TestWithParam<Pass> {};
+
+TEST_P(BandPass, WritesTheBytesOfTheWholeRoad) {
+    const auto& c = GetParam();
+    const auto file = noisy_jpeg(c.width, c.height, 95);
+    // A straight block across the first band edge, and a repeat denser than
+    // its block (copies stack) reaching into every band from off the top left.
+    std::vector<img::OverlayPlan> plans{at(-2, 13, 7, 6), at(-1, -2, 5, 4, img::Repeat{3, 3}, true)};
+    plans[1].offset = plans[0].byte_size();
+    Px body = block(7, 6, false);
+    const Px tile = block(5, 4, true);
+    body.insert(body.end(), tile.begin(), tile.end());
+    Px whole = upright_decode(file, c.width, c.height);
+    const img::Picture picture{whole, c.width, c.height};
+    for (const auto& o : plans)
+        img::composite_overlay(picture, o, std::span<const std::uint8_t>(body).subspan(o.offset, o.byte_size()));
+    auto want = img::encode({whole, c.width, c.height, true}, img::Format::Jpeg, c.quality);
+    ASSERT_TRUE(want);
+    const Px expected(want->data(), want->data() + want->size());
+
+    std::unique_ptr<std::uint8_t[]> storage(c.capacity ? new std::uint8_t[c.capacity] : nullptr);
+    std::size_t capacity = c.capacity;
+    // Twice with the same storage: what the first file left in it changes nothing.
+    for (int run = 0; run < 2; ++run) {
+        auto size = img::composite_jpeg(file, plans, body, c.quality, storage, capacity);
+        ASSERT_TRUE(size) << size.error_text();
+        ASSERT_GE(capacity, *size);
+        EXPECT_EQ(Px(storage.get(), storage.get() + *size), expected) << "run " << run;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BandPass,
+                         ::testing::Values(Pass{"withinOneBand", 9, 7, 90, 0},
+                                           // 53 rows: three whole bands and a short one.
+                                           Pass{"acrossBands", 37, 53, 90, 0},
+                                           // TurboJPEG turns to the accurate DCT from 96 on.
+                                           Pass{"accurateDct", 37, 53, 96, 0}, Pass{"lowQuality", 23, 40, 20, 0},
+                                           Pass{"outgrowsItsStorage", 320, 240, 100, 16}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BandPass, RefusesATurnedPhotoAndFailsDamageAsTheWholeDecode) {
+    std::unique_ptr<std::uint8_t[]> storage;
+    std::size_t capacity = 0;
+    const auto turned = img::composite_jpeg(with_orientation(jpeg_of(20, 14), 6), {}, {}, 90, storage, capacity);
+    ASSERT_FALSE(turned);
+    EXPECT_NE(turned.error_text().find("turned"), std::string::npos) << turned.error_text();
+
+    auto cut = jpeg_of(37, 53);
+    cut.resize(cut.size() / 2);
+    Px pixels(37 * 53 * 4);
+    const auto whole = img::decode_jpeg_rgba(cut, pixels);
+    ASSERT_FALSE(whole);
+    const auto banded = img::composite_jpeg(cut, {}, {}, 90, storage, capacity);
+    ASSERT_FALSE(banded);
+    EXPECT_EQ(banded.error_text(), whole.error_text());
+}
+
+Px read_all(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Px((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+struct Composited {
+    const char* name;
+    int orientation;
+    img::Format format;
+    int quality;
+    bool to_file;
+};
+
+class CompositePluginDraws : public ::testing::TestWithParam<Composited> {};
+
+// A turned photo is decoded whole; an upright one marked as JPEG goes through
+// in bands: either way the file is the canvas's drawing, encoded.
+TEST_P(CompositePluginDraws, TheMarksOntoTheUprightPhotoAndEncodesIt) {
+    const auto& c = GetParam();
     CompositeApp a;
-    // Stored 20 × 14, turned: 14 × 20 upright.
-    const auto file = with_orientation(jpeg_of(20, 14), 6);
+    // Stored 20 × 35; upright 35 × 20 when turned.
+    const auto file = with_orientation(jpeg_of(20, 35), c.orientation);
+    const bool turned = c.orientation >= 5;
+    const int w = turned ? 35 : 20, h = turned ? 20 : 35;
     const auto path = a.write("相片.jpg", file);
     const Marks marks;
-    const auto want = marks.drawn(upright_decode(file, 14, 20), 14, 20);
-    auto png = img::encode({want, 14, 20, true}, img::Format::Png, 0);
-    ASSERT_TRUE(png);
-    auto r = a.send("composite", {{"source", path}, {"overlays", marks.list}, {"type", "image/png"}}, marks.body());
+    auto want = img::encode({marks.drawn(upright_decode(file, w, h), w, h), w, h, true}, c.format, c.quality);
+    ASSERT_TRUE(want);
+    const Px expected(want->data(), want->data() + want->size());
+    const std::string type(img::type_name(c.format));
+    json args = {{"source", path}, {"overlays", marks.list}, {"type", type}};
+    if (c.format != img::Format::Png) args["quality"] = c.quality;
+    const auto out = a.tmp / (c.format == img::Format::Png ? "out.png" : "out.jpg");
+    if (c.to_file) args["output"] = out;
+    auto r = a.send("composite", args, marks.body());
     ASSERT_EQ(status_of(r), "ok") << text_of(r);
-    EXPECT_EQ(Px(r.body.data(), r.body.data() + r.body.size()), Px(png->data(), png->data() + png->size()));
+    if (c.to_file) {
+        EXPECT_EQ(json::parse(text_of(r)), (json{{"width", w}, {"height", h}, {"size", expected.size()}}));
+        EXPECT_EQ(read_all(out), expected);
+    } else {
+        EXPECT_EQ(Px(r.body.data(), r.body.data() + r.body.size()), expected);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, CompositePluginDraws,
+                         ::testing::Values(Composited{"turnedToPng", 6, img::Format::Png, 0, false},
+                                           Composited{"turnedToJpeg", 8, img::Format::Jpeg, 90, false},
+                                           Composited{"uprightToJpeg", 1, img::Format::Jpeg, 90, false},
+                                           Composited{"uprightToJpegFile", 1, img::Format::Jpeg, 75, true},
+                                           Composited{"uprightToPng", 1, img::Format::Png, 0, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CompositePlugin, AppliesTheAdjustmentStepsBeforeTheMarks) {
     CompositeApp a;
@@ -433,9 +547,7 @@ TEST(CompositePlugin, FromAHeldDecodeWritesTheFileAndLetsThePictureGo) {
     auto jpeg = img::encode({marks.drawn(upright, 16, 12), 16, 12, true}, img::Format::Jpeg, 85);
     ASSERT_TRUE(jpeg);
     EXPECT_EQ(json::parse(text_of(r)), (json{{"width", 16}, {"height", 12}, {"size", jpeg->size()}}));
-    std::ifstream in(out, std::ios::binary);
-    const Px written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(written, Px(jpeg->data(), jpeg->data() + jpeg->size()));
+    EXPECT_EQ(read_all(out), Px(jpeg->data(), jpeg->data() + jpeg->size()));
 
     auto gone = a.send("region_means", {{"handle", handle}, {"regions", json::array()}});
     EXPECT_EQ(status_of(gone), "error");

@@ -256,22 +256,28 @@ Result<PhotoFile> read_photo(const std::string& path) {
     return PhotoFile{std::move(*file), *size};
 }
 
-/// Reads and decodes the JPEG at `path` into the storage `place` gives for
-/// its byte size (throwing std::bad_alloc when it has none).
+/// Decodes a photo read_photo read from `path` into the storage `place`
+/// gives for its byte size (throwing std::bad_alloc when it has none).
 template <class Place>
-Result<image::DecodedSize> decode_file(const std::string& path, Place&& place) {
-    auto photo = read_photo(path);
-    if (!photo) return error(photo.error_text());
-    const auto total = static_cast<std::size_t>(photo->size.width) * static_cast<std::size_t>(photo->size.height) * 4;
+Result<image::DecodedSize> decode_photo(const PhotoFile& photo, const std::string& path, Place&& place) {
+    const auto total = static_cast<std::size_t>(photo.size.width) * static_cast<std::size_t>(photo.size.height) * 4;
     std::uint8_t* out = nullptr;
     try {
         out = place(total);
     } catch (const std::bad_alloc&) {
         return error("not enough memory to decode " + path);
     }
-    if (auto st = image::decode_jpeg_rgba(photo->file.span(), {out, total}); !st)
+    if (auto st = image::decode_jpeg_rgba(photo.file.span(), {out, total}); !st)
         return error(st.error_text() + " (" + path + ")");
-    return photo->size;
+    return photo.size;
+}
+
+/// The same, reading the photo first.
+template <class Place>
+Result<image::DecodedSize> decode_file(const std::string& path, Place&& place) {
+    auto photo = read_photo(path);
+    if (!photo) return error(photo.error_text());
+    return decode_photo(*photo, path, std::forward<Place>(place));
 }
 
 CommandResult run_decode(const std::string& path, const InvokeRequest& request) {
@@ -805,6 +811,61 @@ private:
         }
     }
 
+    /// The encoded file as the call asked for it: written, or the reply's bytes.
+    CommandResult composite_reply(const CompositeJob& job, const InvokeRequest& request, std::int64_t width,
+                                  std::int64_t height, const std::uint8_t* data, std::size_t size) const {
+        if (job.output) {
+            if (auto st = write_(*job.output, data, size); !st) return error(st.error_text());
+            return InvokeReply::success({{"width", width}, {"height", height}, {"size", size}});
+        }
+        try {
+            auto buffer = allocate_bytes(request.reply_buffer, size);
+            std::copy(data, data + size, buffer.data());
+            return InvokeReply::raw(buffer.view(size));
+        } catch (const std::bad_alloc&) {
+            return error("not enough memory for the encoded image (" + std::to_string(size) + " bytes)");
+        }
+    }
+
+    Status check_repeats(const CompositeJob& job, std::int64_t width, std::int64_t height) const {
+        const auto passes = kMaxRepeatPasses * static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+        for (std::size_t i = 0; i < job.overlays.size(); ++i)
+            if (image::blend_cost(job.overlays[i], width, height) > passes)
+                return error(invalid_args("overlays", kComposite,
+                                          "overlay " + std::to_string(i) + " repeats too densely: its copies cover " +
+                                              "the picture more than " + std::to_string(kMaxRepeatPasses) + " times"));
+        return ok_status();
+    }
+
+    /// Whether a photo from a file goes through in bands: stored upright,
+    /// marked and written as JPEG, with no steps. Any other is decoded whole.
+    static bool fits_bands(const CompositeJob& job, const PhotoFile& photo) {
+        return !job.adjust && job.format == image::Format::Jpeg && photo.size.orientation == 1;
+    }
+
+    CommandResult composite_in_bands(const CompositeJob& job, const PhotoFile& photo,
+                                     const InvokeRequest& request) const {
+        const std::int64_t width = photo.size.width, height = photo.size.height;
+        if (auto st = check_repeats(job, width, height); !st) return error(st.error_text());
+        // The encoded file's storage comes from the pool and goes back to it:
+        // about half a byte a pixel holds a photo at the usual qualities.
+        PixelBuffer out;
+        try {
+            out = pool_->take(static_cast<std::size_t>(width * height / 2) + (64u << 10));
+        } catch (const std::bad_alloc&) {
+            return error("not enough memory to encode " + *job.source);
+        }
+        auto size = image::composite_jpeg(photo.file.span(), job.overlays, job.body.span(), job.quality, out.data,
+                                          out.capacity);
+        if (!size) {
+            pool_->give(std::move(out));
+            return error(size.error_text() + " (" + *job.source + ")");
+        }
+        auto reply = composite_reply(job, request, width, height, out.data.get(), *size);
+        pool_->give(std::move(out));
+        return reply;
+    }
+
     CommandResult run_composite(const CompositeJob& job, const InvokeRequest& request) const {
         // The photo: a held decode taken over (let go when this returns), or
         // one decoded here into a reused buffer. Either way one per worker.
@@ -813,8 +874,11 @@ private:
             picture = held_->take(*job.handle);
             if (!picture) return error(no_picture(*job.handle, *held_));
         } else {
+            auto photo = read_photo(*job.source);
+            if (!photo) return error(photo.error_text());
+            if (fits_bands(job, *photo)) return composite_in_bands(job, *photo, request);
             picture = std::make_shared<HeldPicture>();
-            auto size = decode_file(*job.source, [&](std::size_t total) {
+            auto size = decode_photo(*photo, *job.source, [&](std::size_t total) {
                 picture->buffer = pool_->take(total);
                 picture->pool = pool_;
                 picture->size = total;
@@ -835,13 +899,7 @@ private:
             if (auto st = image::apply_adjust(*job.adjust, adjusted, w, h); !st) return error(st.error_text());
             target = image::Picture{adjusted, w, h};
         }
-        const auto passes =
-            kMaxRepeatPasses * static_cast<std::uint64_t>(target.width) * static_cast<std::uint64_t>(target.height);
-        for (std::size_t i = 0; i < job.overlays.size(); ++i)
-            if (image::blend_cost(job.overlays[i], target.width, target.height) > passes)
-                return error(invalid_args("overlays", kComposite,
-                                          "overlay " + std::to_string(i) + " repeats too densely: its copies cover " +
-                                              "the picture more than " + std::to_string(kMaxRepeatPasses) + " times"));
+        if (auto st = check_repeats(job, target.width, target.height); !st) return error(st.error_text());
         for (const auto& o : job.overlays)
             image::composite_overlay(target, o, job.body.span().subspan(o.offset, o.byte_size()));
         // Blending source-over onto an opaque photo leaves it opaque.
@@ -849,18 +907,7 @@ private:
         if (auto st = image::check_image(img, job.format); !st) return error(st.error_text());
         auto encoded = image::encode(img, job.format, job.quality);
         if (!encoded) return error(encoded.error_text());
-        if (job.output) {
-            if (auto st = write_(*job.output, encoded->data(), encoded->size()); !st) return error(st.error_text());
-            return InvokeReply::success(
-                {{"width", target.width}, {"height", target.height}, {"size", encoded->size()}});
-        }
-        try {
-            auto buffer = allocate_bytes(request.reply_buffer, encoded->size());
-            std::copy(encoded->data(), encoded->data() + encoded->size(), buffer.data());
-            return InvokeReply::raw(buffer.view(encoded->size()));
-        } catch (const std::bad_alloc&) {
-            return error("not enough memory for the encoded image (" + std::to_string(encoded->size()) + " bytes)");
-        }
+        return composite_reply(job, request, target.width, target.height, encoded->data(), encoded->size());
     }
 
     CommandResult write_file(const std::string& path, const Bytes& bytes) const {

@@ -67,13 +67,13 @@ const job = async (picture: Rgba, extra: Partial<ModelUpscaleJob> = {}, entry = 
 describe('upscaleWithModel over the nearest ×4 stand-in', () => {
   it.each([
     ['600 × 400, two tiles', 600, 400, 2],
-    ['1100 × 1000, tiles overlapping both ways', 1100, 1000, 9],
+    ['250 × 230 in tiles of 128, overlapping both ways', 250, 230, 9, 128],
     ['7 × 9, tiled though one side is under 8', 7, 9, 1],
     ['600 × 5, tiled though one side is under 8', 600, 5, 2],
     ['7 × 8, untiled', 7, 8, 1],
-  ])('%s equals nearest upscaling', async (_, w, h, tiles) => {
+  ])('%s equals nearest upscaling', async (_, w, h, tiles, tile = 512) => {
     const picture = noise(w, h, w + h);
-    const r = await upscalePixelsWithModel(await job(picture));
+    const r = await upscalePixelsWithModel(await job(picture, { tile }));
     expect(r.tileCount).toBe(tiles);
     expect([r.pixels.width, r.pixels.height]).toEqual([w * 4, h * 4]);
     expect(Buffer.from(r.pixels.data).equals(Buffer.from(nearest(picture, 4)))).toBe(true);
@@ -91,16 +91,16 @@ describe('upscaleWithModel over the nearest ×4 stand-in', () => {
   });
 
   it('composes the same bytes with open rows only as with the whole output', async () => {
-    const picture = noise(700, 1300, 9);
-    const banded = await upscalePixelsWithModel(await job(picture));
-    const whole = await upscalePixelsWithModel(await job(picture, { wholeOutput: true }));
+    const picture = noise(175, 325, 9);
+    const banded = await upscalePixelsWithModel(await job(picture, { tile: 128 }));
+    const whole = await upscalePixelsWithModel(await job(picture, { tile: 128, wholeOutput: true }));
     expect(Buffer.from(banded.pixels.data).equals(Buffer.from(whole.pixels.data))).toBe(true);
     expect(banded.peakBytes).toBeLessThan(whole.peakBytes);
   });
 
   it('reports each tile and ends at 1', async () => {
     const calls: number[][] = [];
-    await upscalePixelsWithModel(await job(noise(1000, 600), { onProgress: (f, d, t) => calls.push([f, d, t]) }));
+    await upscalePixelsWithModel(await job(noise(250, 150), { tile: 128, onProgress: (f, d, t) => calls.push([f, d, t]) }));
     expect(calls).toEqual([1, 2, 3, 4, 5, 6].map((d) => [d / 6, d, 6]));
   });
 
