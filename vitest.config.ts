@@ -7,7 +7,9 @@ export default defineConfig({
     include: ['web/**/*.test.{ts,tsx}'],
     environment: 'jsdom',
     setupFiles: ['tests/unit/setup.ts'],
-    // A bound against hangs, not a speed target: the machine is shared.
+    // Bounds against hangs, not speed targets: the machine is shared, and a
+    // set-up that opens model sessions can take seconds under load.
     testTimeout: 60_000,
+    hookTimeout: 60_000,
   },
 });

@@ -6,14 +6,14 @@
 // logic), interleaved round by round; the redraw after a one-element edit,
 // its undo and redo; a press's hit test; frame gaps while panning and wheel
 // zooming; the picture cache against its budget; the web view's memory with
-// the board shown against the empty board; an export at natural size and at
-// width 8000 (PNG), its steps and the page's longest frame gap meanwhile.
+// the board shown against the empty board. The export of the same board is
+// measured in freeCanvasExport.bench.e2e.ts.
 // Prints medians and ranges with the load average. Asserts nothing about speed.
 //
 // Run by hand:
 //   VELMORA_BINARY=cmake-build/test/velmora npx vitest run --config vitest.bench.config.ts bench/freeCanvas.bench.e2e.ts
-// BENCH_ROUNDS (5) changes the run; BENCH_EXPORT=0 leaves out the exports, BENCH_EXPORT=8000 keeps only the one at width 8000.
-import { mkdtempSync, rmSync, statSync } from 'node:fs';
+// BENCH_ROUNDS (5) changes the run.
+import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { Key, Origin } from 'selenium-webdriver';
@@ -103,7 +103,7 @@ async function seed(): Promise<void> {
   );
 }
 
-it('free canvas stage and export on a 1,000-element board', async () => {
+it('free canvas stage on a 1,000-element board', async () => {
   // Printed as they come, so a run cut short still reports what it measured.
   const lines = { push: (...xs: string[]) => console.log(xs.join('\n')) };
   lines.push(header('free canvas: 1,000 elements (200 pictures of 20 distinct 24 MP photos), 300 connectors'));
@@ -233,40 +233,4 @@ it('free canvas stage and export on a 1,000-element board', async () => {
     `picture cache: ${(cacheBytes / 2 ** 20).toFixed(1)} MiB held (budget 256 MiB)`,
     `app memory (every process of the session): ${emptyRss.toFixed(0)} MiB on the empty board, ${boardRss.toFixed(0)} MiB with the board shown (+${(boardRss - emptyRss).toFixed(0)} MiB)`,
   );
-
-  // BENCH_EXPORT=0 leaves the exports out (each reads all 200 photos: minutes under load).
-  const exportWidths: (number | null)[] = process.env.BENCH_EXPORT === '0' ? [] : process.env.BENCH_EXPORT === '8000' ? [8000] : [null, 8000];
-  for (const width of exportWidths) {
-    const folder = join(dir, `out-${width ?? 'natural'}`);
-    let peak = rssOfDisplay(app.display);
-    const timer = setInterval(() => (peak = Math.max(peak, rssOfDisplay(app.display))), 50);
-    const r = await pageAsync<
-      | {
-          seconds: number;
-          longestGapMs: number;
-          result: { draw: number; encodeAndWrite: number; timing?: { read: number; waited: number; decoded: number; total: number }; outcome: { path: string; width: number; height: number; failed: number } };
-        }
-      | { error: string }
-    >(
-      `let result; const g = await fc.bench.gapsDuring(async () => { result = await fc.timedExport(arguments[0], arguments[1]); }); return { ...g, result };`,
-      width,
-      folder,
-    );
-    clearInterval(timer);
-    if ('error' in r) {
-      lines.push(`export ${width ?? 'natural'}: failed: ${r.error}`);
-      continue;
-    }
-    const o = r.result.outcome;
-    lines.push(
-      `export at ${width === null ? 'natural size' : `width ${width}`} (PNG, ${o.width} × ${o.height}, ${(statSync(o.path).size / 1e6).toFixed(1)} MB): ` +
-        `${r.seconds.toFixed(2)} s in all; read pictures and draw (worker) ${r.result.draw.toFixed(2)} s` +
-        (r.result.timing
-          ? ` [load: pictures read by the host ${(r.result.timing.read / 1000).toFixed(2)} s summed over reads in flight, the drawing waited ${(r.result.timing.waited / 1000).toFixed(2)} s for them; ` +
-            `decode of fed pixels/bytes in the worker ${(r.result.timing.decoded / 1000).toFixed(2)} s; draw ${((r.result.timing.total - r.result.timing.waited - r.result.timing.decoded) / 1000).toFixed(2)} s]`
-          : '') +
-        `; encode and write (host) ${r.result.encodeAndWrite.toFixed(2)} s; ` +
-        `longest frame gap ${fmt(r.longestGapMs)} ms; peak memory of the session ${peak.toFixed(0)} MiB; unreadable pictures ${o.failed}; load average ${loadAverage()}`,
-    );
-  }
 }, 1_800_000);

@@ -106,12 +106,15 @@ describe.each([
     const photo = join(dir, 'lent-photo.bin');
     const photoBytes = randomBytes(12 * MB);
     writeFileSync(photo, photoBytes);
+    // Past the upload zone a lent body goes in a memfd of its own, filled off the page thread too.
+    const past = join(dir, 'lent-past-zone.bin');
     const r = await inPage<Record<string, unknown>>(
       app,
-      `const [out, photo] = args;
+      `const [out, photo, past] = args;
        const t = window.__velmoraTest, h = window.__bytesTest;
        const before = h.ipcFetches();
        const written = await t.invoke('write_file_content', { filePath: out, data: h.pattern(20e6, 21) }, { lend: true });
+       const pastWritten = await t.invoke('write_file_content', { filePath: past, data: h.pattern(110e6, 22) }, { lend: true });
        const read = (into) => t.invoke('read_file_binary', { filePath: photo }, { into });
        const lent = new Uint8Array(16e6).fill(0xee);
        const fits = await read(lent);
@@ -121,6 +124,7 @@ describe.each([
        const detached = await read(gone);
        return {
          written,
+         pastWritten,
          fits: [fits instanceof Uint8Array && fits.buffer === lent.buffer, fits.byteLength, await h.sha256(fits.slice())],
          rest: lent.subarray(12e6).every((b) => b === 0xee),
          small: [small instanceof ArrayBuffer, await h.sha256(small)],
@@ -129,10 +133,12 @@ describe.each([
        };`,
       out,
       photo,
+      past,
     );
     const digest = sha256(photoBytes);
     expect(r).toEqual({
       written: true,
+      pastWritten: true,
       fits: [true, 12 * MB, digest],
       rest: true,
       small: [true, digest],
@@ -140,6 +146,7 @@ describe.each([
       fetches: 0,
     });
     expect(readFileSync(out).equals(pattern(20 * MB, 21))).toBe(true);
+    expect(readFileSync(past).equals(pattern(110 * MB, 22))).toBe(true);
   });
 
   it('keeps concurrent transfers apart', async () => {

@@ -63,6 +63,8 @@ describe('the free canvas board and its export in the real app', () => {
     return execFileSync('convert', [path, '-format', `${f('r')},${f('g')},${f('b')},${f('a')}`, 'info:']).toString().split(',').map(Number);
   };
 
+  const near = (got: number[], want: number[]) => got.slice(0, 3).every((v, i) => Math.abs(v - want[i]!) <= 12);
+
   /** Width and height from a JPEG's frame header. */
   const jpegSize = (path: string): [number, number] => {
     const bytes = readFileSync(path);
@@ -108,8 +110,20 @@ describe('the free canvas board and its export in the real app', () => {
     await freshBoard(`fc.store.addShapeAt('rect', 500, 250, 1000, 500); fc.store.updateElement(fc.store.doc.elements[0].id, { fillColor: '#ff0000' });`, {}, { marginPercent: 20 });
     await openDialog();
     expect(await sizeLabel()).toBe('预览（1400 × 700 px）');
+    // Whatever the export's pace, the dialog is seen exporting at least once before it closes.
+    await d().executeScript(
+      `const seen = () => {
+         const status = document.querySelector('.freecanvas-export-status');
+         const button = document.querySelector('.freecanvas-export-foot .primary');
+         if (status?.textContent === '正在导出…' && button?.disabled) window.__fcExportingSeen = true;
+       };
+       window.__fcExportingSeen = false;
+       window.__fcExportingWatch = new MutationObserver(seen);
+       window.__fcExportingWatch.observe(document.body, { subtree: true, childList: true, attributes: true, characterData: true });`,
+    );
     await confirm();
     await waitFor('the dialog closed', async () => !(await dialogOpen()), 120_000);
+    expect(await d().executeScript<boolean>(`window.__fcExportingWatch.disconnect(); return window.__fcExportingSeen;`)).toBe(true);
     expect(files(out())).toEqual(['自由画布_画布.png']);
     const first = join(out(), '自由画布_画布.png');
     expect(identify(first, '%wx%h')).toBe('1400x700');
@@ -194,25 +208,37 @@ describe('the free canvas board and its export in the real app', () => {
     execFileSync('convert', ['-size', '300x400', 'xc:#e03131', '-size', '300x400', 'xc:#1e64c8', '+append', '-quality', '92', join(photos, 'turned.jpg')]);
     execFileSync('exiftool', ['-overwrite_original', '-Orientation=6', '-n', join(photos, 'turned.jpg')]);
     execFileSync('convert', ['-size', '800x600', 'xc:#2b8a3e', join(photos, 'green.png')]);
+    execFileSync('convert', ['-size', '800x600', 'xc:#f08c00', join(photos, 'orange.png')]);
     const whole = readFileSync(join(photos, 'blue.jpg'));
-    writeFileSync(join(photos, 'cut.jpg'), whole.subarray(0, Math.floor(whole.length / 2)));
+    const cut = whole.subarray(0, Math.floor(whole.length / 2));
+    writeFileSync(join(photos, 'cut.jpg'), cut);
+    // Then the same as pasted bytes: a cut JPEG, and a whole PNG beside it.
     await freshBoard(
       `const disk = (p) => 'app://localhost/@disk/' + encodeURIComponent(p);
-       const place = (p, w, h, x) => { const id = fc.store.addImageFromShared({ src: disk(p), imageId: '', naturalW: w, naturalH: h }, { x: x + 100, y: 75 }); fc.store.updateElement(id, { x, y: 0, w: 200, h: 150 }); };
-       place(arguments[0] + '/blue.jpg', 1200, 800, 0);
-       place(arguments[0] + '/turned.jpg', 400, 600, 300);
-       place(arguments[0] + '/green.png', 800, 600, 600);
-       place(arguments[0] + '/cut.jpg', 1200, 800, 900);`.replace(/arguments\[0\]/g, JSON.stringify(photos)),
+       const place = (picture, w, h, x) => { const id = fc.store.addImageFromShared({ imageId: '', naturalW: w, naturalH: h, ...picture }, { x: x + 100, y: 75 }); fc.store.updateElement(id, { x, y: 0, w: 200, h: 150 }); };
+       const folder = ${JSON.stringify(photos)};
+       place({ src: disk(folder + '/blue.jpg') }, 1200, 800, 0);
+       place({ src: disk(folder + '/turned.jpg') }, 400, 600, 300);
+       place({ src: disk(folder + '/green.png') }, 800, 600, 600);
+       place({ src: disk(folder + '/cut.jpg') }, 1200, 800, 900);
+       place({ src: '', blob: new Blob([new Uint8Array(${JSON.stringify([...cut])})], { type: 'image/jpeg' }) }, 1200, 800, 1200);
+       place({ src: '', blob: new Blob([new Uint8Array(${JSON.stringify([...readFileSync(join(photos, 'orange.png'))])})], { type: 'image/png' }) }, 800, 600, 1500);
+       fc.store.setSelectedId(null); fc.view.set({ ox: 0, oy: 0, zoom: 0.4 });`,
       { outputFolder: folder },
       { marginPercent: 0 },
     );
+    // The stage fails the pasted cut JPEG too (the placeholder), and draws the whole one.
+    const srcs = await withStore<string[]>(`return fc.store.doc.elements.map((e) => e.src);`);
+    await waitFor('the pasted pictures read', () => withStore<boolean>(`return fc.pictures.hasFailed(arguments[0])`, srcs[4]));
+    expect(await withStore<boolean>(`return fc.pictures.hasFailed(arguments[0])`, srcs[5])).toBe(false);
+    await waitFor('the pasted cut JPEG as the placeholder on the stage', async () => (await stagePixel(1300, 75)).join() === [0xdf, 0xe6, 0xef, 255].join());
+    await waitFor('the pasted PNG drawn on the stage', async () => near(await stagePixel(1600, 75), [0xf0, 0x8c, 0x00]));
     await openDialog();
     await confirm();
     await waitFor('the file', () => files(folder).length === 1, 120_000);
-    await waitFor('the hint', () => d().executeScript<boolean>(`return document.querySelector('.hint-toast-text')?.textContent === '1 张图片读取失败，已用占位色代替'`), 30_000);
+    await waitFor('the hint', () => d().executeScript<boolean>(`return document.querySelector('.hint-toast-text')?.textContent === '2 张图片读取失败，已用占位色代替'`), 30_000);
     const file = join(folder, files(folder)[0]!);
-    expect(identify(file, '%wx%h')).toBe('1100x150');
-    const near = (got: number[], want: number[]) => got.slice(0, 3).every((v, i) => Math.abs(v - want[i]!) <= 12);
+    expect(identify(file, '%wx%h')).toBe('1700x150');
     expect(near(pixel(file, 100, 75), [0x1e, 0x64, 0xc8])).toBe(true);
     // The turned photo stands upright: red above, blue below (cover crops its middle).
     expect(near(pixel(file, 400, 20), [0xe0, 0x31, 0x31])).toBe(true);
@@ -220,6 +246,8 @@ describe('the free canvas board and its export in the real app', () => {
     expect(near(pixel(file, 700, 75), [0x2b, 0x8a, 0x3e])).toBe(true);
     // The cut JPEG is not drawn from what could be read of it.
     expect(pixel(file, 1000, 75)).toEqual([0xdf, 0xe6, 0xef, 255]);
+    expect(pixel(file, 1300, 75)).toEqual([0xdf, 0xe6, 0xef, 255]);
+    expect(near(pixel(file, 1600, 75), [0xf0, 0x8c, 0x00])).toBe(true);
   });
 
   it('relay adds "自由画布_接力.png" to the relay library', async () => {

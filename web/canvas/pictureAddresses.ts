@@ -3,7 +3,10 @@
 // other picture gets an object URL of its own, made from its bytes: borrowing
 // the library's address would break the board when the library revokes it
 // (its image removed). An owned address is revoked once no document of the
-// history refers to it, so undo and redo never meet a dead address.
+// history refers to it, so undo and redo never meet a dead address. The page
+// cannot fetch its own object URLs (the content security policy's
+// connect-src leaves `blob:` out), so the bytes behind an owned address are
+// kept with it for whoever must read them (the stage's damage check).
 import type { HistoryState } from './model/history';
 import type { SharedPicture } from './model/ops';
 import type { CanvasElement } from './model/records';
@@ -34,7 +37,7 @@ const browserUrls: UrlFactory = {
 };
 
 export class PictureAddresses {
-  private readonly owned = new Set<string>();
+  private readonly owned = new Map<string, Blob>();
   // Each elements list is scanned once: history entries share their lists.
   private readonly srcsOf = new WeakMap<readonly CanvasElement[], readonly string[]>();
 
@@ -44,7 +47,7 @@ export class PictureAddresses {
   adopt(picture: SharedPicture): SharedPicture {
     if (isDiskAddress(picture.src) || !picture.blob) return picture;
     const src = this.urls.create(picture.blob);
-    this.owned.add(src);
+    this.owned.set(src, picture.blob);
     return { ...picture, src };
   }
 
@@ -53,12 +56,17 @@ export class PictureAddresses {
     return this.owned.has(src);
   }
 
+  /** The bytes behind an address the board made; null for any other. */
+  blobOf(src: string): Blob | null {
+    return this.owned.get(src) ?? null;
+  }
+
   /** Revokes the owned addresses no document of the history refers to any more. */
   sweep(state: HistoryState): void {
     if (this.owned.size === 0) return;
     const used = new Set<string>();
     for (const doc of [...state.past, state.present, ...state.future]) for (const src of this.srcs(doc.elements)) used.add(src);
-    for (const src of [...this.owned]) {
+    for (const src of [...this.owned.keys()]) {
       if (used.has(src)) continue;
       this.owned.delete(src);
       this.urls.revoke(src);

@@ -31,19 +31,23 @@ describe('FreeCanvasStore', () => {
 
   it('revokes its own address only once no document of the history refers to it', () => {
     const { store, revoked, later } = setup();
-    const id = store.addImageFromShared(picture('blob:lib', new Blob(['x'])))!;
+    const bytes = new Blob(['x']);
+    const id = store.addImageFromShared(picture('blob:lib', bytes))!;
     const own = (store.doc.elements[0] as { src: string }).src;
     later();
     store.deleteElement(id);
     store.undo();
     store.redo();
     expect(revoked).toEqual([]);
+    // Its bytes stay readable while the address lives (the page cannot fetch its own object URLs).
+    expect(store.pictures.blobOf(own)).toBe(bytes);
     // Fifty further steps push the last document holding it out of the history.
     for (let i = 0; i < 50; i++) {
       later();
       store.addShapeAt('rect', i * 10, 0, 10, 10);
     }
     expect(revoked).toEqual([own]);
+    expect(store.pictures.blobOf(own)).toBeNull();
   });
 
   it('offers one snapshot per change, so a slice reader sees nothing new after a no-op', () => {

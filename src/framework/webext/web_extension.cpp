@@ -528,8 +528,9 @@ std::string percent_encode_all(const std::string& s) {
 
 void throw_error(JSCContext* ctx, const char* message) { jsc_context_throw_with_name(ctx, "Error", message); }
 
-/// A call whose lent body a helper thread copies into the upload zone; the
-/// main thread sends it once the copy is done.
+/// A call whose lent body a helper thread copies into the upload zone, or
+/// into a sealed memfd of its own when the zone has no room (`dst` null);
+/// the main thread sends it once the copy is done.
 struct LentUpload {
     guint64 page_id = 0;
     Pending* pending = nullptr;  // owned until sent
@@ -537,40 +538,67 @@ struct LentUpload {
     std::uint8_t* dst = nullptr;
     const std::uint8_t* src = nullptr;
     std::size_t size = 0;
+    int memfd = -1;  // owned: the body's memfd once filled (dst null)
 };
+
+/// Fails a lent call that was never sent: nothing reached the host.
+void drop_lent_upload(LentUpload& job, const char* reason) {
+    std::unique_ptr<Pending> gone(job.pending);
+    g_calls.erase(gone->id);
+    if (job.dst && g_state->area.uploads) g_state->area.uploads->release(gone->upload_offset);
+    g_variant_unref(job.params);
+    fail(gone->done, reason);
+}
 
 gboolean send_lent_upload(gpointer data) {
     std::unique_ptr<LentUpload> job(static_cast<LentUpload*>(data));
+    Fd memfd(std::exchange(job->memfd, -1));
     Pending* pending = job->pending;
     g_object_unref(std::exchange(pending->lent_body, nullptr));  // the page may have its bytes back
     WebKitWebPage* page = webkit_web_extension_get_page(g_state->extension, job->page_id);
     if (!page) {
-        std::unique_ptr<Pending> gone(pending);
-        g_calls.erase(gone->id);
-        if (g_state->area.uploads) g_state->area.uploads->release(gone->upload_offset);
-        g_variant_unref(job->params);
-        fail(gone->done, "bytes channel: page gone");
+        drop_lent_upload(*job, "bytes channel: page gone");
         return G_SOURCE_REMOVE;
     }
-    WebKitUserMessage* msg = webkit_user_message_new(kMsgInvoke, job->params);
+    if (!job->dst && memfd.fd < 0) {
+        drop_lent_upload(*job, "bytes channel: no memory for the body");
+        return G_SOURCE_REMOVE;
+    }
+    WebKitUserMessage* msg;
+    if (job->dst) {
+        msg = webkit_user_message_new(kMsgInvoke, job->params);
+    } else {
+        gobj<GUnixFDList> fds(g_unix_fd_list_new_from_array(&memfd.fd, 1));  // takes the descriptor
+        memfd.fd = -1;
+        msg = webkit_user_message_new_with_fd_list(kMsgInvoke, job->params, fds.get());
+    }
     g_variant_unref(job->params);
     webkit_web_page_send_message_to_view(page, msg, nullptr, &on_invoke_reply, pending);
     return G_SOURCE_REMOVE;
 }
 
+void copy_lent(LentUpload& job) {
+    if (job.dst)
+        copy_bytes(job.dst, job.src, job.size);
+    else
+        job.memfd = sealed_memfd_with(job.src, job.size);
+}
+
 /// Copies a lent body off the page's thread: a photo's pixels are some
 /// 100 MB, and copied on the page's thread in one piece they held up its
-/// frames (longer still while the area's pages were first touched).
+/// frames (longer still while the area's pages were first touched). A body
+/// past the upload zone (a large board's pixels, 200 MB and more) goes the
+/// same way into its memfd, whose fresh pages made the page wait seconds.
 void upload_lent(std::unique_ptr<LentUpload> job) {
     LentUpload* raw = job.get();
     try {
         helpers().submit([raw] {
-            copy_bytes(raw->dst, raw->src, raw->size);
+            copy_lent(*raw);
             g_idle_add_full(G_PRIORITY_DEFAULT, &send_lent_upload, raw, nullptr);
         });
         job.release();
     } catch (const std::system_error&) {
-        copy_bytes(raw->dst, raw->src, raw->size);  // no thread to spare: copy it here
+        copy_lent(*raw);  // no thread to spare: copy it here
         send_lent_upload(job.release());
     }
 }
@@ -691,6 +719,9 @@ void js_invoke(GPtrArray* args, gpointer user_data) {
             kind = BodyKind::Arena;
             offset = *at;
             pending->upload_offset = *at;
+        } else if (lend && !text && size >= kExpectMin) {
+            lent_upload.reset(new LentUpload{ref->page_id, nullptr, nullptr, nullptr, data, size});
+            kind = BodyKind::Memfd;
         } else {
             Fd fd(sealed_memfd_with(data, size));
             if (fd.fd < 0) {

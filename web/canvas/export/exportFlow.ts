@@ -21,6 +21,8 @@ export const unreadableHint = (n: number): string => `${n} 张图片读取失败
 /** Where a drawing's time went (ms): reading pictures (page, overlapping the rest), waiting for them, decoding fed bytes, drawing. */
 export interface DrawTiming {
   read: number;
+  /** Pictures read (a photo drawn again at the same size is read once). */
+  reads: number;
   waited: number;
   decoded: number;
   total: number;

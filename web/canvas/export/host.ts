@@ -9,7 +9,8 @@ import { createTextLayout } from '../render/textLayout';
 import type { BoardPixels, BoardReply, BoardRequest } from './board.worker';
 import { drawBoard, picturesInDrawOrder, toDrawable, type BoardJob } from './drawBoard';
 import type { BoardExportDeps, RenderedBoard } from './exportFlow';
-import { feedPictures, readBoardPicture, type FedPicture, type PictureReadDeps } from './pictures';
+import type { DrawMeasure } from './measure';
+import { feedPictures, planPictures, PlannedPictures, readBoardPicture, type FedPicture, type FeedItem, type PictureReadDeps } from './pictures';
 
 let client: WorkerClient<BoardRequest, BoardReply> | null = null;
 let workerFailures = 0;
@@ -33,56 +34,77 @@ async function renderOnPage(job: BoardJob): Promise<RenderedBoard> {
   const ctx = context2d(canvas);
   if (!ctx) throw new Error('无法创建画布');
   const deps = pictureDeps();
-  const { failed } = await drawBoard(ctx, job, createTextLayout(roughMeasure), async (el, width, height) => toDrawable(await readBoardPicture(el, { width, height }, deps), width, height));
-  const data = ctx.getImageData(0, 0, job.width, job.height).data;
-  canvas.width = 1;
-  canvas.height = 1;
-  return { pixels: { width: job.width, height: job.height, data }, failed };
+  const { steps, reads } = planPictures(picturesInDrawOrder(job));
+  const pictures = new PlannedPictures(steps, async (index, width, height) => toDrawable(await readBoardPicture(reads[index]!.el, { width, height }, deps), width, height));
+  try {
+    const { failed } = await drawBoard(ctx, job, createTextLayout(roughMeasure), pictures.decode);
+    const data = ctx.getImageData(0, 0, job.width, job.height).data;
+    return { pixels: { width: job.width, height: job.height, data }, failed };
+  } finally {
+    pictures.close();
+    canvas.width = 1;
+    canvas.height = 1;
+  }
+}
+
+function boardWorker(): WorkerClient<BoardRequest, BoardReply> {
+  return (client ??= new WorkerClient<BoardRequest, BoardReply>({
+    label: '画布导出线程',
+    idleMs: 4000,
+    spawn: () => new Worker(new URL('./board.worker.ts', import.meta.url), { type: 'module' }),
+  }));
+}
+
+/**
+ * Sends a drawing request for `job` to the export worker and feeds it the
+ * pictures its plan reads, a few ahead; the reply, and the ms the reads took
+ * (summed over the reads in flight) and how many there were.
+ */
+async function withFedPictures<R>(worker: WorkerClient<BoardRequest, BoardReply>, job: BoardJob, request: (session: number) => BoardRequest): Promise<{ reply: R; read: number; reads: number }> {
+  const session = ++sessions;
+  let drawn = false;
+  const drawing = (worker.call(request(session)) as Promise<R>).finally(() => (drawn = true));
+  const deps = pictureDeps();
+  // Once the drawing ended (or its worker failed) the feed stops: a new worker knows nothing of the session.
+  const put = async (index: number, picture: FedPicture | null) => {
+    if (drawn) throw new Error('画布导出已结束');
+    const send = (transfer: Transferable[]) => worker.call({ kind: 'picture', session, index, picture }, { transfer });
+    if (picture?.kind !== 'pixels') return send([]);
+    try {
+      return await send([picture.data]);
+    } catch (err) {
+      // The byte channel's reply buffers cannot be transferred ("backing store has been
+      // accessed by the JavaScriptCore C API"): nothing was sent, so the pixels go copied.
+      if (err instanceof WorkerCallError) throw err;
+      return send([]);
+    }
+  };
+  let read = 0;
+  let reads = 0;
+  const timedRead = async (item: FeedItem) => {
+    const t = performance.now();
+    reads += 1;
+    try {
+      return await readBoardPicture(item.el, item.size, deps);
+    } finally {
+      read += performance.now() - t;
+    }
+  };
+  void feedPictures(planPictures(picturesInDrawOrder(job)).reads, timedRead, put).catch(() => undefined);
+  const reply = await drawing;
+  return { reply, read, reads };
 }
 
 /** Draws off the page's thread; after three failed workers the page draws. */
 export async function renderBoardOffThread(job: BoardJob): Promise<RenderedBoard> {
   if (workerFailures < 3) {
     try {
-      const worker = (client ??= new WorkerClient<BoardRequest, BoardReply>({
-        label: '画布导出线程',
-        idleMs: 4000,
-        spawn: () => new Worker(new URL('./board.worker.ts', import.meta.url), { type: 'module' }),
-      }));
-      const session = ++sessions;
-      let drawn = false;
-      const drawing = (worker.call({ kind: 'draw', session, job }) as Promise<BoardPixels>).finally(() => (drawn = true));
-      const deps = pictureDeps();
-      // Once the drawing ended (or its worker failed) the feed stops: a new worker knows nothing of the session.
-      const put = async (index: number, picture: FedPicture | null) => {
-        if (drawn) throw new Error('画布导出已结束');
-        const send = (transfer: Transferable[]) => worker.call({ kind: 'picture', session, index, picture }, { transfer });
-        if (picture?.kind !== 'pixels') return send([]);
-        try {
-          return await send([picture.data]);
-        } catch (err) {
-          // The byte channel's reply buffers cannot be transferred ("backing store has been
-          // accessed by the JavaScriptCore C API"): nothing was sent, so the pixels go copied.
-          if (err instanceof WorkerCallError) throw err;
-          return send([]);
-        }
-      };
-      let read = 0;
-      const timedRead = async (item: ReturnType<typeof picturesInDrawOrder>[number]) => {
-        const t = performance.now();
-        try {
-          return await readBoardPicture(item.el, item.size, deps);
-        } finally {
-          read += performance.now() - t;
-        }
-      };
-      void feedPictures(picturesInDrawOrder(job), timedRead, put).catch(() => undefined);
-      const reply = await drawing;
+      const { reply, read, reads } = await withFedPictures<BoardPixels>(boardWorker(), job, (session) => ({ kind: 'draw', session, job }));
       workerFailures = 0;
       return {
         pixels: { width: reply.width, height: reply.height, data: new Uint8ClampedArray(reply.pixels) },
         failed: reply.failed,
-        timing: { read, waited: reply.waited, decoded: reply.decoded, total: reply.total },
+        timing: { read, reads, waited: reply.waited, decoded: reply.decoded, total: reply.total },
       };
     } catch (err) {
       workerFailures += 1;
@@ -90,6 +112,11 @@ export async function renderBoardOffThread(job: BoardJob): Promise<RenderedBoard
     }
   }
   return renderOnPage(job);
+}
+
+/** The benchmark's drawing beside its reference, in the export worker (automation builds). */
+export async function measureBoardDraw(job: BoardJob, rounds: number): Promise<DrawMeasure> {
+  return (await withFedPictures<DrawMeasure>(boardWorker(), job, (session) => ({ kind: 'measure', session, job, rounds }))).reply;
 }
 
 async function exists(path: string): Promise<boolean> {

@@ -2,7 +2,7 @@
 import fc from 'fast-check';
 import { describe, expect, it, vi } from 'vitest';
 import { image } from '../testing/fixtures';
-import { FEED_AHEAD, feedPictures, PictureFeed, readBoardPicture, type FedPicture, type FeedItem, type PictureReadDeps } from './pictures';
+import { FEED_AHEAD, feedPictures, PictureFeed, planPictures, PlannedPictures, readBoardPicture, type Drawable, type FedPicture, type FeedItem, type PictureReadDeps } from './pictures';
 
 const DISK = 'app://localhost/@disk/' + encodeURIComponent('/photos/相片 1.jpg');
 const failing = (name: string, message: string) => Object.assign(new Error(message), { name });
@@ -151,5 +151,67 @@ describe('feeding pictures to the drawing', () => {
     await expect(feeding).rejects.toThrow('画布导出已结束');
     expect(read.mock.calls.length).toBeLessThanOrEqual(FEED_AHEAD + 2);
     await expect(feed.take(5)).rejects.toThrow('画布导出已结束');
+  });
+});
+
+describe('the same photo at the same size is read once per export', () => {
+  const placed = (src: string, width: number, height = width): FeedItem => ({ el: image(src, { src: `blob:${src}` }), size: { width, height } });
+
+  it.each([
+    ['200 placements of 20 photos at one size: 20 reads', Array.from({ length: 200 }, (_, i) => placed(`p${i % 20}`, 210, 140)), Infinity, 20],
+    ['one photo at two sizes is read at each', [placed('a', 100), placed('a', 50), placed('a', 100), placed('a', 50)], Infinity, 2],
+    ['a picture past the budget is read again', [placed('a', 100), placed('b', 100), placed('a', 100), placed('b', 100)], 100 * 100 * 4, 3],
+    ['nothing held without a budget', [placed('a', 10), placed('a', 10)], 0, 2],
+  ] as const)('%s', (_name, items, budget, reads) => {
+    expect(planPictures(items, budget).reads).toHaveLength(reads);
+  });
+
+  it('every placement draws its own photo at its size, held within the budget and each picture let go once', async () => {
+    await fc.assert(
+      fc.asyncProperty(
+        fc.array(fc.record({ photo: fc.integer({ min: 0, max: 4 }), side: fc.constantFrom(10, 20), fails: fc.boolean() }), { maxLength: 30 }),
+        fc.integer({ min: 0, max: 4000 }),
+        async (placements, budget) => {
+          const items = placements.map((p) => placed(`p${p.photo}`, p.side));
+          const failing = new Set(placements.filter((p) => p.fails).map((p) => `p${p.photo}/${p.side}`));
+          const { steps, reads } = planPictures(items, budget);
+          const open = new Map<number, string>();
+          let opened = 0;
+          let heldBytes = 0;
+          const pictures = new PlannedPictures(steps, async (index, width, height) => {
+            const item = reads[index]!;
+            const key = `${item.el.id}/${item.size.width}`;
+            expect([width, height]).toEqual([item.size.width, item.size.height]);
+            if (failing.has(key)) throw new Error('unreadable');
+            const id = opened++;
+            open.set(id, key);
+            return { source: { id, key } as unknown as CanvasImageSource, width, height, close: () => expect(open.delete(id)).toBe(true) };
+          });
+          for (const [i, item] of items.entries()) {
+            const key = `${item.el.id}/${item.size.width}`;
+            let picture: Drawable | null = null;
+            try {
+              picture = await pictures.decode(item.el, item.size.width, item.size.height);
+            } catch {
+              expect(failing.has(key)).toBe(true);
+              continue;
+            }
+            const source = picture.source as unknown as { id: number; key: string };
+            // Drawn while open, from its own photo at its own size.
+            expect(source.key).toBe(key);
+            expect(open.has(source.id)).toBe(true);
+            picture.close?.();
+            heldBytes = 0;
+            for (const k of new Set(open.values())) heldBytes += Number(k.split('/')[1]) ** 2 * 4;
+            expect(heldBytes).toBeLessThanOrEqual(budget);
+            // Nothing is kept past its last placement.
+            if (!items.slice(i + 1).some((later) => `${later.el.id}/${later.size.width}` === key)) expect([...open.values()]).not.toContain(key);
+          }
+          pictures.close();
+          expect(open.size).toBe(0);
+        },
+      ),
+      { numRuns: 200 },
+    );
   });
 });

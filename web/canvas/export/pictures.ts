@@ -153,3 +153,107 @@ export class PictureFeed {
     this.pending.clear();
   }
 }
+
+/** Decoded bytes an export keeps for pictures it draws again (the same photo at the same size). */
+export const HOLD_BYTES = 64 << 20;
+
+/** How the drawing gets the picture of one placement, in drawing order. */
+export interface PictureStep {
+  /** Place in the feed of the picture read for this placement; -1 when it draws a held one. */
+  feed: number;
+  /** The placement whose picture is drawn (itself when read). */
+  of: number;
+  /** Keep the picture after drawing it: a later placement draws it again. */
+  hold: boolean;
+  /** Let the held picture `of` go after drawing this placement (its last use). */
+  release: boolean;
+}
+
+const sameKey = (item: FeedItem) => `${item.size.width}x${item.size.height} ${item.el.src}`;
+
+/**
+ * Plans an export's reads: the same photo at the same drawn size is read
+ * once and kept for its later placements while the kept pictures fit in
+ * `budget` bytes together; past that a placement reads it again. The reads
+ * are the feed, in drawing order.
+ */
+export function planPictures(items: readonly FeedItem[], budget = HOLD_BYTES): { steps: PictureStep[]; reads: FeedItem[] } {
+  const nextUse = new Array<number>(items.length).fill(-1);
+  const seen = new Map<string, number>();
+  for (let i = items.length - 1; i >= 0; i--) {
+    const key = sameKey(items[i]!);
+    nextUse[i] = seen.get(key) ?? -1;
+    seen.set(key, i);
+  }
+  const held = new Map<string, number>();
+  let bytes = 0;
+  const steps: PictureStep[] = [];
+  const reads: FeedItem[] = [];
+  items.forEach((item, i) => {
+    const key = sameKey(item);
+    const of = held.get(key);
+    if (of !== undefined) {
+      const release = nextUse[i] === -1;
+      if (release) {
+        held.delete(key);
+        bytes -= bytesOf(item);
+      }
+      steps.push({ feed: -1, of, hold: false, release });
+      return;
+    }
+    const hold = nextUse[i] !== -1 && bytes + bytesOf(item) <= budget;
+    if (hold) {
+      held.set(key, i);
+      bytes += bytesOf(item);
+    }
+    steps.push({ feed: reads.length, of: i, hold, release: false });
+    reads.push(item);
+  });
+  return { steps, reads };
+}
+
+/** A picture ready to draw, let go with `close`. */
+export interface Drawable {
+  source: CanvasImageSource;
+  width: number;
+  height: number;
+  close?: () => void;
+}
+
+/**
+ * The drawing's side of a plan: each placement's picture, read through `take`
+ * (by its place in the feed) or the one held for it. A picture that could not
+ * be read fails every placement drawing it.
+ */
+export class PlannedPictures {
+  private readonly held = new Map<number, Drawable>();
+  private next = 0;
+
+  constructor(
+    private readonly steps: readonly PictureStep[],
+    private readonly take: (feed: number, width: number, height: number) => Promise<Drawable>,
+  ) {}
+
+  /** The picture of the next placement (drawBoard's decoder); `close` after drawing it. */
+  readonly decode = async (_el: unknown, width: number, height: number): Promise<Drawable> => {
+    const step = this.steps[this.next++];
+    if (!step) throw new Error('图片读取失败');
+    if (step.feed >= 0) {
+      const picture = await this.take(step.feed, width, height);
+      if (!step.hold) return picture;
+      this.held.set(step.of, picture);
+      return { source: picture.source, width: picture.width, height: picture.height };
+    }
+    const picture = this.held.get(step.of);
+    if (!picture) throw new Error('图片读取失败');
+    if (!step.release) return { source: picture.source, width: picture.width, height: picture.height };
+    this.held.delete(step.of);
+    return picture;
+  };
+
+  /** Lets every held picture go (the drawing ended, perhaps early). */
+  close(): void {
+    for (const picture of this.held.values()) picture.close?.();
+    this.held.clear();
+  }
+}

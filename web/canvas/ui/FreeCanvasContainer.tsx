@@ -22,7 +22,8 @@ import {
   type StashResult,
 } from '../../library';
 import { defaultFreeCanvasExportExtra, freeCanvasExportExtraRecord, type FreeCanvasExportExtra } from '../exportExtra';
-import { boardPng, EXPORT_FAILED_PREFIX, exportBoard, RELAY_NAME, unreadableHint, type BoardExportDeps, type BoardPng, type BoardView, type RenderedBoard } from '../export/exportFlow';
+import { boardPng, EXPORT_FAILED_PREFIX, exportBoard, RELAY_NAME, unreadableHint, type BoardExportDeps, type BoardPng, type BoardView } from '../export/exportFlow';
+import { exportBench } from '../export/exportProbe';
 import { defaultBoardExportDeps } from '../export/host';
 import { PictureCache } from '../render/pictureCache';
 import { stageBench } from '../stage/benchProbe';
@@ -46,7 +47,7 @@ export const FreeCanvasContainer = forwardRef<FreeCanvasPageHandle, { deps?: Boa
   const store = useFreeCanvasStore();
   const [view] = useState(() => new ViewStore());
   const stageRef = useRef<FreeCanvasStageHandle>(null);
-  const [loader] = useState(createPictureLoader);
+  const [loader] = useState(() => createPictureLoader((src) => store.pictures.blobOf(src)));
   const pictures = useMemo(() => new PictureCache(loader.load, (src) => stageRef.current?.painter?.pictureLoaded(src)), [loader]);
   const deps = useMemo(() => givenDeps ?? defaultBoardExportDeps(), [givenDeps]);
   useEffect(
@@ -195,28 +196,7 @@ export const FreeCanvasContainer = forwardRef<FreeCanvasPageHandle, { deps?: Boa
         setExportSettings: changeExportSettings,
         setExtra: changeExtra,
         bench: stageBench(store, () => stageRef.current?.painter ?? null, view, pictures, () => stageRef.current?.canvas ?? null),
-        /** One export with its steps timed: drawing (pictures read and drawn off the page's thread), then encoding and writing. */
-        timedExport: async (width: number | null, folder: string) => {
-          const times = { draw: 0, encodeAndWrite: 0, timing: undefined as RenderedBoard['timing'] };
-          const timed: BoardExportDeps = {
-            ...deps,
-            render: async (job) => {
-              const t = performance.now();
-              const r = await deps.render(job);
-              times.draw = (performance.now() - t) / 1000;
-              times.timing = r.timing;
-              return r;
-            },
-            encodeToFolder: async (...args) => {
-              const t = performance.now();
-              const path = await deps.encodeToFolder(...args);
-              times.encodeAndWrite = (performance.now() - t) / 1000;
-              return path;
-            },
-          };
-          const outcome = await exportBoard(boardView(), width, { ...defaultExportSettings, format: 'png', outputFolder: folder }, timed);
-          return { ...times, outcome };
-        },
+        exportBench: exportBench(deps, boardView),
         relay: async () => {
           await runRelay('origin', () => undefined);
           return libraryStore.getSnapshot().images.map((i) => i.name);
