@@ -40,6 +40,8 @@ interface Row {
   [figure: string]: number;
 }
 
+// Bounded like the page script: a loaded machine can pass the default, and the
+// script would then still move bytes while the next test times its writes.
 it('moves 1, 20 and 80 MiB each way', async () => {
   const rows = await app.driver.executeAsyncScript<Row[]>(
     `const [dir, sizes, done] = arguments;
@@ -103,7 +105,7 @@ it('moves 1, 20 and 80 MiB each way', async () => {
   ];
   console.log(lines.join('\n'));
   if (rows.some((r) => r.size < 0)) throw new Error(JSON.stringify(rows));
-});
+}, 600_000);
 
 const uptime = () => execFileSync('uptime', { encoding: 'utf8' }).trim();
 const fsType = (path: string) => execFileSync('stat', ['-f', '-c', '%T', path], { encoding: 'utf8' }).trim();

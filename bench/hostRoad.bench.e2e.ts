@@ -13,8 +13,9 @@
 //
 // Run by hand (bench/setup.sh installs vips; again under `taskset -c 0,1`):
 //   VELMORA_BINARY=cmake-build/test/velmora npx vitest run --config vitest.bench.config.ts bench/hostRoad.bench.e2e.ts
-// BENCH_PHOTOS (50), BENCH_ROUNDS (3) and BENCH_MARKS (text,card,tiled,preset; preset is the
-// adjustment page with a filter preset, its host road applying the steps) change the run.
+// BENCH_PHOTOS (50), BENCH_ROUNDS (3) and BENCH_MARKS (text,card,tiled,preset,adjust; preset is
+// the adjustment page with a filter preset, its host road applying the steps; adjust adds a
+// turn by 7° and a rounded border) change the run.
 import { execSync, spawnSync } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -40,8 +41,23 @@ const MARKS: Record<string, unknown[]> = { text: [TEXT_LAYER], card: [CARD], til
 const PAGES: Record<string, { mode: string; config: unknown }> = {
   // The page's own output settings choose the format: JPEG q90 as the other batches.
   preset: { mode: 'modify', config: { ...defaultModifierConfig(), format: 'jpeg', quality: 0.9, adjustments: filterPresets.find((p) => p.id === 'retro')!.values } },
+  // The adjustment batch: a turn by 7°, a filter preset and a rounded border.
+  adjust: {
+    mode: 'modify',
+    config: {
+      ...defaultModifierConfig(),
+      format: 'jpeg',
+      quality: 0.9,
+      rotation: 7,
+      adjustments: filterPresets.find((p) => p.id === 'retro')!.values,
+      borderEnabled: true,
+      borderWidth: 40,
+      borderRadius: 120,
+      borderColor: { type: 'solid', color: '#ffffff' },
+    },
+  },
 };
-const chosen = (process.env.BENCH_MARKS ?? 'text,card,tiled,preset').split(',').filter((m) => m in MARKS || m in PAGES);
+const chosen = (process.env.BENCH_MARKS ?? 'text,card,tiled,preset,adjust').split(',').filter((m) => m in MARKS || m in PAGES);
 
 let app: AppSession;
 let dir: string;

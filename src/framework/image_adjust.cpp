@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <numbers>
 #include <utility>
 
 // Every kernel here repeats the page's floating-point operations in the
@@ -462,6 +463,119 @@ bool is_identity(const Corners& c) {
     return true;
 }
 
+int hex_digit(char ch) {
+    if (ch >= '0' && ch <= '9') return ch - '0';
+    if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
+    if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
+    return -1;
+}
+
+/// "#rgb" or "#rrggbb"; other colour texts (names, functions, translucent
+/// forms) are left to the canvas's own parser.
+std::optional<std::array<std::uint8_t, 3>> hex_colour(const std::string& text) {
+    if ((text.size() != 4 && text.size() != 7) || text[0] != '#') return std::nullopt;
+    std::array<int, 6> d{};
+    for (std::size_t i = 1; i < text.size(); ++i) {
+        d[i - 1] = hex_digit(text[i]);
+        if (d[i - 1] < 0) return std::nullopt;
+    }
+    std::array<std::uint8_t, 3> rgb{};
+    for (std::size_t c = 0; c < 3; ++c)
+        rgb[c] = static_cast<std::uint8_t>(text.size() == 4 ? d[c] * 17 : d[2 * c] * 16 + d[2 * c + 1]);
+    return rgb;
+}
+
+/// The border's paint as the page picks it: a plain text, a solid fill, or
+/// black for a missing, unknown or empty fill; nullopt for a gradient.
+std::optional<std::string> plain_fill(const json& fill) {
+    if (fill.is_string()) {
+        const auto& s = fill.get_ref<const std::string&>();
+        return s.empty() ? std::string("#000000") : s;
+    }
+    if (!fill.is_object()) return std::string("#000000");
+    const json& type = member(fill, "type");
+    if (type == "gradient") return std::nullopt;
+    if (type == "solid") {
+        const json& colour = member(fill, "color");
+        return colour.is_string() && !colour.get_ref<const std::string&>().empty() ? colour.get<std::string>()
+                                                                                   : std::string("#000000");
+    }
+    return std::string("#000000");
+}
+
+std::string trimmed(const std::string& s) {
+    const auto blank = [](char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\f'; };
+    std::size_t a = 0, b = s.size();
+    while (a < b && blank(s[a])) ++a;
+    while (b > a && blank(s[b - 1])) --b;
+    return s.substr(a, b - a);
+}
+
+/// Whether the page's gradient would keep a stop of this colour text: the
+/// page drops the ones the canvas cannot paint.
+bool usable_colour(const std::string& t) {
+    if (t.empty()) return false;
+    if (t[0] == '#') {
+        const std::size_t n = t.size() - 1;
+        if (n != 3 && n != 4 && n != 6 && n != 8) return false;
+        for (std::size_t i = 1; i < t.size(); ++i)
+            if (hex_digit(t[i]) < 0) return false;
+        return true;
+    }
+    std::string lower;
+    for (char ch : t) lower += static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
+    for (const char* fn : {"rgb(", "rgba(", "hsl(", "hsla("})
+        if (lower.rfind(fn, 0) == 0 && lower.back() == ')' &&
+            lower.find_first_of("()", std::strlen(fn)) == lower.size() - 1)
+            return true;
+    // A name the page asks the style engine about: counted as usable, so
+    // the host refuses rather than guess.
+    return std::all_of(lower.begin(), lower.end(), [](char ch) { return ch >= 'a' && ch <= 'z'; });
+}
+
+/// The page's cleaned stop list for a gradient fill, reflected for the
+/// "reflect" kind; nullopt for a kind other than linear or reflect, or a
+/// usable stop colour the host does not read itself.
+std::optional<std::vector<GradientStop>> linear_stops(const json& fill) {
+    const std::string kind = one_of(fill, "gradType", {"linear", "radial", "conic", "reflect", "diamond"}, "linear");
+    if (kind != "linear" && kind != "reflect") return std::nullopt;
+    struct Stop {
+        double pos;
+        std::array<std::uint8_t, 3> rgb;
+    };
+    std::vector<Stop> clean;
+    const json& list = member(fill, "stops");
+    if (list.is_array()) {
+        for (const json& s : list) {
+            if (!s.is_object()) continue;
+            const json& colour = member(s, "color");
+            if (!colour.is_string()) continue;
+            const std::string text = trimmed(colour.get<std::string>());
+            if (!usable_colour(text)) continue;
+            const auto rgb = hex_colour(text);
+            if (!rgb) return std::nullopt;
+            clean.push_back(Stop{js_round(clamp_number(s, "pos", 0, 100, 0)), *rgb});
+        }
+    }
+    std::stable_sort(clean.begin(), clean.end(), [](const Stop& a, const Stop& b) { return a.pos < b.pos; });
+    if (clean.empty()) clean = {Stop{0, {0x9a, 0xa0, 0xa6}}, Stop{100, {0x9a, 0xa0, 0xa6}}};
+    if (clean.size() == 1) clean = {Stop{0, clean[0].rgb}, Stop{100, clean[0].rgb}};
+    if (kind == "reflect") {
+        for (std::size_t i = clean.size() - 1; i-- > 0;) clean.push_back(Stop{100 - clean[i].pos, clean[i].rgb});
+        // The canvas keeps its stops in order of place, whatever order they came in.
+        std::stable_sort(clean.begin(), clean.end(), [](const Stop& a, const Stop& b) { return a.pos < b.pos; });
+    }
+    // A change of colour at one place inside the line: a pixel centre on it
+    // takes either colour, as the canvas's single-precision arithmetic falls.
+    for (std::size_t i = 1; i < clean.size(); ++i)
+        if (clean[i].pos == clean[i - 1].pos && clean[i].pos > 0 && clean[i].pos < 100 &&
+            clean[i].rgb != clean[i - 1].rgb)
+            return std::nullopt;
+    std::vector<GradientStop> out;
+    for (const Stop& s : clean) out.push_back(GradientStop{std::min(1.0, std::max(0.0, s.pos / 100)), s.rgb});
+    return out;
+}
+
 std::string degrees_text(double v) {
     std::string s = std::to_string(v);
     while (!s.empty() && s.back() == '0') s.pop_back();
@@ -526,8 +640,28 @@ Result<AdjustConfig> parse_adjust(const json& raw) {
     const double width_percent = clamp_number(raw, "borderWidthPercent", 0, 50, 0);
     const double border_px = js_round(clamp_number(raw, "borderWidth", 0, 500, 10));
     const bool border_shows = (width_unit == "%" && width_percent > 0) || border_px > 0;
-    if (border_on && border_shows)
-        return error("a border is drawn by the web view's canvas, which the host does not match");
+    if (border_on && border_shows) {
+        BorderSpec b;
+        const json& fill = member(raw, "borderColor");
+        if (const auto text = plain_fill(fill)) {
+            const auto rgb = hex_colour(*text);
+            if (!rgb)
+                return error(
+                    "a border of this colour is drawn by the web view's canvas, which the host does not match");
+            b.rgb = *rgb;
+        } else {
+            auto stops = linear_stops(fill);
+            if (!stops)
+                return error(
+                    "a border of this gradient is drawn by the web view's canvas, which the host does not match");
+            b.stops = std::move(*stops);
+            b.angle = js_round(clamp_number(fill, "angle", 0, 360, 0));
+        }
+        b.percent = width_unit == "%" && width_percent > 0;
+        b.width = b.percent ? width_percent : border_px;
+        b.expand = out.mode == SizeMode::stretch && one_of(raw, "borderMode", {"inner", "expand"}, "inner") == "expand";
+        out.border = std::move(b);
+    }
     if (bool_or(raw, "circleMode", false))
         return error("the circle clip is drawn by the web view's canvas, which the host does not match");
     const bool radius_percent = one_of(raw, "borderRadiusUnit", {"px", "%"}, "px") == "%";
@@ -547,6 +681,38 @@ Result<AdjustConfig> parse_adjust(const json& raw) {
         a.temperature = clamp_number(adj, "temperature", -100, 100, 0);
     }
     return out;
+}
+
+std::array<std::uint8_t, 3> gradient_colour(const BorderSpec& border, double width, double height, std::size_t x,
+                                            std::size_t y) {
+    // The page lays the line through the box's centre at the angle, long
+    // enough that its ends touch the box's far corners.
+    const double theta = (border.angle * std::numbers::pi) / 180;
+    const double dx = std::sin(theta), dy = -std::cos(theta);
+    const double half = (std::fabs(width * std::sin(theta)) + std::fabs(height * std::cos(theta))) / 2;
+    const double x0 = width / 2 - half * dx, y0 = height / 2 - half * dy;
+    const double vx = 2 * half * dx, vy = 2 * half * dy;
+    const double px = static_cast<double>(x) + 0.5, py = static_cast<double>(y) + 0.5;
+    const double t = ((px - x0) * vx + (py - y0) * vy) / (vx * vx + vy * vy);
+    const auto& s = border.stops;
+    if (!(t > s.front().offset)) return s.front().rgb;
+    if (!(t < s.back().offset)) return s.back().rgb;
+    // The last stop at or before t starts the span; a hard stop's later
+    // colour owns its own place.
+    std::size_t k = 0;
+    while (k + 2 < s.size() && s[k + 1].offset <= t) ++k;
+    const double f = (t - s[k].offset) / (s[k + 1].offset - s[k].offset);
+    std::array<std::uint8_t, 3> out{};
+    for (std::size_t c = 0; c < 3; ++c) {
+        const double a = s[k].rgb[c] / 255.0, b = s[k + 1].rgb[c] / 255.0;
+        out[c] = store((a + (b - a) * f) * 255);
+    }
+    return out;
+}
+
+double border_width_px(const BorderSpec& border, std::int64_t width, std::int64_t height) {
+    if (!border.percent) return border.width;
+    return js_round(static_cast<double>(std::min(width, height)) * border.width / 100);
 }
 
 Result<CopyPlan> plan_copy(const AdjustConfig& config, std::int64_t width, std::int64_t height) {
@@ -590,6 +756,26 @@ Result<CopyPlan> plan_copy(const AdjustConfig& config, std::int64_t width, std::
 }
 
 namespace {
+
+/// Straight src over an opaque dst, through the canvas's premultiplied
+/// 8-bit store: the source is premultiplied and rounded first.
+inline void blend_over(const std::uint8_t* src, std::uint8_t* dst) {
+    const unsigned a = src[3];
+    if (a == 255) {
+        std::memcpy(dst, src, 4);
+        return;
+    }
+    for (int c = 0; c < 3; ++c) {
+        const unsigned premul = (src[c] * a + 127) / 255;
+        dst[c] = static_cast<std::uint8_t>(premul + (dst[c] * (255 - a) + 127) / 255);
+    }
+    dst[3] = 255;
+}
+
+Status apply_colour_steps(const FilterAdjustments& a, std::vector<std::uint8_t>& pixels, std::size_t w, std::size_t h,
+                          std::vector<std::uint8_t>& scratch, const BandRunner& run);
+Status paint_border(const BorderSpec& border, std::vector<std::uint8_t>& pixels, std::size_t& w, std::size_t& h,
+                    std::vector<std::uint8_t>& scratch);
 
 void run_bands(const BandRunner& run, std::size_t count, const std::function<void(std::size_t)>& band) {
     if (run && count > 1) {
@@ -688,7 +874,19 @@ Status apply_adjust(const AdjustConfig& config, std::vector<std::uint8_t>& pixel
     width = static_cast<std::int64_t>(w);
     height = static_cast<std::int64_t>(h);
 
-    const FilterAdjustments& a = config.adjustments;
+    if (auto st = apply_colour_steps(config.adjustments, pixels, w, h, scratch, run); !st) return st;
+    if (config.border) {
+        if (auto st = paint_border(*config.border, pixels, w, h, scratch); !st) return st;
+        width = static_cast<std::int64_t>(w);
+        height = static_cast<std::int64_t>(h);
+    }
+    return ok_status();
+}
+
+namespace {
+
+Status apply_colour_steps(const FilterAdjustments& a, std::vector<std::uint8_t>& pixels, std::size_t w, std::size_t h,
+                          std::vector<std::uint8_t>& scratch, const BandRunner& run) {
     if (is_neutral_adjustments(a)) return ok_status();
     const std::optional<AdjustParams> params =
         is_neutral_colour(a) ? std::nullopt : std::optional<AdjustParams>(adjust_params(a));
@@ -711,5 +909,57 @@ Status apply_adjust(const AdjustConfig& config, std::vector<std::uint8_t>& pixel
     }
     return ok_status();
 }
+
+Status paint_border(const BorderSpec& border, std::vector<std::uint8_t>& pixels, std::size_t& w, std::size_t& h,
+                    std::vector<std::uint8_t>& scratch) {
+    const double bw = border_width_px(border, static_cast<std::int64_t>(w), static_cast<std::int64_t>(h));
+    if (!(bw > 0)) return ok_status();
+    const auto b = static_cast<std::size_t>(bw);
+    // The fill spans the canvas the border is drawn on: the grown one when it expands.
+    const double box_w = static_cast<double>(border.expand ? w + 2 * b : w);
+    const double box_h = static_cast<double>(border.expand ? h + 2 * b : h);
+    const auto paint_at = [&](std::uint8_t* px, std::size_t x, std::size_t y) {
+        const auto rgb = border.stops.empty() ? border.rgb : gradient_colour(border, box_w, box_h, x, y);
+        px[0] = rgb[0];
+        px[1] = rgb[1];
+        px[2] = rgb[2];
+        px[3] = 255;
+    };
+    if (border.expand) {
+        // A frame filled first, the picture drawn over it: clear picture
+        // pixels show the frame's colour, translucent ones blend with it.
+        const std::size_t ow = w + 2 * b, oh = h + 2 * b;
+        scratch.resize(ow * oh * 4);
+        for (std::size_t y = 0; y < oh; ++y)
+            for (std::size_t x = 0; x < ow; ++x) paint_at(scratch.data() + (y * ow + x) * 4, x, y);
+        for (std::size_t y = 0; y < h; ++y) {
+            const std::uint8_t* in = pixels.data() + y * w * 4;
+            std::uint8_t* out = scratch.data() + ((y + b) * ow + b) * 4;
+            for (std::size_t x = 0; x < w; ++x, in += 4, out += 4) blend_over(in, out);
+        }
+        std::swap(pixels, scratch);
+        w = ow;
+        h = oh;
+        return ok_status();
+    }
+    // The canvas strokes a rectangle through the border's middle: with a
+    // whole width every pixel is either inside the stroke or outside it, and
+    // a stroke wider than the picture covers all of it. A stroke exactly as
+    // wide or as high is a line to the canvas, with edges on half pixels.
+    if (b == w || b == h)
+        return error("a border stroke as wide or as high as the picture is a line on the web view's canvas");
+    for (std::size_t y = 0; y < h; ++y) {
+        std::uint8_t* row = pixels.data() + y * w * 4;
+        if (y < b || y + b >= h || 2 * b >= w) {
+            for (std::size_t x = 0; x < w; ++x) paint_at(row + x * 4, x, y);
+            continue;
+        }
+        for (std::size_t x = 0; x < b; ++x) paint_at(row + x * 4, x, y);
+        for (std::size_t x = w - b; x < w; ++x) paint_at(row + x * 4, x, y);
+    }
+    return ok_status();
+}
+
+}  // namespace
 
 }  // namespace velmora::fw::image

@@ -4,10 +4,12 @@
 // the same arithmetic in the same order as the page's engine
 // (web/adjust/engine), so a picture comes out with the same bytes. The steps
 // the page leaves to the web view's canvas are here only where the canvas
-// merely moves pixels (quarter turns, crops and trims at the picture's own
-// scale); for the others (any other angle, scaling, borders, rounded or
-// elliptic clips) `parse_adjust` refuses the configuration and the page
-// keeps its own road for it.
+// merely moves or fills whole pixels (quarter turns, crops and trims at the
+// picture's own scale, square borders of a plain colour or a linear
+// gradient); for the others (any other angle, scaling, rounded or elliptic
+// clips, radial and conic gradients)
+// `parse_adjust` refuses the configuration and the page keeps its own road
+// for it.
 // Toolkit-free and pure over straight (not premultiplied) RGBA buffers.
 #include <array>
 #include <cstddef>
@@ -121,6 +123,34 @@ struct EdgeTrims {
     double top = 0, right = 0, bottom = 0, left = 0;
 };
 
+/// One colour of a border's gradient at its place along the gradient's line.
+struct GradientStop {
+    double offset = 0;  ///< 0..1
+    std::array<std::uint8_t, 3> rgb{0, 0, 0};
+};
+
+/// The last step's frame: a border of a plain opaque colour or a linear
+/// gradient of opaque colours, painted over the picture's outer pixels
+/// ("inner") or around it ("expand").
+struct BorderSpec {
+    bool percent = false;  ///< the width is a share of the shorter side
+    double width = 0;      ///< pixels, or percent of the shorter side
+    bool expand = false;   ///< grows the picture instead of covering its edge
+    std::array<std::uint8_t, 3> rgb{0, 0, 0};
+    /// A gradient over the whole painted box when not empty (then `rgb` is
+    /// unused): at least two stops, in order.
+    std::vector<GradientStop> stops;
+    double angle = 0;  ///< whole degrees clockwise from "towards the top"
+};
+
+/// The colour a gradient border paints at pixel (x, y) of a width × height
+/// box, as the canvas's linear gradient from the page's line computes it.
+std::array<std::uint8_t, 3> gradient_colour(const BorderSpec& border, double width, double height, std::size_t x,
+                                            std::size_t y);
+
+/// The border's width in pixels on a width × height picture, as the page rounds it.
+double border_width_px(const BorderSpec& border, std::int64_t width, std::int64_t height);
+
 /// The page's adjustment configuration after the page's own validation: every
 /// field held to its type and range, defaults for missing or unusable ones,
 /// unknown ones dropped. Only the fields that choose pixel work are kept.
@@ -134,6 +164,7 @@ struct AdjustConfig {
     std::optional<CropRegion> region;       ///< the free crop's window
     std::optional<EdgeTrims> manual_trims;  ///< an enabled manual edge trim (px)
     FilterAdjustments adjustments;
+    std::optional<BorderSpec> border;  ///< present only when it paints pixels
 };
 
 /// The rectangle of the (turned, warped) picture the output copies 1:1, as the
@@ -149,8 +180,10 @@ Result<CopyPlan> plan_copy(const AdjustConfig& config, std::int64_t width, std::
 /// Validates the page's configuration record. Fails, with the reason, for a
 /// value that is not an object and for a configuration that needs a step the
 /// host does not draw the web view's way (a turn other than a quarter turn,
-/// a resize, the automatic edge trim, a border, rounded corners or the
-/// circle); the caller then keeps the page's road. The reason reads as the
+/// a resize, the automatic edge trim, a border filled otherwise than with
+/// opaque hex colours or a linear gradient of them, rounded corners or the
+/// circle); the caller then keeps the
+/// page's road. The reason reads as the
 /// tail of an argument error.
 Result<AdjustConfig> parse_adjust(const json& raw);
 
@@ -158,8 +191,8 @@ Result<AdjustConfig> parse_adjust(const json& raw);
 using BandRunner = std::function<void(std::size_t count, const std::function<void(std::size_t)>& band)>;
 
 /// The configuration's steps over an upright width × height picture, in the
-/// page's order (quarter turn, perspective, trim and crop, colour, blur);
-/// width and height become the output's. Needs at most one more buffer of
+/// page's order (quarter turn, perspective, trim and crop, colour, blur,
+/// border); width and height become the output's. Needs at most one more buffer of
 /// the picture's size; row bands go to `run` when given,
 /// else everything runs on this thread. Fails when the buffer does not hold
 /// width × height pixels.

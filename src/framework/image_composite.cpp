@@ -41,7 +41,7 @@ std::int64_t floor_div(std::int64_t a, std::int64_t b) { return a / b - ((a % b 
 inline std::uint32_t div255(std::uint32_t v) { return (v + 128 + ((v + 128) >> 8)) >> 8; }
 
 void blend_rows(Picture picture, const std::uint8_t* block, std::int64_t block_width, std::int64_t bx, std::int64_t by,
-                const Cut& cut, bool premultiplied) {
+                const Cut& cut, bool premultiplied, bool shift) {
     for (std::int64_t row = 0; row < cut.height; ++row) {
         const std::int64_t py = cut.y + row;
         const std::uint8_t* s = block + (static_cast<std::size_t>(py - by) * static_cast<std::size_t>(block_width) +
@@ -56,7 +56,10 @@ void blend_rows(Picture picture, const std::uint8_t* block, std::int64_t block_w
             // Most of a mark's box is transparent: nothing to do there.
             if (a == 0) continue;
             const std::uint32_t keep = 255 - a;
-            if (premultiplied) {
+            if (shift) {
+                for (int c = 0; c < 3; ++c)
+                    d[c] = static_cast<std::uint8_t>(std::min<std::uint32_t>(255, s[c] + ((d[c] * (keep + 1)) >> 8)));
+            } else if (premultiplied) {
                 for (int c = 0; c < 3; ++c)
                     d[c] = static_cast<std::uint8_t>(std::min<std::uint32_t>(255, s[c] + div255(d[c] * keep)));
             } else {
@@ -100,6 +103,12 @@ Result<std::vector<OverlayPlan>> plan_overlays(const json& overlays, std::uint64
                 return error(
                     invalid(command, what + ": premultiplied is a " + json_kind(*pm) + ", expected a boolean"));
             p.premultiplied = pm->get<bool>();
+        }
+        if (const auto bl = o.find("blend"); bl != o.end() && !bl->is_null()) {
+            if (!bl->is_string() || (*bl != "divide" && *bl != "shift"))
+                return error(
+                    invalid(command, what + ": blend is " + bl->dump() + ", expected \"divide\" or \"shift\""));
+            p.shift_blend = *bl == "shift";
         }
         if (const auto rep = o.find("repeat"); rep != o.end() && !rep->is_null()) {
             if (!rep->is_object())
@@ -164,7 +173,7 @@ void composite_overlay(Picture picture, const OverlayPlan& o, std::span<const st
         return;
     const auto draw = [&](std::int64_t bx, std::int64_t by) {
         if (auto cut = cut_to_picture(bx, by, o.width, o.height, picture.width, picture.height))
-            blend_rows(picture, block.data(), o.width, bx, by, *cut, o.premultiplied);
+            blend_rows(picture, block.data(), o.width, bx, by, *cut, o.premultiplied, o.premultiplied && o.shift_blend);
     };
     if (!o.repeat) return draw(o.x, o.y);
     const auto cols = steps_meeting(o.x, o.width, o.repeat->step_x, picture.width);

@@ -41,6 +41,10 @@ struct OverlayPlan {
     std::optional<Repeat> repeat;
     /// Where its width × height × 4 bytes start in the request's body.
     std::uint64_t offset = 0;
+    /// For a premultiplied block: s + ⌊d·(256 − a) / 256⌋, the rounding the
+    /// canvas gives solid fills and text, instead of s + d·(255 − a) / 255
+    /// rounded, the one it gives shadows and turned pictures.
+    bool shift_blend = false;
 
     std::uint64_t byte_size() const {
         return static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) * 4;
@@ -88,7 +92,8 @@ struct Picture {
 
 /// Blends one overlay (its block of width × height × 4 bytes) onto the
 /// picture: out = (s·a + d·(255 − a)) / 255 for straight pixels,
-/// s + d·(255 − a) / 255 for premultiplied ones, rounded; alpha stays 255.
+/// s + d·(255 − a) / 255 for premultiplied ones, rounded (or s + ⌊d·(256 −
+/// a) / 256⌋ when the overlay asks for it); alpha stays 255.
 /// Every copy of a repeat is blended in turn, so overlapping copies stack.
 void composite_overlay(Picture picture, const OverlayPlan& overlay, std::span<const std::uint8_t> block);
 

@@ -81,9 +81,55 @@ const cases: [string, Record<string, unknown>][] = [
   ['crop mode at the own size', { mode: 'crop', xOffset: 25, yOffset: -25, edgeTrim: { enabled: true, mode: 'manual', top: 2, left: 5, linkedEdges: false } }],
   ['a free crop', { mode: 'freeCrop', cropRegion: { x: 0.13, y: 0.21, w: 0.52, h: 0.6 } }],
   ['a free crop whose halves round past the edge', { mode: 'freeCrop', cropRegion: { x: 0.5, y: 0.5, w: 0.5, h: 0.5 } }],
+  ['an inner border', { borderEnabled: true, borderWidth: 5, borderColor: { type: 'solid', color: '#1a73e8' } }],
+  ['a border in percent of the short side', { borderEnabled: true, borderWidthUnit: '%', borderWidthPercent: 7, borderColor: '#e53' }],
+  ['an expanding border', { borderEnabled: true, borderWidth: 6, borderMode: 'expand', borderColor: { type: 'none' } }],
+  ...[23, 24, 30, 90].map((bw): [string, Record<string, unknown>] => [
+    `a border ${bw} wide on the 47 high picture`,
+    { borderEnabled: true, borderWidth: bw, borderColor: '#2ecc40' },
+  ]),
+  [
+    'a linear gradient border',
+    { borderEnabled: true, borderWidth: 9, borderColor: { type: 'gradient', gradType: 'linear', angle: 90, stops: [{ pos: 0, color: '#1a73e8' }, { pos: 100, color: '#e8f0fe' }] } },
+  ],
+  [
+    'a slanted gradient of three stops around the picture',
+    {
+      borderEnabled: true,
+      borderWidth: 8,
+      borderMode: 'expand',
+      borderColor: { type: 'gradient', angle: 33, stops: [{ pos: 70, color: '#ffcdd2' }, { pos: 0, color: '#e53935' }, { pos: 30.4, color: '#2ecc40' }] },
+    },
+  ],
+  [
+    'a hard stop at the end of the line',
+    {
+      borderEnabled: true,
+      borderWidth: 12,
+      borderColor: { type: 'gradient', angle: 270, stops: [{ pos: 0, color: '#000' }, { pos: 50, color: '#fff' }, { pos: 100, color: '#fff' }, { pos: 100, color: '#e53935' }] },
+    },
+  ],
+  [
+    'a reflected gradient around the picture',
+    { borderEnabled: true, borderWidth: 7, borderMode: 'expand', borderColor: { type: 'gradient', gradType: 'reflect', angle: 0, stops: [{ pos: 20, color: '#9c27b0' }, { pos: 100, color: '#f3e5f5' }] } },
+  ],
+  ['a gradient of no usable stop', { borderEnabled: true, borderWidth: 5, borderColor: { type: 'gradient', angle: 200, stops: [{ pos: 3, color: '#12' }] } }],
+  [
+    'a free crop past the edge keeps its border inside',
+    { mode: 'freeCrop', cropRegion: { x: 0.5, y: 0.5, w: 0.5, h: 0.5 }, borderEnabled: true, borderWidth: 3, borderMode: 'expand', borderColor: '#fff' },
+  ],
   [
     'turn, perspective, trim, preset and blur together',
-    { rotation: 270, perspectiveCorners: corners, edgeTrim: { enabled: true, mode: 'manual', top: 2, right: 2, bottom: 2, left: 2 }, adjustments: { ...retro, blur: 2.5 } },
+    {
+      rotation: 270,
+      perspectiveCorners: corners,
+      edgeTrim: { enabled: true, mode: 'manual', top: 2, right: 2, bottom: 2, left: 2 },
+      adjustments: { ...retro, blur: 2.5 },
+      borderEnabled: true,
+      borderWidth: 4,
+      borderMode: 'expand',
+      borderColor: '#9c27b0',
+    },
   ],
 ];
 

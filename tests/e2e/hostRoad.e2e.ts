@@ -54,6 +54,12 @@ interface Case {
 const CASES: Case[] = [
   { name: 'text', layers: [text({})], host: true },
   { name: 'text with a shadow', layers: [text({ shadow: true, shadowBlur: 3, shadowOffsetX: 2, shadowOffsetY: 2 })], host: false },
+  {
+    // Each line's shadow falls on the line above's ink (on the host road: up to 16 levels apart).
+    name: 'two turned lines with a coloured shadow',
+    layers: [text({ text: 'Velmora\n水印 mark', rotation: 20, position: 'center', shadow: true, shadowColor: '#3050a0', shadowOpacity: 0.7, shadowBlur: 6, shadowOffsetX: -3, shadowOffsetY: -9 })],
+    host: false,
+  },
   { name: 'turned text with a gradient', layers: [text({ rotation: 30, position: 'center', textFill: GRADIENT })], host: true },
   { name: 'tiled text with a whole-picture gradient', layers: [text({ position: 'tile', rotation: -20, opacity: 0.5, textFill: GRADIENT, tileGradientScope: 'whole', fontSizePercent: 6 })], host: false },
   { name: 'tiled pictures', layers: [{ id: 'p', visible: true, type: 'image', position: 'tile', blackWatermarkImage: DARK, width: 24, height: 16, opacity: 0.6 }], host: false },
@@ -64,7 +70,9 @@ const CASES: Case[] = [
     layers: [text({ id: 'under', color: '#ff0000' }), text({ id: 'over', dualColorDetection: true, color: '#000000', opacity: 1 })],
     host: false,
   },
-  ...infoCardTemplates.map((t) => ({ name: `info card ${t.id}`, layers: [card(t.id)], host: false })),
+  // A card with a rating or with shadowed text (no panel) keeps the whole-photo road.
+  ...infoCardTemplates.map((t) => ({ name: `info card ${t.id}`, layers: [card(t.id)], host: t.style.bgOpacity > 0.02 && !card(t.id).infoCard.lines.some((l) => l.kind === 'rating') })),
+  { name: 'a turned info card', layers: [{ ...card('work'), rotation: 25 }], host: true },
 ];
 
 const retro = filterPresets.find((p) => p.id === 'retro')!.values;
@@ -138,7 +146,6 @@ describe('the host road gives the pixels of the whole-photo road', () => {
 
   it.each(CASES)('$name', async ({ name, layers, host: onHost }) => {
     const out = await both(layers, 'png');
-    expect(out.composited).toBe(onHost ? ORIENTATIONS.length : 0);
     let most = 0;
     let over = 0;
     for (const f of listDir(out.whole)) {
@@ -146,8 +153,9 @@ describe('the host road gives the pixels of the whole-photo road', () => {
       most = Math.max(most, d.most);
       over += d.over;
     }
-    table.push(`  ${name}: ${most}, ${over} channels past 1${onHost ? '' : ' (whole-photo road)'}`);
+    table.push(`  ${name}: ${most}, ${over} channels past 1${out.composited ? '' : ' (whole-photo road)'}`);
     expect(most, name).toBeLessThanOrEqual(1);
+    expect(out.composited).toBe(onHost ? ORIENTATIONS.length : 0);
   });
 
   it.each(['jpeg', 'webp'] as const)('%s output: the same files, written by the host', async (format) => {

@@ -336,5 +336,58 @@ TEST(ImageAdjust, OnePixelPicturesSurviveEveryStep) {
     }
 }
 
+TEST(ImageAdjust, SquareBordersCoverOrSurroundWholePixels) {
+    // The 5 × 4 picture numbered 1..20; the border's red channel is 99.
+    Px source;
+    for (std::uint8_t i = 1; i <= 20; ++i) source.insert(source.end(), {i, 0, 0, 255});
+    const struct {
+        const char* what;
+        const char* config;
+        std::int64_t w, h;
+        std::vector<int> want;
+    } cases[] = {
+        {"an inner border of one pixel",
+         R"({"borderEnabled":true,"borderWidth":1,"borderColor":"#630000"})",
+         5,
+         4,
+         {99, 99, 99, 99, 99, 99, 7, 8, 9, 99, 99, 12, 13, 14, 99, 99, 99, 99, 99, 99}},
+        {"a percent width rounds on the short side (4 × 40 % = 1.6 → 2)",
+         R"({"borderEnabled":true,"borderWidthUnit":"%","borderWidthPercent":40,"borderColor":{"type":"solid","color":"#630000"}})",
+         5, 4, std::vector<int>(20, 99)},
+        {"a stroke wider than the picture covers it all",
+         R"({"borderEnabled":true,"borderWidth":6,"borderColor":"#630000"})", 5, 4, std::vector<int>(20, 99)},
+        {"an expanding border",
+         R"({"borderEnabled":true,"borderWidth":1,"borderMode":"expand","borderColor":"#630000"})",
+         7,
+         6,
+         {99, 99, 99, 99, 99, 99, 99, 99, 1,  2,  3,  4,  5,  99, 99, 6,  7,  8,  9,  10, 99,
+          99, 11, 12, 13, 14, 15, 99, 99, 16, 17, 18, 19, 20, 99, 99, 99, 99, 99, 99, 99, 99}},
+        {"a crop keeps the border inside whatever its mode",
+         R"({"mode":"crop","borderEnabled":true,"borderWidth":1,"borderMode":"expand","borderColor":"#630000"})",
+         5,
+         4,
+         {99, 99, 99, 99, 99, 99, 7, 8, 9, 99, 99, 12, 13, 14, 99, 99, 99, 99, 99, 99}},
+    };
+    for (const auto& c : cases) {
+        const auto config = img::parse_adjust(json::parse(c.config));
+        ASSERT_TRUE(config.ok()) << c.what << ": " << config.error_text();
+        Px px = source;
+        std::int64_t w = 5, h = 4;
+        ASSERT_TRUE(img::apply_adjust(config.value(), px, w, h).ok()) << c.what;
+        EXPECT_EQ(w, c.w) << c.what;
+        EXPECT_EQ(h, c.h) << c.what;
+        EXPECT_EQ(numbers(px), c.want) << c.what;
+        for (std::size_t i = 3; i < px.size(); i += 4) ASSERT_EQ(px[i], 255) << c.what;
+    }
+    // A stroke exactly as high (4) or as wide (5) is a line to the canvas, drawn on half pixels.
+    for (const int bw : {4, 5}) {
+        const auto config = img::parse_adjust(json{{"borderEnabled", true}, {"borderWidth", bw}});
+        ASSERT_TRUE(config.ok());
+        Px px = source;
+        std::int64_t w = 5, h = 4;
+        EXPECT_FALSE(img::apply_adjust(config.value(), px, w, h).ok()) << bw;
+    }
+}
+
 }  // namespace
 }  // namespace velmora::test

@@ -86,6 +86,7 @@ struct Blend {
     std::array<std::uint8_t, 4> source;
     bool premultiplied;
     std::array<std::uint8_t, 3> expected;
+    bool shift = false;
 };
 
 class BlendValue : public ::testing::TestWithParam<Blend> {};
@@ -94,7 +95,7 @@ class BlendValue : public ::testing::TestWithParam<Blend> {};
 TEST_P(BlendValue, MatchesTheCanvasArithmetic) {
     const auto& c = GetParam();
     Px pic{100, 150, 200, 255};
-    img::OverlayPlan o{0, 0, 1, 1, c.premultiplied, std::nullopt, 0};
+    img::OverlayPlan o{0, 0, 1, 1, c.premultiplied, std::nullopt, 0, c.shift};
     img::composite_overlay({pic, 1, 1}, o, c.source);
     EXPECT_EQ(Px(pic.begin(), pic.begin() + 3), Px(c.expected.begin(), c.expected.end()));
     EXPECT_EQ(pic[3], 255);
@@ -111,8 +112,12 @@ INSTANTIATE_TEST_SUITE_P(
                       Blend{"premultipliedOpaque", {10, 20, 30, 255}, true, {10, 20, 30}},
                       // 10 + 100·127 / 255 = 59.8 …
                       Blend{"premultipliedHalf", {10, 20, 30, 128}, true, {60, 95, 130}},
+                      // 10 + 100·55 / 255 = 31.6 rounds up; 10 + ⌊100·56 / 256⌋ = 10 + 21 does not.
+                      Blend{"premultipliedMostly", {10, 20, 30, 200}, true, {32, 52, 73}},
+                      Blend{"premultipliedMostlyShifted", {10, 20, 30, 200}, true, {31, 52, 73}, true},
                       // Colour above its alpha is no premultiplied pixel: held at 255, never wrapped.
-                      Blend{"premultipliedOverfull", {250, 250, 250, 10}, true, {255, 255, 255}}),
+                      Blend{"premultipliedOverfull", {250, 250, 250, 10}, true, {255, 255, 255}},
+                      Blend{"premultipliedOverfullShifted", {250, 250, 250, 10}, true, {255, 255, 255}, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct Placement {
@@ -175,7 +180,7 @@ TEST(CutToPicture, IsEmptyWhenNothingIsLeftAndExactOtherwise) {
 TEST(PlanOverlays, LaysTheBlocksEndToEndInOrder) {
     const json list = json::parse(R"([
         {"x": -3, "y": 4.0, "width": 2, "height": 3},
-        {"x": 5, "y": -6, "width": 1, "height": 1, "premultiplied": true, "repeat": {"stepX": 7, "stepY": 1}}
+        {"x": 5, "y": -6, "width": 1, "height": 1, "premultiplied": true, "blend": "shift", "repeat": {"stepX": 7, "stepY": 1}}
     ])");
     auto plans = img::plan_overlays(list, 2 * 3 * 4 + 4, "composite");
     ASSERT_TRUE(plans) << plans.error_text();
@@ -185,6 +190,8 @@ TEST(PlanOverlays, LaysTheBlocksEndToEndInOrder) {
     EXPECT_FALSE((*plans)[0].premultiplied);
     EXPECT_EQ((*plans)[1].offset, 24u);
     EXPECT_TRUE((*plans)[1].premultiplied);
+    EXPECT_FALSE((*plans)[0].shift_blend);
+    EXPECT_TRUE((*plans)[1].shift_blend);
     ASSERT_TRUE((*plans)[1].repeat);
     EXPECT_EQ((*plans)[1].repeat->step_x, 7);
     EXPECT_TRUE(img::plan_overlays(json::array(), 0, "composite"));
@@ -228,6 +235,8 @@ INSTANTIATE_TEST_SUITE_P(
                 1ull << 30, "fewer than"},
         BadList{"premultipliedText", R"([{"x":0,"y":0,"width":1,"height":1,"premultiplied":"yes"}])", 4,
                 "expected a boolean"},
+        BadList{"blendUnknown", R"([{"x":0,"y":0,"width":1,"height":1,"blend":"multiply"}])", 4,
+                R"(blend is "multiply", expected "divide" or "shift")"},
         BadList{"stepZero", R"([{"x":0,"y":0,"width":1,"height":1,"repeat":{"stepX":0,"stepY":1}}])", 4, "stepX is 0"},
         BadList{"repeatList", R"([{"x":0,"y":0,"width":1,"height":1,"repeat":[1,1]}])", 4, "expected an object"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -57,11 +57,13 @@ async function orRefused<T>(work: Promise<T>): Promise<T | null> {
 
 /**
  * Whether the host declined the adjustment steps for this photo: a step its
- * parser does not draw as the page does, or a free crop past the picture's
- * edge with colour steps, which only the photo's size reveals.
+ * parser does not draw as the page does, or what only the photo's size
+ * reveals (a free crop past the picture's edge with colour steps, a border
+ * stroke exactly as wide or as high as the picture).
  */
 function adjustDeclined(err: unknown): boolean {
-  return err instanceof CompositeError && (err.message.includes('`adjust`') || err.message.includes('free crop reaches past'));
+  const m = err instanceof CompositeError ? err.message : '';
+  return m.includes('`adjust`') || m.includes('free crop reaches past') || m.includes('border stroke as wide');
 }
 
 /**

@@ -51,6 +51,12 @@ export interface Overlay {
   data: Uint8Array | Uint8ClampedArray;
   /** As a canvas keeps its pixels; default: straight, as getImageData gives them. */
   premultiplied?: boolean;
+  /**
+   * How a premultiplied block is blended: 'divide' (default) rounds
+   * s + d·(255 − a) / 255, as the canvas blends shadows and turned pictures;
+   * 'shift' takes s + ⌊d·(256 − a) / 256⌋, as it blends solid fills and text.
+   */
+  blend?: 'divide' | 'shift';
   /** Drawn at x + i·stepX, y + j·stepY for every whole i, j whose copy meets the photo. */
   repeat?: { stepX: number; stepY: number };
 }
@@ -161,6 +167,7 @@ function bodyOf(overlays: readonly Overlay[], lendPixels: boolean): { list: unkn
     total += o.data.byteLength;
     const entry: Record<string, unknown> = { x: o.x, y: o.y, width: o.width, height: o.height };
     if (o.premultiplied) entry.premultiplied = true;
+    if (o.blend === 'shift') entry.blend = 'shift';
     if (o.repeat) entry.repeat = { stepX: o.repeat.stepX, stepY: o.repeat.stepY };
     return entry;
   });

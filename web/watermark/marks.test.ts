@@ -1,6 +1,7 @@
 import { beforeAll, describe, expect, it } from 'vitest';
 import type { MarkOverlay, PhotoFacts } from '../library/model';
 import type { Ctx2D } from './canvas';
+import { createInfoCardConfig } from './infoCard/model';
 import { defaultWatermarkConfig, type WatermarkLayer } from './layers';
 import { blendsWithinALevel, drawMarks, inkBox, premultipliedCut, repeatsCell, type MarksDeps } from './marks';
 import { addWatermarkToCanvasInternal, watermarkImageCache } from './renderer';
@@ -74,6 +75,7 @@ describe('marks drawn alone put the same ink where drawing on the photo would', 
     ['two lines partly outside the picture', [layer({ text: 'ab\ncdef', position: 'custom', customX: 0, customY: 1 })], 1],
     ['glyphs reaching past their advance', [layer({ text: 'wide', position: 'center', fontSizePercent: 6 })], 2.2],
     ['a picture', [layer({ type: 'image', blackWatermarkImage: LOGO, position: 'top-left', opacity: 1 })], 1],
+    ['text with a shadow reaching past the picture', [layer({ text: 'ab\ncd', position: 'top-left', opacity: 1, shadow: true, shadowColor: '#102030', shadowOffsetX: 3, shadowOffsetY: -4 })], 1],
     ['two layers in order', [layer({ text: 'one', position: 'top-left' }), layer({ text: 'two', position: 'bottom-left', color: '#ff0000' })], 1],
     ['tiled pictures on a whole-pixel grid', [layer({ type: 'image', blackWatermarkImage: LOGO, position: 'tile', width: 20, height: 10, horizontalSpacingPercent: 5, verticalSpacingPercent: 5 })], 1],
     ['tiled text on a fractional grid', [layer({ text: 'tile', position: 'tile', fontSizePercent: 3.3 })], 1],
@@ -89,6 +91,16 @@ describe('marks drawn alone put the same ink where drawing on the photo would', 
       // Never a picture-sized canvas.
       expect(o.width * o.height).toBeLessThan(W * H);
     }
+  });
+
+  it('a shadow is an overlay of its own, under its ink and offset from it', async () => {
+    const shadowed = layer({ text: 'ab', position: 'center', color: '#ff0000', opacity: 1, shadow: true, shadowColor: '#0000ff', shadowOffsetX: 4, shadowOffsetY: 3 });
+    const overlays = (await drawMarks([shadowed], facts(W, H).facts, depsOf()))!;
+    expect(overlays.map((o) => [...o.data.subarray(0, 4)])).toEqual([
+      [0, 0, 255, 255],
+      [255, 0, 0, 255],
+    ]);
+    expect([overlays[0].x - overlays[1].x, overlays[0].y - overlays[1].y]).toEqual([4, 3]);
   });
 
   it('a tiled layer on whole-pixel steps is one block and its repeat rule', async () => {
@@ -163,8 +175,10 @@ describe('which layers the host blends within a level', () => {
     ['tiled text with a gradient', layer({ text: 'a', position: 'tile', textFill: { type: 'gradient', gradType: 'linear', angle: 0, stops: [] } }), true],
     ['text with a shadow', layer({ text: 'a', shadow: true }), false],
     ['a picture', layer({ type: 'image', blackWatermarkImage: LOGO }), false],
-    ['an info card', layer({ type: 'infoCard' }), false],
-    ['a hidden info card', layer({ type: 'infoCard', visible: false }), true],
+    ['an info card', layer({ type: 'infoCard', infoCard: createInfoCardConfig('work') }), true],
+    ['an info card with a rating', layer({ type: 'infoCard', infoCard: createInfoCardConfig('food') }), false],
+    ['an info card whose text casts a shadow', layer({ type: 'infoCard', infoCard: createInfoCardConfig('general') }), false],
+    ['a hidden text with a shadow', layer({ text: 'a', shadow: true, visible: false }), true],
   ] as const)('%s: %s', (_name, l, within) => {
     expect(blendsWithinALevel(l)).toBe(within);
   });

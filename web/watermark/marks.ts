@@ -12,11 +12,13 @@
 // see an earlier layer's ink, or tiles that each read their own background)
 // the answer is null and the photo keeps the road that draws it whole.
 import { opaqueBounds } from '../imaging/geometry';
+import { cardTextShadow } from './infoCard/layout';
 import type { MarkOverlay, MarkRect, PhotoFacts } from '../library/model';
 import { clampRect, setBrightnessSource, type BrightnessSource } from './brightness';
 import { canvasMeasurer, context2d, createScratchCanvas, type Ctx2D } from './canvas';
 import type { WatermarkLayer } from './layers';
 import { measureTextBlock, tilePositions, WatermarkLayout, type TextMeasurer } from './layout';
+import { blendOf, calibrationPattern, paintSteps, type Blend } from './paintSteps';
 import { addWatermarkToCanvasInternal, computeWatermarkBox, isTextGradient, type WatermarkBox } from './renderer';
 
 export interface IntRect {
@@ -68,17 +70,25 @@ export function marksPossible(layers: readonly WatermarkLayer[]): boolean {
 
 /**
  * Whether the host's blend of this layer's marks stays within one level per
- * channel of the canvas drawing it onto the photo. A mark is one 8-bit
- * premultiplied block, so a layer the canvas builds from several blends of
- * its own (a shadow under its ink, an info card's panel, bars and text) or
- * a picture whose own alpha meets the layer's opacity rounds twice where the
- * canvas rounds once: measured up to 2 levels (shadows, pictures) and 3 (info
- * cards). Those photos are drawn whole.
+ * channel of the canvas drawing it onto the photo. A layer drawn alone gives
+ * one overlay per blend the canvas makes, blended with the canvas's own
+ * rounding (`paintSteps`). Measured past a level, so drawn whole:
+ * - shadows (a text's, a card's text): mostly within a level once drawn
+ *   apart, but 2 levels on a few pixels of a turned card, and up to 16 under
+ *   a blurred shadow cast upwards, cause not found;
+ * - pictures: 2 levels on a few pixels even at full opacity, though a turned
+ *   picture drawn alone matches its blend exactly in a probe;
+ * - an info card's rating stars: 2 levels on a few pixels of their edges,
+ *   where the canvas seems to blend a path's edge pixel more than once.
  */
 export function blendsWithinALevel(layer: WatermarkLayer): boolean {
   if (layer.visible === false) return true;
-  if (layer.type === 'infoCard' || layer.type === 'image') return false;
-  return !layer.shadow;
+  if (layer.type === 'image' || layer.shadow) return false;
+  if (layer.type === 'infoCard') {
+    const card = layer.infoCard;
+    return !card || (!cardTextShadow(card) && !card.lines?.some((l) => l.enabled && l.kind === 'rating'));
+  }
+  return true;
 }
 
 // ── Pixels ─────────────────────────────────────────────────────────────────
@@ -147,6 +157,12 @@ export function inkBounds(
   W: number,
   H: number,
 ): IntRect | null {
+  const r = inkReach(box, rotationDeg, margin, shadow);
+  return toIntRect(clampRect(r.x, r.y, r.w, r.h, W, H));
+}
+
+/** The rectangle of `inkBounds` before it is cut to the picture. */
+function inkReach(box: WatermarkBox, rotationDeg: number, margin: number, shadow: { dx: number; dy: number; blur: number } | null): { x: number; y: number; w: number; h: number } {
   const cx = box.x + box.rotationCenterX;
   const cy = box.y + box.rotationCenterY;
   const t = (rotationDeg * Math.PI) / 180;
@@ -177,7 +193,7 @@ export function inkBounds(
     y0 = Math.min(y0, y0 + shadow.dy - spread);
     y1 = Math.max(y1, y1 + shadow.dy + spread);
   }
-  return toIntRect(clampRect(x0 - margin, y0 - margin, x1 - x0 + 2 * margin, y1 - y0 + 2 * margin, W, H));
+  return { x: x0 - margin, y: y0 - margin, w: x1 - x0 + 2 * margin, h: y1 - y0 + 2 * margin };
 }
 
 function toIntRect(r: { x: number; y: number; w: number; h: number } | null): IntRect | null {
@@ -202,22 +218,69 @@ function marginOf(layer: WatermarkLayer, box: WatermarkBox, W: number, measure: 
 
 const noReading: BrightnessSource = () => null;
 
-/** The layer drawn on a transparent canvas covering `box` of the picture. */
-async function drawIn(layer: WatermarkLayer, W: number, H: number, box: IntRect, readings: BrightnessSource, deps: MarksDeps): Promise<ArrayLike<number>> {
+/** The layer drawn on a canvas covering `box` of the picture: transparent, or holding `under`'s pixels. */
+async function drawIn(
+  layer: WatermarkLayer,
+  W: number,
+  H: number,
+  box: IntRect,
+  readings: BrightnessSource,
+  deps: MarksDeps,
+  under?: Uint8ClampedArray,
+): Promise<ArrayLike<number>> {
   const ctx = deps.context(box.width, box.height);
+  if (under) {
+    const image = ctx.createImageData(box.width, box.height);
+    image.data.set(under);
+    ctx.putImageData(image, 0, 0);
+  }
   ctx.translate(-box.x, -box.y);
   setBrightnessSource(ctx, readings);
   await addWatermarkToCanvasInternal(ctx, W, H, layer, deps.measure);
   return ctx.getImageData(0, 0, box.width, box.height).data;
 }
 
-function overlayOf(data: ArrayLike<number>, box: IntRect, ink: IntRect): MarkOverlay {
-  return { x: box.x + ink.x, y: box.y + ink.y, width: ink.width, height: ink.height, data: premultipliedCut(data, box.width, ink), premultiplied: true };
+function overlayOf(data: ArrayLike<number>, box: IntRect, ink: IntRect, blend: Blend = 'divide'): MarkOverlay {
+  const overlay: MarkOverlay = { x: box.x + ink.x, y: box.y + ink.y, width: ink.width, height: ink.height, data: premultipliedCut(data, box.width, ink), premultiplied: true };
+  if (blend === 'shift') overlay.blend = blend;
+  return overlay;
 }
 
 /**
- * One layer that is not tiled, as at most one overlay; 'clipped' when its ink
- * kept reaching past every canvas tried.
+ * The layer drawn on a transparent canvas covering `box` of the picture, as
+ * one overlay per blend the canvas makes (see `paintSteps`), each cut to its
+ * ink; null when a blend could not be drawn alone.
+ */
+async function drawSteps(
+  layer: WatermarkLayer,
+  W: number,
+  H: number,
+  box: IntRect,
+  reach: number,
+  readings: BrightnessSource,
+  deps: MarksDeps,
+): Promise<MarkOverlay[] | null> {
+  const [ctx, calib] = [deps.context(box.width, box.height), deps.context(box.width, box.height)];
+  const overlays: MarkOverlay[] = [];
+  // The canvas lies within the rectangle the layer's shapes can reach, so
+  // moving them by that rectangle's height puts them all below it. Kept
+  // small: the moved coordinates are rounded to the rasteriser's precision.
+  const shift = Math.ceil(reach) + 1;
+  const steps = paintSteps(ctx, calib, box.width, box.height, shift, (data, blend) => {
+    const ink = inkBox(data, box.width, box.height);
+    if (ink) overlays.push(overlayOf(data, box, ink, blend));
+  });
+  steps.ctx.translate(-box.x, -box.y);
+  setBrightnessSource(steps.ctx, readings);
+  await addWatermarkToCanvasInternal(steps.ctx, W, H, layer, deps.measure);
+  return steps.failed ? null : overlays;
+}
+
+/**
+ * One layer that is not tiled, as one overlay per blend; 'clipped' when its
+ * ink kept reaching past every canvas tried or a blend could not be drawn
+ * alone. The layer is drawn whole first to find its ink, so each blend is
+ * read back from a canvas no larger than that.
  */
 async function singleLayer(layer: WatermarkLayer, W: number, H: number, readings: () => BrightnessSource, deps: MarksDeps): Promise<MarkOverlay[] | 'clipped'> {
   const box = computeWatermarkBox(layer, W, H, deps.measure);
@@ -234,7 +297,10 @@ async function singleLayer(layer: WatermarkLayer, W: number, H: number, readings
       (ink.y === 0 && bounds.y > 0) ||
       (ink.x + ink.width === bounds.width && bounds.x + bounds.width < W) ||
       (ink.y + ink.height === bounds.height && bounds.y + bounds.height < H);
-    if (!cut) return [overlayOf(data, bounds, ink)];
+    if (cut) continue;
+    const reach = inkReach(box, layer.rotation ?? 0, margin, shadowOf(layer)).h;
+    const steps = await drawSteps(layer, W, H, { ...ink, x: bounds.x + ink.x, y: bounds.y + ink.y }, reach, readings(), deps);
+    return steps ?? 'clipped';
   }
   return 'clipped';
 }
@@ -284,7 +350,11 @@ async function repeatingTiles(layer: WatermarkLayer, W: number, H: number, deps:
   if (!repeatsCell(data, patch.width, sx, sy)) return null;
   const ink = inkBox(cellOf(data, patch.width, sx, sy), sx, sy);
   if (!ink) return [];
-  return [{ ...overlayOf(data, patch, ink), repeat: { stepX: sx, stepY: sy } }];
+  // Every tile is a blend of its own, and tiles do not overlap: the block
+  // blends as the tiles did, which the same patch drawn on the pattern shows.
+  const under = calibrationPattern(patch.width, patch.height);
+  const onto = await drawIn(layer, W, H, patch, noReading, deps, under);
+  return [{ ...overlayOf(data, patch, ink, blendOf(data, onto, under)), repeat: { stepX: sx, stepY: sy } }];
 }
 
 /** The (0,0) cell's pixels alone. */

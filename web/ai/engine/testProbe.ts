@@ -1,7 +1,7 @@
 // Under WebDriver only: the inpainting and matting engines in the real web
 // view, through the pixel worker, beside the same steps with the bilinear
 // code scaler on the page, and the encoder's WebP through `canvasToBlob`.
-import { exposeForAutomation } from '../../framework';
+import { commands, exposeForAutomation } from '../../framework';
 import { context2d, createCanvas, type EngineCanvas, type EnginePixels } from '../../imaging/canvas';
 import { runInpaint } from '../inpaint/engine';
 import { refineMatte, removeBackground } from '../matting/engine';
@@ -176,6 +176,26 @@ export const aiPixelsProbe = {
     context2d(copy, true)!.drawImage(image, 0, 0);
     const drawMs = performance.now() - t2;
     return { bitmapMs, cropMs, drawMs };
+  },
+  /**
+   * The engine alone on a photo file, as the erase batch hands it over (the
+   * picture on a canvas, the mask as RGBA rows): the file's read and decode
+   * apart from the engine's run.
+   */
+  async eraseFile(path: string, mark: [number, number, number, number]) {
+    const t0 = performance.now();
+    const bitmap = await createImageBitmap(new Blob([await commands.readFileBinary(path)]));
+    const image = createCanvas(bitmap.width, bitmap.height);
+    context2d(image, true)!.drawImage(bitmap, 0, 0);
+    bitmap.close();
+    const decodeMs = performance.now() - t0;
+    const mask = rectMask(image.width, image.height, ...mark);
+    const t1 = performance.now();
+    const { runMs } = await runInpaint(entry('lama_remove'), image, mask, {});
+    const engineMs = performance.now() - t1;
+    image.width = 0;
+    image.height = 0;
+    return { decodeMs, engineMs, runMs };
   },
   /** The pixel worker's largest set of live buffers so far, in bytes. */
   async peakBytes() {

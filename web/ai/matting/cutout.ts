@@ -6,7 +6,7 @@
 // page (export, stash).
 import type { EnginePixels } from '../../imaging/canvas';
 import type { Rect } from '../scaler';
-import { gaussianBlurGrey, gaussianBlurPlane } from './gaussian';
+import { gaussianBlurGreyIn, gaussianBlurPlane } from './gaussian';
 import { clampRefine, greyLevels, levelsTable, type RefineParams } from './steps';
 
 export type FixKind = 'erase' | 'restore';
@@ -61,7 +61,17 @@ export function fixPlane(polygons: readonly FixPolygon[], kind: FixKind, width: 
   const mine = polygons.filter((p) => p.kind === kind && p.pts.length >= 3);
   if (mine.length === 0 || width <= 0 || height <= 0) return null;
   const plane = coveragePlane(mine, width, height);
-  return feather > 0 ? gaussianBlurGrey(plane, width, height, feather) : plane;
+  if (!(feather > 0)) return plane;
+  // Nothing outside the polygons' box is covered: only it (and the feather's reach) is blurred.
+  const box = { x0: Infinity, y0: Infinity, x1: -Infinity, y1: -Infinity };
+  for (const p of mine)
+    for (const q of p.pts) {
+      box.x0 = Math.min(box.x0, q.x);
+      box.y0 = Math.min(box.y0, q.y);
+      box.x1 = Math.max(box.x1, q.x + 1);
+      box.y1 = Math.max(box.y1, q.y + 1);
+    }
+  return gaussianBlurGreyIn(plane, width, height, feather, box);
 }
 
 /**

@@ -1,6 +1,6 @@
 // @vitest-environment node
 import { describe, expect, it } from 'vitest';
-import { gaussianBlurGrey, gaussianBlurPlane } from './gaussian';
+import { gaussianBlurGrey, gaussianBlurGreyIn, gaussianBlurPlane } from './gaussian';
 
 /** Direct convolution with a true Gaussian, normalised over the weights inside the picture. */
 function reference(plane: ArrayLike<number>, w: number, h: number, sigma: number): Float64Array {
@@ -84,5 +84,26 @@ describe('gaussianBlurPlane', () => {
     expect([...gaussianBlurGrey(flat, 13, 7, 6)].every((v) => v === 77)).toBe(true);
     const src = Uint8Array.from({ length: 12 }, (_, i) => i * 20);
     expect([...gaussianBlurGrey(src, 4, 3, 0)]).toEqual([...src]);
+  });
+});
+
+describe('gaussianBlurGreyIn', () => {
+  // A plane covered only inside a box: the blur of its box gives the whole plane's blur.
+  it.each([
+    ['inside, sampled kernel', 1, { x0: 30, y0: 20, x1: 45, y1: 31 }, 0],
+    ['at the corner, sampled kernel', 2.5, { x0: 0, y0: 0, x1: 9, y1: 6 }, 0],
+    ['across the right edge, sampled kernel', 0.6, { x0: 70, y0: 10, x1: 80, y1: 50 }, 0],
+    ['inside, recursive', 5, { x0: 25, y0: 15, x1: 50, y1: 35 }, 1],
+    ['at the bottom edge, recursive', 8, { x0: 10, y0: 50, x1: 40, y1: 60 }, 1],
+  ])('%s', (_, sigma, box, tolerance) => {
+    const w = 80;
+    const h = 60;
+    const plane = new Uint8ClampedArray(w * h);
+    for (let y = box.y0; y < box.y1; y++) for (let x = box.x0; x < box.x1; x++) plane[y * w + x] = (x * 37 + y * 11) % 2 ? 255 : 90;
+    const whole = gaussianBlurGrey(plane, w, h, sigma);
+    const part = gaussianBlurGreyIn(plane, w, h, sigma, box);
+    const worst = whole.reduce((m, v, i) => Math.max(m, Math.abs(v - part[i])), 0);
+    expect(worst).toBeLessThanOrEqual(tolerance);
+    expect(whole.some((v, i) => v > 0 && plane[i] === 0)).toBe(true);
   });
 });

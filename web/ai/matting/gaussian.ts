@@ -206,3 +206,50 @@ export function gaussianBlurGrey(plane: Uint8Array | Uint8ClampedArray, width: n
   for (let i = 0; i < blurred.length; i++) out[i] = Math.round(blurred[i]);
   return out;
 }
+
+/** Columns x0..x1 − 1 and rows y0..y1 − 1 of a plane. */
+export interface Box {
+  x0: number;
+  y0: number;
+  x1: number;
+  y1: number;
+}
+
+/**
+ * `gaussianBlurGrey` of a byte plane that is 0 outside `box`, computing only
+ * the box grown by the kernel's reach (the rest of the answer stays 0): a
+ * lasso's mask on a large picture costs its own area, not the picture's.
+ * Each value is normalised by the whole picture's coverage, so the sampled
+ * kernel gives exactly the whole plane's blur; the recursive one differs
+ * only where its tail, past six deviations, was cut.
+ */
+export function gaussianBlurGreyIn(plane: Uint8Array | Uint8ClampedArray, width: number, height: number, sigma: number, box: Box): Uint8ClampedArray {
+  const out = new Uint8ClampedArray(width * height);
+  if (!(sigma > 0)) {
+    out.set(plane);
+    return out;
+  }
+  const direct = sigma <= DIRECT_UP_TO;
+  const reach = direct ? Math.max(1, Math.ceil(3 * sigma)) : Math.ceil(6 * sigma);
+  const x0 = Math.max(0, Math.floor(box.x0) - reach);
+  const y0 = Math.max(0, Math.floor(box.y0) - reach);
+  const x1 = Math.min(width, Math.ceil(box.x1) + reach);
+  const y1 = Math.min(height, Math.ceil(box.y1) + reach);
+  const w = x1 - x0;
+  const h = y1 - y0;
+  if (w <= 0 || h <= 0) return out;
+  const part = new Float32Array(w * h);
+  for (let y = 0; y < h; y++) for (let x = 0; x < w; x++) part[y * w + x] = plane[(y0 + y) * width + x0 + x];
+  const f = direct ? directFilter(sigma) : recursiveFilter(sigma);
+  f.rows(part, w, h);
+  const invX = f.inverseCoverage(width);
+  for (let y = 0; y < h; y++) for (let x = 0; x < w; x++) part[y * w + x] *= invX[x0 + x];
+  const res = f.columns(part, w, h);
+  const invY = f.inverseCoverage(height);
+  for (let y = 0; y < h; y++) {
+    const k = invY[y0 + y];
+    const o = (y0 + y) * width + x0;
+    for (let x = 0; x < w; x++) out[o + x] = Math.round(res[y * w + x] * k);
+  }
+  return out;
+}

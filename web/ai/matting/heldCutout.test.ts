@@ -1,4 +1,4 @@
-import { afterEach, describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import { localRoad, setPixelRoad, type PixelRoad } from '../pixelRoad';
 import { holdCutout } from './heldCutout';
 import { refineMattePixels } from './steps';
@@ -8,7 +8,50 @@ const matte = { width: 3, height: 1, data: new Uint8ClampedArray([0, 0, 0, 255, 
 const state = { params: { sharpness: 2, shrink: 5, feather: 0 }, polygons: [], lassoFeather: 0 };
 
 describe('a held cut-out', () => {
-  afterEach(() => setPixelRoad(null));
+  afterEach(() => {
+    setPixelRoad(null);
+    vi.unstubAllGlobals();
+  });
+
+  it('renders only the latest of the shows that queued behind one at the worker, and answers every caller', async () => {
+    // The worker's renders finish when the test says; a bitmap names the shrink it was rendered with.
+    const rendered: number[] = [];
+    const finish: (() => void)[] = [];
+    const base = localRoad();
+    setPixelRoad({
+      ...base,
+      cutoutShow: (_key, st, width, height) =>
+        new Promise((resolve) => {
+          rendered.push(st.params.shrink);
+          finish.push(() => resolve({ width, height, shrink: st.params.shrink, close() {} } as unknown as ImageBitmap));
+        }),
+    });
+    vi.stubGlobal('ImageData', class {
+      constructor(
+        readonly width: number,
+        readonly height: number,
+      ) {}
+    });
+    vi.stubGlobal('createImageBitmap', async (b: { width: number; shrink?: number }) => ({ ...b, copy: true }));
+    const held = await holdCutout(source, matte);
+    const at = (shrink: number) => ({ ...state, params: { ...state.params, shrink } });
+    const shown = [1, 2, 4, 4].map((shrink) => held.show(at(shrink), 2, 1));
+    // Another size is a lane of its own.
+    const other = held.show(at(9), 1, 1);
+    await vi.waitFor(() => expect(rendered).toEqual([1, 9]));
+    finish.shift()!();
+    await vi.waitFor(() => expect(rendered).toEqual([1, 9, 4]));
+    for (const f of finish.splice(0)) f();
+    const got = (await Promise.all([...shown, other])) as unknown as { width: number; shrink?: number; copy?: boolean }[];
+    // The overtaken state gets an empty picture; a second caller of the latest state a copy; the last caller the rendered bitmap itself.
+    expect(got.map((b) => [b.width, b.shrink ?? null, !!b.copy])).toEqual([
+      [2, 1, false],
+      [1, null, true],
+      [2, 4, true],
+      [2, 4, false],
+      [1, 9, false],
+    ]);
+  });
 
   it('hands its pictures over again when the road lost them, once', async () => {
     const base = localRoad();

@@ -1,7 +1,9 @@
 // A cut-out the pixel road holds between changes, as the page uses it: shown
 // at the size its box takes on the screen, taken whole when it leaves the
 // page. A road that lost it (its worker was restarted after a failure) is
-// handed the source and the matte again once.
+// handed the source and the matte again once. Shows of one size queue at
+// most one behind the one being rendered: a slider dragged faster than the
+// worker renders skips the values it has already left.
 import type { EnginePixels } from '../../imaging/canvas';
 import { CUTOUT_GONE, isPixels, pixelRoad, type PictureInput } from '../pixelRoad';
 import type { Rect } from '../scaler';
@@ -18,6 +20,12 @@ export interface HeldCutout {
 }
 
 let nextKey = 1;
+
+/** The shows of one size: whether one is at the worker, and the latest state waiting behind it with everyone who asked. */
+interface Lane {
+  busy: boolean;
+  next: { state: CutoutState; waiters: { state: CutoutState; resolve: (b: ImageBitmap) => void; reject: (e: unknown) => void }[] } | null;
+}
 
 const gone = (e: unknown) => e instanceof Error && e.message.includes(CUTOUT_GONE);
 
@@ -41,10 +49,44 @@ export async function holdCutout(source: PictureInput, matte: EnginePixels, regi
       return call();
     }
   };
+  const render = async (state: CutoutState, width: number, height: number) => bitmapOf(await again(() => road.cutoutShow(key, state, width, height)));
+  const lanes = new Map<string, Lane>();
+  const show = (state: CutoutState, width: number, height: number): Promise<ImageBitmap> =>
+    new Promise((resolve, reject) => {
+      const size = `${width}x${height}`;
+      let lane = lanes.get(size);
+      if (!lane) lanes.set(size, (lane = { busy: false, next: null }));
+      if (lane.next) lane.next.state = state;
+      else lane.next = { state, waiters: [] };
+      lane.next.waiters.push({ state, resolve, reject });
+      if (!lane.busy) void drain(lane, width, height);
+    });
+  const drain = async (lane: Lane, width: number, height: number) => {
+    lane.busy = true;
+    while (lane.next) {
+      const { state, waiters } = lane.next;
+      lane.next = null;
+      try {
+        const bitmap = await render(state, width, height);
+        // A caller of the same state gets a copy of its own; one whose state
+        // was overtaken shows nothing any more (its picture was replaced by the
+        // newer one) and gets an empty bitmap, not a copy of the whole picture.
+        const key = JSON.stringify(state);
+        const others = await Promise.all(
+          waiters.slice(0, -1).map((w) => (JSON.stringify(w.state) === key ? createImageBitmap(bitmap) : createImageBitmap(new ImageData(1, 1)))),
+        );
+        others.forEach((b, i) => waiters[i].resolve(b));
+        waiters[waiters.length - 1].resolve(bitmap);
+      } catch (e) {
+        for (const w of waiters) w.reject(e);
+      }
+    }
+    lane.busy = false;
+  };
   return {
     width: matte.width,
     height: matte.height,
-    show: async (state, width, height) => bitmapOf(await again(() => road.cutoutShow(key, state, width, height))),
+    show,
     take: (state) => again(() => road.cutoutTake(key, state)),
     release() {
       if (released) return;

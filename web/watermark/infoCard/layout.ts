@@ -118,6 +118,11 @@ type Row =
 
 const roleOf = (l: InfoCardLine): string => l.role ?? (l.id === 'time' ? 'main' : 'sub');
 
+/** Whether the card's text and icons cast a shadow: only without a panel behind them. */
+export function cardTextShadow(card: Pick<InfoCardConfig, 'bgOpacity'>): boolean {
+  return (card.bgOpacity ?? 0) <= 0.02;
+}
+
 export function buildInfoCardLayout(layer: WatermarkLayer, W: number, H: number, measure: TextMeasurer): InfoCardLayout | null {
   const card: InfoCardConfig | undefined = layer.infoCard;
   if (!card?.lines) return null;
@@ -334,7 +339,7 @@ export function buildInfoCardLayout(layer: WatermarkLayer, W: number, H: number,
     icons: [],
     titleBars: [],
     dashes: [],
-    textShadow: (card.bgOpacity ?? 0) <= 0.02,
+    textShadow: cardTextShadow(card),
     rotationCenterX: pos.x + width / 2,
     rotationCenterY: pos.y + height / 2,
   };

@@ -4,13 +4,15 @@
 // times `overhang` in width (glyphs that reach past their advance); a
 // rectangle or a picture is filled whole. Fills are the colour of a
 // '#RRGGBB' style (black otherwise) at the global alpha, written straight
-// (no blending), whole pixels covered by the shape's bounds. Translation is
-// kept; rotation and shadows are not drawn.
+// (no blending), whole pixels covered by the shape's bounds (to 1/256 px). Translation is
+// kept; rotation is not drawn. A shadow is the shape's box moved by the
+// shadow's offset (in canvas pixels, whatever the transform) in the shadow's
+// colour, written first; its blur is not drawn.
 import { fontSizeOf } from './fakeMeasurer';
 
 export function pixelContext(width: number, height: number, overhang = 1) {
   const pixels = new Uint8ClampedArray(width * height * 4);
-  let state = { font: '10px sans-serif', fillStyle: '#000000' as unknown, globalAlpha: 1, tx: 0, ty: 0 };
+  let state = { font: '10px sans-serif', fillStyle: '#000000' as unknown, globalAlpha: 1, tx: 0, ty: 0, shadowColor: 'rgba(0, 0, 0, 0)', shadowBlur: 0, shadowOffsetX: 0, shadowOffsetY: 0 };
   const stack: (typeof state)[] = [];
 
   const rgb = (style: unknown): [number, number, number] => {
@@ -18,14 +20,26 @@ export function pixelContext(width: number, height: number, overhang = 1) {
     return m ? [parseInt(m[1], 16), parseInt(m[2], 16), parseInt(m[3], 16)] : [0, 0, 0];
   };
 
+  // Coordinates to 1/256 of a pixel, as a rasteriser's fixed point holds them.
+  const snap = (v: number) => Math.round(v * 256) / 256;
+
+  function box(x: number, y: number, w: number, h: number, rgba: number[]): void {
+    [x, y, w, h] = [snap(x), snap(y), snap(w), snap(h)];
+    const x0 = Math.max(0, Math.floor(x));
+    const y0 = Math.max(0, Math.floor(y));
+    const x1 = Math.min(width, Math.ceil(x + w));
+    const y1 = Math.min(height, Math.ceil(y + h));
+    for (let py = y0; py < y1; py++) for (let px = x0; px < x1; px++) pixels.set(rgba, (py * width + px) * 4);
+  }
+
   function paint(x: number, y: number, w: number, h: number): void {
-    const x0 = Math.max(0, Math.floor(state.tx + x));
-    const y0 = Math.max(0, Math.floor(state.ty + y));
-    const x1 = Math.min(width, Math.ceil(state.tx + x + w));
-    const y1 = Math.min(height, Math.ceil(state.ty + y + h));
-    const [r, g, b] = rgb(state.fillStyle);
     const a = Math.round(255 * state.globalAlpha);
-    for (let py = y0; py < y1; py++) for (let px = x0; px < x1; px++) pixels.set([r, g, b, a], (py * width + px) * 4);
+    const shadow = /^rgba\((\d+), (\d+), (\d+), ([\d.]+)\)$/.exec(state.shadowColor);
+    if (shadow && Number(shadow[4]) > 0 && (state.shadowOffsetX || state.shadowOffsetY || state.shadowBlur)) {
+      const rgba = [Number(shadow[1]), Number(shadow[2]), Number(shadow[3]), Math.round(a * Number(shadow[4]))];
+      box(state.tx + x + state.shadowOffsetX, state.ty + y + state.shadowOffsetY, w, h, rgba);
+    }
+    box(state.tx + x, state.ty + y, w, h, [...rgb(state.fillStyle), a]);
   }
 
   return {
@@ -51,10 +65,30 @@ export function pixelContext(width: number, height: number, overhang = 1) {
     },
     textAlign: 'left',
     textBaseline: 'alphabetic',
-    shadowColor: '',
-    shadowBlur: 0,
-    shadowOffsetX: 0,
-    shadowOffsetY: 0,
+    get shadowColor() {
+      return state.shadowColor;
+    },
+    set shadowColor(v: string) {
+      state.shadowColor = v;
+    },
+    get shadowBlur() {
+      return state.shadowBlur;
+    },
+    set shadowBlur(v: number) {
+      state.shadowBlur = v;
+    },
+    get shadowOffsetX() {
+      return state.shadowOffsetX;
+    },
+    set shadowOffsetX(v: number) {
+      state.shadowOffsetX = v;
+    },
+    get shadowOffsetY() {
+      return state.shadowOffsetY;
+    },
+    set shadowOffsetY(v: number) {
+      state.shadowOffsetY = v;
+    },
     save: () => stack.push({ ...state }),
     restore: () => {
       state = stack.pop() ?? state;
@@ -64,6 +98,11 @@ export function pixelContext(width: number, height: number, overhang = 1) {
       state.ty += y;
     },
     rotate: () => undefined,
+    getTransform: () => ({ a: 1, b: 0, c: 0, d: 1, e: state.tx, f: state.ty }),
+    setTransform: (_a: number, _b: number, _c: number, _d: number, e: number, f: number) => {
+      state.tx = e;
+      state.ty = f;
+    },
     measureText: (t: string) => ({ width: [...t].length * 0.5 * fontSizeOf(state.font) }),
     fillText: (text: string, x: number, y: number) => {
       const s = fontSizeOf(state.font);
@@ -84,6 +123,10 @@ export function pixelContext(width: number, height: number, overhang = 1) {
         data.set(pixels.subarray(from, from + w * 4), row * w * 4);
       }
       return { data };
+    },
+    createImageData: (w: number, h: number) => ({ width: w, height: h, data: new Uint8ClampedArray(w * h * 4) }),
+    putImageData: (image: { width: number; height: number; data: Uint8ClampedArray }, x: number, y: number) => {
+      for (let row = 0; row < image.height; row++) pixels.set(image.data.subarray(row * image.width * 4, (row + 1) * image.width * 4), ((y + row) * width + x) * 4);
     },
     createLinearGradient: () => ({ addColorStop: () => undefined }),
     createRadialGradient: () => ({ addColorStop: () => undefined }),
