@@ -7,6 +7,7 @@
 import { context2d, createCanvas } from '../../imaging/canvas';
 import type { Ctx2D } from '../render/renderFreeCanvas';
 import type { TextLayout } from '../render/textLayout';
+import { recordDrawCalls, replayDrawCalls, type DrawCall } from '../render/drawCalls';
 import { drawBoard, picturesInDrawOrder, toDrawable, type BoardJob } from './drawBoard';
 import { planPictures, PlannedPictures, type Drawable, type FedPicture } from './pictures';
 
@@ -15,33 +16,6 @@ export interface DrawMeasure {
   draw: number[];
   reference: number[];
   calls: number;
-}
-
-type Call = [string, unknown[]] | ['=', string, unknown];
-
-function recorder(target: Ctx2D, calls: Call[]): Ctx2D {
-  return new Proxy(target, {
-    get(t, key) {
-      const v = Reflect.get(t, key, t);
-      if (typeof v !== 'function') return v;
-      return (...args: unknown[]) => {
-        calls.push([String(key), args]);
-        return (v as (...a: unknown[]) => unknown).apply(t, args);
-      };
-    },
-    set(t, key, value) {
-      calls.push(['=', String(key), value]);
-      return Reflect.set(t, key, value, t);
-    },
-  });
-}
-
-function replay(ctx: Ctx2D, calls: readonly Call[]): void {
-  const c = ctx as unknown as Record<string, unknown>;
-  for (const call of calls) {
-    if (call[0] === '=') c[call[1] as string] = call[2];
-    else (c[call[0]] as (...a: unknown[]) => unknown).apply(ctx, call[1] as unknown[]);
-  }
 }
 
 /** ms of `run` on a fresh canvas of the job's size, let go afterwards. */
@@ -73,17 +47,17 @@ export async function measureDrawing(job: BoardJob, rounds: number, text: TextLa
         return { source: p.source, width: p.width, height: p.height };
       };
     };
-    const calls: Call[] = [];
+    const calls: DrawCall[] = [];
     const small = createCanvas(1, 1);
     const smallCtx = context2d(small);
     if (!smallCtx) throw new Error('无法创建画布');
-    await drawBoard(recorder(smallCtx, calls), job, text, fromPlaced());
+    await drawBoard(recordDrawCalls(smallCtx, calls), job, text, fromPlaced());
     const draw: number[] = [];
     const reference: number[] = [];
     for (let r = 0; r < rounds; r++) {
       const steps = [
         async () => draw.push(await onCanvas(job, (ctx) => drawBoard(ctx, job, text, fromPlaced()))),
-        async () => reference.push(await onCanvas(job, (ctx) => replay(ctx, calls))),
+        async () => reference.push(await onCanvas(job, (ctx) => replayDrawCalls(ctx, calls))),
       ];
       if (r % 2) steps.reverse();
       for (const step of steps) await step();

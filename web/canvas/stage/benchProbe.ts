@@ -4,37 +4,11 @@
 import { hitTestElement } from '../model/connectors';
 import { screenToBoard } from '../model/geometry';
 import { renderFreeCanvas } from '../render/renderFreeCanvas';
+import { recordDrawCalls, replayDrawCalls, type DrawCall } from '../render/drawCalls';
 import type { PictureCache } from '../render/pictureCache';
 import type { FreeCanvasStore } from '../store';
 import type { StagePainter } from './StagePainter';
 import type { ViewStore } from './viewStore';
-
-type Call = [string, unknown[]] | ['=', string, unknown];
-
-function recorder(target: CanvasRenderingContext2D, calls: Call[]): CanvasRenderingContext2D {
-  return new Proxy(target, {
-    get(t, key) {
-      const v = Reflect.get(t, key, t);
-      if (typeof v !== 'function') return v;
-      return (...args: unknown[]) => {
-        calls.push([String(key), args]);
-        return (v as (...a: unknown[]) => unknown).apply(t, args);
-      };
-    },
-    set(t, key, value) {
-      calls.push(['=', String(key), value]);
-      return Reflect.set(t, key, value, t);
-    },
-  });
-}
-
-function replay(ctx: CanvasRenderingContext2D, calls: readonly Call[]): void {
-  const c = ctx as unknown as Record<string, unknown>;
-  for (const call of calls) {
-    if (call[0] === '=') c[call[1] as string] = call[2];
-    else (c[call[0]] as (...a: unknown[]) => unknown).apply(ctx, call[1] as unknown[]);
-  }
-}
 
 const ms = (fn: () => void) => {
   const t = performance.now();
@@ -73,9 +47,9 @@ export function stageBench(store: FreeCanvasStore, painter: () => StagePainter |
       if (!c || !ctx) return NaN;
       const v = view.get();
       const scale = c.width / c.getBoundingClientRect().width;
-      const calls: Call[] = [];
+      const calls: DrawCall[] = [];
       const s = store.getSnapshot();
-      renderFreeCanvas(recorder(ctx, calls), s.doc, {
+      renderFreeCanvas(recordDrawCalls(ctx, calls), s.doc, {
         scale: v.zoom * scale,
         ox: v.ox,
         oy: v.oy,
@@ -86,7 +60,7 @@ export function stageBench(store: FreeCanvasStore, painter: () => StagePainter |
         uiDiv: v.zoom,
         region: { x: v.ox, y: v.oy, w: c.width / (v.zoom * scale), h: c.height / (v.zoom * scale) },
       });
-      return ms(() => replay(ctx, calls));
+      return ms(() => replayDrawCalls(ctx, calls));
     },
     /** An edit of one element and the redraw it causes. */
     editRedraw: (id: string, dx: number) => {
