@@ -4,7 +4,8 @@
 //   lasso close, from the input to the new pixels on screen, beside one
 //   putImageData and draw of the same picture in the same page, with the
 //   longest frame gap, one change at a time and over a drag; at the fitted
-//   zoom and at 100 % (where the cut-out is rendered whole);
+//   zoom and at 100 % (where the cut-out is rendered at full size, for the
+//   part the stage shows);
 // - a batch of 10 erases of 24 MP photos: images per minute beside the
 //   engine alone on the same ten, and the web process's memory when the
 //   first and the last file are written.
@@ -280,8 +281,9 @@ it('a 12 MP cut-out: sliders, a lasso close, at the fitted zoom and at 100 %', a
   lines.splice(0, 0, `shown canvas at the fitted zoom: ${fitted}`);
   while (Number.parseInt(await zoomText(driver), 10) < 100) await driver.executeScript(`[...document.querySelectorAll('.aipage-toolbar button')].find((b) => b.textContent.trim() === '放大').click();`);
   const zoomed = performance.now();
-  await waitFor('the whole cut-out shown', () => driver.executeScript<boolean>(`const c = document.querySelector('.aipage-picture canvas'); return c.width === 4000 && c.height === 3000;`), 600_000);
-  lines.push(`shown canvas at ${await zoomText(driver)}: 4000 × 3000, on screen ${((performance.now() - zoomed) / 1000).toFixed(1)} s after the last zoom step`);
+  await waitFor('the cut-out shown at full size', () => driver.executeScript<boolean>(`return document.querySelector('.aipage-picture canvas').dataset.shown === '4000x3000';`), 600_000);
+  const part = await driver.executeScript<string>(`const c = document.querySelector('.aipage-picture canvas'); return c.width + ' × ' + c.height + ' (part ' + c.dataset.part + ')';`);
+  lines.push(`shown canvas at ${await zoomText(driver)}: ${part} of 4000 × 3000, on screen ${((performance.now() - zoomed) / 1000).toFixed(1)} s after the last zoom step`);
   await measure(`zoom ${await zoomText(driver)}`);
 
   const out = [header('AI pages: a 12 MP (4000 × 3000) cut-out with feather 10 and both fix-up masks'), reference.describe('ms', (s) => s * 1000, 0), ...lines].join('\n');

@@ -2,8 +2,9 @@
 // - "开始放大" on a 2000 × 1500 photo with the compute stand-in shaped like
 //   the general ×4 model (20 tiles), from the click to the comparison on
 //   screen, beside the engine's probe upscaling a picture of the same size
-//   (the model's cost does not depend on the pixels), rounds interleaved;
-//   the page's longest frame gap during its run;
+//   into RGBA rows (the model's cost does not depend on the pixels), rounds
+//   interleaved; the time each spent in the model's runs; the page's longest
+//   frame gap during its run;
 // - the sidebar's PNG export of the 8000 × 6000 result, from the click to the
 //   host's answer, beside the host encoder writing the same pixels (already
 //   read) to a file.
@@ -84,12 +85,14 @@ afterAll(async () => {
 it('AI upscale 2000 × 1500 on the page beside the engine alone; PNG export of the result beside the host encoder', async () => {
   const page: number[] = [];
   const engine: number[] = [];
+  const pageModel: number[] = [];
+  const engineModel: number[] = [];
   const gaps: number[] = [];
   const loads: string[] = [];
   for (let round = 0; round < ROUNDS; round++) {
-    engine.push(
-      await inPage<number>(`const t0 = performance.now(); await window.__VELMORA_TEST__.upscale.model('realesr_general_x4v3', 2000, 1500, 4, false); return performance.now() - t0;`),
-    );
+    const alone = await inPage<{ ms: number; modelMs: number }>(`return window.__VELMORA_TEST__.upscale.modelPixels('realesr_general_x4v3', 2000, 1500, 4);`);
+    engine.push(alone.ms);
+    engineModel.push(alone.modelMs);
     const r = await inPage<{ ms: number; gap: number }>(`${until} ${FRAME_GAPS}
       const back = ${button('.upscale-header', '重置预览')};
       if (back) back.click();
@@ -102,6 +105,7 @@ it('AI upscale 2000 × 1500 on the page beside the engine alone; PNG export of t
       return { ms, gap: gaps.longest };`);
     page.push(r.ms);
     gaps.push(r.gap);
+    pageModel.push(await inPage<number>(`return window.__VELMORA_TEST__.upscale.lastModelMs();`));
     loads.push(uptime());
   }
 
@@ -133,7 +137,8 @@ it('AI upscale 2000 × 1500 on the page beside the engine alone; PNG export of t
          const pixels = ctx.getImageData(0, 0, c.width, c.height);
          c.width = 0;
          const t0 = performance.now();
-         await fw.encodeImageToFile(pixels, 'image/png', 1, args[1], { lendPixels: true });
+         // Vouched opaque as the page vouches for a model's output: the same encode, without the alpha scan.
+         await fw.encodeImageToFile(pixels, 'image/png', 1, args[1], { lendPixels: true, opaque: true });
          return performance.now() - t0;`,
         written,
         join(out, 'reference.png'),
@@ -148,6 +153,7 @@ it('AI upscale 2000 × 1500 on the page beside the engine alone; PNG export of t
       `  page, click to comparison on screen: ${figure(page)}`,
       `  engine alone, same size:              ${figure(engine)}`,
       `  page / engine: ${(median(page) / median(engine)).toFixed(2)} (target ≤ 1.10)`,
+      `  in the model's runs: page ${figure(pageModel)}, engine ${figure(engineModel)}; the rest: page ${figure(page.map((x, i) => x - pageModel[i]))}, engine ${figure(engine.map((x, i) => x - engineModel[i]))}`,
       `  page's longest frame gap during its runs: ${Math.max(...gaps).toFixed(0)} ms (rounds: ${gaps.map((g) => g.toFixed(0)).join(', ')})`,
       `PNG export of the 8000 × 6000 result`,
       `  sidebar export, click to the host's answer: ${figure(pagePng)}`,

@@ -302,6 +302,27 @@ describe('AI erase and background removal with their models', () => {
     expect(lassoed[90 * 300 + 110]).toBe(0);
     expect(lassoed[90 * 300 + 170]).toBe(shrunk[90 * 300 + 170]);
     await shot('removebg-lasso');
+
+    // At 800 % the area shows about 125 × 90 of the 300 × 200 pixels: only the part in view is rendered, and it is the exported cut-out's own.
+    while ((await driver.executeScript<string>(`return document.querySelector('.aipage-zoom').textContent`)) !== '800%')
+      await driver.executeScript(`[...document.querySelectorAll('.aipage-toolbar button')].find((b) => b.textContent.trim() === '放大').click();`);
+    const part = await waitFor('the part in view', () =>
+      driver.executeScript<{ part: string; alpha: number[]; width: number; height: number } | null>(
+        `const c = document.querySelector('.aipage-picture canvas');
+         if (c.dataset.shown !== '300x200' || !c.dataset.part || c.dataset.part === 'all') return null;
+         const g = document.createElement('canvas'); g.width = c.width; g.height = c.height;
+         const ctx = g.getContext('2d'); ctx.drawImage(c, 0, 0);
+         const d = ctx.getImageData(0, 0, c.width, c.height).data;
+         return { part: c.dataset.part, width: c.width, height: c.height, alpha: Array.from({ length: c.width * c.height }, (_, i) => d[i * 4 + 3]) };`,
+      ),
+    );
+    const [x0, y0, x1, y1] = part.part.split(',').map(Number);
+    expect([x0, y0, x1, y1]).toEqual([0, 0, 256, 200]);
+    expect([part.width, part.height]).toEqual([256, 200]);
+    let differ = 0;
+    for (let y = 0; y < 200; y++) for (let x = 0; x < 256; x++) if (part.alpha[y * 256 + x] !== lassoed[y * 300 + x]) differ++;
+    expect(differ).toBe(0);
+    await shot('removebg-800');
   });
 
   it('erase: the batch writes every image with the mask at the same place, the relay adds PNG results', async () => {

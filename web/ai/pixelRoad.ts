@@ -11,7 +11,7 @@ import { finishMatting, planMatting, refineMattePixels, type RefineOptions, type
 import { defaultScaler, releaseCanvas, type Scaler } from './scaler';
 import type { Tensor } from './runtime';
 import { cornersFromHeatMaps, type DocCorners } from './cornerMaps';
-import { Cutout, type CutoutState } from './matting/cutout';
+import { Cutout, type CutoutState, type Span } from './matting/cutout';
 import type { Rect } from './scaler';
 
 /** A picture an engine takes: RGBA rows, or anything a canvas can draw. */
@@ -70,8 +70,12 @@ export interface PixelRoad {
   drop(job: number): void;
   /** Keeps a cut-out's source and matte under `key` for the calls below, until `cutoutDrop`. */
   cutoutHold(key: number, source: PictureInput, matte: EnginePixels, region: Rect | null): Promise<void>;
-  /** The held cut-out in `state`, at the size it is shown at: a bitmap from the worker, RGBA rows elsewhere. */
-  cutoutShow(key: number, state: CutoutState, width: number, height: number): Promise<ImageBitmap | EnginePixels>;
+  /**
+   * The held cut-out in `state`, at the size it is shown at (only `part` of
+   * it, in those pixels, when given): a bitmap from the worker, RGBA rows
+   * elsewhere.
+   */
+  cutoutShow(key: number, state: CutoutState, width: number, height: number, part?: Span | null): Promise<ImageBitmap | EnginePixels>;
   /** The held cut-out in `state` at full size, in a buffer of its own. */
   cutoutTake(key: number, state: CutoutState): Promise<EnginePixels>;
   cutoutDrop(key: number): void;
@@ -91,7 +95,7 @@ interface MatteJob {
 }
 
 /** The steps on the calling thread, with `scale` for the drawing steps. */
-export function localRoad(scale: Scaler = defaultScaler()): PixelRoad & { readonly peakBytes: number; cutoutShown(key: number, state: CutoutState, width: number, height: number): EnginePixels } {
+export function localRoad(scale: Scaler = defaultScaler()): PixelRoad & { readonly peakBytes: number; cutoutShown(key: number, state: CutoutState, width: number, height: number, part?: Span | null): EnginePixels } {
   const jobs = new Map<number, InpaintJob | MatteJob>();
   const cutouts = new Map<number, Cutout>();
   const cutout = (key: number) => {
@@ -170,11 +174,11 @@ export function localRoad(scale: Scaler = defaultScaler()): PixelRoad & { readon
       releaseDrawn(s);
       cutouts.set(key, timed('cutout hold', () => new Cutout(s, matte, region)));
     },
-    cutoutShown(key, state, width, height) {
-      return timed('cutout show', () => cutout(key).shown(state, width, height));
+    cutoutShown(key, state, width, height, part) {
+      return timed('cutout show', () => cutout(key).shown(state, width, height, part ?? undefined));
     },
-    async cutoutShow(key, state, width, height) {
-      const p = this.cutoutShown(key, state, width, height);
+    async cutoutShow(key, state, width, height, part) {
+      const p = this.cutoutShown(key, state, width, height, part);
       return { width: p.width, height: p.height, data: new Uint8ClampedArray(p.data) };
     },
     async cutoutTake(key, state) {
@@ -209,7 +213,7 @@ export type PixelRequest =
   | { kind: 'refine'; source: WirePicture; matte: WirePicture; params: RefineParams; regionRect: RefineOptions['regionRect']; eraseMask: WirePicture; restoreMask: WirePicture }
   | { kind: 'drop'; job: number }
   | { kind: 'cutoutHold'; key: number; source: WirePicture; matte: EnginePixels; region: Rect | null }
-  | { kind: 'cutoutShow'; key: number; state: CutoutState; width: number; height: number }
+  | { kind: 'cutoutShow'; key: number; state: CutoutState; width: number; height: number; part: Span | null }
   | { kind: 'cutoutTake'; key: number; state: CutoutState }
   | { kind: 'cutoutDrop'; key: number }
   | { kind: 'corners'; heat: Float32Array; width: number; height: number }
@@ -341,8 +345,8 @@ export function workerRoad(spawn: () => WorkerLike): PixelRoad & { peak(): Promi
         throw e;
       }
     },
-    async cutoutShow(key, state, width, height) {
-      return (await client.call({ kind: 'cutoutShow', key, state, width, height })) as ImageBitmap;
+    async cutoutShow(key, state, width, height, part) {
+      return (await client.call({ kind: 'cutoutShow', key, state, width, height, part: part ?? null })) as ImageBitmap;
     },
     async cutoutTake(key, state) {
       return (await client.call({ kind: 'cutoutTake', key, state })) as EnginePixels;

@@ -55,7 +55,7 @@ serveRequests<PixelRequest, unknown>(async (req) => {
       await road.cutoutHold(req.key, need(fromWire(req.source)), req.matte, req.region);
       return null;
     case 'cutoutShow': {
-      const b = await shownBitmap(road.cutoutShown(req.key, req.state, req.width, req.height));
+      const b = await shownBitmap(road.cutoutShown(req.key, req.state, req.width, req.height, req.part));
       return transferring(b, [b]);
     }
     case 'cutoutTake': {

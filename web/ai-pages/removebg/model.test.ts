@@ -15,6 +15,7 @@ import {
   marksReducer,
   markedText,
   strokeCounts,
+  visiblePart,
   type Marks,
   type MarksAction,
 } from './model';
@@ -188,4 +189,19 @@ it.each([
   [3 * 1048576, '3.0 MB'],
 ])('size %s reads %s', (bytes, text) => {
   expect(formatBytes(bytes)).toBe(text);
+});
+
+describe('the part of a cut-out on screen', () => {
+  const size = { width: 4000, height: 3000 };
+  const area = { width: 1000, height: 700 };
+  it.each([
+    ['fitted: all of it shows', { width: 860, height: 645 }, 21, { x: 0, y: 0 }, null],
+    ['100 %, centred: the middle, in whole blocks', size, 100, { x: 0, y: 0 }, { x0: 1280, y0: 1024, x1: 2560, y1: 2048 }],
+    ['100 %, panned right: more of the left', size, 100, { x: 600, y: 0 }, { x0: 768, y0: 1024, x1: 2048, y1: 2048 }],
+    ['400 %, a corner in view', size, 400, { x: 7500, y: 5500 }, { x0: 0, y0: 0, x1: 256, y1: 256 }],
+    ['50 %, shown at 2000 × 1500', { width: 2000, height: 1500 }, 50, { x: 0, y: 0 }, { x0: 256, y0: 256, x1: 1536, y1: 1280 }],
+    ['panned out of sight: one pixel', size, 100, { x: 5000, y: 0 }, { x0: 0, y0: 1024, x1: 1, y1: 2048 }],
+  ])('%s', (_what, shown, zoom, pan, expected) => {
+    expect(visiblePart(area, size, shown, zoom, pan)).toEqual(expected);
+  });
 });

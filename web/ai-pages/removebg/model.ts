@@ -216,3 +216,49 @@ export type ModelState = 'checking' | 'ready' | 'needDownload' | 'downloading' |
 
 export const NO_ENTRY_TEXT = '未找到抠图模型配置（modelManager 缺 removebg 条目）';
 export const DOWNLOAD_FAILED_TEXT = '模型下载失败（可能是 size/sha256 配置不对）';
+
+// ---- the part on screen -------------------------------------------------------
+
+/** Columns x0..x1 − 1 and rows y0..y1 − 1 of a picture as shown. */
+export interface ShownPart {
+  x0: number;
+  y0: number;
+  x1: number;
+  y1: number;
+}
+
+/** Parts are whole blocks of this many shown pixels: a small pan mostly keeps the part it had. */
+export const PART_BLOCK = 256;
+
+/**
+ * The part of a picture (its own size `size`, shown at `shown` pixels)
+ * that an area of `area` pixels shows at `zoom` % and `pan`, the picture
+ * centred: in shown pixels, grown to whole blocks; null when all of it
+ * shows. A picture panned out of sight keeps one pixel.
+ */
+export function visiblePart(
+  area: { width: number; height: number },
+  size: { width: number; height: number },
+  shown: { width: number; height: number },
+  zoom: number,
+  pan: { x: number; y: number },
+  block = PART_BLOCK,
+): ShownPart | null {
+  const s = zoom / 100;
+  const side = (areaSide: number, own: number, px: number, panned: number): [number, number] => {
+    const k = px / own;
+    const from = (own / 2 - (areaSide / 2 + panned) / s) * k;
+    const to = (own / 2 + (areaSide / 2 - panned) / s) * k;
+    let a = Math.max(0, Math.floor(from / block) * block);
+    let b = Math.min(px, Math.ceil(to / block) * block);
+    if (b <= a) {
+      a = Math.min(px - 1, a);
+      b = a + 1;
+    }
+    return [a, b];
+  };
+  const [x0, x1] = side(area.width, size.width, shown.width, pan.x);
+  const [y0, y1] = side(area.height, size.height, shown.height, pan.y);
+  if (x0 === 0 && y0 === 0 && x1 === shown.width && y1 === shown.height) return null;
+  return { x0, y0, x1, y1 };
+}

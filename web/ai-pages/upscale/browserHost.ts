@@ -22,9 +22,10 @@ export function createFlowHost(
   return {
     native: isNativeShell(),
     upscale,
-    encode: (source, type, quality, opaque) => encodeImage(source, type, quality, { opaque }),
+    // A result's pixels stay untouched while they are encoded: the host may copy them off the page's thread.
+    encode: (source, type, quality, opaque) => encodeImage(source, type, quality, { opaque, lendPixels: true }),
     encodeToFile: async (source, type, quality, path, opaque) => {
-      await encodeImageToFile(source, type, quality, path, { opaque });
+      await encodeImageToFile(source, type, quality, path, { opaque, lendPixels: true });
     },
     write: async (bytes, path) => {
       const written = await commands.writeFileContent(path, bytes);

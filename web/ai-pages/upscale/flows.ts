@@ -23,6 +23,9 @@ export interface UpscaledPicture {
   height: number;
   /** Every pixel opaque (the models' output): the encoder may skip its alpha scan. */
   opaque: boolean;
+  /** A reduced copy to show, when the picture was made to be shown. */
+  readonly display?: ImageBitmap | null;
+  /** Lets its pixels go (and its display copy). */
   release(): void;
 }
 

@@ -4,8 +4,11 @@
 // interpolation or the model upscaler.
 import { modelsByUsage, type ModelEntry } from '../../ai';
 import { imageDamage, loadImageBlob, type SharedImage } from '../../library';
-import { computeTargetSize, upscale, upscaleWithModel, type UpscaleConfig } from './engineApi';
+import { computeTargetSize, upscalePixels, upscaleWithModelPixels, type UpscaleConfig } from './engineApi';
 import type { EngineProgress, UpscaledPicture } from './flows';
+
+/** Long side of a result's display copy: sharp up to about 100 % on a large screen. */
+export const DISPLAY_LONG_SIDE = 4096;
 
 export interface RunChoice {
   config: UpscaleConfig;
@@ -15,16 +18,23 @@ export interface RunChoice {
 
 export const upscaleModels = (): ModelEntry[] => modelsByUsage('upscale');
 
-function pictureOf(canvas: HTMLCanvasElement | OffscreenCanvas, opaque: boolean): UpscaledPicture {
+/**
+ * The result as the engine's RGBA rows: the encoder takes them as they are
+ * (no canvas to read back), and the page shows only the display copy.
+ */
+function pictureOf(pixels: { data: Uint8ClampedArray; width: number; height: number }, display: ImageBitmap | null, opaque: boolean): UpscaledPicture {
+  let shown = display;
   return {
-    source: canvas,
-    width: canvas.width,
-    height: canvas.height,
+    source: pixels,
+    width: pixels.width,
+    height: pixels.height,
     opaque,
+    get display() {
+      return shown;
+    },
     release: () => {
-      // A canvas with no pixels lets its memory go at once rather than at the next collection.
-      canvas.width = 0;
-      canvas.height = 0;
+      shown?.close();
+      shown = null;
     },
   };
 }
@@ -41,8 +51,9 @@ async function decode(image: SharedImage): Promise<ImageBitmap> {
  * Upscales one image. With the AI switch on and a model chosen the model
  * runs (its output is opaque); otherwise the interpolation method. An
  * aborted run rejects with the runtime's cancellation and gives no picture.
+ * `shown`: the result is to be shown, so a display copy comes with it.
  */
-export async function upscaleImage(image: SharedImage, choice: RunChoice, onProgress?: EngineProgress, signal?: AbortSignal): Promise<UpscaledPicture> {
+export async function upscaleImage(image: SharedImage, choice: RunChoice, onProgress?: EngineProgress, signal?: AbortSignal, shown = false): Promise<UpscaledPicture> {
   const { config, ai, modelId } = choice;
   let entry: ModelEntry | null = null;
   if (ai && modelId) {
@@ -54,14 +65,15 @@ export async function upscaleImage(image: SharedImage, choice: RunChoice, onProg
   if (damage) throw new Error(`图片解码失败：${damage}`);
   const bitmap = await decode(image);
   try {
+    const displayLongSide = shown ? DISPLAY_LONG_SIDE : 0;
     if (!entry) {
-      const out = await upscale(bitmap, config);
+      const out = await upscalePixels(bitmap, config, { displayLongSide });
       onProgress?.(1, 0, 0);
-      return pictureOf(out.canvas, false);
+      return pictureOf(out.pixels, out.display, false);
     }
     const { scale } = computeTargetSize(bitmap.width, bitmap.height, config);
-    const out = await upscaleWithModel(bitmap, entry, null, scale, onProgress, { signal });
-    return pictureOf(out.canvas, true);
+    const out = await upscaleWithModelPixels(bitmap, entry, scale, onProgress, { signal, displayLongSide });
+    return pictureOf(out.pixels, out.display, true);
   } finally {
     bitmap.close();
   }

@@ -125,6 +125,56 @@ describe('a cut-out kept between changes', () => {
     }
   });
 
+  it.each([
+    ['at full size', 1, null],
+    ['at full size with a region', 1, { x: 3, y: 1, w: 7, h: 8 }],
+    ['at half size', 0.5, null],
+  ])('shows a part as the same box of the whole shown picture, after every change (%s)', (_what, k, region) => {
+    const cut = new Cutout(source, matte, region);
+    const w = width * k;
+    const h = height * k;
+    const box = { x0: 1, y0: 2, x1: w - 2, y1: h - 1 };
+    for (const [what, s] of sequence) {
+      const whole = cut.shown(s, w, h).data.slice();
+      const part = cut.shown(s, w, h, box);
+      const pw = box.x1 - box.x0;
+      expect([part.width, part.height], what).toEqual([pw, box.y1 - box.y0]);
+      for (let y = 0; y < part.height; y++) {
+        const from = ((box.y0 + y) * w + box.x0) * 4;
+        expect([...part.data.subarray(y * pw * 4, (y + 1) * pw * 4)], `${what}, row ${y}`).toEqual([...whole.subarray(from, from + pw * 4)]);
+      }
+    }
+  });
+
+  it('feathers a part again only when the feather or the part changes', () => {
+    const cut = new Cutout(source, matte);
+    const box = { x0: 2, y0: 2, x1: 8, y1: 7 };
+    const lasso = [square('erase', 2, 2, 6)];
+    const steps: [string, CutoutState, typeof box, number][] = [
+      ['first show', state(1, 0, 3, lasso, 1), box, 1],
+      ['sharpness', state(4, 0, 3, lasso, 1), box, 0],
+      ['shrink', state(4, 15, 3, lasso, 1), box, 0],
+      ['lasso feather', state(4, 15, 3, lasso, 2), box, 0],
+      ['feather', state(4, 15, 6, lasso, 2), box, 1],
+      ['panned', state(4, 15, 6, lasso, 2), { ...box, x0: 3, x1: 9 }, 1],
+    ];
+    for (const [what, s, b, blurs] of steps) {
+      const before = cut.work.part;
+      cut.shown(s, width, height, b);
+      expect(cut.work.part - before, what).toBe(blurs);
+    }
+  });
+
+  it('shows the whole picture when the part covers it', () => {
+    const cut = new Cutout(source, matte);
+    const s = state(2, 3, 1.5);
+    const whole = cut.shown(s, width, height).data.slice();
+    const covering = cut.shown(s, width, height, { x0: -4, y0: 0, x1: width + 3, y1: height });
+    expect([covering.width, covering.height]).toEqual([width, height]);
+    expect([...covering.data]).toEqual([...whole]);
+    expect(cut.work.part).toBe(0);
+  });
+
   it('refuses a matte of another size', () => {
     expect(() => new Cutout(source, { width: 2, height: 2, data: new Uint8ClampedArray(16) })).toThrow('蒙版 尺寸 2 × 2 与原图 12 × 10 不一致');
   });

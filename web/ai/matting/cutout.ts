@@ -6,7 +6,7 @@
 // page (export, stash).
 import type { EnginePixels } from '../../imaging/canvas';
 import type { Rect } from '../scaler';
-import { gaussianBlurGreyIn, gaussianBlurPlane } from './gaussian';
+import { gaussianBlurGreyIn, gaussianBlurPlane, gaussianBlurPlaneIn } from './gaussian';
 import { clampRefine, greyLevels, levelsTable, type RefineParams } from './steps';
 
 export type FixKind = 'erase' | 'restore';
@@ -116,7 +116,7 @@ export function reducePlane<T extends Uint8Array | Uint8ClampedArray | Float32Ar
 }
 
 /** Columns x0..x1 − 1 and rows y0..y1 − 1. */
-interface Span {
+export interface Span {
   x0: number;
   y0: number;
   x1: number;
@@ -180,7 +180,7 @@ export class Cutout {
    * How many planes were made, full-size and reduced: what the tests read to
    * see that a change redoes only its own part.
    */
-  readonly work = { full: 0, reduced: 0 };
+  readonly work = { full: 0, reduced: 0, part: 0 };
 
   /** `region`: only this area of the picture belongs to the cut-out (the crop of a hint area). */
   constructor(
@@ -232,18 +232,40 @@ export class Cutout {
   }
 
   /**
-   * The cut-out as shown at w × h (at most the picture's size). Below full
-   * size every plane is reduced first and the feathers are applied to the
-   * reduced planes, scaled with them, so no change costs a pass over the
-   * full picture except a new lasso (its coverage is filled at full size
-   * for smooth edges). The buffer is reused: the caller copies what it keeps.
+   * The cut-out as shown at w × h (at most the picture's size), or only the
+   * `part` of it on screen. Below full size every plane is reduced first
+   * and the feathers are applied to the reduced planes, scaled with them, so
+   * no change costs a pass over the full picture except a new lasso (its
+   * coverage is filled at full size for smooth edges). The buffer is
+   * reused: the caller copies what it keeps.
    */
-  shown(state: CutoutState, w: number, h: number): EnginePixels {
+  shown(state: CutoutState, w: number, h: number, part?: Span): EnginePixels {
     w = Math.max(1, Math.min(this.width, Math.round(w)));
     h = Math.max(1, Math.min(this.height, Math.round(h)));
+    if (part) {
+      const x0 = Math.max(0, Math.min(w - 1, Math.floor(part.x0)));
+      const y0 = Math.max(0, Math.min(h - 1, Math.floor(part.y0)));
+      const box = { x0, y0, x1: Math.max(x0 + 1, Math.min(w, Math.ceil(part.x1))), y1: Math.max(y0 + 1, Math.min(h, Math.ceil(part.y1))) };
+      if (box.x0 > 0 || box.y0 > 0 || box.x1 < w || box.y1 < h) return this.shownPart(state, w, h, box);
+    }
     if (w === this.width && h === this.height) return this.renderInto(state);
     const p = clampRefine(state.params.sharpness, state.params.shrink, state.params.feather);
-    const k = (w / this.width + h / this.height) / 2;
+    const r = this.reducedTo(w, h);
+    if (r.levels?.feather !== p.feather) {
+      this.work.reduced++;
+      r.levels = { feather: p.feather, plane: blurred(r.grey, w, h, p.feather * this.factor(w, h)) };
+    }
+    const masks = this.reducedMasks(r, state);
+    applyAlpha(r.rgba, r.levels.plane, levelsTable(p.sharpness, p.shrink), masks.erase, masks.restore, w, h, this.shownBounds(w, h));
+    return { width: w, height: h, data: r.rgba };
+  }
+
+  /** How much smaller the shown picture is: feathers scale with it. */
+  private factor(w: number, h: number): number {
+    return (w / this.width + h / this.height) / 2;
+  }
+
+  private reducedTo(w: number, h: number): Reduced {
     let r = this.reduced;
     if (!r || r.width !== w || r.height !== h) {
       this.work.reduced += 2;
@@ -257,28 +279,98 @@ export class Cutout {
       };
       this.reduced = r;
     }
-    if (r.levels?.feather !== p.feather) {
-      this.work.reduced++;
-      r.levels = { feather: p.feather, plane: blurred(r.grey, w, h, p.feather * k) };
-    }
+    return r;
+  }
+
+  private reducedMasks(r: Reduced, state: CutoutState): { erase: Float32Array | null; restore: Float32Array | null } {
     const key = fixKey(state.polygons, state.lassoFeather);
     if (r.masks?.key !== key) {
       this.work.reduced++;
+      const k = this.factor(r.width, r.height);
       const plane = (kind: FixKind) => {
         const mine = state.polygons.filter((q) => q.kind === kind && q.pts.length >= 3);
         if (mine.length === 0) return null;
-        const cover = reducePlane(coveragePlane(mine, this.width, this.height), this.width, this.height, w, h, 1, new Float32Array(w * h));
-        return blurred(cover, w, h, state.lassoFeather * k);
+        const cover = reducePlane(coveragePlane(mine, this.width, this.height), this.width, this.height, r.width, r.height, 1, new Float32Array(r.width * r.height));
+        return blurred(cover, r.width, r.height, state.lassoFeather * k);
       };
       r.masks = { key, erase: plane('erase'), restore: plane('restore') };
     }
-    // A shown pixel belongs to the region when its centre does.
+    return r.masks;
+  }
+
+  /** The region in shown pixels: a shown pixel belongs to it when its centre does. */
+  private shownBounds(w: number, h: number): Span {
     const b = this.bounds();
     const sx = this.width / w;
     const sy = this.height / h;
-    const shownSpan = { x0: firstAt(b.x0, sx), x1: Math.min(w, firstAt(b.x1, sx)), y0: firstAt(b.y0, sy), y1: Math.min(h, firstAt(b.y1, sy)) };
-    applyAlpha(r.rgba, r.levels.plane, levelsTable(p.sharpness, p.shrink), r.masks.erase, r.masks.restore, w, h, shownSpan);
-    return { width: w, height: h, data: r.rgba };
+    return { x0: firstAt(b.x0, sx), x1: Math.min(w, firstAt(b.x1, sx)), y0: firstAt(b.y0, sy), y1: Math.min(h, firstAt(b.y1, sy)) };
+  }
+
+  private partLevels: { key: string; plane: Float32Array } | null = null;
+  private partOut: Uint8ClampedArray | null = null;
+
+  /**
+   * Only `box` of the cut-out shown at w × h: what a picture larger than the
+   * screen shows of itself. The feather is computed for the box alone (and
+   * kept while only the sliders' levels change); every other plane is the
+   * shown size's own. The buffer is reused.
+   */
+  private shownPart(state: CutoutState, w: number, h: number, box: Span): EnginePixels {
+    const p = clampRefine(state.params.sharpness, state.params.shrink, state.params.feather);
+    const whole = w === this.width && h === this.height;
+    let rgba: Uint8ClampedArray;
+    let grey: ArrayLike<number>;
+    let masks: { erase: ArrayLike<number> | null; restore: ArrayLike<number> | null };
+    let sigma = p.feather;
+    if (whole) {
+      rgba = this.source.data;
+      grey = this.grey;
+      masks = this.fixes(state.polygons, state.lassoFeather);
+    } else {
+      const r = this.reducedTo(w, h);
+      rgba = r.rgba;
+      grey = r.grey;
+      masks = this.reducedMasks(r, state);
+      sigma *= this.factor(w, h);
+    }
+    const pw = box.x1 - box.x0;
+    const ph = box.y1 - box.y0;
+    if (sigma <= 0.05) sigma = 0;
+    const levelsKey = `${w}x${h}:${sigma}:${box.x0},${box.y0},${box.x1},${box.y1}`;
+    if (this.partLevels?.key !== levelsKey) {
+      this.work.part++;
+      this.partLevels = { key: levelsKey, plane: gaussianBlurPlaneIn(grey, w, h, sigma, box) };
+    }
+    const levels = this.partLevels.plane;
+    if (this.partOut?.length !== pw * ph * 4) this.partOut = new Uint8ClampedArray(pw * ph * 4);
+    const out = this.partOut;
+    for (let y = 0; y < ph; y++) {
+      const from = ((box.y0 + y) * w + box.x0) * 4;
+      out.set(rgba.subarray(from, from + pw * 4), y * pw * 4);
+    }
+    const table = levelsTable(p.sharpness, p.shrink);
+    const region = this.shownBounds(w, h);
+    const { erase, restore } = masks;
+    for (let y = 0; y < ph; y++) {
+      const sy = box.y0 + y;
+      const rowIn = sy >= region.y0 && sy < region.y1;
+      for (let x = 0; x < pw; x++) {
+        const sx = box.x0 + x;
+        const o = (y * pw + x) * 4 + 3;
+        if (!rowIn || sx < region.x0 || sx >= region.x1) {
+          out[o] = 0;
+          continue;
+        }
+        const i = sy * w + sx;
+        const v = levels[y * pw + x];
+        const own = table[v <= 0 ? 0 : v >= 255 ? 255 : Math.round(v)];
+        let alpha = own;
+        if (erase && erase[i] > 0) alpha = Math.min(alpha, 255 - erase[i]);
+        if (restore && restore[i] > 0) alpha = alpha + (restore[i] / 255) * (own - alpha);
+        out[o] = Math.round(alpha);
+      }
+    }
+    return { width: pw, height: ph, data: out };
   }
 
   private full: Uint8ClampedArray | null = null;

@@ -1,6 +1,6 @@
 // @vitest-environment node
 import { describe, expect, it } from 'vitest';
-import { gaussianBlurGrey, gaussianBlurGreyIn, gaussianBlurPlane } from './gaussian';
+import { gaussianBlurGrey, gaussianBlurGreyIn, gaussianBlurPlane, gaussianBlurPlaneIn } from './gaussian';
 
 /** Direct convolution with a true Gaussian, normalised over the weights inside the picture. */
 function reference(plane: ArrayLike<number>, w: number, h: number, sigma: number): Float64Array {
@@ -105,5 +105,29 @@ describe('gaussianBlurGreyIn', () => {
     const worst = whole.reduce((m, v, i) => Math.max(m, Math.abs(v - part[i])), 0);
     expect(worst).toBeLessThanOrEqual(tolerance);
     expect(whole.some((v, i) => v > 0 && plane[i] === 0)).toBe(true);
+  });
+});
+
+describe('gaussianBlurPlaneIn', () => {
+  // A plane that is not empty outside the box: the box's values are the whole plane's blur there.
+  it.each([
+    ['inside, sampled kernel', 2, { x0: 30, y0: 20, x1: 45, y1: 31 }, 1e-3],
+    ['at a corner, sampled kernel', 3, { x0: 0, y0: 0, x1: 12, y1: 9 }, 1e-3],
+    ['inside, recursive', 10, { x0: 20, y0: 25, x1: 60, y1: 40 }, 0.05],
+    ['across the far edges, recursive', 6, { x0: 70, y0: 50, x1: 90, y1: 70 }, 0.05],
+    ['no blur: the values themselves', 0, { x0: 5, y0: 5, x1: 8, y1: 7 }, 0],
+  ])('%s', (_, sigma, box, tolerance) => {
+    const w = 80;
+    const h = 60;
+    const plane = new Uint8ClampedArray(w * h);
+    for (let y = 0; y < h; y++) for (let x = 0; x < w; x++) plane[y * w + x] = (x - 40) ** 2 + (y - 30) ** 2 < 500 ? 255 : (x * 37 + y * 11) % 50;
+    const whole = gaussianBlurPlane(plane, w, h, sigma);
+    const x1 = Math.min(w, box.x1);
+    const y1 = Math.min(h, box.y1);
+    const part = gaussianBlurPlaneIn(plane, w, h, sigma, box);
+    expect(part.length).toBe((x1 - box.x0) * (y1 - box.y0));
+    let worst = 0;
+    for (let y = box.y0; y < y1; y++) for (let x = box.x0; x < x1; x++) worst = Math.max(worst, Math.abs(whole[y * w + x] - part[(y - box.y0) * (x1 - box.x0) + x - box.x0]));
+    expect(worst).toBeLessThanOrEqual(tolerance);
   });
 });

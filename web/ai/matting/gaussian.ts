@@ -229,27 +229,79 @@ export function gaussianBlurGreyIn(plane: Uint8Array | Uint8ClampedArray, width:
     out.set(plane);
     return out;
   }
-  const direct = sigma <= DIRECT_UP_TO;
-  const reach = direct ? Math.max(1, Math.ceil(3 * sigma)) : Math.ceil(6 * sigma);
-  const x0 = Math.max(0, Math.floor(box.x0) - reach);
-  const y0 = Math.max(0, Math.floor(box.y0) - reach);
-  const x1 = Math.min(width, Math.ceil(box.x1) + reach);
-  const y1 = Math.min(height, Math.ceil(box.y1) + reach);
-  const w = x1 - x0;
-  const h = y1 - y0;
+  const reach = reachOf(sigma);
+  const part = grown(box, reach, width, height);
+  const w = part.x1 - part.x0;
+  const h = part.y1 - part.y0;
   if (w <= 0 || h <= 0) return out;
-  const part = new Float32Array(w * h);
-  for (let y = 0; y < h; y++) for (let x = 0; x < w; x++) part[y * w + x] = plane[(y0 + y) * width + x0 + x];
-  const f = direct ? directFilter(sigma) : recursiveFilter(sigma);
-  f.rows(part, w, h);
+  const res = blurredPart(plane, width, height, sigma, part);
+  for (let y = 0; y < h; y++) {
+    const o = (part.y0 + y) * width + part.x0;
+    for (let x = 0; x < w; x++) out[o + x] = Math.round(res[y * w + x]);
+  }
+  return out;
+}
+
+/**
+ * The values of `gaussianBlurPlane` inside `box` alone, as a plane of the
+ * box's size, from the box grown by the kernel's reach: a picture shown
+ * larger than the screen is blurred where it is seen. Exact for the
+ * sampled kernel; the recursive one differs only where its tail, past six
+ * deviations, was cut.
+ */
+export function gaussianBlurPlaneIn(plane: ArrayLike<number>, width: number, height: number, sigma: number, box: Box): Float32Array {
+  const x0 = Math.max(0, Math.floor(box.x0));
+  const y0 = Math.max(0, Math.floor(box.y0));
+  const x1 = Math.min(width, Math.ceil(box.x1));
+  const y1 = Math.min(height, Math.ceil(box.y1));
+  const w = Math.max(0, x1 - x0);
+  const h = Math.max(0, y1 - y0);
+  const out = new Float32Array(w * h);
+  if (w === 0 || h === 0) return out;
+  if (!(sigma > 0)) {
+    for (let y = 0; y < h; y++) for (let x = 0; x < w; x++) out[y * w + x] = plane[(y0 + y) * width + x0 + x];
+    return out;
+  }
+  const part = grown({ x0, y0, x1, y1 }, reachOf(sigma), width, height);
+  const pw = part.x1 - part.x0;
+  const res = blurredPart(plane, width, height, sigma, part);
+  for (let y = 0; y < h; y++) {
+    const o = (y0 - part.y0 + y) * pw + (x0 - part.x0);
+    out.set(res.subarray(o, o + w), y * w);
+  }
+  return out;
+}
+
+/** How far the kernel reaches: three deviations sampled, six for the recursive tail. */
+const reachOf = (sigma: number) => (sigma <= DIRECT_UP_TO ? Math.max(1, Math.ceil(3 * sigma)) : Math.ceil(6 * sigma));
+
+const grown = (box: Box, reach: number, width: number, height: number): Box => ({
+  x0: Math.max(0, Math.floor(box.x0) - reach),
+  y0: Math.max(0, Math.floor(box.y0) - reach),
+  x1: Math.min(width, Math.ceil(box.x1) + reach),
+  y1: Math.min(height, Math.ceil(box.y1) + reach),
+});
+
+/**
+ * The part of the plane inside `part` blurred with zeros outside it, each
+ * value normalised by the whole picture's coverage, as a plane of the
+ * part's size.
+ */
+function blurredPart(plane: ArrayLike<number>, width: number, height: number, sigma: number, part: Box): Float32Array {
+  const { x0, y0 } = part;
+  const w = part.x1 - x0;
+  const h = part.y1 - y0;
+  const data = new Float32Array(w * h);
+  for (let y = 0; y < h; y++) for (let x = 0; x < w; x++) data[y * w + x] = plane[(y0 + y) * width + x0 + x];
+  const f = sigma <= DIRECT_UP_TO ? directFilter(sigma) : recursiveFilter(sigma);
+  f.rows(data, w, h);
   const invX = f.inverseCoverage(width);
-  for (let y = 0; y < h; y++) for (let x = 0; x < w; x++) part[y * w + x] *= invX[x0 + x];
-  const res = f.columns(part, w, h);
+  for (let y = 0; y < h; y++) for (let x = 0; x < w; x++) data[y * w + x] *= invX[x0 + x];
+  const res = f.columns(data, w, h);
   const invY = f.inverseCoverage(height);
   for (let y = 0; y < h; y++) {
     const k = invY[y0 + y];
-    const o = (y0 + y) * width + x0;
-    for (let x = 0; x < w; x++) out[o + x] = Math.round(res[y * w + x] * k);
+    for (let x = 0; x < w; x++) res[y * w + x] *= k;
   }
-  return out;
+  return res;
 }

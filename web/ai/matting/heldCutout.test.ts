@@ -16,13 +16,15 @@ describe('a held cut-out', () => {
   it('renders only the latest of the shows that queued behind one at the worker, and answers every caller', async () => {
     // The worker's renders finish when the test says; a bitmap names the shrink it was rendered with.
     const rendered: number[] = [];
+    const parts: (string | null)[] = [];
     const finish: (() => void)[] = [];
     const base = localRoad();
     setPixelRoad({
       ...base,
-      cutoutShow: (_key, st, width, height) =>
+      cutoutShow: (_key, st, width, height, part) =>
         new Promise((resolve) => {
           rendered.push(st.params.shrink);
+          parts.push(part ? `${part.x0},${part.y0},${part.x1},${part.y1}` : null);
           finish.push(() => resolve({ width, height, shrink: st.params.shrink, close() {} } as unknown as ImageBitmap));
         }),
     });
@@ -36,13 +38,15 @@ describe('a held cut-out', () => {
     const held = await holdCutout(source, matte);
     const at = (shrink: number) => ({ ...state, params: { ...state.params, shrink } });
     const shown = [1, 2, 4, 4].map((shrink) => held.show(at(shrink), 2, 1));
-    // Another size is a lane of its own.
+    // Another size is a lane of its own, and so is another part of the same size.
     const other = held.show(at(9), 1, 1);
-    await vi.waitFor(() => expect(rendered).toEqual([1, 9]));
+    const part = held.show(at(7), 2, 1, { x0: 1, y0: 0, x1: 2, y1: 1 });
+    await vi.waitFor(() => expect(rendered).toEqual([1, 9, 7]));
     finish.shift()!();
-    await vi.waitFor(() => expect(rendered).toEqual([1, 9, 4]));
+    await vi.waitFor(() => expect(rendered).toEqual([1, 9, 7, 4]));
+    expect(parts).toEqual([null, null, '1,0,2,1', null]);
     for (const f of finish.splice(0)) f();
-    const got = (await Promise.all([...shown, other])) as unknown as { width: number; shrink?: number; copy?: boolean }[];
+    const got = (await Promise.all([...shown, other, part])) as unknown as { width: number; shrink?: number; copy?: boolean }[];
     // The overtaken state gets an empty picture; a second caller of the latest state a copy; the last caller the rendered bitmap itself.
     expect(got.map((b) => [b.width, b.shrink ?? null, !!b.copy])).toEqual([
       [2, 1, false],
@@ -50,6 +54,7 @@ describe('a held cut-out', () => {
       [2, 4, true],
       [2, 4, false],
       [1, 9, false],
+      [2, 7, false],
     ]);
   });
 

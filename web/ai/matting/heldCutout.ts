@@ -1,19 +1,20 @@
 // A cut-out the pixel road holds between changes, as the page uses it: shown
 // at the size its box takes on the screen, taken whole when it leaves the
-// page. A road that lost it (its worker was restarted after a failure) is
-// handed the source and the matte again once. Shows of one size queue at
-// most one behind the one being rendered: a slider dragged faster than the
-// worker renders skips the values it has already left.
+// page, or only the part of it on the screen when it is shown larger than
+// the screen. A road that lost it (its worker was restarted after a
+// failure) is handed the source and the matte again once. Shows of one size
+// and part queue at most one behind the one being rendered: a slider dragged
+// faster than the worker renders skips the values it has already left.
 import type { EnginePixels } from '../../imaging/canvas';
 import { CUTOUT_GONE, isPixels, pixelRoad, type PictureInput } from '../pixelRoad';
 import type { Rect } from '../scaler';
-import type { CutoutState } from './cutout';
+import type { CutoutState, Span } from './cutout';
 
 export interface HeldCutout {
   readonly width: number;
   readonly height: number;
-  /** The cut-out in `state` at width × height (at most its own size). */
-  show(state: CutoutState, width: number, height: number): Promise<ImageBitmap>;
+  /** The cut-out in `state` at width × height (at most its own size); only `part` of it, in those pixels, when given. */
+  show(state: CutoutState, width: number, height: number, part?: Span | null): Promise<ImageBitmap>;
   /** The full-size cut-out in `state`. */
   take(state: CutoutState): Promise<EnginePixels>;
   release(): void;
@@ -49,25 +50,25 @@ export async function holdCutout(source: PictureInput, matte: EnginePixels, regi
       return call();
     }
   };
-  const render = async (state: CutoutState, width: number, height: number) => bitmapOf(await again(() => road.cutoutShow(key, state, width, height)));
+  const render = async (state: CutoutState, width: number, height: number, part: Span | null) => bitmapOf(await again(() => road.cutoutShow(key, state, width, height, part)));
   const lanes = new Map<string, Lane>();
-  const show = (state: CutoutState, width: number, height: number): Promise<ImageBitmap> =>
+  const show = (state: CutoutState, width: number, height: number, part: Span | null = null): Promise<ImageBitmap> =>
     new Promise((resolve, reject) => {
-      const size = `${width}x${height}`;
+      const size = `${width}x${height}` + (part ? `:${part.x0},${part.y0},${part.x1},${part.y1}` : '');
       let lane = lanes.get(size);
       if (!lane) lanes.set(size, (lane = { busy: false, next: null }));
       if (lane.next) lane.next.state = state;
       else lane.next = { state, waiters: [] };
       lane.next.waiters.push({ state, resolve, reject });
-      if (!lane.busy) void drain(lane, width, height);
+      if (!lane.busy) void drain(lane, width, height, part);
     });
-  const drain = async (lane: Lane, width: number, height: number) => {
+  const drain = async (lane: Lane, width: number, height: number, part: Span | null) => {
     lane.busy = true;
     while (lane.next) {
       const { state, waiters } = lane.next;
       lane.next = null;
       try {
-        const bitmap = await render(state, width, height);
+        const bitmap = await render(state, width, height, part);
         // A caller of the same state gets a copy of its own; one whose state
         // was overtaken shows nothing any more (its picture was replaced by the
         // newer one) and gets an empty bitmap, not a copy of the whole picture.

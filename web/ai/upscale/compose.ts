@@ -27,6 +27,11 @@ export class BandedCompositor {
     this.accumulatorBytes = this.acc.byteLength;
   }
 
+  /** Rows above this are final in `out`. */
+  get closedRows(): number {
+    return this.top;
+  }
+
   /** Adds one tile's output at its placement. Its rows must lie in the open window. */
   add(tile: Rgba, p: Placement): void {
     if (p.width <= 0 || p.height <= 0) return;

@@ -29,9 +29,15 @@ export {
   exportCanvas,
   getUpscaleSession,
   upscaleWithModel,
+  upscalePixels,
+  upscaleWithModelPixels,
   canvasFromPixels,
   type UpscaleResult,
   type EncodedPicture,
   type ModelUpscaleOutput,
   type ModelUpscaleOptions,
+  type ModelUpscalePixels,
+  type UpscalePixelsResult,
+  type ShownOptions,
 } from './upscaler';
+export { displaySize } from './display';

@@ -112,6 +112,36 @@ describe('upscaleWithModel over the nearest ×4 stand-in', () => {
     expect([r.pixels.width, r.pixels.height]).toEqual([600, 400]);
   });
 
+  it.each([
+    ['tiled in rows of tiles', 250, 230, 4, 128, true],
+    ['untiled', 7, 8, 4, 512, false],
+    ['redrawn at ×2', 300, 200, 2, 128, false],
+  ])('tells the finished rows of the final picture in order, each once (%s)', async (_what, w, h, scale, tile, early) => {
+    // The bytes of each told range are copied when told: later tiles must not change them.
+    const told: { top: number; end: number; bytes: Uint8ClampedArray }[] = [];
+    const events: string[] = [];
+    const resize = (_p: Rgba, width: number, height: number): Rgba => ({ data: noise(width, height, 1).data, width, height });
+    const r = await upscalePixelsWithModel(
+      await job(noise(w, h, 4), {
+        scale,
+        tile,
+        resize,
+        onProgress: (_f, d, t) => events.push(`tile ${d}/${t}`),
+        onRows: (p, top, end) => {
+          expect([p.width, p.height]).toEqual([Math.round(w * scale), Math.round(h * scale)]);
+          events.push('rows');
+          told.push({ top, end, bytes: p.data.slice(top * p.width * 4, end * p.width * 4) });
+        },
+      }),
+    );
+    const row = r.pixels.width * 4;
+    expect(told.map((t) => t.top)).toEqual([0, ...told.slice(0, -1).map((t) => t.end)]);
+    expect(told[told.length - 1].end).toBe(r.pixels.height);
+    for (const t of told) expect(Buffer.from(t.bytes).equals(Buffer.from(r.pixels.data.subarray(t.top * row, t.end * row)))).toBe(true);
+    // While tiles are still to run, rows are already told.
+    expect(events.indexOf('rows') < events.length - 2).toBe(early);
+  });
+
   it('stops before the next tile when cancelled, with the runtime’s cancellation', async () => {
     const abort = new AbortController();
     const seen: number[][] = [];

@@ -42,6 +42,12 @@ export interface ModelUpscaleJob {
   signal?: AbortSignal;
   /** Redraws the model's output at the requested size (high-quality smoothing). */
   resize?: (pixels: Rgba, width: number, height: number) => Rgba | Promise<Rgba>;
+  /**
+   * Rows [top, end) of the final picture are done: told in order, each row
+   * once, while the next tiles run (all at the end when the model's output is
+   * redrawn at another size).
+   */
+  onRows?: (picture: Rgba, top: number, end: number) => void;
   /** Keep accumulators for the whole output instead of the open rows (tests compare both). */
   wholeOutput?: boolean;
 }
@@ -107,6 +113,8 @@ export async function upscalePixelsWithModel(job: ModelUpscaleJob): Promise<Mode
   const tiled = needsTiling(w, h, nativeScale, tile);
   let tileCount = 1;
   let peakBytes: number;
+  // Rows are told as they close only when the tiles' output is the final picture.
+  let direct = false;
   if (!tiled) {
     throwIfCancelled(signal);
     result = await runUpscaleTile(picture, job, buffers);
@@ -117,6 +125,12 @@ export async function upscalePixelsWithModel(job: ModelUpscaleJob): Promise<Mode
     const ys = tilePositions(h, tile);
     tileCount = xs.length * ys.length;
     let compositor: BandedCompositor | null = null;
+    let told = 0;
+    const tell = (c: BandedCompositor) => {
+      if (!direct || c.closedRows <= told) return;
+      job.onRows?.({ data: c.out, width: c.width, height: c.height }, told, c.closedRows);
+      told = c.closedRows;
+    };
     let gx = 0;
     let gy = 0;
     let done = 0;
@@ -136,9 +150,13 @@ export async function upscalePixelsWithModel(job: ModelUpscaleJob): Promise<Mode
           const oh = Math.max(1, Math.round(h * gy));
           checkOutputSize(ow, oh);
           compositor = new BandedCompositor(ow, oh, job.wholeOutput ? oh : Math.ceil(tile * gy) + 2);
+          direct = ow === targetWidth && oh === targetHeight;
         }
         // Later tiles start at or below this row: everything above it is final.
-        if (x === xs[0]) compositor.closeAbove(Math.round(y * gy));
+        if (x === xs[0]) {
+          compositor.closeAbove(Math.round(y * gy));
+          tell(compositor);
+        }
         compositor.add(out, placeTile(x, y, tw, th, gx, gy, compositor.width, compositor.height, out));
         done++;
         report(Math.min(1, done / tileCount), done, tileCount);
@@ -151,10 +169,12 @@ export async function upscalePixelsWithModel(job: ModelUpscaleJob): Promise<Mode
       console.warn('[aiUpscaler]', `⚠️ 有 ${c.uncovered} 像素未被任何块覆盖`);
       throw new Error(uncoveredText(c.uncovered));
     }
+    tell(c);
   }
   if (result.width !== targetWidth || result.height !== targetHeight) {
     if (!job.resize) throw new Error('缺少缩放步骤');
     result = await job.resize(result, targetWidth, targetHeight);
   }
+  if (!direct) job.onRows?.(result, 0, result.height);
   return { pixels: result, tiled, tileCount, peakBytes };
 }

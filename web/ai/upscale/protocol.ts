@@ -20,10 +20,20 @@ export type UpscaleRequest =
       a: number;
     }
   | { kind: 'sharpen'; pixels: Rgba; amount: number }
-  | { kind: 'model'; pixels: Rgba; scale: number; nativeScale: number; tile: number; port: MessagePort };
+  /** The picture back with its display copy (long side at most `longSide`). */
+  | { kind: 'display'; pixels: Rgba; longSide: number }
+  /** `display`: the long side of a display copy made as the rows finish (0: none). */
+  | { kind: 'model'; pixels: Rgba; scale: number; nativeScale: number; tile: number; port: MessagePort; display: number };
+
+/** A picture and the reduced copy the page shows. */
+export interface ShownPixels {
+  pixels: Rgba;
+  display: ImageBitmap | null;
+}
 
 export interface ModelReply {
   pixels: Rgba;
+  display: ImageBitmap | null;
   tiled: boolean;
   tileCount: number;
   peakBytes: number;

@@ -4,9 +4,10 @@
 // back, both moved, not copied.
 import { serveRequests, transferring } from '../../framework/workers';
 import { context2d, createCanvas, forgetBacking, type EngineCanvas } from '../../imaging/canvas';
+import { displaySize, RowReducer } from './display';
 import { lanczosResizeBand } from './lanczos';
 import { upscalePixelsWithModel, type TileOutput } from './modelEngine';
-import { CANCELLED_IN_WORKER, type ModelPortAnswer, type ModelPortMessage, type ModelReply, type UpscaleRequest } from './protocol';
+import { CANCELLED_IN_WORKER, type ModelPortAnswer, type ModelPortMessage, type ModelReply, type ShownPixels, type UpscaleRequest } from './protocol';
 import { unsharpMaskPixels } from './sharpen';
 import type { Rgba } from './tiles';
 
@@ -40,6 +41,46 @@ function smoothPixels(pixels: Rgba, width: number, height: number): Rgba {
   }
 }
 
+/** The page's copy of a reduced picture, as a bitmap it can show at once. */
+function bitmapOf(p: Rgba): ImageBitmap {
+  const canvas = new OffscreenCanvas(p.width, p.height);
+  const ctx = canvas.getContext('2d');
+  if (!ctx) throw new Error('无法创建 canvas 2D 上下文');
+  ctx.putImageData(new ImageData(p.data as Uint8ClampedArray<ArrayBuffer>, p.width, p.height), 0, 0);
+  return canvas.transferToImageBitmap();
+}
+
+/**
+ * The display copy, reduced from rows as they are told final. Each piece
+ * runs as a task of its own after the call that told it, so the next tile
+ * is already on its way to the model while the worker reduces.
+ */
+function displayMaker(longSide: number) {
+  let reducer: RowReducer | null = null;
+  let queue = Promise.resolve();
+  return {
+    rows(picture: Rgba, _top: number, end: number): void {
+      if (!reducer) {
+        const size = displaySize(picture.width, picture.height, longSide);
+        reducer = new RowReducer(picture.width, picture.height, size.width, size.height);
+      }
+      const r = reducer;
+      queue = queue.then(() => new Promise<void>((resolve) => setTimeout(() => resolve(r.add(picture.data, end)), 0)));
+    },
+    async bitmap(): Promise<ImageBitmap | null> {
+      await queue;
+      return reducer?.done ? bitmapOf(reducer.picture()) : null;
+    },
+  };
+}
+
+function withDisplay(pixels: Rgba, longSide: number): ShownPixels {
+  const size = displaySize(pixels.width, pixels.height, longSide);
+  const reducer = new RowReducer(pixels.width, pixels.height, size.width, size.height);
+  reducer.add(pixels.data, pixels.height);
+  return { pixels, display: bitmapOf(reducer.picture()) };
+}
+
 /** A buffer of `bytes` whose pages are already there (a fresh one costs the page its faults). */
 function touched(bytes: number): ArrayBuffer {
   const b = new Uint8Array(bytes);
@@ -66,6 +107,7 @@ function modelJob(request: Extract<UpscaleRequest, { kind: 'model' }>): Promise<
     }
   };
   const post = (m: ModelPortMessage, transfer: Transferable[] = []) => port.postMessage(m, transfer);
+  const display = request.display > 0 ? displayMaker(request.display) : null;
   return upscalePixelsWithModel({
     picture: request.pixels,
     scale: request.scale,
@@ -91,8 +133,14 @@ function modelJob(request: Extract<UpscaleRequest, { kind: 'model' }>): Promise<
       }),
     onProgress: (fraction, tilesDone, tilesTotal) => post({ kind: 'progress', fraction, tilesDone, tilesTotal }),
     resize: smoothPixels,
+    onRows: display ? (p, top, end) => display.rows(p, top, end) : undefined,
   })
-    .then((r) => transferring({ pixels: r.pixels, tiled: r.tiled, tileCount: r.tileCount, peakBytes: r.peakBytes }, [r.pixels.data.buffer]))
+    .then(async (r) => {
+      const shown = display ? await display.bitmap() : null;
+      const transfer: Transferable[] = [r.pixels.data.buffer];
+      if (shown) transfer.push(shown);
+      return transferring({ pixels: r.pixels, display: shown, tiled: r.tiled, tileCount: r.tileCount, peakBytes: r.peakBytes }, transfer);
+    })
     .finally(() => {
       post({ kind: 'done' });
       port.close();
@@ -126,6 +174,10 @@ serveRequests<UpscaleRequest, unknown>((request) => {
     case 'sharpen': {
       unsharpMaskPixels(request.pixels, request.amount);
       return transferring(request.pixels, [request.pixels.data.buffer]);
+    }
+    case 'display': {
+      const shown = withDisplay(request.pixels, request.longSide);
+      return transferring(shown, [shown.pixels.data.buffer, ...(shown.display ? [shown.display] : [])]);
     }
     case 'model':
       return modelJob(request);

@@ -10,7 +10,7 @@ import { getSession, InferenceCancelled, isCancelled, throwIfCancelled, type Inf
 import { checkOutputSize, computeTargetSize, defaultUpscaleConfig, MAX_UPSCALE_SIDE, UPSCALE_TEXTS, type UpscaleConfig, type UpscaleFormat } from './config';
 import { lanczosSourceRows } from './lanczos';
 import type { UpscaleProgress } from './modelEngine';
-import { CANCELLED_IN_WORKER, type ModelPortAnswer, type ModelPortMessage, type ModelReply, type UpscaleRequest } from './protocol';
+import { CANCELLED_IN_WORKER, type ModelPortAnswer, type ModelPortMessage, type ModelReply, type ShownPixels, type UpscaleRequest } from './protocol';
 import { tileSizeOf, type Rgba } from './tiles';
 
 const IDLE_MS = 8_000;
@@ -169,11 +169,35 @@ export async function applyUnsharpMask(canvas: EngineCanvas, amount: number): Pr
   ctx.putImageData(new ImageData(done.data as Uint8ClampedArray<ArrayBuffer>, done.width, done.height), 0, 0);
 }
 
+export interface ShownOptions {
+  /** Long side of a display copy made with the result (0 or missing: none). */
+  displayLongSide?: number;
+}
+
+export interface UpscalePixelsResult {
+  pixels: Rgba;
+  /** The display copy, when asked for. */
+  display: ImageBitmap | null;
+  width: number;
+  height: number;
+  actualScale: number;
+  elapsedMs: number;
+}
+
+/** The picture with its display copy made in the worker, when one is asked for. */
+async function shown(pixels: Rgba, longSide: number | undefined): Promise<ShownPixels> {
+  if (!(longSide && longSide > 0)) return { pixels, display: null };
+  return (await worker().call({ kind: 'display', pixels, longSide }, { transfer: [pixels.data.buffer] }).catch((e: unknown) => {
+    throw plain(e);
+  })) as ShownPixels;
+}
+
 /**
- * Enlarges (or shrinks) a picture by interpolation. The configuration is
- * merged over the defaults; the size fails before any pixel is made.
+ * Enlarges (or shrinks) a picture by interpolation into RGBA rows the
+ * caller keeps (no page canvas). The configuration is merged over the
+ * defaults; the size fails before any pixel is made.
  */
-export async function upscale(image: DrawSource, config: Partial<UpscaleConfig> = {}): Promise<UpscaleResult> {
+export async function upscalePixels(image: DrawSource, config: Partial<UpscaleConfig> = {}, options: ShownOptions = {}): Promise<UpscalePixelsResult> {
   const t0 = performance.now();
   const c = { ...defaultUpscaleConfig, ...config };
   const { width: sw, height: sh } = sizeOf(image);
@@ -182,8 +206,16 @@ export async function upscale(image: DrawSource, config: Partial<UpscaleConfig> 
   if (width > MAX_UPSCALE_SIDE || height > MAX_UPSCALE_SIDE) throw new Error(UPSCALE_TEXTS.tooLarge(width, height));
   let pixels = c.method === 'lanczos3' ? await lanczosPixels(image, width, height) : await smoothPixels(image, width, height);
   if (c.sharpen > 0) pixels = await sharpenPixels(pixels, c.sharpen / 100);
-  const canvas = await canvasFromPixels(pixels);
-  return { canvas, width, height, actualScale: width / sw, elapsedMs: performance.now() - t0 };
+  const out = await shown(pixels, options.displayLongSide);
+  return { pixels: out.pixels, display: out.display, width, height, actualScale: width / sw, elapsedMs: performance.now() - t0 };
+}
+
+/** `upscalePixels` onto a page canvas. */
+export async function upscale(image: DrawSource, config: Partial<UpscaleConfig> = {}): Promise<UpscaleResult> {
+  const t0 = performance.now();
+  const r = await upscalePixels(image, config);
+  const canvas = await canvasFromPixels(r.pixels);
+  return { canvas, width: r.width, height: r.height, actualScale: r.actualScale, elapsedMs: performance.now() - t0 };
 }
 
 export interface EncodedPicture {
@@ -282,23 +314,32 @@ function serveTiles(port: MessagePort, session: InferenceSession, signal: AbortS
   return done;
 }
 
+export interface ModelUpscalePixels {
+  pixels: Rgba;
+  /** The display copy, when asked for: made from the rows as they finish, while later tiles run. */
+  display: ImageBitmap | null;
+  elapsedMs: number;
+  provider: string;
+  tiled: boolean;
+  tileCount: number;
+}
+
 /**
- * Runs a registry upscaler over the picture, tile by tile, and returns the
- * result at round(w × scale) × round(h × scale). Progress after each tile
- * (fraction, tiles done, total); a cancelled call rejects with the
- * runtime's `InferenceCancelled` and returns nothing.
+ * Runs a registry upscaler over the picture, tile by tile, into RGBA rows
+ * the caller keeps (no page canvas): round(w × scale) × round(h × scale).
+ * Progress after each tile (fraction, tiles done, total); a cancelled call
+ * rejects with the runtime's `InferenceCancelled` and returns nothing.
  */
-export async function upscaleWithModel(
+export async function upscaleWithModelPixels(
   image: DrawSource,
   entry: ModelEntry,
-  bytes: unknown,
   scale: number,
   onProgress?: UpscaleProgress,
-  options: ModelUpscaleOptions = {},
-): Promise<ModelUpscaleOutput> {
+  options: ModelUpscaleOptions & ShownOptions = {},
+): Promise<ModelUpscalePixels> {
   const t0 = performance.now();
   const { signal } = options;
-  const session = await getUpscaleSession(entry, bytes);
+  const session = await getUpscaleSession(entry);
   const { width: w, height: h } = sizeOf(image);
   if (!(w > 0 && h > 0)) throw new Error(UPSCALE_TEXTS.sourceEmpty);
   checkOutputSize(w * entry.targetScale, h * entry.targetScale);
@@ -311,7 +352,7 @@ export async function upscaleWithModel(
   let reply: ModelReply;
   try {
     reply = (await worker().call(
-      { kind: 'model', pixels, scale, nativeScale: entry.targetScale, tile: tileSizeOf(entry), port: channel.port2 },
+      { kind: 'model', pixels, scale, nativeScale: entry.targetScale, tile: tileSizeOf(entry), port: channel.port2, display: options.displayLongSide ?? 0 },
       { transfer: [pixels.data.buffer, channel.port2], timeoutMs: MODEL_JOB_BOUND_MS },
     )) as ModelReply;
     // The port and the worker's reply are two channels: the last progress
@@ -323,8 +364,23 @@ export async function upscaleWithModel(
   } finally {
     channel.port1.close();
   }
+  if (signal?.aborted) reply.display?.close();
   throwIfCancelled(signal);
   lastPeakBytes = reply.peakBytes;
-  const canvas = await canvasFromPixels(reply.pixels);
-  return { canvas, elapsedMs: performance.now() - t0, provider: session.provider || 'unknown', tiled: reply.tiled, tileCount: reply.tileCount };
+  return { pixels: reply.pixels, display: reply.display, elapsedMs: performance.now() - t0, provider: session.provider || 'unknown', tiled: reply.tiled, tileCount: reply.tileCount };
+}
+
+/** `upscaleWithModelPixels` onto a page canvas. `bytes` is unused: the host opens the model itself. */
+export async function upscaleWithModel(
+  image: DrawSource,
+  entry: ModelEntry,
+  _bytes: unknown,
+  scale: number,
+  onProgress?: UpscaleProgress,
+  options: ModelUpscaleOptions = {},
+): Promise<ModelUpscaleOutput> {
+  const t0 = performance.now();
+  const r = await upscaleWithModelPixels(image, entry, scale, onProgress, options);
+  const canvas = await canvasFromPixels(r.pixels);
+  return { canvas, elapsedMs: performance.now() - t0, provider: r.provider, tiled: r.tiled, tileCount: r.tileCount };
 }

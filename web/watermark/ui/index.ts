@@ -4,6 +4,7 @@ export { WatermarkProvider } from './WatermarkProvider';
 // Preview and fill pieces other pages build on.
 export { FillPicker, type FillPickerProps } from '../../imaging/ui/FillPicker';
 export { PreviewCanvas } from './PreviewCanvas';
+export { shownPixels } from './previewMath';
 export { PreviewPanel } from './PreviewPanel';
 export { usePreviewImage, type PreviewPicture } from './usePreviewImage';
 export { MissingPictureError, previewReducer } from './previewReduce';

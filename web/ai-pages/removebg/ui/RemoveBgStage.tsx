@@ -1,22 +1,24 @@
 // The picture area of the background-removal page: the source with the
 // green hint marks before a run, the cut-out on its backdrop after, the
 // lasso of the fix-ups, and panning. Pictures come at the pixels their box
-// takes on the screen (the cut-out from the pixel worker); marks are vector
-// shapes the screen draws at its own resolution.
+// takes on the screen (the cut-out from the pixel worker, only the part in
+// view when it is larger than the area); marks are vector shapes the screen
+// draws at its own resolution.
 import { useRef, useState, type PointerEvent as ReactPointerEvent } from 'react';
-import type { PreviewPicture } from '../../../watermark/ui';
 import { CompareHalves } from '../../shared/ui/CompareHalves';
 import { MarkingStage, pointOnPicture, usePendingRect } from '../../shared/ui/MarkingStage';
 import { useCanvasPicture } from '../../shared/ui/useCanvasPicture';
 import type { ZoomView } from '../../shared/ui/useZoomView';
 import { capturePointer } from '../../shared/view';
+import { CutoutCanvas } from './CutoutCanvas';
+import type { CutoutPicture } from './useCutout';
 import { backdropStyle, commitRect, HINT_COLOR, LASSO_COLORS, lassoClick, strokeCounts, type Backdrop, type FixMode, type Point, type Rect, type Stroke } from '../model';
 
 export interface RemoveBgStageProps {
   areaRef: React.RefObject<HTMLDivElement | null>;
   source: HTMLCanvasElement | null;
   /** The cut-out as the worker renders it; null before a run. */
-  result: PreviewPicture | null;
+  result: CutoutPicture | null;
   view: ZoomView;
   tool: 'brush' | 'rect';
   brushSize: number;
@@ -59,7 +61,8 @@ function HintMarks({ strokes, rects, live, size }: { strokes: readonly Stroke[];
 export function RemoveBgStage(p: RemoveBgStageProps) {
   const pictureRef = useRef<HTMLDivElement | null>(null);
   const sourcePicture = useCanvasPicture(p.source);
-  const shown = p.result ?? sourcePicture;
+  // The cut-out is drawn by its own canvas (below), the source through the stage's preview canvas.
+  const shown = p.result ? null : sourcePicture;
   const [live, setLive] = useState<Stroke | null>(null);
   const size = p.source ? { width: p.source.width, height: p.source.height } : null;
   const gesture = useRef<{ kind: 'pan'; x: number; y: number; pan: Point } | { kind: 'stroke'; pts: Point[] } | { kind: 'rect'; start: Point } | null>(null);
@@ -171,6 +174,7 @@ export function RemoveBgStage(p: RemoveBgStageProps) {
         if (step.kind === 'close') p.onPolygon(step.pts);
       }}
     >
+      {p.result && size ? <CutoutCanvas picture={p.result} size={size} zoom={p.view.zoom} pan={p.view.pan} areaRef={p.areaRef} /> : null}
       {!p.result && size ? <HintMarks strokes={strokes} rects={rects} live={live} size={size} /> : null}
       {lassoPts.length > 0 && size ? (
         <svg className="aipage-layer" viewBox={`0 0 ${size.width} ${size.height}`} style={{ pointerEvents: 'none', overflow: 'visible' }}>

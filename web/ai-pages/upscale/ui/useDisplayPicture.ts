@@ -1,17 +1,13 @@
-// The pictures the preview shows: a reduced copy of the selected photo and
-// a display copy of the result, each made once off the page's thread
-// (createImageBitmap) and handed to the preview canvas at the size it is
-// shown at. No full-size picture is drawn on the page and no file is
-// encoded just to show a result.
+// The pictures the preview shows: a reduced copy of the selected photo
+// (made once off the page's thread with createImageBitmap) and the display
+// copy the engine made with the result, each handed to the preview canvas
+// at the size it is shown at. No full-size picture is drawn on the page and
+// no file is encoded just to show a result.
 import { useEffect, useState } from 'react';
 import { loadImageBlob, type SharedImage } from '../../../library';
 import type { PreviewPicture } from '../../../watermark/ui';
+import { DISPLAY_LONG_SIDE } from '../runner';
 import type { CachedResult } from './UpscaleProvider';
-
-/** Long side of a kept display copy: sharp up to about 100 % on a large screen. */
-export const DISPLAY_LONG_SIDE = 4096;
-/** Source pixels drawn between two frames while a result's display copy is made. */
-const BAND_PIXELS = 2_000_000;
 
 export interface DisplayPicture {
   picture: PreviewPicture;
@@ -89,43 +85,6 @@ export function useSourcePicture(image: SharedImage | null) {
   );
 }
 
-const nextTask = () => new Promise<void>((r) => setTimeout(r, 0));
-
-/**
- * A reduced copy of a page canvas, drawn a band of rows at a time with a
- * frame between bands: one snapshot of a 48 MP result would hold the page's
- * thread for half a second.
- */
-export async function bandedCopy(canvas: HTMLCanvasElement | OffscreenCanvas, longSide = DISPLAY_LONG_SIDE, alive: () => boolean = () => true): Promise<Kept> {
-  const { width, height } = canvas;
-  const k = Math.min(1, longSide / Math.max(width, height));
-  const w = Math.max(1, Math.round(width * k));
-  const h = Math.max(1, Math.round(height * k));
-  const copy = new OffscreenCanvas(w, h);
-  const ctx = copy.getContext('2d');
-  if (!ctx) throw new Error('无法创建画布');
-  ctx.imageSmoothingEnabled = true;
-  ctx.imageSmoothingQuality = 'high';
-  const rows = Math.max(1, Math.floor(BAND_PIXELS / width));
-  for (let sy = 0; sy < height; sy += rows) {
-    if (sy > 0) await nextTask();
-    if (!alive()) break;
-    const sh = Math.min(rows, height - sy);
-    const dy = Math.round(sy * k);
-    const dh = Math.max(1, Math.round((sy + sh) * k) - dy);
-    ctx.drawImage(canvas, 0, sy, width, sh, 0, dy, w, dh);
-  }
-  return {
-    source: copy,
-    width: w,
-    height: h,
-    close: () => {
-      copy.width = 0;
-      copy.height = 0;
-    },
-  };
-}
-
 let resultSerial = 0;
 const resultKeys = new WeakMap<CachedResult, string>();
 
@@ -139,8 +98,12 @@ export function useResultPicture(result: CachedResult | null) {
     key,
     async () => {
       const p = (result as CachedResult).picture;
-      const source = p.source as HTMLCanvasElement | OffscreenCanvas;
-      return { kept: await bandedCopy(source), width: p.width, height: p.height };
+      // The result's own display copy: it goes with the result, not with this view.
+      if (p.display) return { kept: { source: p.display, width: p.display.width, height: p.display.height, close: () => undefined }, width: p.width, height: p.height };
+      // A result made without one (none is made here): a copy taken once.
+      const source = p.source;
+      const image = 'getContext' in source || (typeof ImageData !== 'undefined' && source instanceof ImageData) ? source : new ImageData(source.data as Uint8ClampedArray<ArrayBuffer>, source.width, source.height);
+      return { kept: keptBitmap(await keptCopy(image, p.width, p.height)), width: p.width, height: p.height };
     },
     '放大结果预览',
   );

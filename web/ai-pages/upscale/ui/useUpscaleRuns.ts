@@ -41,7 +41,7 @@ export function useUpscaleRuns(image: SharedImage | null, images: readonly Share
       const tracker = new RunProgress('single', (v) => setSingle({ running: true, ...v }));
       tracker.begin();
       try {
-        return await upscaleImage(img, run, (f, d, t) => tracker.report(f, d, t), signal());
+        return await upscaleImage(img, run, (f, d, t) => tracker.report(f, d, t), signal(), true);
       } finally {
         tracker.end();
         setTimeout(() => {
