@@ -65,7 +65,19 @@ function displayMaker(longSide: number) {
         reducer = new RowReducer(picture.width, picture.height, size.width, size.height);
       }
       const r = reducer;
-      queue = queue.then(() => new Promise<void>((resolve) => setTimeout(() => resolve(r.add(picture.data, end)), 0)));
+      queue = queue.then(
+        () =>
+          new Promise<void>((resolve) =>
+            setTimeout(() => {
+              // A failed piece leaves the copy unfinished (no copy is sent), never the job waiting.
+              try {
+                r.add(picture.data, end);
+              } finally {
+                resolve();
+              }
+            }, 0),
+          ),
+      );
     },
     async bitmap(): Promise<ImageBitmap | null> {
       await queue;
