@@ -69,12 +69,13 @@ function displayMaker(longSide: number) {
         () =>
           new Promise<void>((resolve) =>
             setTimeout(() => {
-              // A failed piece leaves the copy unfinished (no copy is sent), never the job waiting.
+              // A failed piece leaves the copy unfinished (none is sent), never the job waiting.
               try {
                 r.add(picture.data, end);
-              } finally {
-                resolve();
+              } catch (e) {
+                console.warn('[aiUpscaler] 预览副本失败:', e);
               }
+              resolve();
             }, 0),
           ),
       );
