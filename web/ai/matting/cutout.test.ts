@@ -146,6 +146,31 @@ describe('a cut-out kept between changes', () => {
     }
   });
 
+  it.each([
+    ['feather 4, odd sides', 61, 41, 4],
+    ['feather 9', 80, 60, 9],
+    ['feather 20', 80, 60, 20],
+  ])('feathers a part at half resolution within a few levels of the whole picture’s feather (%s)', (_what, w, h, feather) => {
+    // A disc and a line two pixels thin: the hardest edges a halving meets.
+    const src = { width: w, height: h, data: new Uint8ClampedArray(w * h * 4).fill(255) };
+    const m = { width: w, height: h, data: new Uint8ClampedArray(w * h * 4) };
+    for (let y = 0; y < h; y++)
+      for (let x = 0; x < w; x++) {
+        const v = (x - 30) ** 2 + (y - 20) ** 2 < 150 || x === 45 || x === 46 ? 255 : 0;
+        m.data.set([v, v, v, 255], (y * w + x) * 4);
+      }
+    const cut = new Cutout(src, m);
+    const s = state(1, 0, feather);
+    const whole = cut.shown(s, w, h).data.slice();
+    const box = { x0: 5, y0: 3, x1: w - 7, y1: h - 4 };
+    const part = cut.shown(s, w, h, box);
+    const pw = box.x1 - box.x0;
+    let worst = 0;
+    for (let y = 0; y < part.height; y++)
+      for (let x = 0; x < pw; x++) worst = Math.max(worst, Math.abs(part.data[(y * pw + x) * 4 + 3] - whole[((box.y0 + y) * w + box.x0 + x) * 4 + 3]));
+    expect(worst).toBeLessThanOrEqual(6);
+  });
+
   it('feathers a part again only when the feather or the part changes', () => {
     const cut = new Cutout(source, matte);
     const box = { x0: 2, y0: 2, x1: 8, y1: 7 };

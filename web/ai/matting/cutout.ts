@@ -166,6 +166,77 @@ interface Reduced {
 
 const fixKey = (polygons: readonly FixPolygon[], feather: number) => JSON.stringify([feather, polygons.filter((p) => p.pts.length >= 3)]);
 
+/** From this deviation on, a part's feather is computed at half resolution: the blurred plane is smooth at that scale. */
+export const COARSE_FEATHER = 3;
+
+/** The plane at half resolution: the mean of each 2 × 2 block (of what lies inside at an odd edge). */
+export function halfPlane(plane: ArrayLike<number>, width: number, height: number): Float32Array {
+  const hw = Math.ceil(width / 2);
+  const hh = Math.ceil(height / 2);
+  const out = new Float32Array(hw * hh);
+  for (let y = 0; y < hh; y++) {
+    const r0 = 2 * y * width;
+    const r1 = Math.min(height - 1, 2 * y + 1) * width;
+    for (let x = 0; x < hw; x++) {
+      const a = 2 * x;
+      const b = Math.min(width - 1, a + 1);
+      out[y * hw + x] = (plane[r0 + a] + plane[r0 + b] + plane[r1 + a] + plane[r1 + b]) / 4;
+    }
+  }
+  return out;
+}
+
+/**
+ * The feather of a part from the plane at half resolution (`half`, from
+ * `halfPlane`): blurred there by the deviation that leaves the same
+ * spread after the halving and the way back, then read back bilinearly.
+ * A quarter of the work of the full-resolution blur, a few grey levels from
+ * it at most (on a line two pixels thin), as far as that blur is itself
+ * from a true Gaussian.
+ */
+export function coarseBlurIn(half: Float32Array, width: number, height: number, sigma: number, box: Span): Float32Array {
+  const hw = Math.ceil(width / 2);
+  const hh = Math.ceil(height / 2);
+  const hx0 = Math.max(0, Math.floor(box.x0 / 2) - 1);
+  const hy0 = Math.max(0, Math.floor(box.y0 / 2) - 1);
+  const hx1 = Math.min(hw, Math.ceil(box.x1 / 2) + 1);
+  const hy1 = Math.min(hh, Math.ceil(box.y1 / 2) + 1);
+  const blurred = gaussianBlurPlaneIn(half, hw, hh, Math.sqrt(Math.max(0, sigma * sigma - 0.5)) / 2, { x0: hx0, y0: hy0, x1: hx1, y1: hy1 });
+  const bw = hx1 - hx0;
+  const bh = hy1 - hy0;
+  const pw = box.x1 - box.x0;
+  const ph = box.y1 - box.y0;
+  const taps = (n: number, from: number, origin: number, size: number) => {
+    const i0 = new Int32Array(n);
+    const i1 = new Int32Array(n);
+    const f = new Float32Array(n);
+    for (let i = 0; i < n; i++) {
+      const u = Math.min(size - 1, Math.max(0, (from + i + 0.5) / 2 - 0.5 - origin));
+      i0[i] = Math.floor(u);
+      i1[i] = Math.min(size - 1, i0[i] + 1);
+      f[i] = u - i0[i];
+    }
+    return { i0, i1, f };
+  };
+  const xs = taps(pw, box.x0, hx0, bw);
+  const ys = taps(ph, box.y0, hy0, bh);
+  const out = new Float32Array(pw * ph);
+  for (let y = 0; y < ph; y++) {
+    const r0 = ys.i0[y] * bw;
+    const r1 = ys.i1[y] * bw;
+    const fy = ys.f[y];
+    for (let x = 0; x < pw; x++) {
+      const a = xs.i0[x];
+      const b = xs.i1[x];
+      const fx = xs.f[x];
+      const top = blurred[r0 + a] + (blurred[r0 + b] - blurred[r0 + a]) * fx;
+      const bottom = blurred[r1 + a] + (blurred[r1 + b] - blurred[r1 + a]) * fx;
+      out[y * pw + x] = top + (bottom - top) * fy;
+    }
+  }
+  return out;
+}
+
 /** A blur of a reduced plane; none below a twentieth of a pixel. */
 const blurred = (plane: Float32Array, w: number, h: number, sigma: number) => (sigma > 0.05 ? gaussianBlurPlane(plane, w, h, sigma) : plane);
 
@@ -307,13 +378,16 @@ export class Cutout {
   }
 
   private partLevels: { key: string; plane: Float32Array } | null = null;
+  /** The shown size's grey at half resolution, for large feathers of a part. */
+  private half: { width: number; height: number; plane: Float32Array } | null = null;
   private partOut: Uint8ClampedArray | null = null;
 
   /**
    * Only `box` of the cut-out shown at w × h: what a picture larger than the
-   * screen shows of itself. The feather is computed for the box alone (and
-   * kept while only the sliders' levels change); every other plane is the
-   * shown size's own. The buffer is reused.
+   * screen shows of itself. The feather is computed for the box alone (at
+   * half resolution from `COARSE_FEATHER` on) and kept while only the
+   * sliders' levels change; every other plane is the shown size's own. The
+   * buffer is reused.
    */
   private shownPart(state: CutoutState, w: number, h: number, box: Span): EnginePixels {
     const p = clampRefine(state.params.sharpness, state.params.shrink, state.params.feather);
@@ -339,7 +413,14 @@ export class Cutout {
     const levelsKey = `${w}x${h}:${sigma}:${box.x0},${box.y0},${box.x1},${box.y1}`;
     if (this.partLevels?.key !== levelsKey) {
       this.work.part++;
-      this.partLevels = { key: levelsKey, plane: gaussianBlurPlaneIn(grey, w, h, sigma, box) };
+      let plane: Float32Array;
+      if (sigma > COARSE_FEATHER) {
+        if (this.half?.width !== w || this.half.height !== h) this.half = { width: w, height: h, plane: halfPlane(grey, w, h) };
+        plane = coarseBlurIn(this.half.plane, w, h, sigma, box);
+      } else {
+        plane = gaussianBlurPlaneIn(grey, w, h, sigma, box);
+      }
+      this.partLevels = { key: levelsKey, plane };
     }
     const levels = this.partLevels.plane;
     if (this.partOut?.length !== pw * ph * 4) this.partOut = new Uint8ClampedArray(pw * ph * 4);

@@ -133,42 +133,33 @@ function recursiveFilter(sigma: number): AxisFilter {
       }
     },
     columns(plane, width, height) {
-      // The same recursion with a row of states per column.
-      const m = height + pad;
+      // The same recursion with a row of states per column. The three rows
+      // of states take turns (the oldest is overwritten with the newest),
+      // so each value costs one store instead of three moves.
       const out = new Float32Array(plane.length);
-      const s1 = new Float64Array(width);
-      const s2 = new Float64Array(width);
-      const s3 = new Float64Array(width);
+      let s1 = new Float64Array(width);
+      let s2 = new Float64Array(width);
+      let s3 = new Float64Array(width);
       // Forward values past the last row, kept for the backward pass's start.
       const tail = new Float64Array(pad * width);
-      for (let y = 0; y < m; y++) {
-        const inside = y < height;
-        const o = y * width;
-        const t = (y - height) * width;
+      const step = (src: ArrayLike<number> | null, at: number, dst: Float32Array | Float64Array, to: number) => {
         for (let x = 0; x < width; x++) {
-          const w = B * (inside ? plane[o + x] : 0) + b1 * s1[x] + b2 * s2[x] + b3 * s3[x];
-          if (inside) out[o + x] = w;
-          else tail[t + x] = w;
-          s3[x] = s2[x];
-          s2[x] = s1[x];
-          s1[x] = w;
+          const w = B * (src ? src[at + x] : 0) + b1 * s1[x] + b2 * s2[x] + b3 * s3[x];
+          s3[x] = w;
+          dst[to + x] = w;
         }
-      }
+        const t = s3;
+        s3 = s2;
+        s2 = s1;
+        s1 = t;
+      };
+      for (let y = 0; y < height; y++) step(plane, y * width, out, y * width);
+      for (let y = 0; y < pad; y++) step(null, 0, tail, y * width);
       s1.fill(0);
       s2.fill(0);
       s3.fill(0);
-      for (let y = m - 1; y >= 0; y--) {
-        const inside = y < height;
-        const o = y * width;
-        const t = (y - height) * width;
-        for (let x = 0; x < width; x++) {
-          const v = B * (inside ? out[o + x] : tail[t + x]) + b1 * s1[x] + b2 * s2[x] + b3 * s3[x];
-          if (inside) out[o + x] = v;
-          s3[x] = s2[x];
-          s2[x] = s1[x];
-          s1[x] = v;
-        }
-      }
+      for (let y = pad - 1; y >= 0; y--) step(tail, y * width, tail, y * width);
+      for (let y = height - 1; y >= 0; y--) step(out, y * width, out, y * width);
       return out;
     },
   };
