@@ -20,7 +20,8 @@ import {
   grow,
   lineBounds,
   lineEndpoints,
-  strokeMargin,
+  strokedBounds,
+  type LocalBox,
   type LabelBox,
   type Point,
   type Rect,
@@ -130,93 +131,34 @@ export function connectorPaintBounds(doc: FreeCanvasDoc, c: Connector, live: boo
 
 /** How far glyph ink may reach beyond the text's pen box, in font sizes (accents, descenders, overhang of italics). */
 const GLYPH_MARGIN = 0.35;
-/** The canvas's default miter limit, which the drawing keeps. */
-const MITER_LIMIT = 10;
 
 function computeElementBounds(el: CanvasElement, text: TextLayout): Rect {
   if (el.kind === 'line') return lineBounds(el);
   if (el.kind === 'dimension') return dimensionBounds(el, text.measure);
-  // Worked out in the element's own frame (centre at the origin), then turned:
-  // growing the turned box instead falls short by up to √2 on a diagonal.
-  const m = strokeMargin(el);
-  let x0 = -el.w / 2 - m;
-  let x1 = el.w / 2 + m;
-  let y0 = -el.h / 2 - m;
-  let y1 = el.h / 2 + m;
-  const extra: Point[] = [];
-  // A rounded corner too sharp for any arc is joined as a miter.
-  if (el.kind === 'shape' && el.shapeKind === 'triangle' && m > 0) extra.push(...miterTips(triangleCorners(el.w, el.h), m));
+  let more: LocalBox | undefined;
   if (el.kind === 'text' && el.fontSize > 0) {
     // Lines or columns may run past the box (a glyph wider than it, more lines than fit).
     const layout = text.ofElement(el);
     const step = LINE_HEIGHT * el.fontSize;
-    let tx0 = -el.w / 2;
-    let tx1 = el.w / 2;
-    let ty1 = el.h / 2;
+    let x0 = -el.w / 2;
+    let x1 = el.w / 2;
+    let y1 = el.h / 2;
     if (layout.kind === 'horizontal') {
       for (const lw of layout.layout.widths) {
         const left = el.align === 'center' ? -lw / 2 : el.align === 'right' ? el.w / 2 - lw : -el.w / 2;
-        tx0 = Math.min(tx0, left);
-        tx1 = Math.max(tx1, left + lw);
+        x0 = Math.min(x0, left);
+        x1 = Math.max(x1, left + lw);
       }
-      ty1 = Math.max(ty1, -el.h / 2 + layout.layout.lines.length * step);
+      y1 = Math.max(y1, -el.h / 2 + layout.layout.lines.length * step);
     } else {
-      tx1 = Math.max(tx1, -el.w / 2 + layout.layout.columns.length * step);
-      ty1 = Math.max(ty1, -el.h / 2 + layout.layout.height);
+      x1 = Math.max(x1, -el.w / 2 + layout.layout.columns.length * step);
+      y1 = Math.max(y1, -el.h / 2 + layout.layout.height);
     }
     const g = GLYPH_MARGIN * el.fontSize;
-    x0 = Math.min(x0, tx0 - g);
-    x1 = Math.max(x1, tx1 + g);
-    y0 = Math.min(y0, -el.h / 2 - g);
-    y1 = Math.max(y1, ty1 + g);
-  }
-  const r = rad(el.rotation || 0);
-  const c = Math.cos(r);
-  const sn = Math.sin(r);
-  const cx = el.x + el.w / 2;
-  const cy = el.y + el.h / 2;
-  const pts: Point[] = [{ x: x0, y: y0 }, { x: x1, y: y0 }, { x: x1, y: y1 }, { x: x0, y: y1 }, ...extra];
-  let bx0 = Infinity;
-  let by0 = Infinity;
-  let bx1 = -Infinity;
-  let by1 = -Infinity;
-  for (const p of pts) {
-    const x = cx + p.x * c - p.y * sn;
-    const y = cy + p.x * sn + p.y * c;
-    bx0 = Math.min(bx0, x);
-    by0 = Math.min(by0, y);
-    bx1 = Math.max(bx1, x);
-    by1 = Math.max(by1, y);
+    more = { x0: x0 - g, y0: -el.h / 2 - g, x1: x1 + g, y1: y1 + g };
   }
   // A unit of room for antialiasing at the edges.
-  return grow({ x: bx0, y: by0, w: bx1 - bx0, h: by1 - by0 }, 1);
-}
-
-const triangleCorners = (w: number, h: number): Point[] => [
-  { x: 0, y: -h / 2 },
-  { x: w / 2, y: h / 2 },
-  { x: -w / 2, y: h / 2 },
-];
-
-/** Where a stroke of half-width `m` with miter joins reaches past a sharp polygon's corners (within the miter limit). */
-function miterTips(pts: readonly Point[], m: number): Point[] {
-  const out: Point[] = [];
-  const n = pts.length;
-  for (let i = 0; i < n; i++) {
-    const p = pts[i]!;
-    const a = pts[(i + n - 1) % n]!;
-    const b = pts[(i + 1) % n]!;
-    const la = Math.hypot(a.x - p.x, a.y - p.y);
-    const lb = Math.hypot(b.x - p.x, b.y - p.y);
-    if (la === 0 || lb === 0) continue;
-    const ua = { x: (a.x - p.x) / la, y: (a.y - p.y) / la };
-    const ub = { x: (b.x - p.x) / lb, y: (b.y - p.y) / lb };
-    const half = Math.sqrt(Math.max(0, (1 - (ua.x * ub.x + ua.y * ub.y)) / 2));
-    const bl = Math.hypot(ua.x + ub.x, ua.y + ub.y);
-    if (half <= 0 || 1 / half > MITER_LIMIT || bl === 0) continue;
-    out.push({ x: p.x - ((ua.x + ub.x) / bl) * (m / half), y: p.y - ((ua.y + ub.y) / bl) * (m / half) });
-  }
-  return out;
+  return grow(strokedBounds(el, more), 1);
 }
 
 /** The connectors an element's change moves: those that start at it, end at it, or start at one of its marks. */
@@ -247,8 +189,7 @@ export function renderFreeCanvas(ctx: Ctx2D, doc: FreeCanvasDoc, o: RenderOption
   const only = o.only ?? null;
   const exclude = o.exclude ?? null;
   const wanted = (id: string) => (only ? only.has(id) : true) && !(exclude?.has(id) ?? false);
-  // A device pixel of room: the pixel an edge lies in may be tinted from either side.
-  const region = o.region ? grow(o.region, 1 / o.scale) : null;
+  const region = o.region ?? null;
   const live = !!o.smartConnect;
   const follow = !!o.labelFollowCurve;
 

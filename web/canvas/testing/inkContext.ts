@@ -132,7 +132,9 @@ export function inkContext(measure: TextMeasure): { ctx: CanvasRenderingContext2
     const m = (s.lineWidth * scaleOf()) / 2;
     const capsEverywhere = s.dash.length > 0 && s.lineCap !== 'butt';
     for (const sp of paths) {
-      const pts = sp.pts.filter((p, i) => i === 0 || p.x !== sp.pts[i - 1]!.x || p.y !== sp.pts[i - 1]!.y);
+      // Points a rounding error apart are one: their segment has no direction of its own.
+      const same = (a: PathPoint, b: PathPoint) => Math.abs(a.x - b.x) < 1e-7 && Math.abs(a.y - b.y) < 1e-7;
+      const pts = sp.pts.filter((p, i) => i === 0 || !same(p, sp.pts[i - 1]!));
       if (pts.length === 0) continue;
       if (pts.length === 1) {
         if (sp.lines > 0 && s.lineCap !== 'butt') b.disc(pts[0]!.x, pts[0]!.y, m);
@@ -142,7 +144,7 @@ export function inkContext(measure: TextMeasure): { ctx: CanvasRenderingContext2
       for (let i = 1; i < pts.length; i++) segs.push([pts[i - 1]!, pts[i]!]);
       const first = pts[0]!;
       const last = pts[pts.length - 1]!;
-      if (sp.closed && (first.x !== last.x || first.y !== last.y)) segs.push([last, first]);
+      if (sp.closed && !same(first, last)) segs.push([last, first]);
       const dir = ([a, c]: [PathPoint, PathPoint]) => {
         const l = Math.hypot(c.x - a.x, c.y - a.y);
         return { x: (c.x - a.x) / l, y: (c.y - a.y) / l };
