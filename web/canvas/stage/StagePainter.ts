@@ -150,6 +150,7 @@ export class StagePainter {
     if (this.raf !== 0) cancelAnimationFrame(this.raf);
     this.unsubscribe();
     this.forgetTiles();
+    this.sheet = null;
   }
 
   private frame(time: number, budget = ZOOM_BUDGET_MS): void {
@@ -230,8 +231,9 @@ export class StagePainter {
       const tile = layer.tiles.get(tileKey(i, j));
       if (tile?.dirty || (!tile && !fallback)) must.push([i, j]);
     }
-    if (must.length > 1) this.paintSheet(layer, must, doc, base, exclude);
-    if (fallback) this.blitLayer(ctx, fallback, visible, scale, ox, oy);
+    // The sheet of a first show is the view itself: drawn on the stage and cut from there, with no blit back.
+    const onScreen = must.length > 1 && this.paintSheet(layer, must, doc, base, exclude, { ctx, ox, oy, range });
+    if (fallback && !onScreen) this.blitLayer(ctx, fallback, visible, scale, ox, oy);
     for (const [i, j] of tilesOf(range)) {
       let tile = layer.tiles.get(tileKey(i, j));
       // An edit, or a tile nothing stands in for (no zoom's tiles under it), is painted at once;
@@ -243,7 +245,7 @@ export class StagePainter {
           paintedOptional = true;
         } else pending = true;
       }
-      if (tile) {
+      if (tile && !onScreen) {
         const r = tileRect(i, j, layer.grid);
         ctx.drawImage(tile.canvas, Math.round((r.x - ox) * scale), Math.round((r.y - oy) * scale));
       }
@@ -309,24 +311,38 @@ export class StagePainter {
    * are missing or coarse) in one pass over that sheet, then cuts it into
    * them. Left to the tiles one by one when they fill less than half of it.
    */
-  private paintSheet(layer: Layer, must: readonly [number, number][], doc: PaintState['doc'], base: Omit<RenderOptions, 'scale' | 'ox' | 'oy' | 'vpW' | 'vpH'>, exclude: ReadonlySet<string>): void {
+  private paintSheet(
+    layer: Layer,
+    must: readonly [number, number][],
+    doc: PaintState['doc'],
+    base: Omit<RenderOptions, 'scale' | 'ox' | 'oy' | 'vpW' | 'vpH'>,
+    exclude: ReadonlySet<string>,
+    screen: { ctx: Ctx2D; ox: number; oy: number; range: { i0: number; i1: number; j0: number; j1: number } },
+  ): boolean {
     const i0 = Math.min(...must.map(([i]) => i));
     const i1 = Math.max(...must.map(([i]) => i));
     const j0 = Math.min(...must.map(([, j]) => j));
     const j1 = Math.max(...must.map(([, j]) => j));
     const count = (i1 - i0 + 1) * (j1 - j0 + 1);
-    if (2 * must.length < count) return;
+    if (2 * must.length < count) return false;
     const { tw, th, scale } = layer.grid;
     const w = (i1 - i0 + 1) * tw;
     const h = (j1 - j0 + 1) * th;
-    if (!this.sheet || this.sheet.canvas.width < w || this.sheet.canvas.height < h) {
-      const canvas = createCanvas(Math.max(w, this.sheet?.canvas.width ?? 0), Math.max(h, this.sheet?.canvas.height ?? 0));
-      const c = context2d(canvas);
-      if (!c) return;
-      this.sheet = { canvas, ctx: c };
-    }
-    const sheet = this.sheet;
     const r = tileRect(i0, j0, layer.grid);
+    const rg = screen.range;
+    const whole =
+      i0 === rg.i0 && i1 === rg.i1 && j0 === rg.j0 && j1 === rg.j1 && w === this.canvas.width && h === this.canvas.height && Math.round((r.x - screen.ox) * scale) === 0 && Math.round((r.y - screen.oy) * scale) === 0;
+    let sheet: { canvas: EngineCanvas | HTMLCanvasElement; ctx: Ctx2D };
+    if (whole) sheet = { canvas: this.canvas, ctx: screen.ctx };
+    else {
+      if (!this.sheet || this.sheet.canvas.width < w || this.sheet.canvas.height < h) {
+        const canvas = createCanvas(Math.max(w, this.sheet?.canvas.width ?? 0), Math.max(h, this.sheet?.canvas.height ?? 0));
+        const c = context2d(canvas);
+        if (!c) return false;
+        this.sheet = { canvas, ctx: c };
+      }
+      sheet = this.sheet;
+    }
     const t0 = performance.now();
     renderFreeCanvas(sheet.ctx, doc, { ...base, scale, ox: r.x, oy: r.y, vpW: w, vpH: h, region: { x: r.x, y: r.y, w: w / scale, h: h / scale }, exclude });
     let cut = 0;
@@ -346,6 +362,8 @@ export class StagePainter {
     this.tileCost = 0.8 * this.tileCost + (0.2 * (performance.now() - t0)) / Math.max(1, cut);
     this.stats.tilesPainted += cut;
     this.stats.sheets += 1;
+    if (whole) sheet.ctx.setTransform(1, 0, 0, 1, 0, 0);
+    return whole;
   }
 
   private paintTile(layer: Layer, i: number, j: number, doc: PaintState['doc'], base: Omit<RenderOptions, 'scale' | 'ox' | 'oy' | 'vpW' | 'vpH'>, exclude: ReadonlySet<string>): Tile {
