@@ -116,9 +116,14 @@ it('free canvas stage on a 1,000-element board', async () => {
   await pageAsync(`await new Promise((r) => setTimeout(r, 2000));`);
   lines.push(`stage ${fmt(size.w)} × ${fmt(size.h)} CSS px at dpr ${size.dpr}, zoom 0.35`);
 
-  const tilesBefore = await page<number>(`return fc.bench.stats().tilesPainted`);
+  const statsBefore = await page<{ tilesPainted: number; sheets: number }>(`return { ...fc.bench.stats() }`);
   await page(`fc.bench.fullRedraw()`);
-  lines.push(`a full redraw paints ${(await page<number>(`return fc.bench.stats().tilesPainted`)) - tilesBefore} tiles`);
+  const statsAfter = await page<{ tilesPainted: number; sheets: number }>(`return { ...fc.bench.stats() }`);
+  const diff = await page<{ pixels: number; worst: number }>(`return fc.bench.onePassDiff()`);
+  lines.push(
+    `a full redraw paints ${statsAfter.tilesPainted - statsBefore.tilesPainted} tiles in ${statsAfter.sheets - statsBefore.sheets} pass(es) over a sheet; ` +
+      `against one pass over the view ${diff.pixels} pixels differ (by up to ${diff.worst} levels)`,
+  );
   const full = new Series('full redraw (every tile)');
   const reference = new Series('reference (recorded calls replayed)');
   const loads = await interleave(ROUNDS, [
@@ -144,6 +149,8 @@ it('free canvas stage on a 1,000-element board', async () => {
     redo.push(d.draw);
     await page(`fc.store.undo()`);
   }
+  const afterEdits = await page<{ pixels: number; worst: number }>(`fc.stage.current.painter.drawNow(); return fc.bench.onePassDiff()`);
+  lines.push(`after the edits and undos, against one pass over the view: ${afterEdits.pixels} pixels differ (by up to ${afterEdits.worst} levels)`);
   const se = stats(edit);
   const su = stats(undo);
   const sr = stats(redo);
