@@ -119,10 +119,10 @@ it('free canvas stage on a 1,000-element board', async () => {
   const statsBefore = await page<{ tilesPainted: number; sheets: number }>(`return { ...fc.bench.stats() }`);
   await page(`fc.bench.fullRedraw()`);
   const statsAfter = await page<{ tilesPainted: number; sheets: number }>(`return { ...fc.bench.stats() }`);
-  const diff = await page<{ pixels: number; worst: number }>(`return fc.bench.onePassDiff()`);
+  const diff = await page<{ pixels: number; worst: number; over: number }>(`return fc.bench.onePassDiff()`);
   lines.push(
     `a full redraw paints ${statsAfter.tilesPainted - statsBefore.tilesPainted} tiles in ${statsAfter.sheets - statsBefore.sheets} pass(es) over a sheet; ` +
-      `against one pass over the view ${diff.pixels} pixels differ (by up to ${diff.worst} levels)`,
+      `against one pass over the view ${diff.pixels} pixels differ (by up to ${diff.worst} levels; ${diff.over} by more than 24)`,
   );
   const full = new Series('full redraw (every tile)');
   const reference = new Series('reference (recorded calls replayed)');
@@ -149,8 +149,8 @@ it('free canvas stage on a 1,000-element board', async () => {
     redo.push(d.draw);
     await page(`fc.store.undo()`);
   }
-  const afterEdits = await page<{ pixels: number; worst: number }>(`fc.stage.current.painter.drawNow(); return fc.bench.onePassDiff()`);
-  lines.push(`after the edits and undos, against one pass over the view: ${afterEdits.pixels} pixels differ (by up to ${afterEdits.worst} levels)`);
+  const afterEdits = await page<{ pixels: number; worst: number; over: number }>(`fc.stage.current.painter.drawNow(); return fc.bench.onePassDiff()`);
+  lines.push(`after the edits and undos, against one pass over the view: ${afterEdits.pixels} pixels differ (by up to ${afterEdits.worst} levels; ${afterEdits.over} by more than 24)`);
   const se = stats(edit);
   const su = stats(undo);
   const sr = stats(redo);

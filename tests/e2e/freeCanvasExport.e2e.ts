@@ -81,9 +81,12 @@ describe('the free canvas board and its export in the real app', () => {
        fc.view.set({ ox: -13.37, oy: -7.71, zoom: 0.83 });
        return ids;`,
     );
-    const diffAfter = (body: string, ...args: unknown[]) =>
-      withStore<{ pixels: number; worst: number }>(`${body}; fc.stage.current.painter.drawNow(); return fc.bench.onePassDiff();`, ...args);
-    expect(await diffAfter(`fc.stage.current.painter.drawNow(true)`)).toEqual({ pixels: 0, worst: 0 });
+    // The worst pixel, colour weighted by alpha. A path's antialiasing differs by up to about 45 levels
+    // between canvases of other sizes (a sheet a pixel larger than the view); ink missing, cut at a
+    // tile's edge or left stale is off by far more (a stroke's inside by 255).
+    const worstAfter = async (body: string, ...args: unknown[]) =>
+      (await withStore<{ worst: number }>(`${body}; fc.stage.current.painter.drawNow(); return fc.bench.onePassDiff();`, ...args)).worst;
+    expect(await worstAfter(`fc.stage.current.painter.drawNow(true)`)).toBeLessThan(128);
     const edits = [
       ['a thick turned rectangle turned further and moved', { rotation: 81, x: 512 }, 0],
       ['a triangle made sharper', { w: 12, h: 150, strokeWidth: 15 }, 1],
@@ -92,8 +95,9 @@ describe('the free canvas board and its export in the real app', () => {
     ] as const;
     for (const [what, patch, nth] of edits) {
       const id = ids[nth + 6 * 3];
-      expect({ what, diff: await diffAfter(`fc.store.updateElement(arguments[0], arguments[1])`, id, patch) }).toEqual({ what, diff: { pixels: 0, worst: 0 } });
-      expect({ what, undo: await diffAfter(`fc.store.undo()`) }).toEqual({ what, undo: { pixels: 0, worst: 0 } });
+      const edited = await worstAfter(`fc.store.updateElement(arguments[0], arguments[1])`, id, patch);
+      const undone = await worstAfter(`fc.store.undo()`);
+      expect({ what, edited: edited < 128, undone: undone < 128 }).toEqual({ what, edited: true, undone: true });
     }
     await withStore(`fc.store.clearCanvas(); fc.view.set({ ox: 0, oy: 0, zoom: 1 });`);
   });

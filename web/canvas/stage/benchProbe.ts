@@ -75,7 +75,10 @@ export function stageBench(store: FreeCanvasStore, painter: () => StagePainter |
     },
     /**
      * The stage's pixels against the board drawn in one pass on a canvas of
-     * the stage's size: how many differ, and by how many levels at most.
+     * the stage's size: how many differ at all, by how many levels at most
+     * (colour weighted by alpha, as composited), and how many by more than 24
+     * levels. Antialiasing of a path crossing a tile's edge varies by a few
+     * levels with the canvas it is drawn on; missing or stale ink differs by far more.
      * Meant with nothing selected and no gesture (the stage draws those over the board).
      */
     onePassDiff: () => {
@@ -93,12 +96,16 @@ export function stageBench(store: FreeCanvasStore, painter: () => StagePainter |
       const b = rctx.getImageData(0, 0, c.width, c.height).data;
       let pixels = 0;
       let worst = 0;
+      let over = 0;
       for (let i = 0; i < a.length; i += 4) {
-        const d = Math.max(Math.abs(a[i]! - b[i]!), Math.abs(a[i + 1]! - b[i + 1]!), Math.abs(a[i + 2]! - b[i + 2]!), Math.abs(a[i + 3]! - b[i + 3]!));
+        const aa = a[i + 3]! / 255;
+        const ba = b[i + 3]! / 255;
+        const d = Math.max(Math.abs(a[i]! * aa - b[i]! * ba), Math.abs(a[i + 1]! * aa - b[i + 1]! * ba), Math.abs(a[i + 2]! * aa - b[i + 2]! * ba), Math.abs(a[i + 3]! - b[i + 3]!));
         if (d > 0) pixels += 1;
+        if (d > 24) over += 1;
         worst = Math.max(worst, d);
       }
-      return { pixels, worst };
+      return { pixels, worst: Math.round(worst), over };
     },
     /** An edit of one element and the redraw it causes. */
     editRedraw: (id: string, dx: number) => {
