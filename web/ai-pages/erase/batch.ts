@@ -1,12 +1,15 @@
 // One mask over many images: the erase batch (written into files) and the
 // relay (results added to the relay library). The web view's pieces arrive
 // through `EraseBatchDeps`, so Node tests run the whole road with fakes.
+// The mask goes to the engine as its alpha plane, stretched to each image;
+// each picture and each result is let go as soon as it is done with, so the
+// pieces can reuse a few buffers over the whole batch.
 import type { ModelEntry } from '../../ai';
 import { makeImageId, planExportFile, stripExtension, type ExportSettings, type SharedImage } from '../../library/model';
 import { batchTarget, encodingOf, mimeOfEncoding, type Encoding } from '../shared/exportRoad';
 import type { EnginePixels } from '../../imaging/canvas';
 import type { InpaintOptions, InpaintOutcome } from '../shared/engines';
-import { ERASE_SUFFIX, rgbaOfPlane, stretchPlane, type MaskPlane } from './model';
+import { ERASE_SUFFIX, stretchPlane, type MaskPlane } from './model';
 
 export interface Sized {
   width: number;
@@ -16,11 +19,13 @@ export interface Sized {
 export interface EraseBatchDeps<C extends Sized> {
   loadImage(image: SharedImage): Promise<C>;
   /** The inpainting engine; a batch gives it no feather, so its minimum applies. */
-  runInpaint(entry: ModelEntry, image: C, mask: EnginePixels, options: InpaintOptions): Promise<Pick<InpaintOutcome, 'pixels'>>;
+  runInpaint(entry: ModelEntry, image: C, mask: MaskPlane, options: InpaintOptions): Promise<Pick<InpaintOutcome, 'pixels'>>;
   encode(pixels: EnginePixels, type: `image/${Encoding}`, quality: number): Promise<Uint8Array>;
   encodeToFile(pixels: EnginePixels, type: `image/${Encoding}`, quality: number, path: string): Promise<unknown>;
-  /** Lets a picture's pixels go now rather than when the collector runs. */
+  /** Lets a picture's pixels go now rather than when the collector runs (the engine may have taken them already). */
   release(picture: C): void;
+  /** A result is written (or failed): its pixels are free for the next image. */
+  recycle(result: EnginePixels): void;
   objectUrl(blob: Blob): string;
   now(): number;
   yieldLoop(): Promise<void>;
@@ -95,27 +100,30 @@ export async function eraseWithMaskBatch<C extends Sized>(req: EraseBatchRequest
     try {
       picture = await deps.loadImage(image);
       const stretched = stretchPlane(mask, picture.width, picture.height);
-      const maskPixels: EnginePixels = { width: stretched.width, height: stretched.height, data: rgbaOfPlane(stretched) };
       const onFraction = (f: number) => onProgress({ done: i, total: n, currentName: image.name, p: f, avgMs });
-      const result = (await deps.runInpaint(model, picture, maskPixels, { onProgress: onFraction })).pixels;
+      const result = (await deps.runInpaint(model, picture, stretched, { onProgress: onFraction })).pixels;
       deps.release(picture);
       picture = null;
       durations.push(deps.now() - started);
-      if (req.folder === undefined) {
-        const png = await deps.encode(result, 'image/png', 1);
-        relayed.push(relayImageOf(image, png, result.width, result.height, deps.objectUrl));
-        ok++;
-      } else {
-        const plan = planExportFile(req.settings, image.name, image.path, ERASE_SUFFIX, image.sourceDir, i + 1, n);
-        try {
-          const target = batchTarget(plan, image.path, req.folder);
-          // The file's name says its format (an overwrite keeps the source's): encode in that format.
-          await deps.encodeToFile(result, mimeOfEncoding(encodingOf(plan.lockedFormat)), req.quality, target);
+      try {
+        if (req.folder === undefined) {
+          const png = await deps.encode(result, 'image/png', 1);
+          relayed.push(relayImageOf(image, png, result.width, result.height, deps.objectUrl));
           ok++;
-        } catch (e) {
-          log('[AiRemove] 批量保存失败:', image.name, e);
-          failed++;
+        } else {
+          const plan = planExportFile(req.settings, image.name, image.path, ERASE_SUFFIX, image.sourceDir, i + 1, n);
+          try {
+            const target = batchTarget(plan, image.path, req.folder);
+            // The file's name says its format (an overwrite keeps the source's): encode in that format.
+            await deps.encodeToFile(result, mimeOfEncoding(encodingOf(plan.lockedFormat)), req.quality, target);
+            ok++;
+          } catch (e) {
+            log('[AiRemove] 批量保存失败:', image.name, e);
+            failed++;
+          }
         }
+      } finally {
+        deps.recycle(result);
       }
     } catch (e) {
       log('[AiRemove] 消除失败:', image.name, e);

@@ -75,24 +75,11 @@ export function padRect(r: Rect, imageWidth: number, imageHeight: number): Rect 
 
 // ---- the mask ------------------------------------------------------------------
 
-/** The mask as the engine reads it: one alpha byte per pixel. */
+/** The mask as the engine reads it: one alpha byte per pixel, no colour. */
 export interface MaskPlane {
   width: number;
   height: number;
   alpha: Uint8Array;
-}
-
-/** RGBA pixels in the mask colour with the plane's alpha. */
-export function rgbaOfPlane(plane: MaskPlane, into?: Uint8ClampedArray<ArrayBuffer>): Uint8ClampedArray<ArrayBuffer> {
-  const out = into ?? new Uint8ClampedArray(plane.width * plane.height * 4);
-  for (let i = 0; i < plane.alpha.length; i++) {
-    const o = i * 4;
-    out[o] = 255;
-    out[o + 1] = 0;
-    out[o + 2] = 0;
-    out[o + 3] = plane.alpha[i];
-  }
-  return out;
 }
 
 /**
