@@ -23,7 +23,7 @@ const image = (name: string, width: number, height: number, path?: string): Shar
   ...(path ? { path, sourceDir: path.slice(0, path.lastIndexOf('/')) } : {}),
 });
 
-function fakes(options: { failRun?: string; failWrite?: string } = {}) {
+function fakes(options: { failRun?: string; failWrite?: string; failLoad?: string; slowWrite?: boolean } = {}) {
   const events: string[] = [];
   const masks: { width: number; height: number; marked: number }[] = [];
   let live = 0;
@@ -32,6 +32,7 @@ function fakes(options: { failRun?: string; failWrite?: string } = {}) {
   const tagOf = new WeakMap<object, string>();
   const deps: EraseBatchDeps<FakeCanvas> = {
     loadImage: async (img) => {
+      if (img.name === options.failLoad) throw new Error('图片加载失败');
       live++;
       return { width: img.width, height: img.height, tag: img.name };
     },
@@ -40,6 +41,7 @@ function fakes(options: { failRun?: string; failWrite?: string } = {}) {
       if (img.tag === options.failRun) throw new Error('还没有标记要去掉的区域');
       const marked = mask.alpha.filter((a) => a > 127).length;
       masks.push({ width: mask.width, height: mask.height, marked });
+      events.push(`run ${img.tag}`);
       opts.onProgress?.(0.5);
       const pixels = { width: img.width, height: img.height, data: new Uint8ClampedArray(4) };
       tagOf.set(pixels, `out-${img.tag}`);
@@ -52,8 +54,12 @@ function fakes(options: { failRun?: string; failWrite?: string } = {}) {
     },
     encodeToFile: async (px, type, quality, path) => {
       if (tagOf.get(px) === `out-${options.failWrite}`) throw new Error('disk full');
-      // Written while the batch holds no other image's picture or result.
+      // Written while the batch holds at most the next image's picture, and no other result.
       events.push(`write ${path} ${type} ${quality} live=${live} results=${results}`);
+      if (options.slowWrite) {
+        await new Promise((r) => setTimeout(r, 5));
+        events.push(`written ${path}`);
+      }
     },
     release: () => {
       live--;
@@ -79,9 +85,9 @@ describe('eraseWithMaskBatch', () => {
     const images = [image('a.jpg', 1000, 500, '/p/a.jpg'), image('b.png', 2000, 2000, '/p/b.png'), image('c.webp', 30, 20)];
     const result = await eraseWithMaskBatch({ images, mask, model, onProgress: (r) => reports.push(r), folder: '/chosen', settings: settings(), quality: 0.92, upsertRelayImages: () => undefined, deps: f.deps, log: noLog });
     expect(result).toEqual({ ok: 3, failed: 0, total: 3 });
-    expect(f.events).toEqual([
-      'write /p/a_消除.png image/png 0.92 live=0 results=1',
-      'write /p/b_消除.png image/png 0.92 live=0 results=1',
+    expect(f.events.filter((e) => e.startsWith('write'))).toEqual([
+      'write /p/a_消除.png image/png 0.92 live=1 results=1',
+      'write /p/b_消除.png image/png 0.92 live=1 results=1',
       'write /chosen/c_消除.png image/png 0.92 live=0 results=1',
     ]);
     // The right half of the mask's top row, at each image's size.
@@ -96,7 +102,7 @@ describe('eraseWithMaskBatch', () => {
     const f = fakes();
     const images = [image('a.jpg', 10, 10, '/p/a.jpg'), image('dropped.png', 10, 10)];
     const result = await eraseWithMaskBatch({ images, mask, model, onProgress: noLog, folder: '', settings: settings({ naming: 'overwrite', format: 'png' }), quality: 0.8, upsertRelayImages: () => undefined, deps: f.deps, log: noLog });
-    expect(f.events).toEqual(['write /p/a.jpg image/jpeg 0.8 live=0 results=1']);
+    expect(f.events.filter((e) => e.startsWith('write'))).toEqual(['write /p/a.jpg image/jpeg 0.8 live=1 results=1']);
     expect(result).toEqual({ ok: 1, failed: 1, total: 2 });
   });
 
@@ -111,13 +117,49 @@ describe('eraseWithMaskBatch', () => {
     expect(f.resultCount()).toBe(0);
   });
 
+  it('runs the next image while the last one is written, one write at a time and in order', async () => {
+    const f = fakes({ slowWrite: true });
+    const images = [image('a.jpg', 10, 10), image('b.jpg', 10, 10), image('c.jpg', 10, 10)];
+    const result = await eraseWithMaskBatch({ images, mask, model, onProgress: noLog, folder: '/o', settings: settings(), quality: 1, upsertRelayImages: () => undefined, deps: f.deps, log: noLog });
+    expect(result).toEqual({ ok: 3, failed: 0, total: 3 });
+    expect(f.events.map((e) => e.replace(/ image.*$/, ''))).toEqual([
+      'run a.jpg',
+      'write /o/a_消除.png',
+      'run b.jpg',
+      'written /o/a_消除.png',
+      'write /o/b_消除.png',
+      'run c.jpg',
+      'written /o/b_消除.png',
+      'write /o/c_消除.png',
+      'written /o/c_消除.png',
+    ]);
+    expect(f.liveCount()).toBe(0);
+    expect(f.resultCount()).toBe(0);
+  });
+
+  it('counts an image that could not be read at its turn and goes on', async () => {
+    const f = fakes({ failLoad: 'b.jpg' });
+    const reports: BatchReport[] = [];
+    const images = [image('a.jpg', 10, 10), image('b.jpg', 10, 10), image('c.jpg', 10, 10)];
+    const result = await eraseWithMaskBatch({ images, mask, model, onProgress: (r) => reports.push(r), folder: '/o', settings: settings(), quality: 1, upsertRelayImages: () => undefined, deps: f.deps, log: noLog });
+    expect(result).toEqual({ ok: 2, failed: 1, total: 3 });
+    expect(f.events.filter((e) => e.startsWith('run'))).toEqual(['run a.jpg', 'run c.jpg']);
+    expect(reports.filter((r) => r.p === 0).map((r) => [r.done, r.currentName])).toEqual([
+      [0, 'a.jpg'],
+      [1, 'b.jpg'],
+      [2, 'c.jpg'],
+      [3, ''],
+    ]);
+    expect(f.liveCount()).toBe(0);
+  });
+
   it('relays PNG results whose record says PNG, whatever the export format', async () => {
     const f = fakes();
     let relayed: readonly SharedImage[] = [];
     const images = [image('a.jpg', 10, 10), image('b.jpg', 12, 8)];
     const result = await eraseWithMaskBatch({ images, mask, model, onProgress: noLog, settings: settings({ format: 'jpg' }), quality: 0.5, upsertRelayImages: (r) => (relayed = r), deps: f.deps, log: noLog });
     expect(result).toEqual({ ok: 2, failed: 0, total: 2 });
-    expect(f.events).toEqual(['encode out-a.jpg image/png', 'encode out-b.jpg image/png']);
+    expect(f.events.filter((e) => e.startsWith('encode'))).toEqual(['encode out-a.jpg image/png', 'encode out-b.jpg image/png']);
     expect(relayed.map((r) => [r.name, r.mimeType, r.sourceBlob?.type, r.library, r.relayFrom, r.width, r.height])).toEqual([
       ['a_消除', 'image/png', 'image/png', 'relay', 'id-a.jpg', 10, 10],
       ['b_消除', 'image/png', 'image/png', 'relay', 'id-b.jpg', 12, 8],

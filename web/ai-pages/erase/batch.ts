@@ -79,8 +79,11 @@ export function relayImageOf(source: SharedImage, bytes: Uint8Array, width: numb
 
 /**
  * Runs the mask over every image in order. On the folder road each result
- * is encoded and written by the host as soon as it is made, so memory stays
- * flat over the batch and a kill keeps every file finished before it.
+ * is encoded and written by the host as soon as it is made, so a kill keeps
+ * every file finished before it. The next image is read while this one
+ * runs, and this one is written while the next runs (one write at a time,
+ * in order): the engine never waits for the decoder or the encoder, and the
+ * batch holds at most three pictures at once, so memory stays flat.
  */
 export async function eraseWithMaskBatch<C extends Sized>(req: EraseBatchRequest<C>): Promise<EraseBatchResult> {
   const { images, mask, model, deps, onProgress } = req;
@@ -91,6 +94,39 @@ export async function eraseWithMaskBatch<C extends Sized>(req: EraseBatchRequest
   const relayed: SharedImage[] = [];
   let ok = 0;
   let failed = 0;
+
+  const load = (i: number): Promise<C> | null => {
+    if (i >= n) return null;
+    const loading = deps.loadImage(images[i]);
+    // Its failure is counted when its turn comes.
+    loading.catch(() => undefined);
+    return loading;
+  };
+
+  /** Encodes and writes one result (or encodes it for the relay), counts it and lets its pixels go. */
+  const write = async (i: number, result: EnginePixels): Promise<void> => {
+    const image = images[i];
+    try {
+      if (req.folder === undefined) {
+        const png = await deps.encode(result, 'image/png', 1);
+        relayed.push(relayImageOf(image, png, result.width, result.height, deps.objectUrl));
+      } else {
+        const plan = planExportFile(req.settings, image.name, image.path, ERASE_SUFFIX, image.sourceDir, i + 1, n);
+        const target = batchTarget(plan, image.path, req.folder);
+        // The file's name says its format (an overwrite keeps the source's): encode in that format.
+        await deps.encodeToFile(result, mimeOfEncoding(encodingOf(plan.lockedFormat)), req.quality, target);
+      }
+      ok++;
+    } catch (e) {
+      log(req.folder === undefined ? '[AiRemove] 消除失败:' : '[AiRemove] 批量保存失败:', image.name, e);
+      failed++;
+    } finally {
+      deps.recycle(result);
+    }
+  };
+
+  let writing: Promise<void> = Promise.resolve();
+  let next = load(0);
   for (let i = 0; i < n; i++) {
     const image = images[i];
     const avgMs = durations.length > 0 ? durations.reduce((a, b) => a + b, 0) / durations.length : null;
@@ -98,33 +134,20 @@ export async function eraseWithMaskBatch<C extends Sized>(req: EraseBatchRequest
     const started = deps.now();
     let picture: C | null = null;
     try {
-      picture = await deps.loadImage(image);
+      try {
+        picture = await (next as Promise<C>);
+      } finally {
+        // One read at a time: the next starts once this one is in.
+        next = load(i + 1);
+      }
       const stretched = stretchPlane(mask, picture.width, picture.height);
       const onFraction = (f: number) => onProgress({ done: i, total: n, currentName: image.name, p: f, avgMs });
       const result = (await deps.runInpaint(model, picture, stretched, { onProgress: onFraction })).pixels;
       deps.release(picture);
       picture = null;
       durations.push(deps.now() - started);
-      try {
-        if (req.folder === undefined) {
-          const png = await deps.encode(result, 'image/png', 1);
-          relayed.push(relayImageOf(image, png, result.width, result.height, deps.objectUrl));
-          ok++;
-        } else {
-          const plan = planExportFile(req.settings, image.name, image.path, ERASE_SUFFIX, image.sourceDir, i + 1, n);
-          try {
-            const target = batchTarget(plan, image.path, req.folder);
-            // The file's name says its format (an overwrite keeps the source's): encode in that format.
-            await deps.encodeToFile(result, mimeOfEncoding(encodingOf(plan.lockedFormat)), req.quality, target);
-            ok++;
-          } catch (e) {
-            log('[AiRemove] 批量保存失败:', image.name, e);
-            failed++;
-          }
-        }
-      } finally {
-        deps.recycle(result);
-      }
+      await writing;
+      writing = write(i, result);
     } catch (e) {
       log('[AiRemove] 消除失败:', image.name, e);
       failed++;
@@ -133,6 +156,7 @@ export async function eraseWithMaskBatch<C extends Sized>(req: EraseBatchRequest
     }
     await deps.yieldLoop();
   }
+  await writing;
   onProgress({ done: n, total: n, currentName: '', p: 0, avgMs: null });
   if (req.folder === undefined && relayed.length > 0) req.upsertRelayImages(relayed);
   return { ok, failed, total: n };
