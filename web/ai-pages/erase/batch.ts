@@ -9,7 +9,10 @@ import { makeImageId, planExportFile, stripExtension, type ExportSettings, type 
 import { batchTarget, encodingOf, mimeOfEncoding, type Encoding } from '../shared/exportRoad';
 import type { EnginePixels } from '../../imaging/canvas';
 import type { InpaintOptions, InpaintOutcome } from '../shared/engines';
-import { ERASE_SUFFIX, stretchPlane, type MaskPlane } from './model';
+import { ERASE_SUFFIX, stretchRows, type MaskPlane } from './model';
+
+/** Mask pixels stretched per task. */
+const STRETCH_BAND = 2_000_000;
 
 export interface Sized {
   width: number;
@@ -125,6 +128,21 @@ export async function eraseWithMaskBatch<C extends Sized>(req: EraseBatchRequest
     }
   };
 
+  // Consecutive images of one size share one stretched mask.
+  let stretched: MaskPlane = mask;
+  const maskFor = async (width: number, height: number): Promise<MaskPlane> => {
+    if (stretched.width === width && stretched.height === height) return stretched;
+    if (mask.width === width && mask.height === height) return (stretched = mask);
+    const out: MaskPlane = { width, height, alpha: new Uint8Array(width * height) };
+    // In bands with a pause between them: a photo's whole plane at once would hold the page's frames.
+    const band = Math.max(1, Math.floor(STRETCH_BAND / width));
+    for (let y = 0; y < height; y += band) {
+      if (y > 0) await deps.yieldLoop();
+      stretchRows(mask, out, y, Math.min(height, y + band));
+    }
+    return (stretched = out);
+  };
+
   let writing: Promise<void> = Promise.resolve();
   let next = load(0);
   for (let i = 0; i < n; i++) {
@@ -140,9 +158,9 @@ export async function eraseWithMaskBatch<C extends Sized>(req: EraseBatchRequest
         // One read at a time: the next starts once this one is in.
         next = load(i + 1);
       }
-      const stretched = stretchPlane(mask, picture.width, picture.height);
+      const plane = await maskFor(picture.width, picture.height);
       const onFraction = (f: number) => onProgress({ done: i, total: n, currentName: image.name, p: f, avgMs });
-      const result = (await deps.runInpaint(model, picture, stretched, { onProgress: onFraction })).pixels;
+      const result = (await deps.runInpaint(model, picture, plane, { onProgress: onFraction })).pixels;
       deps.release(picture);
       picture = null;
       durations.push(deps.now() - started);
