@@ -67,6 +67,9 @@ function fakes(options: { failRun?: string; failWrite?: string; failLoad?: strin
     recycle: () => {
       results--;
     },
+    end: () => {
+      events.push('end');
+    },
     objectUrl: () => 'blob:result',
     now: () => 0,
     yieldLoop: async () => undefined,
@@ -111,7 +114,7 @@ describe('eraseWithMaskBatch', () => {
     const images = [image('a.jpg', 10, 10), image('b.jpg', 10, 10), image('c.jpg', 10, 10)];
     const result = await eraseWithMaskBatch({ images, mask, model, onProgress: noLog, folder: '/out/', settings: settings(), quality: 1, upsertRelayImages: () => undefined, deps: f.deps, log: noLog });
     expect(result).toEqual({ ok: 1, failed: 2, total: 3 });
-    expect(f.events.at(-1)).toBe('write /out/c_消除.png image/png 1 live=0 results=1');
+    expect(f.events.filter((e) => e.startsWith('write')).at(-1)).toBe('write /out/c_消除.png image/png 1 live=0 results=1');
     // The failed write's result is given back too.
     expect(f.liveCount()).toBe(0);
     expect(f.resultCount()).toBe(0);
@@ -132,6 +135,7 @@ describe('eraseWithMaskBatch', () => {
       'written /o/b_消除.png',
       'write /o/c_消除.png',
       'written /o/c_消除.png',
+      'end',
     ]);
     expect(f.liveCount()).toBe(0);
     expect(f.resultCount()).toBe(0);

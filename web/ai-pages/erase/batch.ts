@@ -29,6 +29,8 @@ export interface EraseBatchDeps<C extends Sized> {
   release(picture: C): void;
   /** A result is written (or failed): its pixels are free for the next image. */
   recycle(result: EnginePixels): void;
+  /** The batch is over: whatever was kept for its next image can go. */
+  end(): void;
   objectUrl(blob: Blob): string;
   now(): number;
   yieldLoop(): Promise<void>;
@@ -175,6 +177,7 @@ export async function eraseWithMaskBatch<C extends Sized>(req: EraseBatchRequest
     await deps.yieldLoop();
   }
   await writing;
+  deps.end();
   onProgress({ done: n, total: n, currentName: '', p: 0, avgMs: null });
   if (req.folder === undefined && relayed.length > 0) req.upsertRelayImages(relayed);
   return { ok, failed, total: n };

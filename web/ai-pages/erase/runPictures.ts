@@ -4,9 +4,8 @@
 // worker's decode is for the screen). A batch's result is copied, a slice
 // between frames, into a second reused buffer the host encodes from: a
 // buffer the host has read is one the web view no longer lets move to a
-// worker. Each set keeps about one photo's pixels for the whole batch and
-// lets them go a few seconds after it ends, so the web process's memory
-// stays flat from the first image to the last. Other pictures (another
+// worker. The same few buffers serve the whole batch and go when it ends,
+// so the web process's memory stays flat from the first image to the last. Other pictures (another
 // format, a relay result, a file the host leaves to the web view) are read
 // onto a canvas for the run and let go after it.
 import { handOver } from '../../ai/inpaint';
@@ -26,8 +25,10 @@ const POOL_CAP = 192 << 20;
 /** Bytes copied per task: a few milliseconds each. */
 const SLICE = 8 << 20;
 
-const transit = new BufferPool({ capBytes: POOL_CAP, name: 'erase-transit' });
-const staging = new BufferPool({ capBytes: POOL_CAP, name: 'erase-staging' });
+// Kept between two images however long one takes (a batch lets them go when it ends).
+const KEEP_MS = 60_000;
+const transit = new BufferPool({ capBytes: POOL_CAP, keepMs: KEEP_MS, name: 'erase-transit' });
+const staging = new BufferPool({ capBytes: POOL_CAP, keepMs: KEEP_MS, name: 'erase-staging' });
 
 const nextTask = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
 
@@ -97,6 +98,10 @@ export const batchPictures = (): EraseBatchDeps<BatchPicture> => ({
   encodeToFile: (pixels, type, quality, path) => staged(pixels, (copy) => encodeImageToFile(copy, type, quality, path, { lendPixels: true })),
   release: releasePicture,
   recycle: (result) => transit.give(result.data.buffer as ArrayBuffer),
+  end: () => {
+    transit.clear();
+    staging.clear();
+  },
   objectUrl: (blob) => URL.createObjectURL(blob),
   now: () => performance.now(),
   yieldLoop: nextTask,
