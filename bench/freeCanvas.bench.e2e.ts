@@ -126,9 +126,11 @@ it('free canvas stage on a 1,000-element board', async () => {
   );
   const full = new Series('full redraw (every tile)');
   const reference = new Series('reference (recorded calls replayed)');
+  // Each sample is the mean of ten, so the page's millisecond clock does not decide the ratio.
+  const tenOf = (call: string) => page<number>(`let t = 0; for (let k = 0; k < 10; k++) t += fc.bench.${call}(); return t / 10;`);
   const loads = await interleave(ROUNDS, [
-    { series: full, run: async () => (await page<number>(`return fc.bench.fullRedraw()`)) / 1000 },
-    { series: reference, run: async () => (await page<number>(`return fc.bench.referenceRedraw()`)) / 1000 },
+    { series: full, run: async () => (await tenOf('fullRedraw')) / 1000 },
+    { series: reference, run: async () => (await tenOf('referenceRedraw')) / 1000 },
   ]);
   lines.push(full.describe('ms', (s) => s * 1000, 1), reference.describe('ms', (s) => s * 1000, 1), ratio(full, reference), `load averages by round: ${loads.join(' | ')}`);
 
