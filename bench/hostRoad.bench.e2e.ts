@@ -128,6 +128,7 @@ it(`${COUNT} distinct 24 MP photos, marks ${chosen.join(' / ')}, JPEG q90, ${ROU
     return f;
   };
   for (const marks of chosen) {
+    const setStart = lines.length;
     const cpu: Record<string, number[]> = {};
     const note = (name: string, seconds: number) => (cpu[name] ??= []).push(seconds / COUNT);
     const one = new Series('djpeg|cjpeg one core');
@@ -220,7 +221,8 @@ it(`${COUNT} distinct 24 MP photos, marks ${chosen.join(' / ')}, JPEG q90, ${ROU
       `app failures: ${failures.length}${failures.length ? ' ' + JSON.stringify(failures.slice(0, 3)) : ''}`,
       `load average after each round: ${loads.join(' | ')}`,
     );
+    // Each set as it ends: a long run that fails later keeps what it measured.
+    console.log(lines.slice(setStart).join('\n'));
   }
-  lines.push(`load average at the end: ${loadAverage()}`);
-  console.log(lines.join('\n'));
+  console.log([lines[0], `load average at the end: ${loadAverage()}`].join('\n'));
 }, 7_200_000);
