@@ -704,11 +704,6 @@ public:
         for (auto& b : owned_) pool_.give(std::move(b));
     }
 
-    image::StepBuffer adopt(PixelBuffer buffer) {
-        owned_.push_back(std::move(buffer));
-        return {owned_.back().data.get(), owned_.back().capacity};
-    }
-
     image::StepBuffer spare(std::size_t bytes, image::StepBuffer old) {
         if (old.data) {
             const auto it = std::find_if(owned_.begin(), owned_.end(),
@@ -719,7 +714,8 @@ public:
             }
         }
         if (bytes == 0) return {};
-        return adopt(pool_.take(bytes));
+        const PixelBuffer& taken = owned_.emplace_back(pool_.take(bytes));
+        return {taken.data.get(), taken.capacity};
     }
 
 private:
