@@ -126,13 +126,12 @@ describe('marks drawn alone put the same ink where drawing on the photo would', 
     // Three lines and their underlines, each on the transparent canvas and on the pattern.
     expect(overlays).toHaveLength(6);
     expect(assembled(overlays, W, H)).toEqual(await drawnWhole([lines], W, H));
-    // The first read finds the layer's ink; a call's own reads stay within a part of it.
+    // A call's own reads stay within a part of the layer's ink.
     const x0 = Math.min(...overlays.map((o) => o.x));
     const y0 = Math.min(...overlays.map((o) => o.y));
     const ink = (Math.max(...overlays.map((o) => o.x + o.width)) - x0) * (Math.max(...overlays.map((o) => o.y + o.height)) - y0);
-    const calls = reads.slice(1);
-    expect(calls).toHaveLength(12);
-    for (const r of calls) expect(r).toBeLessThan(ink);
+    expect(reads).toHaveLength(12);
+    for (const r of reads) expect(r).toBeLessThan(ink);
   });
 
   it('a tiled layer on whole-pixel steps is one block and its repeat rule', async () => {

@@ -270,8 +270,7 @@ async function drawSteps(paint: Paint, box: IntRect, readings: BrightnessSource,
 
 /**
  * One layer that is not tiled, as one overlay per blend; 'clipped' when its
- * ink kept reaching past every canvas tried. The layer is drawn whole first to find its ink, so each blend is
- * read back from a canvas no larger than that.
+ * ink kept reaching past every canvas tried.
  */
 async function singleLayer(layer: WatermarkLayer, W: number, H: number, readings: () => BrightnessSource, deps: MarksDeps): Promise<MarkOverlay[] | 'clipped'> {
   const box = computeWatermarkBox(layer, W, H, deps.measure);
@@ -296,16 +295,14 @@ async function alone(
   for (let tries = 0; tries < MAX_GROWTH; tries++, margin *= 2) {
     const bounds = inkBounds(box, layer.rotation ?? 0, margin, shadowOf(layer), W, H);
     if (!bounds) return [];
-    const data = await drawIn(paint, bounds, readings(), deps);
-    const ink = inkBox(data, bounds.width, bounds.height);
-    if (!ink) return [];
-    const cut =
-      (ink.x === 0 && bounds.x > 0) ||
-      (ink.y === 0 && bounds.y > 0) ||
-      (ink.x + ink.width === bounds.width && bounds.x + bounds.width < W) ||
-      (ink.y + ink.height === bounds.height && bounds.y + bounds.height < H);
-    if (cut) continue;
-    return drawSteps(paint, { ...ink, x: bounds.x + ink.x, y: bounds.y + ink.y }, readings(), deps);
+    const overlays = await drawSteps(paint, bounds, readings(), deps);
+    if (overlays.length === 0) return [];
+    const x0 = Math.min(...overlays.map((o) => o.x));
+    const y0 = Math.min(...overlays.map((o) => o.y));
+    const x1 = Math.max(...overlays.map((o) => o.x + o.width));
+    const y1 = Math.max(...overlays.map((o) => o.y + o.height));
+    const cut = (x0 === bounds.x && x0 > 0) || (y0 === bounds.y && y0 > 0) || (x1 === bounds.x + bounds.width && x1 < W) || (y1 === bounds.y + bounds.height && y1 < H);
+    if (!cut) return overlays;
   }
   return 'clipped';
 }

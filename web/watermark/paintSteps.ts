@@ -215,27 +215,26 @@ function pixelsOf(b: Bounds | null, ctx: Ctx2D, width: number, height: number): 
  * getImageData gives them, with where on the canvas they lie) and the blend
  * the canvas used, after each call, then clears them. `calib` is a second
  * context of the same size and transform that every call is also made on,
- * over `calibrationPattern`.
+ * over `calibrationPattern`. A call whose reach lies off the canvas is not
+ * made.
  */
 export function paintSteps(ctx: Ctx2D, calib: Ctx2D, width: number, height: number, step: (pixels: Uint8ClampedArray, at: PixelRect, blend: Blend) => void): Ctx2D {
-  const pattern = calib.createImageData(width, height);
-  pattern.data.set(calibrationPattern(width, height));
-  calib.putImageData(pattern, 0, 0);
   const both = [ctx, calib];
   let path: Bounds | null = [...EMPTY];
 
-  const take = (at: PixelRect) => {
-    const drawn = ctx.getImageData(at.x, at.y, at.width, at.height).data;
-    const onto = calib.getImageData(at.x, at.y, at.width, at.height).data;
-    step(drawn, at, blendOf(drawn, onto, calibrationPattern(at.width, at.height, at.x, at.y)));
-    ctx.putImageData(ctx.createImageData(at.width, at.height), at.x, at.y);
-    calib.putImageData(pattern, 0, 0, at.x, at.y, at.width, at.height);
-  };
-
   const paint = (name: string, args: unknown[]) => {
     const at = pixelsOf(reachOf(ctx, name, args, path), ctx, width, height);
+    if (!at) return;
+    // The pattern is laid only where this call can reach; the call then finds it under every pixel it blends.
+    const under = calibrationPattern(at.width, at.height, at.x, at.y);
+    const laid = calib.createImageData(at.width, at.height);
+    laid.data.set(under);
+    calib.putImageData(laid, at.x, at.y);
     for (const target of both) (target[name as keyof Ctx2D] as (...a: unknown[]) => void).apply(target, args);
-    if (at) take(at);
+    const drawn = ctx.getImageData(at.x, at.y, at.width, at.height).data;
+    const onto = calib.getImageData(at.x, at.y, at.width, at.height).data;
+    step(drawn, at, blendOf(drawn, onto, under));
+    ctx.putImageData(ctx.createImageData(at.width, at.height), at.x, at.y);
   };
 
   return new Proxy(ctx, {
