@@ -215,11 +215,14 @@ describe('which layers the host blends within a level', () => {
   it.each([
     ['plain text', layer({ text: 'a' }), true],
     ['tiled text with a gradient', layer({ text: 'a', position: 'tile', textFill: { type: 'gradient', gradType: 'linear', angle: 0, stops: [] } }), true],
-    ['text with a shadow', layer({ text: 'a', shadow: true }), true],
+    ['text with a shadow', layer({ text: 'a', shadow: true }), false],
     ['a picture', layer({ type: 'image', blackWatermarkImage: LOGO }), false],
+    ['a picture at full opacity', layer({ type: 'image', blackWatermarkImage: LOGO, opacity: 1 }), true],
+    ['tiled pictures at full opacity', layer({ type: 'image', blackWatermarkImage: LOGO, opacity: 1, position: 'tile' }), false],
+    ['a shadowed picture at full opacity', layer({ type: 'image', blackWatermarkImage: LOGO, opacity: 1, shadow: true }), false],
     ['an info card', layer({ type: 'infoCard', infoCard: createInfoCardConfig('work') }), true],
     ['an info card with a rating', layer({ type: 'infoCard', infoCard: createInfoCardConfig('food') }), false],
-    ['an info card whose text casts a shadow', layer({ type: 'infoCard', infoCard: createInfoCardConfig('general') }), true],
+    ['an info card whose text casts a shadow', layer({ type: 'infoCard', infoCard: createInfoCardConfig('general') }), false],
     ['a hidden picture', layer({ type: 'image', blackWatermarkImage: LOGO, visible: false }), true],
   ] as const)('%s: %s', (_name, l, within) => {
     expect(blendsWithinALevel(l)).toBe(within);

@@ -13,6 +13,7 @@
 // the answer is null and the photo keeps the road that draws it whole.
 import { opaqueBounds } from '../imaging/geometry';
 import type { MarkOverlay, MarkRect, PhotoFacts } from '../library/model';
+import { cardTextShadow } from './infoCard/layout';
 import { clampRect, setBrightnessSource, type BrightnessSource } from './brightness';
 import { canvasMeasurer, context2d, createScratchCanvas, type Ctx2D } from './canvas';
 import type { WatermarkLayer } from './layers';
@@ -78,22 +79,22 @@ export function marksPossible(layers: readonly WatermarkLayer[]): boolean {
  * channel of the canvas drawing it onto the photo. A layer drawn alone gives
  * one overlay per blend the canvas makes, blended with the canvas's own
  * rounding (`paintSteps`). Measured past a level, so drawn whole:
- * - shadows (a text's, a card's text): mostly within a level once drawn
- *   apart, but 2 levels on a few pixels of a turned card, and up to 16 under
- *   a blurred shadow cast upwards, cause not found;
- * - pictures: 2 levels on a few pixels even at full opacity, though a turned
- *   picture drawn alone matches its blend exactly in a probe;
- * - an info card's rating stars: 2 levels on a few pixels of their edges,
- *   where the canvas seems to blend a path's edge pixel more than once.
+ * - shadows (a text's, a card's text without a panel): 2 levels on a few
+ *   dozen pixels, 3 on a card, whether the shadow is read with its ink or
+ *   apart from it: the canvas's blur seems to reach the photo unrounded;
+ * - pictures below full opacity: 3 levels at 0.6, where the canvas carries
+ *   the faded, resampled colour into the blend before rounding it (at full
+ *   opacity, scaled or turned, the blend is exact); tiled pictures, 2;
+ * - an info card's rating stars: 2 levels on a few pixels of their edges.
  */
 export function blendsWithinALevel(layer: WatermarkLayer): boolean {
   if (layer.visible === false) return true;
-  if (layer.type === 'image') return false;
   if (layer.type === 'infoCard') {
     const card = layer.infoCard;
-    return !card || !card.lines?.some((l) => l.enabled && l.kind === 'rating');
+    return !card || (!cardTextShadow(card) && !card.lines?.some((l) => l.enabled && l.kind === 'rating'));
   }
-  return true;
+  if (layer.type === 'image') return layer.position !== 'tile' && (layer.opacity ?? 0.5) >= 1 && !layer.shadow;
+  return !layer.shadow;
 }
 
 // ── Pixels ─────────────────────────────────────────────────────────────────
