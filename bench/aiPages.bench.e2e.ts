@@ -10,6 +10,7 @@
 //   first and the last file are written.
 // Prints figures; asserts nothing about speed.
 //   npx vitest run --config vitest.bench.config.ts bench/aiPages.bench.e2e.ts
+import { execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -42,6 +43,8 @@ afterAll(async () => {
   await app?.stop();
   rmSync(work, { recursive: true, force: true });
 });
+
+const uptime = () => execFileSync('uptime', { encoding: 'utf8' }).trim();
 
 const clickPage = (driver: WebDriver, label: string) =>
   waitFor(
@@ -330,17 +333,36 @@ it('a batch of 10 erases of 24 MP photos', async () => {
   // The web process's resident memory sampled through the batch, for its peak.
   let peakMb = 0;
   const sampler = setInterval(() => (peakMb = Math.max(peakMb, rss())), 100);
+  // What the page's thread does meanwhile: its frame gaps, and how often the page's DOM changes (each batch of changes is a render that touched it).
+  await driver.executeScript(
+    `const w = (window.__eraseBatchWatch = { longest: 0, over50: 0, over100: 0, updates: 0, records: 0, stop: false });
+     let last = performance.now();
+     const tick = (now) => { const g = now - last; last = now; w.longest = Math.max(w.longest, g); if (g > 50) w.over50++; if (g > 100) w.over100++; if (!w.stop) requestAnimationFrame(tick); };
+     requestAnimationFrame(tick);
+     w.observer = new MutationObserver((list) => { w.updates++; w.records += list.length; });
+     w.observer.observe(document.querySelector('.aipage'), { subtree: true, childList: true, attributes: true, characterData: true });`,
+  );
   const t0 = performance.now();
   await driver.executeScript(`[...document.querySelectorAll('.processing-sidebar button')].find((b) => b.textContent.trim() === '同位置批量处理').click();`);
   await clickPage(driver, '开始批量');
   const names = photos.map((p) => join(outDir, `${p.slice(p.lastIndexOf('/') + 1).replace(/\.JPG$/, '')}_消除.jpg`));
-  await waitFor('the first file', () => existsSync(names[0]), 600_000);
-  const firstMb = rss();
-  await waitFor('the last file', () => existsSync(names[9]), 1_200_000);
-  const lastMb = rss();
+  // Each file is renamed into place whole: its appearance is the moment that image is done.
+  const doneAt: number[] = [];
+  const mbAt: number[] = [];
+  for (const name of names) {
+    await waitFor(`the file ${name}`, () => existsSync(name), 1_200_000);
+    doneAt.push((performance.now() - t0) / 1000);
+    mbAt.push(rss());
+  }
   const batchS = (performance.now() - t0) / 1000;
   clearInterval(sampler);
   const batchLoad = loadAverage();
+  const batchUptime = uptime();
+  const watch = await driver.executeScript<{ longest: number; over50: number; over100: number; updates: number; records: number }>(
+    `const w = window.__eraseBatchWatch; w.stop = true; w.observer.disconnect(); return { longest: w.longest, over50: w.over50, over100: w.over100, updates: w.updates, records: w.records };`,
+  );
+  const pools = await driver.executeScript<Record<string, { peakBytes: number; takes: number; misses: number }> | null>(`return window.__VELMORA_TEST__.bufferPools?.() ?? null;`);
+  const [firstMb, lastMb] = [mbAt[0], mbAt[mbAt.length - 1]];
 
   // The engine alone on the same ten files and the same mark (the rectangle drawn above, on 6000 × 4000), one after another.
   const engine = new Series('engine alone');
@@ -359,14 +381,22 @@ it('a batch of 10 erases of 24 MP photos', async () => {
   const sum = (x: Series) => x.times.reduce((a, b) => a + b, 0);
   const engineS = sum(engine);
   const perMinute = (secs: number) => ((10 / secs) * 60).toFixed(1);
+  const perImage = doneAt.map((t, i) => (t - (i > 0 ? doneAt[i - 1] : 0)).toFixed(1));
+  const pool = (name: string) => (pools?.[name] ? `${name} peak ${(pools[name].peakBytes / 2 ** 20).toFixed(0)} MiB, ${pools[name].takes - pools[name].misses}/${pools[name].takes} reused` : `${name} unused`);
   const out = [
     header('AI pages: a batch of 10 erases, 24 MP (6000 × 4000) JPEGs'),
+    `uptime during the batch: ${batchUptime}`,
     `batch: ${batchS.toFixed(1)} s, ${perMinute(batchS)} images per minute (load ${batchLoad})`,
+    `  seconds per image, as each file appeared: ${perImage.join(' ')}`,
+    `  page thread: longest frame gap ${watch.longest.toFixed(0)} ms, ${watch.over50} gaps over 50 ms and ${watch.over100} over 100 ms; the page's DOM changed ${watch.updates} times (${(watch.updates / 10).toFixed(1)} per image, ${watch.records} records)`,
+    `  buffers: ${pool('erase-transit')}; ${pool('erase-staging')}`,
     `engine alone on the same ten: ${engineS.toFixed(1)} s, ${perMinute(engineS)} images per minute (load ${loadAverage()}); ${engine.describe('s', (x) => x, 2)}`,
     `  the same ten read and decoded in the page besides: ${sum(decode).toFixed(1)} s; engine + decode ${perMinute(engineS + sum(decode))} images per minute`,
     `  one photo on the page ("上次结果", the first run of the session): ${singleS.toFixed(1)} s`,
     `batch / engine alone: ${(batchS / engineS).toFixed(2)}× of the time`,
     `web process RSS at the first file ${firstMb.toFixed(0)} MiB, at the last ${lastMb.toFixed(0)} MiB (${(((lastMb - firstMb) / firstMb) * 100).toFixed(1)} %), peak during the batch ${peakMb.toFixed(0)} MiB`,
+    `  at each file: ${mbAt.map((m) => m.toFixed(0)).join(' ')} MiB`,
+    `uptime after the engine alone: ${uptime()}`,
   ].join('\n');
   console.log(out);
   writeFileSync(join(tmpdir(), 'velmora-aipages-batch.txt'), out);

@@ -4,7 +4,9 @@
 // read checked against the file); asserts nothing about speed. Then a 20 MiB
 // write_file_content to tmpfs and to disk, each beside node's own write +
 // fsync + rename of the same bytes into the same folder, timed in turns in
-// one run so both see the same load (printed with `uptime`).
+// one run so both see the same load (printed with `uptime`). The app also
+// flushes the folder after its rename; node's rename is flushed after its
+// timing, so the app's flush never commits the journal for node's write.
 //   npx vitest run --config vitest.bench.config.ts bench/bytes_channel
 import { afterAll, beforeAll, it } from 'vitest';
 import { closeSync, fsyncSync, mkdtempSync, openSync, renameSync, rmSync, writeFileSync, writeSync } from 'node:fs';
@@ -119,13 +121,18 @@ function nodeWrite(folder: string, bytes: Uint8Array): number {
   fsyncSync(fd);
   closeSync(fd);
   renameSync(temp, join(folder, 'node.bin'));
-  return performance.now() - t0;
+  const ms = performance.now() - t0;
+  const dirFd = openSync(folder, 'r');
+  fsyncSync(dirFd);
+  closeSync(dirFd);
+  return ms;
 }
 
 it('writes 20 MiB durably from the page, beside node writing the same bytes', async () => {
   const size = 20 * MiB;
   const bytes = new Uint8Array(randomBytes(size));
-  const RUNS = 7;
+  // A disk's flush times scatter widely: more turns, the order alternating.
+  const RUNS = 15;
   const median = (xs: number[]) => xs.slice().sort((a, b) => a - b)[xs.length >> 1];
   const lines = [`load before: ${uptime()}`];
   for (const folder of [dir, diskDir]) {
@@ -140,6 +147,7 @@ it('writes 20 MiB durably from the page, beside node writing the same bytes', as
       size,
     );
     for (let k = 0; k < RUNS + 1; k++) {
+      const nodeFirst = k % 2 === 1 ? nodeWrite(folder, bytes) : 0;
       const ms = await app.driver.executeAsyncScript<number>(
         `const [path, done] = arguments;
          const s = performance.now();
@@ -147,7 +155,7 @@ it('writes 20 MiB durably from the page, beside node writing the same bytes', as
         join(folder, 'page.bin'),
       );
       if (ms < 0) throw new Error(`write_file_content into ${folder} failed`);
-      const nodeMs = nodeWrite(folder, bytes);
+      const nodeMs = k % 2 === 1 ? nodeFirst : nodeWrite(folder, bytes);
       // The first round warms both roads.
       if (k === 0) continue;
       page.push(ms);

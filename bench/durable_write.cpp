@@ -2,10 +2,13 @@
 // of a plain write + fsync + rename of the same bytes in the same folder,
 // interleaved in one run so both see the same disk. Run by hand:
 //   cmake-build/test/bench_durable_write [folder] [rounds]
+// The files go into a fresh folder made inside [folder], and only that
+// folder is removed at the end: the folder named may be a shared one.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -28,7 +31,15 @@ double plain_write(const std::string& folder, const std::vector<std::uint8_t>& d
     }
     ::close(fd);
     if (::rename(temp.c_str(), (folder + "/plain.jpg").c_str()) != 0) std::exit(1);
-    return std::chrono::duration<double>(clock_type::now() - t0).count();
+    const double seconds = std::chrono::duration<double>(clock_type::now() - t0).count();
+    // The host's write flushes the folder after its rename; this one is
+    // flushed outside its timing, or the host's flush would commit it.
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return seconds;
 }
 
 double host_write(const std::string& folder, const std::vector<std::uint8_t>& data) {
@@ -49,9 +60,15 @@ void report(const char* what, std::vector<double> mbs) {
 
 int main(int argc, char** argv) {
     namespace fs = std::filesystem;
-    const std::string folder = argc > 1 ? argv[1] : (fs::current_path() / "durable-write-bench").string();
+    const std::string parent = argc > 1 ? argv[1] : fs::current_path().string();
     const int rounds = argc > 2 ? std::stoi(argv[2]) : 9;
-    fs::create_directories(folder);
+    fs::create_directories(parent);
+    std::string pattern = (fs::path(parent) / "durable-write-bench-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    const std::string folder = pattern;
     std::vector<std::uint8_t> data(20u << 20);
     std::mt19937 random(1);
     for (auto& b : data) b = static_cast<std::uint8_t>(random());

@@ -17,17 +17,15 @@
 // the adjustment page with a filter preset, its host road applying the steps; adjust adds a
 // turn by 7° and a rounded border) change the run.
 import { execSync, spawnSync } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { existsSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { afterAll, beforeAll, expect, it } from 'vitest';
-import { launchApp, scriptDialogs, type AppSession } from '../tests/e2e/harness';
+import { expect, it } from 'vitest';
 import { importPhotos, runBatch, TEXT_LAYER } from '../tests/e2e/processingRoad';
-import { waitForShell } from '../tests/e2e/shellHelpers';
 import { defaultModifierConfig } from '../web/adjust/engine/config';
 import { filterPresets } from '../web/adjust/engine/presets';
 import { createInfoCardConfig } from '../web/watermark/infoCard/model';
-import { header, interleave, loadAverage, megabytes, ratio, realisticPhotos, Series, usableCores } from './common';
+import { batchBenchApp } from './batchApp';
+import { header, interleave, loadAverage, megabytes, ratio, Series, usableCores } from './common';
 
 const COUNT = Number(process.env.BENCH_PHOTOS ?? 50);
 const ROUNDS = Number(process.env.BENCH_ROUNDS ?? 3);
@@ -59,24 +57,7 @@ const PAGES: Record<string, { mode: string; config: unknown }> = {
 };
 const chosen = (process.env.BENCH_MARKS ?? 'text,card,tiled,preset,adjust').split(',').filter((m) => m in MARKS || m in PAGES);
 
-let app: AppSession;
-let dir: string;
-let script: string;
-let photos: string[];
-
-beforeAll(async () => {
-  dir = mkdtempSync(join(tmpdir(), 'velmora-hostroad-bench-'));
-  script = join(dir, 'dialogs.json');
-  scriptDialogs(script, []);
-  photos = realisticPhotos(process.env.VELMORA_BENCH_PHOTOS ?? join(dir, 'in'), COUNT, W, H);
-  app = await launchApp({ env: { VELMORA_TEST_DIALOGS: script } });
-  await waitForShell(app.driver);
-}, 1_800_000);
-
-afterAll(async () => {
-  await app?.stop();
-  if (dir) rmSync(dir, { recursive: true, force: true });
-});
+const bench = batchBenchApp('hostroad', COUNT, W, H);
 
 /** The app's processes (by display): CPU seconds so far, and the web process's RSS in MiB. */
 function appProcesses(display: string): { cpu: number; webRss: number } {
@@ -101,7 +82,7 @@ function appProcesses(display: string): { cpu: number; webRss: number } {
 
 /** Wall seconds and CPU seconds (user + system, children included) of a shell script run on the photos. */
 function timed(scriptText: string, args: string[]): { wall: number; cpu: number } {
-  const file = join(dir, `run-${Math.random().toString(36).slice(2)}.sh`);
+  const file = join(bench.dir, `run-${Math.random().toString(36).slice(2)}.sh`);
   writeFileSync(file, scriptText);
   const start = performance.now();
   const run = spawnSync('/usr/bin/time', ['-f', '%U %S', 'sh', file, ...args], { encoding: 'utf8' });
@@ -112,6 +93,7 @@ function timed(scriptText: string, args: string[]): { wall: number; cpu: number 
 }
 
 it(`${COUNT} distinct 24 MP photos, marks ${chosen.join(' / ')}, JPEG q90, ${ROUNDS} rounds`, async () => {
+  const { app, dir, script, photos } = bench;
   const cores = usableCores();
   const firstCore = execSync('taskset -pc $$', { encoding: 'utf8', shell: '/bin/bash' }).split(':')[1].trim().split(/[,-]/)[0];
   await importPhotos(app, script, photos);
@@ -128,6 +110,7 @@ it(`${COUNT} distinct 24 MP photos, marks ${chosen.join(' / ')}, JPEG q90, ${ROU
     return f;
   };
   for (const marks of chosen) {
+    const setStart = lines.length;
     const cpu: Record<string, number[]> = {};
     const note = (name: string, seconds: number) => (cpu[name] ??= []).push(seconds / COUNT);
     const one = new Series('djpeg|cjpeg one core');
@@ -220,7 +203,8 @@ it(`${COUNT} distinct 24 MP photos, marks ${chosen.join(' / ')}, JPEG q90, ${ROU
       `app failures: ${failures.length}${failures.length ? ' ' + JSON.stringify(failures.slice(0, 3)) : ''}`,
       `load average after each round: ${loads.join(' | ')}`,
     );
+    // Each set as it ends: a long run that fails later keeps what it measured.
+    console.log(lines.slice(setStart).join('\n'));
   }
-  lines.push(`load average at the end: ${loadAverage()}`);
-  console.log(lines.join('\n'));
+  console.log([lines[0], `load average at the end: ${loadAverage()}`].join('\n'));
 }, 7_200_000);

@@ -14,41 +14,24 @@
 //   VELMORA_BINARY=cmake-build/test/velmora npx vitest run --config vitest.bench.config.ts bench/processing-batch.bench.e2e.ts
 // BENCH_PHOTOS (20), BENCH_ROUNDS (5), BENCH_WORKERS and BENCH_DEPTH (the app's own choice) change the run.
 import { execSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, readdirSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { mkdirSync, readdirSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
-import { afterAll, beforeAll, expect, it } from 'vitest';
-import { launchApp, scriptDialogs, waitFor, type AppSession } from '../tests/e2e/harness';
+import { expect, it } from 'vitest';
+import { waitFor } from '../tests/e2e/harness';
 import { importPhotos, runBatch, TEXT_LAYER } from '../tests/e2e/processingRoad';
-import { waitForShell } from '../tests/e2e/shellHelpers';
-import { comparePixels, header, interleave, loadAverage, megabytes, ratio, realisticPhotos, rssOfDisplay, seconds, Series, usableCores } from './common';
+import { batchBenchApp } from './batchApp';
+import { comparePixels, header, interleave, loadAverage, megabytes, ratio, rssOfDisplay, seconds, Series, usableCores } from './common';
 
 const COUNT = Number(process.env.BENCH_PHOTOS ?? 20);
 const ROUNDS = Number(process.env.BENCH_ROUNDS ?? 5);
 const W = 6000;
 const H = 4000;
-let app: AppSession;
-let dir: string;
-let script: string;
-let photos: string[];
-
-beforeAll(async () => {
-  dir = mkdtempSync(join(tmpdir(), 'velmora-batch-bench-'));
-  script = join(dir, 'dialogs.json');
-  scriptDialogs(script, []);
-  photos = realisticPhotos(process.env.VELMORA_BENCH_PHOTOS ?? join(dir, 'in'), COUNT, W, H);
-  app = await launchApp({ env: { VELMORA_TEST_DIALOGS: script } });
-  await waitForShell(app.driver);
-}, 1_800_000);
-
-afterAll(async () => {
-  await app?.stop();
-  if (dir) rmSync(dir, { recursive: true, force: true });
-});
+const bench = batchBenchApp('batch', COUNT, W, H);
 
 const list = (paths: string[]) => paths.map((p) => `'${p}'`).join(' ');
 
 it(`${COUNT} distinct 24 MP photos, one text layer, JPEG q90, ${ROUNDS} rounds`, async () => {
+  const { app, dir, script, photos } = bench;
   const cores = usableCores();
   const firstCore = execSync('taskset -pc $$', { encoding: 'utf8', shell: '/bin/bash' }).split(':')[1].trim().split(/[,-]/)[0];
   await importPhotos(app, script, photos);

@@ -59,7 +59,9 @@ describe('AI erase and background removal with their models', () => {
     mkdirSync(home);
     scriptDialogs(script, []);
     execFileSync('convert', ['-seed', '3', '-size', '400x300', 'plasma:', '-strip', '-depth', '8', join(photos, 'scene.png')]);
-    execFileSync('convert', ['-seed', '4', '-size', '200x400', 'plasma:', '-strip', '-depth', '8', join(photos, 'tall.png')]);
+    // A JPEG stored on its side with the turn in its EXIF: a batch reads it upright, as it is shown.
+    execFileSync('convert', ['-seed', '4', '-size', '400x200', 'plasma:', '-strip', '-depth', '8', '-quality', '95', join(photos, 'tall.jpg')]);
+    execFileSync('exiftool', ['-q', '-overwrite_original', '-Orientation#=6', join(photos, 'tall.jpg')]);
     execFileSync('convert', ['-size', '300x200', 'xc:black', '-fill', 'white', '-draw', 'rectangle 100,50 199,149', join(photos, 'subject.png')]);
     const env = standInModels(home, {
       lama_remove: { file: 'inpainting_lama_2025jan.onnx', source: 'inpaint.onnx' },
@@ -71,7 +73,7 @@ describe('AI erase and background removal with their models', () => {
       `localStorage.setItem('export_settings_airemove', JSON.stringify({ format: 'png', quality: 100, naming: 'default', customSuffix: '', renameBase: '', outputFolder: arguments[0] }))`,
       out,
     );
-    await importPhotos(app, script, [join(photos, 'scene.png'), join(photos, 'subject.png'), join(photos, 'tall.png')]);
+    await importPhotos(app, script, [join(photos, 'scene.png'), join(photos, 'subject.png'), join(photos, 'tall.jpg')]);
   }, 180_000);
 
   afterAll(async () => {
@@ -329,7 +331,7 @@ describe('AI erase and background removal with their models', () => {
     const tall = rgba(files[2]);
     const at = (x: number, y: number) => [...tall.subarray((y * 200 + x) * 4, (y * 200 + x) * 4 + 3)];
     expect(at(40, 200).every((c) => Math.abs(c - 128) <= 1)).toBe(true);
-    const src = rgba(join(photos, 'tall.png'));
+    const src = execFileSync('convert', [join(photos, 'tall.jpg'), '-auto-orient', '-depth', '8', 'rgba:-'], { maxBuffer: 1 << 28 });
     expect(at(190, 200)).toEqual([...src.subarray((200 * 200 + 190) * 4, (200 * 200 + 190) * 4 + 3)]);
 
     await waitFor('the relay offered', () =>

@@ -6,7 +6,7 @@
 // web view without workers use the same steps on the calling thread.
 import { context2d, createCanvas, sizeOf, type EngineCanvas, type EnginePixels } from '../imaging/canvas';
 import { WorkerClient, type WorkerLike } from '../framework/workers';
-import { finishInpaint, planInpaint, type InpaintPlan } from './inpaint/steps';
+import { finishInpaint, isAlphaPlane, planInpaint, type AlphaPlane, type InpaintPlan } from './inpaint/steps';
 import { finishMatting, planMatting, refineMattePixels, type RefineOptions, type RefineParams } from './matting/steps';
 import { defaultScaler, releaseCanvas, type Scaler } from './scaler';
 import type { Tensor } from './runtime';
@@ -16,6 +16,9 @@ import type { Rect } from './scaler';
 
 /** A picture an engine takes: RGBA rows, or anything a canvas can draw. */
 export type PictureInput = EnginePixels | CanvasImageSource;
+
+/** A mask the inpainting engine takes: a picture (its alpha), or one alpha byte a pixel. */
+export type MaskInput = PictureInput | AlphaPlane;
 
 export const isPixels = (p: unknown): p is EnginePixels =>
   !!p && typeof p === 'object' && 'data' in p && (p as EnginePixels).data instanceof Uint8ClampedArray && typeof (p as EnginePixels).width === 'number';
@@ -33,6 +36,16 @@ function timed<T>(step: string, work: () => T): T {
 
 /** Buffers read for one job alone: the engine may write its result into them. */
 const owned = new WeakSet<EnginePixels>();
+
+/**
+ * The caller gives the engine these RGBA rows for one job: their buffer
+ * moves to the pixel worker instead of being copied, and the result comes
+ * back in it. The caller must not read them after the call.
+ */
+export function handOver(pixels: EnginePixels): EnginePixels {
+  owned.add(pixels);
+  return pixels;
+}
 
 /** Reads a drawable picture's pixels through a canvas made for it (released after). */
 export function readPicture(source: PictureInput): EnginePixels {
@@ -59,7 +72,7 @@ export interface RefineRequestMasks {
 }
 
 export interface PixelRoad {
-  inpaintPlan(job: number, image: PictureInput, mask: PictureInput, feather: number): Promise<{ image: Tensor; mask: Tensor }>;
+  inpaintPlan(job: number, image: PictureInput, mask: MaskInput, feather: number): Promise<{ image: Tensor; mask: Tensor }>;
   inpaintFinish(job: number, output: Tensor): Promise<EnginePixels>;
   mattePlan(job: number, image: PictureInput, inputDims: number[] | undefined): Promise<Tensor>;
   matteFinish(job: number, output: Tensor): Promise<{ pixels: EnginePixels; matte: EnginePixels }>;
@@ -118,13 +131,13 @@ export function localRoad(scale: Scaler = defaultScaler()): PixelRoad & { readon
     },
     async inpaintPlan(job, image, mask, feather) {
       const img = readPicture(image);
-      const m = readPicture(mask);
+      const m = isAlphaPlane(mask) ? mask : readPicture(mask);
       if (m.width !== img.width || m.height !== img.height) throw new Error(`标记尺寸 ${m.width} × ${m.height} 与原图 ${img.width} × ${img.height} 不一致`);
       // The mask is only read: its canvas goes before the image's crop is drawn.
-      releaseDrawn(m);
+      if (!isAlphaPlane(m)) releaseDrawn(m);
       const plan = timed('inpaint plan', () => planInpaint(img, m, feather, scale));
       releaseDrawn(img);
-      note(img.data, m.data, plan.soft, plan.image.data, plan.mask.data);
+      note(img.data, isAlphaPlane(m) ? m.alpha : m.data, plan.soft, plan.image.data, plan.mask.data);
       jobs.set(job, { kind: 'inpaint', image: img, plan: { ...plan, image: { data: new Float32Array(0), dims: [] }, mask: { data: new Float32Array(0), dims: [] } } });
       return { image: plan.image, mask: plan.mask };
     },
@@ -196,13 +209,16 @@ export function localRoad(scale: Scaler = defaultScaler()): PixelRoad & { readon
  * each, with the page's frames between them. Smaller bands did not shorten
  * the first and made the whole slower.
  */
-export type WirePicture = { bands: ImageBitmap[]; width: number; height: number } | { pixels: EnginePixels } | null;
+export type WirePicture = { bands: ImageBitmap[]; width: number; height: number } | { pixels: EnginePixels; given?: boolean } | null;
+
+/** A mask on its way to the worker: a picture, or an alpha plane (copied). */
+export type WireMask = WirePicture | { plane: AlphaPlane };
 
 const BAND_PIXELS = 2_000_000;
 const nextTask = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
 
 export type PixelRequest =
-  | { kind: 'inpaintPlan'; job: number; image: WirePicture; mask: WirePicture; feather: number }
+  | { kind: 'inpaintPlan'; job: number; image: WirePicture; mask: WireMask; feather: number }
   | { kind: 'inpaintFinish'; job: number; output: Tensor }
   | { kind: 'mattePlan'; job: number; image: WirePicture; inputDims: number[] | undefined }
   | { kind: 'matteFinish'; job: number; output: Tensor }
@@ -220,7 +236,13 @@ export type PixelReply = unknown;
 
 async function toWire(p: PictureInput | null | undefined, transfer: Transferable[]): Promise<WirePicture> {
   if (!p) return null;
-  if (isPixels(p)) return { pixels: p };
+  if (isPixels(p)) {
+    if (!owned.has(p)) return { pixels: p };
+    // Handed over: the buffer moves, and the worker may write the result into it.
+    owned.delete(p);
+    transfer.push(p.data.buffer);
+    return { pixels: p, given: true };
+  }
   const t0 = performance.now();
   const wire = await bandsOf(p, transfer);
   stepTimes['hand over (page, with pauses)'] = (stepTimes['hand over (page, with pauses)'] ?? 0) + performance.now() - t0;
@@ -263,8 +285,14 @@ export const drawnCanvasOf = (p: EnginePixels): EngineCanvas | undefined => draw
 /** Back on the worker's side: the wire picture as RGBA rows of a buffer of its own. */
 export function fromWire(w: WirePicture): EnginePixels | null {
   if (!w) return null;
-  if ('pixels' in w) return w.pixels;
+  if ('pixels' in w) return w.given ? handOver(w.pixels) : w.pixels;
   return timed('read bands', () => readBands(w));
+}
+
+/** Back on the worker's side: the wire mask as the engine reads it. */
+export function maskFromWire(w: WireMask): EnginePixels | AlphaPlane | null {
+  if (w && 'plane' in w) return w.plane;
+  return fromWire(w);
 }
 
 function readBands(w: { bands: ImageBitmap[]; width: number; height: number }): EnginePixels {
@@ -297,7 +325,8 @@ export function workerRoad(spawn: () => WorkerLike): PixelRoad & { peak(): Promi
   return {
     async inpaintPlan(job, image, mask, feather) {
       const transfer: Transferable[] = [];
-      const req: PixelRequest = { kind: 'inpaintPlan', job, image: await toWire(image, transfer), mask: await toWire(mask, transfer), feather };
+      const wireMask: WireMask = isAlphaPlane(mask) ? { plane: mask } : await toWire(mask, transfer);
+      const req: PixelRequest = { kind: 'inpaintPlan', job, image: await toWire(image, transfer), mask: wireMask, feather };
       return (await client.call(req, { transfer })) as { image: Tensor; mask: Tensor };
     },
     async inpaintFinish(job, output) {

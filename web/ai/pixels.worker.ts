@@ -2,7 +2,7 @@
 // OffscreenCanvas for the drawing steps, and the corner model's heat maps. Pictures arrive as bitmaps or RGBA
 // rows; tensors and results go back transferred.
 import { serveRequests, transferring } from '../framework/workers';
-import { drawnCanvasOf, fromWire, localRoad, stepTimes, type PixelRequest } from './pixelRoad';
+import { drawnCanvasOf, fromWire, localRoad, maskFromWire, stepTimes, type PixelRequest } from './pixelRoad';
 import { canvasScaler, setDrawnCanvasLookup } from './scaler';
 import type { EnginePixels } from '../imaging/canvas';
 
@@ -28,7 +28,7 @@ function need<T>(v: T | null): T {
 serveRequests<PixelRequest, unknown>(async (req) => {
   switch (req.kind) {
     case 'inpaintPlan': {
-      const t = await road.inpaintPlan(req.job, need(fromWire(req.image)), need(fromWire(req.mask)), req.feather);
+      const t = await road.inpaintPlan(req.job, need(fromWire(req.image)), need(maskFromWire(req.mask)), req.feather);
       return transferring(t, [t.image.data.buffer, t.mask.data.buffer]);
     }
     case 'inpaintFinish': {

@@ -23,25 +23,29 @@ const image = (name: string, width: number, height: number, path?: string): Shar
   ...(path ? { path, sourceDir: path.slice(0, path.lastIndexOf('/')) } : {}),
 });
 
-function fakes(options: { failRun?: string; failWrite?: string } = {}) {
+function fakes(options: { failRun?: string; failWrite?: string; failLoad?: string; slowWrite?: boolean } = {}) {
   const events: string[] = [];
   const masks: { width: number; height: number; marked: number }[] = [];
   let live = 0;
+  // Results made and not yet given back.
+  let results = 0;
   const tagOf = new WeakMap<object, string>();
   const deps: EraseBatchDeps<FakeCanvas> = {
     loadImage: async (img) => {
+      if (img.name === options.failLoad) throw new Error('图片加载失败');
       live++;
       return { width: img.width, height: img.height, tag: img.name };
     },
     runInpaint: async (_e, img, mask, opts) => {
       if (opts.feather !== undefined) throw new Error('a batch leaves the feather to the engine');
       if (img.tag === options.failRun) throw new Error('还没有标记要去掉的区域');
-      let marked = 0;
-      for (let i = 3; i < mask.data.length; i += 4) if (mask.data[i] > 127) marked++;
+      const marked = mask.alpha.filter((a) => a > 127).length;
       masks.push({ width: mask.width, height: mask.height, marked });
+      events.push(`run ${img.tag}`);
       opts.onProgress?.(0.5);
       const pixels = { width: img.width, height: img.height, data: new Uint8ClampedArray(4) };
       tagOf.set(pixels, `out-${img.tag}`);
+      results++;
       return { pixels };
     },
     encode: async (px, type) => {
@@ -50,17 +54,27 @@ function fakes(options: { failRun?: string; failWrite?: string } = {}) {
     },
     encodeToFile: async (px, type, quality, path) => {
       if (tagOf.get(px) === `out-${options.failWrite}`) throw new Error('disk full');
-      // Written while the batch holds no other image's picture.
-      events.push(`write ${path} ${type} ${quality} live=${live}`);
+      // Written while the batch holds at most the next image's picture, and no other result.
+      events.push(`write ${path} ${type} ${quality} live=${live} results=${results}`);
+      if (options.slowWrite) {
+        await new Promise((r) => setTimeout(r, 5));
+        events.push(`written ${path}`);
+      }
     },
     release: () => {
       live--;
+    },
+    recycle: () => {
+      results--;
+    },
+    end: () => {
+      events.push('end');
     },
     objectUrl: () => 'blob:result',
     now: () => 0,
     yieldLoop: async () => undefined,
   };
-  return { deps, events, masks, liveCount: () => live };
+  return { deps, events, masks, liveCount: () => live, resultCount: () => results };
 }
 
 const mask: MaskPlane = { width: 4, height: 2, alpha: new Uint8Array([0, 0, 255, 255, 0, 0, 0, 0]) };
@@ -74,14 +88,15 @@ describe('eraseWithMaskBatch', () => {
     const images = [image('a.jpg', 1000, 500, '/p/a.jpg'), image('b.png', 2000, 2000, '/p/b.png'), image('c.webp', 30, 20)];
     const result = await eraseWithMaskBatch({ images, mask, model, onProgress: (r) => reports.push(r), folder: '/chosen', settings: settings(), quality: 0.92, upsertRelayImages: () => undefined, deps: f.deps, log: noLog });
     expect(result).toEqual({ ok: 3, failed: 0, total: 3 });
-    expect(f.events).toEqual([
-      'write /p/a_消除.png image/png 0.92 live=0',
-      'write /p/b_消除.png image/png 0.92 live=0',
-      'write /chosen/c_消除.png image/png 0.92 live=0',
+    expect(f.events.filter((e) => e.startsWith('write'))).toEqual([
+      'write /p/a_消除.png image/png 0.92 live=1 results=1',
+      'write /p/b_消除.png image/png 0.92 live=1 results=1',
+      'write /chosen/c_消除.png image/png 0.92 live=0 results=1',
     ]);
     // The right half of the mask's top row, at each image's size.
     expect(f.masks).toEqual([{ width: 1000, height: 500, marked: 500 * 250 }, { width: 2000, height: 2000, marked: 1000 * 1000 }, { width: 30, height: 20, marked: 15 * 10 }]);
     expect(f.liveCount()).toBe(0);
+    expect(f.resultCount()).toBe(0);
     expect(reports[0]).toEqual({ done: 0, total: 3, currentName: 'a.jpg', p: 0, avgMs: null });
     expect(reports.at(-1)).toEqual({ done: 3, total: 3, currentName: '', p: 0, avgMs: null });
   });
@@ -90,7 +105,7 @@ describe('eraseWithMaskBatch', () => {
     const f = fakes();
     const images = [image('a.jpg', 10, 10, '/p/a.jpg'), image('dropped.png', 10, 10)];
     const result = await eraseWithMaskBatch({ images, mask, model, onProgress: noLog, folder: '', settings: settings({ naming: 'overwrite', format: 'png' }), quality: 0.8, upsertRelayImages: () => undefined, deps: f.deps, log: noLog });
-    expect(f.events).toEqual(['write /p/a.jpg image/jpeg 0.8 live=0']);
+    expect(f.events.filter((e) => e.startsWith('write'))).toEqual(['write /p/a.jpg image/jpeg 0.8 live=1 results=1']);
     expect(result).toEqual({ ok: 1, failed: 1, total: 2 });
   });
 
@@ -99,7 +114,46 @@ describe('eraseWithMaskBatch', () => {
     const images = [image('a.jpg', 10, 10), image('b.jpg', 10, 10), image('c.jpg', 10, 10)];
     const result = await eraseWithMaskBatch({ images, mask, model, onProgress: noLog, folder: '/out/', settings: settings(), quality: 1, upsertRelayImages: () => undefined, deps: f.deps, log: noLog });
     expect(result).toEqual({ ok: 1, failed: 2, total: 3 });
-    expect(f.events.at(-1)).toBe('write /out/c_消除.png image/png 1 live=0');
+    expect(f.events.filter((e) => e.startsWith('write')).at(-1)).toBe('write /out/c_消除.png image/png 1 live=0 results=1');
+    // The failed write's result is given back too.
+    expect(f.liveCount()).toBe(0);
+    expect(f.resultCount()).toBe(0);
+  });
+
+  it('runs the next image while the last one is written, one write at a time and in order', async () => {
+    const f = fakes({ slowWrite: true });
+    const images = [image('a.jpg', 10, 10), image('b.jpg', 10, 10), image('c.jpg', 10, 10)];
+    const result = await eraseWithMaskBatch({ images, mask, model, onProgress: noLog, folder: '/o', settings: settings(), quality: 1, upsertRelayImages: () => undefined, deps: f.deps, log: noLog });
+    expect(result).toEqual({ ok: 3, failed: 0, total: 3 });
+    expect(f.events.map((e) => e.replace(/ image.*$/, ''))).toEqual([
+      'run a.jpg',
+      'write /o/a_消除.png',
+      'run b.jpg',
+      'written /o/a_消除.png',
+      'write /o/b_消除.png',
+      'run c.jpg',
+      'written /o/b_消除.png',
+      'write /o/c_消除.png',
+      'written /o/c_消除.png',
+      'end',
+    ]);
+    expect(f.liveCount()).toBe(0);
+    expect(f.resultCount()).toBe(0);
+  });
+
+  it('counts an image that could not be read at its turn and goes on', async () => {
+    const f = fakes({ failLoad: 'b.jpg' });
+    const reports: BatchReport[] = [];
+    const images = [image('a.jpg', 10, 10), image('b.jpg', 10, 10), image('c.jpg', 10, 10)];
+    const result = await eraseWithMaskBatch({ images, mask, model, onProgress: (r) => reports.push(r), folder: '/o', settings: settings(), quality: 1, upsertRelayImages: () => undefined, deps: f.deps, log: noLog });
+    expect(result).toEqual({ ok: 2, failed: 1, total: 3 });
+    expect(f.events.filter((e) => e.startsWith('run'))).toEqual(['run a.jpg', 'run c.jpg']);
+    expect(reports.filter((r) => r.p === 0).map((r) => [r.done, r.currentName])).toEqual([
+      [0, 'a.jpg'],
+      [1, 'b.jpg'],
+      [2, 'c.jpg'],
+      [3, ''],
+    ]);
     expect(f.liveCount()).toBe(0);
   });
 
@@ -109,7 +163,7 @@ describe('eraseWithMaskBatch', () => {
     const images = [image('a.jpg', 10, 10), image('b.jpg', 12, 8)];
     const result = await eraseWithMaskBatch({ images, mask, model, onProgress: noLog, settings: settings({ format: 'jpg' }), quality: 0.5, upsertRelayImages: (r) => (relayed = r), deps: f.deps, log: noLog });
     expect(result).toEqual({ ok: 2, failed: 0, total: 2 });
-    expect(f.events).toEqual(['encode out-a.jpg image/png', 'encode out-b.jpg image/png']);
+    expect(f.events.filter((e) => e.startsWith('encode'))).toEqual(['encode out-a.jpg image/png', 'encode out-b.jpg image/png']);
     expect(relayed.map((r) => [r.name, r.mimeType, r.sourceBlob?.type, r.library, r.relayFrom, r.width, r.height])).toEqual([
       ['a_消除', 'image/png', 'image/png', 'relay', 'id-a.jpg', 10, 10],
       ['b_消除', 'image/png', 'image/png', 'relay', 'id-b.jpg', 12, 8],

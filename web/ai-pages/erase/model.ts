@@ -75,24 +75,11 @@ export function padRect(r: Rect, imageWidth: number, imageHeight: number): Rect 
 
 // ---- the mask ------------------------------------------------------------------
 
-/** The mask as the engine reads it: one alpha byte per pixel. */
+/** The mask as the engine reads it: one alpha byte per pixel, no colour. */
 export interface MaskPlane {
   width: number;
   height: number;
   alpha: Uint8Array;
-}
-
-/** RGBA pixels in the mask colour with the plane's alpha. */
-export function rgbaOfPlane(plane: MaskPlane, into?: Uint8ClampedArray<ArrayBuffer>): Uint8ClampedArray<ArrayBuffer> {
-  const out = into ?? new Uint8ClampedArray(plane.width * plane.height * 4);
-  for (let i = 0; i < plane.alpha.length; i++) {
-    const o = i * 4;
-    out[o] = 255;
-    out[o + 1] = 0;
-    out[o + 2] = 0;
-    out[o + 3] = plane.alpha[i];
-  }
-  return out;
 }
 
 /**
@@ -102,16 +89,22 @@ export function rgbaOfPlane(plane: MaskPlane, into?: Uint8ClampedArray<ArrayBuff
  */
 export function stretchPlane(plane: MaskPlane, width: number, height: number): MaskPlane {
   if (plane.width === width && plane.height === height) return plane;
-  const alpha = new Uint8Array(width * height);
+  const out: MaskPlane = { width, height, alpha: new Uint8Array(width * height) };
+  stretchRows(plane, out, 0, height);
+  return out;
+}
+
+/** Rows `y0` to `y1` of `out` drawn from `plane` as `stretchPlane` draws them: a long stretch can pause between bands. */
+export function stretchRows(plane: MaskPlane, out: MaskPlane, y0: number, y1: number): void {
+  const { width, height, alpha } = out;
   const xs = new Uint32Array(width);
   for (let x = 0; x < width; x++) xs[x] = Math.min(plane.width - 1, Math.floor(((x + 0.5) * plane.width) / width));
-  for (let y = 0; y < height; y++) {
+  for (let y = y0; y < y1; y++) {
     const sy = Math.min(plane.height - 1, Math.floor(((y + 0.5) * plane.height) / height));
     const row = sy * plane.width;
     const o = y * width;
     for (let x = 0; x < width; x++) alpha[o + x] = plane.alpha[row + xs[x]];
   }
-  return { width, height, alpha };
 }
 
 // ---- models -------------------------------------------------------------------

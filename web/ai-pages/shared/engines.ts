@@ -2,7 +2,7 @@
 // picture loading they share. Results come back as RGBA rows: the pages
 // encode those directly, and draw them only where they are shown.
 import type { ModelEntry } from '../../ai';
-import { runInpaint } from '../../ai/inpaint';
+import { runInpaint, type MaskInput } from '../../ai/inpaint';
 import { gaussianBlurGrey, holdCutout, refineMatte, removeBackground, type HeldCutout } from '../../ai/matting';
 import { context2d, createCanvas, type EngineCanvas, type EnginePixels } from '../../imaging/canvas';
 import { withDecodedImage, type SharedImage } from '../../library/model';
@@ -37,7 +37,8 @@ export interface RefineMasks {
 }
 
 export interface AiEngines {
-  runInpaint(entry: ModelEntry, image: PictureInput, mask: PictureInput, options?: InpaintOptions): Promise<InpaintOutcome>;
+  /** `mask`: a picture whose alpha marks, or the alpha plane itself. */
+  runInpaint(entry: ModelEntry, image: PictureInput, mask: MaskInput, options?: InpaintOptions): Promise<InpaintOutcome>;
   removeBackground(image: PictureInput, entry: ModelEntry, options?: { signal?: AbortSignal }): Promise<MattingOutcome>;
   refineMatte(source: PictureInput, matte: PictureInput, sharpness: number, shrink?: number, feather?: number, options?: RefineMasks): Promise<EnginePixels>;
   /** Hands a cut-out's source and matte to the pixel worker once; every change after is rendered there. */

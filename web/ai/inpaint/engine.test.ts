@@ -3,7 +3,7 @@
 // mask) + 0.5 · mask): the marked area turns grey 128) over onnxruntime-node.
 import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { EnginePixels } from '../../imaging/canvas';
-import { localRoad, setPixelRoad } from '../pixelRoad';
+import { handOver, localRoad, setPixelRoad } from '../pixelRoad';
 import { modelRegistry } from '../registry';
 import { InferenceCancelled, setInferenceBackend } from '../runtime';
 import { codeScaler } from '../scaler';
@@ -85,6 +85,21 @@ describe('inpaintWithLama', () => {
     expect(px(r.pixels, 47, 45)[3]).toBe(0);
     expect(px(r.pixels, 62, 45)[3]).toBe(0);
     expect(px(r.pixels, 10, 10)[3]).toBe(0);
+  });
+
+  it.each([
+    ['handed over: the result is written into its buffer', true],
+    ['lent: the picture stays as it was', false],
+  ])('takes an alpha-plane mask and RGBA rows %s', async (_, given) => {
+    const marked = (x: number, y: number) => x >= 30 && x < 40 && y >= 20 && y < 30;
+    const reference = await inpaintWithLama(lama, picture(80, 60), maskOf(80, 60, marked), quick);
+    const plane = { width: 80, height: 60, alpha: Uint8Array.from({ length: 80 * 60 }, (_, i) => (marked(i % 80, Math.floor(i / 80)) ? 255 : 0)) };
+    const image = picture(80, 60);
+    const before = image.data.slice();
+    const r = await inpaintWithLama(lama, given ? handOver(image) : image, plane, quick);
+    expect(r.pixels.data).toEqual(reference.pixels.data);
+    expect(r.pixels.data.buffer === image.data.buffer).toBe(given);
+    if (!given) expect(image.data).toEqual(before);
   });
 
   it('erases a 4-px stroke across a 2000-px crop', async () => {

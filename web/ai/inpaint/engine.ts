@@ -5,7 +5,7 @@ import type { EnginePixels } from '../../imaging/canvas';
 import { yieldFrames } from '../../library/pacing';
 import { LAMA_MODEL_ID, type ModelEntry } from '../registry';
 import { getSession, isCancelled, releaseSession, throwIfCancelled, type InferenceSession, type Tensor } from '../runtime';
-import { newJob, pixelRoad, type PictureInput } from '../pixelRoad';
+import { newJob, pixelRoad, type MaskInput, type PictureInput } from '../pixelRoad';
 import { matchInputs, pickOutput } from './steps';
 
 const TAG = '[inpaintEngine]';
@@ -57,10 +57,11 @@ export interface InpaintResult {
 
 /**
  * Removes the marked area of `image`. `mask` has the image's size; a pixel
- * with alpha above 127 is marked. Fails with "还没有标记要去掉的区域" before
+ * with alpha above 127 is marked. RGBA rows given with `handOver` move to
+ * the pixel worker and come back as the result. Fails with "还没有标记要去掉的区域" before
  * any model work when nothing is marked.
  */
-export async function inpaintWithLama(entry: ModelEntry, image: PictureInput, mask: PictureInput, options: InpaintOptions = {}): Promise<InpaintResult> {
+export async function inpaintWithLama(entry: ModelEntry, image: PictureInput, mask: MaskInput, options: InpaintOptions = {}): Promise<InpaintResult> {
   const t0 = performance.now();
   const { signal } = options;
   const wait = options.wait ?? ((ms: number) => yieldFrames(ms));
@@ -114,7 +115,7 @@ export async function inpaintWithLama(entry: ModelEntry, image: PictureInput, ma
 }
 
 /** The erase page's entry point: every model takes the LaMa road. */
-export function runInpaint(entry: ModelEntry, image: PictureInput, mask: PictureInput, options: InpaintOptions = {}): Promise<InpaintResult> {
+export function runInpaint(entry: ModelEntry, image: PictureInput, mask: MaskInput, options: InpaintOptions = {}): Promise<InpaintResult> {
   if (entry.id !== LAMA_MODEL_ID) console.warn(`${TAG} ⚠️ 未知消除模型`, entry.id, '→ 按 LaMa 路径处理');
   return inpaintWithLama(entry, image, mask, options);
 }

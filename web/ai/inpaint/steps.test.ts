@@ -1,7 +1,8 @@
 // @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import type { EnginePixels } from '../../imaging/canvas';
-import { cropBox, INPAINT_TEXTS, letterbox, letterboxPicture, maskTensor, matchInputs, scanMask, softMask, softRadius } from './steps';
+import { codeScaler } from '../scaler';
+import { cropBox, INPAINT_TEXTS, letterbox, letterboxPicture, maskTensor, matchInputs, planInpaint, scanMask, softMask, softRadius } from './steps';
 
 function maskOf(width: number, height: number, marked: (x: number, y: number) => number): EnginePixels {
   const data = new Uint8ClampedArray(width * height * 4);
@@ -36,6 +37,33 @@ describe('mask scan and crop', () => {
     expect(soft[20 * 40 + 17]).toBeCloseTo(3 / 7, 5);
     expect(soft[20 * 40 + 15]).toBeCloseTo(1 / 7, 5);
     expect(soft[20 * 40 + 14]).toBe(0);
+  });
+});
+
+describe('a mask as an alpha plane', () => {
+  const planeOf = (m: EnginePixels) => ({ width: m.width, height: m.height, alpha: Uint8Array.from({ length: m.width * m.height }, (_, i) => m.data[i * 4 + 3]) });
+  const photo: EnginePixels = { width: 90, height: 60, data: Uint8ClampedArray.from({ length: 90 * 60 * 4 }, (_, i) => (i * 37) % 251) };
+
+  it.each([
+    ['a rectangle', (x: number, y: number) => (x >= 30 && x < 50 && y >= 20 && y < 31 ? 255 : 0)],
+    // Alphas on both sides of the threshold, and the blur's reach past the border.
+    ['a soft diagonal at the edge', (x: number, y: number) => (Math.abs(x - y) < 2 ? 128 : Math.abs(x - y) < 4 ? 127 : 0)],
+    ['a one-pixel wire', (_: number, y: number) => (y === 59 ? 200 : 0)],
+  ])('plans %s exactly as from RGBA rows', (_, marked) => {
+    const rgba = maskOf(90, 60, marked);
+    const fromRows = planInpaint(photo, rgba, 3, codeScaler);
+    const fromPlane = planInpaint(photo, planeOf(rgba), 3, codeScaler);
+    expect(fromPlane.crop).toEqual(fromRows.crop);
+    // Where the two first differ (-1: nowhere); a deep compare of the tensors takes seconds.
+    const firstDiff = (a: Float32Array, b: Float32Array) => (a.length !== b.length ? 0 : a.findIndex((v, i) => v !== b[i]));
+    expect(firstDiff(fromPlane.soft, fromRows.soft)).toBe(-1);
+    expect(firstDiff(fromPlane.mask.data, fromRows.mask.data)).toBe(-1);
+    expect(firstDiff(fromPlane.image.data, fromRows.image.data)).toBe(-1);
+    expect(fromRows.soft.some((v) => v > 0 && v < 1)).toBe(true);
+  });
+
+  it('finds nothing marked in a plane at 127', () => {
+    expect(scanMask(planeOf(maskOf(10, 8, () => 127)))).toBeNull();
   });
 });
 

@@ -18,6 +18,23 @@ export const INPAINT_TEXTS = {
 /** A mask pixel counts as marked above this alpha. */
 const MARKED = 127;
 
+/** A mask as one alpha byte a pixel: a quarter of RGBA rows, and what a painted mask already is. */
+export interface AlphaPlane {
+  width: number;
+  height: number;
+  alpha: Uint8Array;
+}
+
+/** A mask the steps read: RGBA rows (their alpha) or an alpha plane. */
+export type MaskPicture = EnginePixels | AlphaPlane;
+
+export const isAlphaPlane = (m: unknown): m is AlphaPlane => !!m && typeof m === 'object' && (m as AlphaPlane).alpha instanceof Uint8Array;
+
+/** The mask's alpha bytes: pixel i's alpha is `a[i * stride + at]`. */
+function alphaOf(mask: MaskPicture): { a: Uint8Array | Uint8ClampedArray; stride: number; at: number } {
+  return isAlphaPlane(mask) ? { a: mask.alpha, stride: 1, at: 0 } : { a: mask.data, stride: 4, at: 3 };
+}
+
 export interface MaskScan {
   count: number;
   /** Bounding box of the marked pixels, inclusive. */
@@ -28,8 +45,9 @@ export interface MaskScan {
 }
 
 /** Marked pixels (alpha > 127): their count and bounding box; null when none is marked. */
-export function scanMask(mask: EnginePixels): MaskScan | null {
-  const { width, height, data } = mask;
+export function scanMask(mask: MaskPicture): MaskScan | null {
+  const { width, height } = mask;
+  const { a, stride, at } = alphaOf(mask);
   let count = 0;
   let x0 = width;
   let y0 = height;
@@ -38,9 +56,9 @@ export function scanMask(mask: EnginePixels): MaskScan | null {
   for (let y = 0; y < height; y++) {
     let rowFirst = -1;
     let rowLast = -1;
-    const row = y * width * 4;
+    const row = y * width * stride + at;
     for (let x = 0; x < width; x++) {
-      if (data[row + x * 4 + 3] > MARKED) {
+      if (a[row + x * stride] > MARKED) {
         if (rowFirst < 0) rowFirst = x;
         rowLast = x;
         count++;
@@ -78,8 +96,9 @@ export function cropBox(scan: MaskScan, width: number, height: number, radius: n
  * alone leaves a thin stroke well under 1, and the object would show
  * through; feathering only reaches outwards.
  */
-export function softMask(mask: EnginePixels, crop: Rect, radius: number): Float32Array {
-  const { width, height, data } = mask;
+export function softMask(mask: MaskPicture, crop: Rect, radius: number): Float32Array {
+  const { width, height } = mask;
+  const { a: data, stride, at } = alphaOf(mask);
   const window = 2 * radius + 1;
   const top = Math.max(0, crop.y - radius);
   const bottom = Math.min(height - 1, crop.y + crop.h - 1 + radius);
@@ -89,14 +108,14 @@ export function softMask(mask: EnginePixels, crop: Rect, radius: number): Float3
   // Horizontal sums for every row the vertical pass reads.
   const horizontal = new Float32Array(rows * crop.w);
   for (let j = 0; j < rows; j++) {
-    const row = (top + j) * width * 4 + 3;
+    const row = (top + j) * width * stride + at;
     let acc = 0;
-    for (let k = -radius; k <= radius; k++) acc += data[row + clampX(crop.x + k) * 4];
+    for (let k = -radius; k <= radius; k++) acc += data[row + clampX(crop.x + k) * stride];
     const out = j * crop.w;
     for (let i = 0; i < crop.w; i++) {
       horizontal[out + i] = acc;
       const x = crop.x + i;
-      acc += data[row + clampX(x + radius + 1) * 4] - data[row + clampX(x - radius) * 4];
+      acc += data[row + clampX(x + radius + 1) * stride] - data[row + clampX(x - radius) * stride];
     }
   }
   const soft = new Float32Array(crop.w * crop.h);
@@ -106,7 +125,7 @@ export function softMask(mask: EnginePixels, crop: Rect, radius: number): Float3
     for (let k = -radius; k <= radius; k++) acc += horizontal[(clampY(crop.y + k) - top) * crop.w + i];
     for (let j = 0; j < crop.h; j++) {
       const y = crop.y + j;
-      const marked = data[(y * width + crop.x + i) * 4 + 3] > MARKED;
+      const marked = data[(y * width + crop.x + i) * stride + at] > MARKED;
       soft[j * crop.w + i] = marked ? 1 : Math.min(1, acc * scale);
       acc += horizontal[(clampY(y + radius + 1) - top) * crop.w + i] - horizontal[(clampY(y - radius) - top) * crop.w + i];
     }
@@ -187,8 +206,9 @@ export function imageTensor(square: EnginePixels): Tensor {
  * thresholding after would lose a stroke thinner than the scale step (a wire
  * across a large photo), which would then not be erased.
  */
-export function maskTensor(mask: EnginePixels, crop: Rect, box: Letterbox, side = LAMA_SIDE): Tensor {
+export function maskTensor(mask: MaskPicture, crop: Rect, box: Letterbox, side = LAMA_SIDE): Tensor {
   const t = new Float32Array(side * side);
+  const { a, stride, at: channel } = alphaOf(mask);
   const { x: ox, y: oy, w: tw, h: th } = box.inner;
   const fx = crop.w / tw;
   const fy = crop.h / th;
@@ -206,9 +226,9 @@ export function maskTensor(mask: EnginePixels, crop: Rect, box: Letterbox, side 
       const [xa, xb] = cols[i];
       let hit = false;
       for (let y = ya; y < yb && !hit; y++) {
-        const at = ((crop.y + y) * mask.width + crop.x) * 4 + 3;
+        const at = ((crop.y + y) * mask.width + crop.x) * stride + channel;
         for (let x = xa; x < xb; x++) {
-          if (mask.data[at + x * 4] > MARKED) {
+          if (a[at + x * stride] > MARKED) {
             hit = true;
             break;
           }
@@ -286,7 +306,7 @@ export interface InpaintPlan {
 }
 
 /** Steps 4–10: everything before the model run. Throws the no-mark text when nothing is marked. */
-export function planInpaint(image: EnginePixels, mask: EnginePixels, feather: number, scale: Scaler): InpaintPlan {
+export function planInpaint(image: EnginePixels, mask: MaskPicture, feather: number, scale: Scaler): InpaintPlan {
   const scan = scanMask(mask);
   if (!scan) throw new Error(INPAINT_TEXTS.noMark);
   const radius = softRadius(feather);

@@ -259,7 +259,7 @@ export const AiRemovePage = forwardRef<AiRemovePageHandle, AiRemovePageProps>(fu
             comparing={compare}
             locked={running}
           >
-            <EraseProgress view={runs.view} modelName={models.usable?.name ?? null} />
+            <EraseProgress running={running} store={runs.progress} modelName={models.usable?.name ?? null} />
           </EraseStage>
         </div>
         <EraseSidePanel

@@ -2,6 +2,7 @@
 // the selected image's result, which the sidebar reads and which is shown
 // again when the user comes back to the page.
 import { createContext, useCallback, useContext, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import type { EnginePixels } from '../../../imaging/canvas';
 import { useSharedImageSelection } from '../../../library';
 import { defaultAiRemoveConfig, type AiRemoveConfig } from '../model';
 
@@ -10,8 +11,9 @@ export interface AiRemoveContextValue {
   setConfigField: <K extends keyof AiRemoveConfig>(key: K, value: AiRemoveConfig[K]) => void;
   resetCurrentConfig: () => void;
   resetAiRemoveState: () => void;
-  resultCanvas: HTMLCanvasElement | null;
-  setResultCanvas: (canvas: HTMLCanvasElement | null) => void;
+  /** The selected image's erase result as RGBA rows: the next run, the export and the stash read them; no canvas holds a full-size result. */
+  resultCanvas: EnginePixels | null;
+  setResultCanvas: (result: EnginePixels | null) => void;
   hasMask: boolean;
   setHasMask: (on: boolean) => void;
   processing: boolean;
@@ -33,7 +35,7 @@ const AiRemoveContext = createContext<AiRemoveContextValue | null>(null);
 export function AiRemoveProvider({ children }: { children?: ReactNode }) {
   const { selectedImageId } = useSharedImageSelection();
   const [allConfigs, setAllConfigs] = useState<Record<string, Partial<AiRemoveConfig>>>({});
-  const [resultCanvas, setResultCanvas] = useState<HTMLCanvasElement | null>(null);
+  const [resultCanvas, setResultCanvas] = useState<EnginePixels | null>(null);
   const [hasMask, setHasMask] = useState(false);
   const [processing, setProcessing] = useState(false);
   const [runnerReady, setReady] = useState<EraseRunnerReady>(NOT_READY);

@@ -1,9 +1,12 @@
-// The run's bar and its texts over the picture.
+// The run's bar and its texts over the picture. It reads the run's figures
+// from their own store, so their changes render the bar alone.
+import { useSyncExternalStore } from 'react';
 import { barFraction, batchMetaLine, batchRemainingText, progressLabel, singleMeta } from '../model';
-import type { RunView } from './useEraseRuns';
+import type { RunProgressStore } from '../runProgress';
 
-export function EraseProgress({ view, modelName }: { view: RunView; modelName: string | null }) {
-  if (!view.running) return null;
+export function EraseProgress({ running, store, modelName }: { running: boolean; store: RunProgressStore; modelName: string | null }) {
+  const view = useSyncExternalStore(store.subscribe, store.get);
+  if (!running) return null;
   const { batch } = view;
   const many = !!batch && batch.total > 1;
   const single = singleMeta(view.progress, view.modelRunning, view.remaining);

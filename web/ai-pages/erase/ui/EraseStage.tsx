@@ -6,10 +6,11 @@ import type { PreviewPicture } from '../../../watermark/ui';
 import { capturePointer } from '../../shared/view';
 import { CompareHalves } from '../../shared/ui/CompareHalves';
 import { MarkingStage, pointOnPicture, usePendingRect } from '../../shared/ui/MarkingStage';
-import { useCanvasPicture } from '../../shared/ui/useCanvasPicture';
 import type { ZoomView } from '../../shared/ui/useZoomView';
+import type { EnginePixels } from '../../../imaging/canvas';
 import { MASK_COLOR, MASK_OPACITY, normalisedRect, padRect, type EraseTool, type Point } from '../model';
 import type { EraseMask, MaskShape } from './useEraseMask';
+import { usePixelsPicture } from './usePixelsPicture';
 
 export interface EraseStageProps {
   areaRef: React.RefObject<HTMLDivElement | null>;
@@ -17,7 +18,7 @@ export interface EraseStageProps {
   photo: PreviewPicture | null;
   /** The photo's own size: the mask's pixels. */
   size: { width: number; height: number } | null;
-  result: HTMLCanvasElement | null;
+  result: EnginePixels | null;
   mask: EraseMask;
   view: ZoomView;
   tool: EraseTool;
@@ -47,7 +48,7 @@ function MaskOverlay({ shapes, size, marked }: { shapes: readonly MaskShape[]; s
 
 export function EraseStage(p: EraseStageProps) {
   const pictureRef = useRef<HTMLDivElement | null>(null);
-  const resultPicture = useCanvasPicture(p.result);
+  const resultPicture = usePixelsPicture(p.result);
   // Until the result's copy is made the photo stays shown rather than nothing.
   const shown = (p.result ? resultPicture : null) ?? p.photo;
   const gesture = useRef<{ kind: 'pan'; x: number; y: number; pan: Point } | { kind: 'paint' } | { kind: 'rect'; start: Point } | null>(null);

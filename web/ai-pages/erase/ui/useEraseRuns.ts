@@ -4,7 +4,7 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 import type { ModelEntry } from '../../../ai';
 import type { BatchStats } from '../../../common/pageTypes';
 import { dialog, encodeImage, encodeImageToFile } from '../../../framework';
-import type { EngineCanvas, EnginePixels } from '../../../imaging/canvas';
+import type { EnginePixels } from '../../../imaging/canvas';
 import {
   makeImageId,
   planExportFile,
@@ -19,9 +19,11 @@ import {
 } from '../../../library';
 import { BATCH_PACING_MS, yieldFrames } from '../../../library';
 import { aiAlert, errorMessage } from '../../shared/alert';
-import { aiEngines, loadSourceCanvas, pixelsCanvas, releaseCanvas } from '../../shared/engines';
-import { defaultExportHost, exportWithPlan, planLacksPlace } from '../../shared/exportRoad';
-import { eraseWithMaskBatch, type BatchReport, type EraseBatchDeps } from '../batch';
+import { aiEngines } from '../../shared/engines';
+import { defaultExportHost, exportWithPlan, planLacksPlace, type ExportRoadHost } from '../../shared/exportRoad';
+import { eraseWithMaskBatch, type BatchReport } from '../batch';
+import { batchPictures, handOverCopy, loadPicture, releasePicture, type BatchPicture } from '../runPictures';
+import { RunProgressStore } from '../runProgress';
 import {
   applyReport,
   creepTick,
@@ -29,26 +31,21 @@ import {
   ERASE_SUFFIX,
   imageRemaining,
   lastResultText,
-  rgbaOfPlane,
   RUN_FLAG_HOLD_MS,
   singleRemaining,
   STASH_SUFFIX,
   stretchPlane,
-  type BatchState,
   type CreepState,
   type MaskPlane,
 } from '../model';
 
+/** What the page renders of its runs; the bar's figures live in `progress` and render only the bar. */
 export interface RunView {
   running: boolean;
-  progress: number;
-  remaining: number | null;
-  modelRunning: boolean;
-  batch: BatchState | null;
   lastText: string;
 }
 
-const IDLE: RunView = { running: false, progress: 0, remaining: null, modelRunning: false, batch: null, lastText: '' };
+const IDLE: RunView = { running: false, lastText: '' };
 
 export interface EraseRunInputs {
   image: SharedImage | null;
@@ -61,8 +58,8 @@ export interface EraseRunInputs {
   quality: number;
   settings: ExportSettings;
   onSettings: (patch: Partial<ExportSettings>) => void;
-  result: HTMLCanvasElement | null;
-  setResult: (c: HTMLCanvasElement | null) => void;
+  result: EnginePixels | null;
+  setResult: (result: EnginePixels | null) => void;
   setProcessing: (on: boolean) => void;
   maskPlane: () => MaskPlane | null;
   clearMask: () => void;
@@ -70,32 +67,27 @@ export interface EraseRunInputs {
   onRefit: () => void;
 }
 
-const batchDeps = (): EraseBatchDeps<EngineCanvas> => ({
-  loadImage: loadSourceCanvas,
-  runInpaint: (entry, image, mask, options) => aiEngines().runInpaint(entry, image, mask, options),
-  encode: (pixels, type, quality) => encodeImage(pixels, type, quality),
-  encodeToFile: (pixels, type, quality, path) => encodeImageToFile(pixels, type, quality, path),
-  release: releaseCanvas,
-  objectUrl: (blob) => URL.createObjectURL(blob),
-  now: () => performance.now(),
-  yieldLoop: () => new Promise((r) => setTimeout(r, 0)),
-});
-
 /** The painted plane as the engine reads it, at the size of the picture it is run on. */
-function maskPixels(plane: MaskPlane, width: number, height: number): EnginePixels {
-  const p = stretchPlane(plane, width, height);
-  return { width: p.width, height: p.height, data: rgbaOfPlane(p) };
+const maskAt = (plane: MaskPlane, width: number, height: number): MaskPlane => stretchPlane(plane, width, height);
+
+/** The picture a run works on: a copy of the last result, else the photo read whole for this run alone. */
+async function runSource(image: SharedImage, result: EnginePixels | null): Promise<{ picture: BatchPicture; done: () => void }> {
+  const picture = result ? await handOverCopy(result) : await loadPicture(image);
+  return { picture, done: () => releasePicture(picture) };
 }
 
-/** The picture a run works on: the last result, else the photo read whole for this run alone. */
-async function runSource(image: SharedImage, result: HTMLCanvasElement | null): Promise<{ picture: EngineCanvas; done: () => void }> {
-  if (result) return { picture: result, done: () => undefined };
-  const picture = await loadSourceCanvas(image);
-  return { picture, done: () => releaseCanvas(picture) };
+/** The app's export road, lending the result's pixels to the host (they are not changed while it copies them). */
+function lendingHost(image: SharedImage): ExportRoadHost {
+  return {
+    ...defaultExportHost(image),
+    encode: (source, type, quality) => encodeImage(source, type, quality, { lendPixels: true }),
+    encodeToFile: (source, type, quality, path) => encodeImageToFile(source, type, quality, path, { lendPixels: true }),
+  };
 }
 
 export function useEraseRuns(input: EraseRunInputs) {
   const [view, setView] = useState<RunView>(IDLE);
+  const [progress] = useState(() => new RunProgressStore());
   const runningRef = useRef(false);
   const creepRef = useRef<ReturnType<typeof setInterval> | null>(null);
   const lastModelMsRef = useRef<number | null>(null);
@@ -126,7 +118,7 @@ export function useEraseRuns(input: EraseRunInputs) {
   }, []);
 
   /** Step 3: one erase of the shown picture; the result canvas, or null. */
-  const runErase = useCallback(async (): Promise<HTMLCanvasElement | null> => {
+  const runErase = useCallback(async (): Promise<EnginePixels | null> => {
     if (runningRef.current) return null;
     const { image, hasSource, result, hasMask, remembered, model, feather, maskPlane } = latest.current;
     const plane = maskPlane();
@@ -137,7 +129,7 @@ export function useEraseRuns(input: EraseRunInputs) {
     let creep: CreepState = { progress: 0, tick: 0, modelRunning: false };
     let clock = performance.now();
     const publish = (remaining: number | null | undefined) =>
-      setView((v) => ({ ...v, progress: creep.progress, modelRunning: creep.modelRunning, remaining: remaining === undefined ? v.remaining : remaining, batch: null }));
+      progress.update((v) => ({ progress: creep.progress, modelRunning: creep.modelRunning, remaining: remaining === undefined ? v.remaining : remaining, batch: null }));
     const remainingNow = () => singleRemaining(creep.progress, (performance.now() - clock) / 1000, lastModelMsRef.current);
     publish(null);
     stopCreep();
@@ -150,7 +142,7 @@ export function useEraseRuns(input: EraseRunInputs) {
       await yieldFrames(BATCH_PACING_MS);
       source = await runSource(image, result);
       const { width, height } = source.picture;
-      const out = await aiEngines().runInpaint(model, source.picture, maskPixels(plane, width, height), {
+      const out = await aiEngines().runInpaint(model, source.picture, maskAt(plane, width, height), {
         feather,
         onProgress: (f) => {
           const r = applyReport(creep, f);
@@ -163,15 +155,15 @@ export function useEraseRuns(input: EraseRunInputs) {
       });
       source.done();
       source = null;
-      const canvas = pixelsCanvas(out.pixels) as HTMLCanvasElement;
       const i = latest.current;
-      i.setResult(canvas);
+      i.setResult(out.pixels);
       remembered.current = plane;
       i.clearMask();
       lastModelMsRef.current = out.runMs;
-      setView((v) => ({ ...v, progress: 100, lastText: lastResultText(model.name, out.provider, out.elapsedMs) }));
+      progress.update({ progress: 100 });
+      setView((v) => ({ ...v, lastText: lastResultText(model.name, out.provider, out.elapsedMs) }));
       i.onRefit();
-      return canvas;
+      return out.pixels;
     } catch (e) {
       console.error('[AiRemove] 消除失败:', e);
       latest.current.setResult(null);
@@ -182,7 +174,7 @@ export function useEraseRuns(input: EraseRunInputs) {
       source?.done();
       endRun();
     }
-  }, [setRunning, endRun]);
+  }, [setRunning, endRun, progress]);
 
   const report = (stats: BatchStats) => latest.current.onImagesProcessed(stats);
 
@@ -190,15 +182,15 @@ export function useEraseRuns(input: EraseRunInputs) {
   const exportCurrentImage = useCallback(async (): Promise<boolean> => {
     const image = latest.current.image;
     if (!image) return false;
-    const canvas = latest.current.result ?? (await runErase());
-    if (!canvas) {
+    const result = latest.current.result ?? (await runErase());
+    if (!result) {
       report({ completed: 0, processing: 0, failed: 0, total: 0 });
       return false;
     }
     report({ completed: 0, processing: 1, failed: 0, total: 1 });
     const plan = planExportFile(latest.current.settings, image.name, image.path, ERASE_SUFFIX, image.sourceDir);
     try {
-      const outcome = await exportWithPlan(canvas, plan, image.path, defaultExportHost(image));
+      const outcome = await exportWithPlan(result, plan, image.path, lendingHost(image));
       if (outcome === 'canceled') {
         report({ completed: 0, processing: 0, failed: 0, total: 0 });
         return false;
@@ -237,7 +229,9 @@ export function useEraseRuns(input: EraseRunInputs) {
       const n = images.length;
       setRunning(true);
       let clock = performance.now();
-      setView((v) => ({ ...v, batch: { scope: 'batch', done: 0, total: n, currentName: '', p: 0, avgMs: null }, remaining: null }));
+      progress.update({ batch: { scope: 'batch', done: 0, total: n, currentName: '', p: 0, avgMs: null }, remaining: null });
+      // The sidebar's counts change once per image, not with each step of one.
+      let reported = -1;
       try {
         const result = await eraseWithMaskBatch({
           images,
@@ -247,12 +241,13 @@ export function useEraseRuns(input: EraseRunInputs) {
           settings: { ...settings, outputFolder: folder || settings.outputFolder },
           quality: latest.current.quality,
           upsertRelayImages,
-          deps: batchDeps(),
+          deps: batchPictures(),
           onProgress: (r: BatchReport) => {
             if (r.p === 0) clock = performance.now();
             const pct = Math.round(100 * r.p);
-            setView((v) => ({ ...v, batch: { scope: 'batch', ...r }, remaining: r.p === 0 ? null : imageRemaining(pct, (performance.now() - clock) / 1000) }));
-            report({ completed: Math.max(r.done - 1, 0), processing: 1, failed: 0, total: r.total });
+            progress.update({ batch: { scope: 'batch', ...r }, remaining: r.p === 0 ? null : imageRemaining(pct, (performance.now() - clock) / 1000) });
+            if (r.done !== reported) report({ completed: Math.max(r.done - 1, 0), processing: 1, failed: 0, total: r.total });
+            reported = r.done;
           },
         });
         report({ completed: result.ok, processing: 0, failed: result.failed, total: result.total });
@@ -261,10 +256,10 @@ export function useEraseRuns(input: EraseRunInputs) {
         aiAlert(`批量消除失败：${errorMessage(e)}`);
       } finally {
         setRunning(false);
-        setView((v) => ({ ...v, batch: null, remaining: null }));
+        progress.update({ batch: null, remaining: null });
       }
     },
-    [setRunning, upsertRelayImages],
+    [setRunning, upsertRelayImages, progress],
   );
 
   /** Step 6: the relay runner. */
@@ -283,13 +278,13 @@ export function useEraseRuns(input: EraseRunInputs) {
           settings: latest.current.settings,
           quality: latest.current.quality,
           upsertRelayImages,
-          deps: batchDeps(),
+          deps: batchPictures(),
           onProgress: (r) => {
             onProgress(r.done, r.total);
             if (r.p === 0) clock = performance.now();
             const pct = Math.round(100 * r.p);
             const remaining = pct > 3 && pct < 100 ? Math.round(((performance.now() - clock) / 1000 / pct) * (100 - pct)) : null;
-            setView((v) => ({ ...v, batch: { scope: 'relay', ...r }, remaining }));
+            progress.update({ batch: { scope: 'relay', ...r }, remaining });
           },
         });
         return result.ok;
@@ -298,10 +293,10 @@ export function useEraseRuns(input: EraseRunInputs) {
         return 0;
       } finally {
         setRunning(false);
-        setView((v) => ({ ...v, remaining: null, batch: null }));
+        progress.update({ remaining: null, batch: null });
       }
     },
-    [allImages, setRunning, upsertRelayImages],
+    [allImages, setRunning, upsertRelayImages, progress],
   );
 
   /** Step 8: the stash runner. */
@@ -312,16 +307,16 @@ export function useEraseRuns(input: EraseRunInputs) {
       const plane = hasMask ? maskPlane() : null;
       if (plane ? !hasSource || !model : !result) return 'unsupported';
       try {
-        let pixels: HTMLCanvasElement | EnginePixels;
+        let pixels: EnginePixels;
         if (plane && model) {
           const source = await runSource(image, null);
           try {
-            pixels = (await aiEngines().runInpaint(model, source.picture, maskPixels(plane, source.picture.width, source.picture.height), { feather })).pixels;
+            pixels = (await aiEngines().runInpaint(model, source.picture, maskAt(plane, source.picture.width, source.picture.height), { feather })).pixels;
           } finally {
             source.done();
           }
-        } else pixels = result as HTMLCanvasElement;
-        const bytes = await encodeImage(pixels, 'image/png', 1);
+        } else pixels = result as EnginePixels;
+        const bytes = await encodeImage(pixels, 'image/png', 1, { lendPixels: true });
         const blob = new Blob([bytes as BlobPart], { type: 'image/png' });
         const name = `${stripExtension(image.name)}${STASH_SUFFIX}.png`;
         const asset = { name, objectUrl: URL.createObjectURL(blob), size: blob.size, width: pixels.width, height: pixels.height, mimeType: 'image/png', sourceBlob: blob, stashed: true };
@@ -342,6 +337,6 @@ export function useEraseRuns(input: EraseRunInputs) {
 
   const clearLastText = useCallback(() => setView((v) => ({ ...v, lastText: '' })), []);
 
-  return { view, runErase, exportCurrentImage, runBatch, relay, stash, clearLastText, isRunning: () => runningRef.current };
+  return { view, progress, runErase, exportCurrentImage, runBatch, relay, stash, clearLastText, isRunning: () => runningRef.current };
 }
 
