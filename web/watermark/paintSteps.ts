@@ -6,11 +6,11 @@
 // blended with each other and the sum blended onto the photo: rounded twice
 // where the canvas rounds once (3 levels measured on an info card's panel
 // under its text). So each call is read back on its own and the canvas
-// cleared after it. A shadowed call stays one read: the canvas draws the
-// shape and its shadow into a layer of their own and blends that onto the
-// photo once (read apart and blended one after the other they missed by 2
-// levels on a turned card; moving the shape off the canvas to draw the
-// shadow alone missed by up to 16 under a blurred shadow cast upwards).
+// cleared after it. A shadowed call is one read, shadow and ink together:
+// no way of reading them measured within a level (together 2–3 levels;
+// apart, the shape moved off the canvas to draw its shadow alone, up to 16
+// under a blurred shadow cast upwards), so shadowed layers are drawn whole
+// and this keeps the simplest.
 //
 // The canvas does not round every blend alike: solid fills and text take
 // s + ⌊d·(256 − a) / 256⌋, shadows and turned pictures s + d·(255 − a) / 255
