@@ -292,6 +292,30 @@ it('a 12 MP cut-out: sliders, a lasso close, at the fitted zoom and at 100 %', a
   writeFileSync(join(tmpdir(), 'velmora-aipages-slider.txt'), out);
 }, 1_800_000);
 
+interface Watched {
+  longest: number;
+  over50: number;
+  over100: number;
+  updates: number;
+  records: number;
+}
+
+/** Starts counting the page's frame gaps and its DOM's changes (each batch of changes is a render that touched it). */
+const watchPage = (driver: WebDriver) =>
+  driver.executeScript(
+    `const w = (window.__pageWatch = { longest: 0, over50: 0, over100: 0, updates: 0, records: 0, stop: false });
+     let last = performance.now();
+     const tick = (now) => { const g = now - last; last = now; w.longest = Math.max(w.longest, g); if (g > 50) w.over50++; if (g > 100) w.over100++; if (!w.stop) requestAnimationFrame(tick); };
+     requestAnimationFrame(tick);
+     w.observer = new MutationObserver((list) => { w.updates++; w.records += list.length; });
+     w.observer.observe(document.querySelector('.aipage'), { subtree: true, childList: true, attributes: true, characterData: true });`,
+  );
+
+const pageWatched = (driver: WebDriver) =>
+  driver.executeScript<Watched>(
+    `const w = window.__pageWatch; w.stop = true; w.observer.disconnect(); return { longest: w.longest, over50: w.over50, over100: w.over100, updates: w.updates, records: w.records };`,
+  );
+
 it('a batch of 10 erases of 24 MP photos', async () => {
   const { driver } = app;
   const photos = realisticPhotos(join(work, 'p24'), 10, 6000, 4000);
@@ -334,14 +358,7 @@ it('a batch of 10 erases of 24 MP photos', async () => {
   let peakMb = 0;
   const sampler = setInterval(() => (peakMb = Math.max(peakMb, rss())), 100);
   // What the page's thread does meanwhile: its frame gaps, and how often the page's DOM changes (each batch of changes is a render that touched it).
-  await driver.executeScript(
-    `const w = (window.__eraseBatchWatch = { longest: 0, over50: 0, over100: 0, updates: 0, records: 0, stop: false });
-     let last = performance.now();
-     const tick = (now) => { const g = now - last; last = now; w.longest = Math.max(w.longest, g); if (g > 50) w.over50++; if (g > 100) w.over100++; if (!w.stop) requestAnimationFrame(tick); };
-     requestAnimationFrame(tick);
-     w.observer = new MutationObserver((list) => { w.updates++; w.records += list.length; });
-     w.observer.observe(document.querySelector('.aipage'), { subtree: true, childList: true, attributes: true, characterData: true });`,
-  );
+  await watchPage(driver);
   const t0 = performance.now();
   await driver.executeScript(`[...document.querySelectorAll('.processing-sidebar button')].find((b) => b.textContent.trim() === '同位置批量处理').click();`);
   await clickPage(driver, '开始批量');
@@ -358,15 +375,14 @@ it('a batch of 10 erases of 24 MP photos', async () => {
   clearInterval(sampler);
   const batchLoad = loadAverage();
   const batchUptime = uptime();
-  const watch = await driver.executeScript<{ longest: number; over50: number; over100: number; updates: number; records: number }>(
-    `const w = window.__eraseBatchWatch; w.stop = true; w.observer.disconnect(); return { longest: w.longest, over50: w.over50, over100: w.over100, updates: w.updates, records: w.records };`,
-  );
+  const watch = await pageWatched(driver);
   const pools = await driver.executeScript<Record<string, { peakBytes: number; takes: number; misses: number }> | null>(`return window.__VELMORA_TEST__.bufferPools?.() ?? null;`);
   const [firstMb, lastMb] = [mbAt[0], mbAt[mbAt.length - 1]];
 
   // The engine alone on the same ten files and the same mark (the rectangle drawn above, on 6000 × 4000), one after another.
   const engine = new Series('engine alone');
   const decode = new Series('read + decode');
+  await watchPage(driver);
   for (const p of photos) {
     const r = await driver.executeAsyncScript<{ decodeMs: number; engineMs: number; runMs: number } | { error: string }>(
       `const [path, mark, done] = arguments;
@@ -378,9 +394,11 @@ it('a batch of 10 erases of 24 MP photos', async () => {
     engine.add(r.engineMs / 1000);
     decode.add(r.decodeMs / 1000);
   }
+  const engineWatch = await pageWatched(driver);
   const sum = (x: Series) => x.times.reduce((a, b) => a + b, 0);
   const engineS = sum(engine);
   const perMinute = (secs: number) => ((10 / secs) * 60).toFixed(1);
+  const gaps = (w: Watched) => `longest frame gap ${w.longest.toFixed(0)} ms, ${w.over50} gaps over 50 ms and ${w.over100} over 100 ms`;
   const perImage = doneAt.map((t, i) => (t - (i > 0 ? doneAt[i - 1] : 0)).toFixed(1));
   const pool = (name: string) => (pools?.[name] ? `${name} peak ${(pools[name].peakBytes / 2 ** 20).toFixed(0)} MiB, ${pools[name].takes - pools[name].misses}/${pools[name].takes} reused` : `${name} unused`);
   const out = [
@@ -388,9 +406,10 @@ it('a batch of 10 erases of 24 MP photos', async () => {
     `uptime during the batch: ${batchUptime}`,
     `batch: ${batchS.toFixed(1)} s, ${perMinute(batchS)} images per minute (load ${batchLoad})`,
     `  seconds per image, as each file appeared: ${perImage.join(' ')}`,
-    `  page thread: longest frame gap ${watch.longest.toFixed(0)} ms, ${watch.over50} gaps over 50 ms and ${watch.over100} over 100 ms; the page's DOM changed ${watch.updates} times (${(watch.updates / 10).toFixed(1)} per image, ${watch.records} records)`,
+    `  page thread: ${gaps(watch)}; the page's DOM changed ${watch.updates} times (${(watch.updates / 10).toFixed(1)} per image, ${watch.records} records)`,
     `  buffers: ${pool('erase-transit')}; ${pool('erase-staging')}`,
     `engine alone on the same ten: ${engineS.toFixed(1)} s, ${perMinute(engineS)} images per minute (load ${loadAverage()}); ${engine.describe('s', (x) => x, 2)}`,
+    `  page thread meanwhile (the load's share of the gaps): ${gaps(engineWatch)}`,
     `  the same ten read and decoded in the page besides: ${sum(decode).toFixed(1)} s; engine + decode ${perMinute(engineS + sum(decode))} images per minute`,
     `  one photo on the page ("上次结果", the first run of the session): ${singleS.toFixed(1)} s`,
     `batch / engine alone: ${(batchS / engineS).toFixed(2)}× of the time`,

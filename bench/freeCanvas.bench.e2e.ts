@@ -116,14 +116,21 @@ it('free canvas stage on a 1,000-element board', async () => {
   await pageAsync(`await new Promise((r) => setTimeout(r, 2000));`);
   lines.push(`stage ${fmt(size.w)} × ${fmt(size.h)} CSS px at dpr ${size.dpr}, zoom 0.35`);
 
-  const tilesBefore = await page<number>(`return fc.bench.stats().tilesPainted`);
+  const statsBefore = await page<{ tilesPainted: number; sheets: number }>(`return { ...fc.bench.stats() }`);
   await page(`fc.bench.fullRedraw()`);
-  lines.push(`a full redraw paints ${(await page<number>(`return fc.bench.stats().tilesPainted`)) - tilesBefore} tiles`);
+  const statsAfter = await page<{ tilesPainted: number; sheets: number }>(`return { ...fc.bench.stats() }`);
+  const diff = await page<{ pixels: number; worst: number; over: number }>(`return fc.bench.onePassDiff()`);
+  lines.push(
+    `a full redraw paints ${statsAfter.tilesPainted - statsBefore.tilesPainted} tiles in ${statsAfter.sheets - statsBefore.sheets} pass(es) over a sheet; ` +
+      `against one pass over the view ${diff.pixels} pixels differ (by up to ${diff.worst} levels; ${diff.over} by more than 24)`,
+  );
   const full = new Series('full redraw (every tile)');
   const reference = new Series('reference (recorded calls replayed)');
+  // Each sample is the mean of ten, so the page's millisecond clock does not decide the ratio.
+  const tenOf = (call: string) => page<number>(`let t = 0; for (let k = 0; k < 10; k++) t += fc.bench.${call}(); return t / 10;`);
   const loads = await interleave(ROUNDS, [
-    { series: full, run: async () => (await page<number>(`return fc.bench.fullRedraw()`)) / 1000 },
-    { series: reference, run: async () => (await page<number>(`return fc.bench.referenceRedraw()`)) / 1000 },
+    { series: full, run: async () => (await tenOf('fullRedraw')) / 1000 },
+    { series: reference, run: async () => (await tenOf('referenceRedraw')) / 1000 },
   ]);
   lines.push(full.describe('ms', (s) => s * 1000, 1), reference.describe('ms', (s) => s * 1000, 1), ratio(full, reference), `load averages by round: ${loads.join(' | ')}`);
 
@@ -144,6 +151,8 @@ it('free canvas stage on a 1,000-element board', async () => {
     redo.push(d.draw);
     await page(`fc.store.undo()`);
   }
+  const afterEdits = await page<{ pixels: number; worst: number; over: number }>(`fc.stage.current.painter.drawNow(); return fc.bench.onePassDiff()`);
+  lines.push(`after the edits and undos, against one pass over the view: ${afterEdits.pixels} pixels differ (by up to ${afterEdits.worst} levels; ${afterEdits.over} by more than 24)`);
   const se = stats(edit);
   const su = stats(undo);
   const sr = stats(redo);
@@ -198,18 +207,34 @@ it('free canvas stage on a 1,000-element board', async () => {
     const one = await stopGaps();
     await page(`fc.store.undo(); fc.store.setSelectedId(null);`);
     const groupIds = await page<string[]>(`const ids = fc.store.doc.elements.slice(241, 261).map((e) => e.id); fc.store.groupElements(ids); fc.store.setSelectedId(null); return ids;`);
+    // Where the members are and how many undo steps the history holds, before and after the drag.
+    const where = () =>
+      page<{ steps: number; at: [number, number][]; ends: string[] }>(
+        `const ids = arguments[0]; const els = fc.store.doc.elements.filter((e) => ids.includes(e.id));
+         const ends = fc.store.doc.connectors.filter((c) => ids.includes(c.to.elementId) || ids.includes(c.from.elementId)).map((c) => c.id);
+         return { steps: fc.store.history.snapshot.past.length, at: ids.map((id) => { const e = els.find((x) => x.id === id); return [e.x, e.y]; }), ends };`,
+        groupIds,
+      );
+    const before = await where();
     await startGaps();
     await pointerDrag(2 * 260 + 100, 6 * 200 + 40, 90, 3, 1);
     const group = await stopGaps();
-    const moved = await page<number>(`return fc.store.doc.elements.filter((e) => arguments[0].includes(e.id) && e.x % 260 !== 0).length;`, groupIds);
-    await page(`fc.store.undo(); fc.store.undo(); fc.store.setSelectedId(null);`);
+    const after = await where();
+    const shifts = new Set(after.at.map(([x, y], k) => `${(x - before.at[k]![0]).toFixed(3)},${(y - before.at[k]![1]).toFixed(3)}`));
+    const moved = after.at.filter(([x, y], k) => x !== before.at[k]![0] || y !== before.at[k]![1]).length;
+    const steps = after.steps - before.steps;
+    // One undo step per 600 ms burst of the drag, then the grouping.
+    await page(`for (let k = 0; k < arguments[0]; k++) fc.store.undo(); fc.store.undo(); fc.store.setSelectedId(null);`, steps);
+    const restored = await where();
+    const back = restored.at.every(([x, y], k) => x === before.at[k]![0] && y === before.at[k]![1]);
     lines.push(
       `real pointer input, round ${round + 1} (load average ${loadAverage()}):`,
       `  idle reference: ${gapsLine(idle)}`,
       `  pan (Space + drag, 90 moves of 16 ms): ${gapsLine(pan)}`,
       `  wheel zoom (40 notches, 16 ms apart): ${typeof wheel === 'string' ? wheel : gapsLine(wheel)}`,
       `  drag one picture element (90 moves): ${gapsLine(one)}`,
-      `  drag a 20-element group (90 moves, ${moved} of 20 moved): ${gapsLine(group)}`,
+      `  drag a 20-element group (90 moves): ${gapsLine(group)}`,
+      `    ${moved} of 20 members moved, by ${shifts.size === 1 ? `one shift (${[...shifts][0]})` : `${shifts.size} different shifts`}; ${before.ends.length} connectors on members; ${steps} undo steps (one per 600 ms burst); undone back to the start: ${back}`,
     );
   }
 

@@ -55,6 +55,53 @@ describe('the free canvas board and its export in the real app', () => {
     await waitFor('the stage empty again', async () => (await stagePixel(200, 150))[3] === 0);
   });
 
+  it('the stage shows what one pass over the board draws: at first show, after edits across tile edges and after their undo', async () => {
+    // Ink that reaches past a naive box: turned thick strokes, a sharp triangle's miter, text running out
+    // of its box, arrow heads, dimension labels, a tension-3 connector with its label; spread over the view
+    // so that much of it crosses the tiles' edges.
+    const ids = await withStore<string[]>(
+      `const s = fc.store; s.clearCanvas(); const ids = [];
+       for (let i = 0; i < 48; i++) {
+         const x = (i % 8) * 170, y = Math.floor(i / 8) * 140, k = i % 6;
+         let id;
+         if (k === 0) { id = s.addShapeAt('rect', x + 60, y + 50, 110, 70); s.updateElement(id, { rotation: 37, strokeWidth: 14, strokeColor: '#203040' }); }
+         else if (k === 1) { id = s.addShapeAt('triangle', x + 60, y + 60, 24, 110); s.updateElement(id, { strokeWidth: 9, strokeColor: '#a02040' }); }
+         else if (k === 2) { id = s.addTextAt(x + 60, y + 40, { w: 30, content: 'WWWW 文字说明 text' }); s.updateElement(id, { rotation: -21, fontSize: 26, italic: true, underline: true }); }
+         else if (k === 3) { id = s.addLineAt({ x, y: y + 20 }, { x: x + 150, y: y + 110 }); s.updateElement(id, { strokeWidth: 7, arrowStart: true, arrowEnd: true, strokeDash: 'dotted' }); }
+         else if (k === 4) { id = s.addDimensionAt({ x, y: y + 60 }, { x: x + 140, y: y + 90 }, { labelText: '长度 ' + i + ' mm', fontSize: 22, tickSize: 40, tickAngle: 30 }); }
+         else { id = s.addShapeAt('circle', x + 60, y + 60, 130, 40); s.updateElement(id, { rotation: 64, strokeWidth: 11, strokeColor: '#305020' }); }
+         ids.push(id);
+       }
+       for (let i = 0; i + 7 < 48; i += 5) {
+         const c = s.createConnector({ type: 'element', elementId: ids[i], side: 'right' }, { type: 'element', elementId: ids[i + 7], side: 'top' });
+         if (c) { s.updateConnector(c, { curveTension: 3, strokeWidth: 5 }); s.setConnectorLabel(c, '连接 ' + i); }
+       }
+       // Undo and redo end the history's burst: each edit below is a step of its own.
+       s.undo(); s.redo(); s.setSelectedId(null);
+       fc.view.set({ ox: -13.37, oy: -7.71, zoom: 0.83 });
+       return ids;`,
+    );
+    // The worst pixel, colour weighted by alpha. A path's antialiasing differs by up to about 45 levels
+    // between canvases of other sizes (a sheet a pixel larger than the view); ink missing, cut at a
+    // tile's edge or left stale is off by far more (a stroke's inside by 255).
+    const worstAfter = async (body: string, ...args: unknown[]) =>
+      (await withStore<{ worst: number }>(`${body}; fc.stage.current.painter.drawNow(); return fc.bench.onePassDiff();`, ...args)).worst;
+    expect(await worstAfter(`fc.stage.current.painter.drawNow(true)`)).toBeLessThan(128);
+    const edits = [
+      ['a thick turned rectangle turned further and moved', { rotation: 81, x: 512 }, 0],
+      ['a triangle made sharper', { w: 12, h: 150, strokeWidth: 15 }, 1],
+      ['a text given more than fits', { content: 'WWWWWWWWWWWWWW 很长很长的一段文字会溢出', fontSize: 34 }, 2],
+      ['a dimension line with a larger label', { labelText: '一段更长的尺寸标注 123 mm', fontSize: 30, labelOffset: 40 }, 4],
+    ] as const;
+    for (const [what, patch, nth] of edits) {
+      const id = ids[nth + 6 * 3];
+      const edited = await worstAfter(`fc.store.updateElement(arguments[0], arguments[1])`, id, patch);
+      const undone = await worstAfter(`fc.store.undo()`);
+      expect({ what, edited: edited < 128, undone: undone < 128 }).toEqual({ what, edited: true, undone: true });
+    }
+    await withStore(`fc.store.clearCanvas(); fc.view.set({ ox: 0, oy: 0, zoom: 1 });`);
+  });
+
   const out = () => join(dir, 'out');
   const files = (folder: string) => (existsSync(folder) ? readdirSync(folder).sort() : []);
   const identify = (path: string, format: string) => execFileSync('identify', ['-format', format, path]).toString();

@@ -13,6 +13,7 @@ import {
   rotatedBounds,
   sideNormal,
   strokeMargin,
+  strokedBounds,
   unionRect,
   EMPTY_BOARD_RECT,
   type Corner,
@@ -430,7 +431,7 @@ export function contentBounds(doc: FreeCanvasDoc, opts: DrawOptions): Rect {
   if (doc.elements.length === 0) return { ...EMPTY_BOARD_RECT };
   let box: Rect | null = null;
   for (const el of doc.elements) {
-    const b = grow(rotatedBounds(el, opts.measure), strokeMargin(el));
+    const b = el.kind === 'line' || el.kind === 'dimension' ? grow(rotatedBounds(el, opts.measure), strokeMargin(el)) : strokedBounds(el);
     box = box ? unionRect(box, b) : b;
   }
   for (const c of doc.connectors) {

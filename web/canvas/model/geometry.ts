@@ -135,6 +135,75 @@ export const strokeMargin = (el: CanvasElement): number => {
 
 export const grow = (r: Rect, d: number): Rect => ({ x: r.x - d, y: r.y - d, w: r.w + 2 * d, h: r.h + 2 * d });
 
+/** A box in an element's own frame (centre at the origin, before turning). */
+export interface LocalBox {
+  x0: number;
+  y0: number;
+  x1: number;
+  y1: number;
+}
+
+/** The canvas's default miter limit, which the drawing keeps. */
+const MITER_LIMIT = 10;
+
+/** Where a stroke of half-width `m` with miter joins reaches past a sharp polygon's corners (within the miter limit). */
+function miterTips(pts: readonly Point[], m: number): Point[] {
+  const out: Point[] = [];
+  const n = pts.length;
+  for (let i = 0; i < n; i++) {
+    const p = pts[i]!;
+    const a = pts[(i + n - 1) % n]!;
+    const b = pts[(i + 1) % n]!;
+    const la = Math.hypot(a.x - p.x, a.y - p.y);
+    const lb = Math.hypot(b.x - p.x, b.y - p.y);
+    if (la === 0 || lb === 0) continue;
+    const ua = { x: (a.x - p.x) / la, y: (a.y - p.y) / la };
+    const ub = { x: (b.x - p.x) / lb, y: (b.y - p.y) / lb };
+    const half = Math.sqrt(Math.max(0, (1 - (ua.x * ub.x + ua.y * ub.y)) / 2));
+    const bl = Math.hypot(ua.x + ub.x, ua.y + ub.y);
+    if (half <= 0 || 1 / half > MITER_LIMIT || bl === 0) continue;
+    out.push({ x: p.x - ((ua.x + ub.x) / bl) * (m / half), y: p.y - ((ua.y + ub.y) / bl) * (m / half) });
+  }
+  return out;
+}
+
+/**
+ * The board box of a boxed element (picture, text, shape) drawn with its
+ * stroke, half of which lies outside: worked out in the element's own frame,
+ * then turned (growing the turned box instead falls short by up to √2 on a
+ * diagonal). `more` widens the frame's box (text running past it). A
+ * triangle's sharp corners add their miter tips; a rounded corner too sharp
+ * for any arc is joined as a miter too.
+ */
+export function strokedBounds(el: CanvasElement, more?: LocalBox): Rect {
+  const m = strokeMargin(el);
+  let { x0, y0, x1, y1 } = { x0: -el.w / 2 - m, y0: -el.h / 2 - m, x1: el.w / 2 + m, y1: el.h / 2 + m };
+  if (more) {
+    x0 = Math.min(x0, more.x0);
+    y0 = Math.min(y0, more.y0);
+    x1 = Math.max(x1, more.x1);
+    y1 = Math.max(y1, more.y1);
+  }
+  const pts: Point[] = [{ x: x0, y: y0 }, { x: x1, y: y0 }, { x: x1, y: y1 }, { x: x0, y: y1 }];
+  if (el.kind === 'shape' && el.shapeKind === 'triangle' && m > 0)
+    pts.push(
+      ...miterTips(
+        [
+          { x: 0, y: -el.h / 2 },
+          { x: el.w / 2, y: el.h / 2 },
+          { x: -el.w / 2, y: el.h / 2 },
+        ],
+        m,
+      ),
+    );
+  const r = rad(el.rotation || 0);
+  const c = Math.cos(r);
+  const sn = Math.sin(r);
+  const cx = el.x + el.w / 2;
+  const cy = el.y + el.h / 2;
+  return rectOfPoints(pts.map((p) => ({ x: cx + p.x * c - p.y * sn, y: cy + p.x * sn + p.y * c })));
+}
+
 export function elementsUnion(elements: readonly CanvasElement[], measure: TextMeasure): Rect | null {
   let out: Rect | null = null;
   for (const el of elements) {

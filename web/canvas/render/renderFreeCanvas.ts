@@ -20,8 +20,8 @@ import {
   grow,
   lineBounds,
   lineEndpoints,
-  rotatedBounds,
-  strokeMargin,
+  strokedBounds,
+  type LocalBox,
   type LabelBox,
   type Point,
   type Rect,
@@ -129,14 +129,36 @@ export function connectorPaintBounds(doc: FreeCanvasDoc, c: Connector, live: boo
   return rect;
 }
 
+/** How far glyph ink may reach beyond the text's pen box, in font sizes (accents, descenders, overhang of italics). */
+const GLYPH_MARGIN = 0.35;
+
 function computeElementBounds(el: CanvasElement, text: TextLayout): Rect {
   if (el.kind === 'line') return lineBounds(el);
   if (el.kind === 'dimension') return dimensionBounds(el, text.measure);
-  const b = grow(rotatedBounds(el, text.measure), strokeMargin(el) + 1);
-  if (el.kind !== 'text') return b;
-  const layout = text.ofElement(el);
-  const spill = layout.kind === 'horizontal' ? Math.max(0, layout.layout.height - el.h) : Math.max(0, layout.layout.width - el.w);
-  return grow(b, spill + 0.2 * el.fontSize);
+  let more: LocalBox | undefined;
+  if (el.kind === 'text' && el.fontSize > 0) {
+    // Lines or columns may run past the box (a glyph wider than it, more lines than fit).
+    const layout = text.ofElement(el);
+    const step = LINE_HEIGHT * el.fontSize;
+    let x0 = -el.w / 2;
+    let x1 = el.w / 2;
+    let y1 = el.h / 2;
+    if (layout.kind === 'horizontal') {
+      for (const lw of layout.layout.widths) {
+        const left = el.align === 'center' ? -lw / 2 : el.align === 'right' ? el.w / 2 - lw : -el.w / 2;
+        x0 = Math.min(x0, left);
+        x1 = Math.max(x1, left + lw);
+      }
+      y1 = Math.max(y1, -el.h / 2 + layout.layout.lines.length * step);
+    } else {
+      x1 = Math.max(x1, -el.w / 2 + layout.layout.columns.length * step);
+      y1 = Math.max(y1, -el.h / 2 + layout.layout.height);
+    }
+    const g = GLYPH_MARGIN * el.fontSize;
+    more = { x0: x0 - g, y0: -el.h / 2 - g, x1: x1 + g, y1: y1 + g };
+  }
+  // A unit of room for antialiasing at the edges.
+  return grow(strokedBounds(el, more), 1);
 }
 
 /** The connectors an element's change moves: those that start at it, end at it, or start at one of its marks. */
@@ -278,7 +300,7 @@ export function roundedRectPath(ctx: Ctx2D, x: number, y: number, w: number, h: 
   ctx.closePath();
 }
 
-/** A polygon whose corners are joined by tangent arcs, each limited to half of its two edges. */
+/** A polygon whose corners are joined by tangent arcs, each touching its two edges within their halves. */
 export function roundedPolygonPath(ctx: Ctx2D, pts: readonly Point[], r: number): void {
   ctx.beginPath();
   const n = pts.length;
@@ -295,8 +317,13 @@ export function roundedPolygonPath(ctx: Ctx2D, pts: readonly Point[], r: number)
   for (let i = 0; i < n; i++) {
     const p = at(i);
     const next = at(i + 1);
-    const ri = Math.min(r, len(at(i - 1), p) / 2, len(p, next) / 2);
-    ctx.arcTo(p.x, p.y, next.x, next.y, ri);
+    const prev = at(i - 1);
+    // The arc's tangent points lie r / tan(θ/2) from the corner: kept within half of each edge, or a sharp
+    // corner's arc would start beyond its edges and draw outside the polygon.
+    const a = Math.atan2(prev.y - p.y, prev.x - p.x) - Math.atan2(next.y - p.y, next.x - p.x);
+    const half = Math.abs(Math.atan2(Math.sin(a), Math.cos(a))) / 2;
+    const ri = Math.min(r, (Math.tan(half) * Math.min(len(prev, p), len(p, next))) / 2);
+    ctx.arcTo(p.x, p.y, next.x, next.y, Number.isFinite(ri) && ri > 0 ? ri : 0);
   }
   ctx.closePath();
 }

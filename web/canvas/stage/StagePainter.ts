@@ -70,6 +70,8 @@ const EMPTY: ReadonlySet<string> = new Set();
 export interface PainterStats {
   frames: number;
   tilesPainted: number;
+  /** Passes that painted several tiles at once. */
+  sheets: number;
   lastFrameMs: number;
 }
 
@@ -91,7 +93,8 @@ export class StagePainter {
   private disposed = false;
   private readonly spare: Tile[] = [];
   private readonly unsubscribe: () => void;
-  readonly stats: PainterStats = { frames: 0, tilesPainted: 0, lastFrameMs: 0 };
+  readonly stats: PainterStats = { frames: 0, tilesPainted: 0, sheets: 0, lastFrameMs: 0 };
+  private sheet: { canvas: EngineCanvas; ctx: Ctx2D } | null = null;
 
   constructor(
     private readonly canvas: HTMLCanvasElement,
@@ -147,6 +150,7 @@ export class StagePainter {
     if (this.raf !== 0) cancelAnimationFrame(this.raf);
     this.unsubscribe();
     this.forgetTiles();
+    this.sheet = null;
   }
 
   private frame(time: number, budget = ZOOM_BUDGET_MS): void {
@@ -220,7 +224,16 @@ export class StagePainter {
     ctx.clearRect(0, 0, this.canvas.width, this.canvas.height);
     let pending = false;
     const fallback = this.previous;
-    if (fallback) this.blitLayer(ctx, fallback, visible, scale, ox, oy);
+    // Tiles that must be painted now (an edit, or nothing to stand in), drawn in one pass over the
+    // sheet they span when they fill most of it: what crosses tile edges is then drawn once, not once a tile.
+    const must: [number, number][] = [];
+    for (const [i, j] of tilesOf(range)) {
+      const tile = layer.tiles.get(tileKey(i, j));
+      if (tile?.dirty || (!tile && !fallback)) must.push([i, j]);
+    }
+    // The sheet of a first show is the view itself: drawn on the stage and cut from there, with no blit back.
+    const onScreen = must.length > 1 && this.paintSheet(layer, must, doc, base, exclude, { ctx, ox, oy, range });
+    if (fallback && !onScreen) this.blitLayer(ctx, fallback, visible, scale, ox, oy);
     for (const [i, j] of tilesOf(range)) {
       let tile = layer.tiles.get(tileKey(i, j));
       // An edit, or a tile nothing stands in for (no zoom's tiles under it), is painted at once;
@@ -232,7 +245,7 @@ export class StagePainter {
           paintedOptional = true;
         } else pending = true;
       }
-      if (tile) {
+      if (tile && !onScreen) {
         const r = tileRect(i, j, layer.grid);
         ctx.drawImage(tile.canvas, Math.round((r.x - ox) * scale), Math.round((r.y - oy) * scale));
       }
@@ -281,16 +294,82 @@ export class StagePainter {
     if ((pending && settled) || this.source.isAnimating?.()) this.requestDraw();
   }
 
-  private paintTile(layer: Layer, i: number, j: number, doc: PaintState['doc'], base: Omit<RenderOptions, 'scale' | 'ox' | 'oy' | 'vpW' | 'vpH'>, exclude: ReadonlySet<string>): Tile {
-    const k = tileKey(i, j);
+  private tileFor(layer: Layer, i: number, j: number): Tile {
     const { tw, th } = layer.grid;
-    let tile = layer.tiles.get(k) ?? this.spareOf(tw, th);
+    let tile = layer.tiles.get(tileKey(i, j)) ?? this.spareOf(tw, th);
     if (!tile) {
       const canvas = createCanvas(tw, th);
       const c = context2d(canvas);
       if (!c) throw new Error('无法创建画布');
       tile = { canvas, ctx: c, dirty: true, stale: false };
     }
+    return tile;
+  }
+
+  /**
+   * Paints the tiles `must` names (and any others of the sheet they span that
+   * are missing or coarse) in one pass over that sheet, then cuts it into
+   * them. Left to the tiles one by one when they fill less than half of it.
+   */
+  private paintSheet(
+    layer: Layer,
+    must: readonly [number, number][],
+    doc: PaintState['doc'],
+    base: Omit<RenderOptions, 'scale' | 'ox' | 'oy' | 'vpW' | 'vpH'>,
+    exclude: ReadonlySet<string>,
+    screen: { ctx: Ctx2D; ox: number; oy: number; range: { i0: number; i1: number; j0: number; j1: number } },
+  ): boolean {
+    const i0 = Math.min(...must.map(([i]) => i));
+    const i1 = Math.max(...must.map(([i]) => i));
+    const j0 = Math.min(...must.map(([, j]) => j));
+    const j1 = Math.max(...must.map(([, j]) => j));
+    const count = (i1 - i0 + 1) * (j1 - j0 + 1);
+    if (2 * must.length < count) return false;
+    const { tw, th, scale } = layer.grid;
+    const w = (i1 - i0 + 1) * tw;
+    const h = (j1 - j0 + 1) * th;
+    const r = tileRect(i0, j0, layer.grid);
+    const rg = screen.range;
+    const whole =
+      i0 === rg.i0 && i1 === rg.i1 && j0 === rg.j0 && j1 === rg.j1 && w === this.canvas.width && h === this.canvas.height && Math.round((r.x - screen.ox) * scale) === 0 && Math.round((r.y - screen.oy) * scale) === 0;
+    let sheet: { canvas: EngineCanvas | HTMLCanvasElement; ctx: Ctx2D };
+    if (whole) sheet = { canvas: this.canvas, ctx: screen.ctx };
+    else {
+      if (!this.sheet || this.sheet.canvas.width < w || this.sheet.canvas.height < h) {
+        const canvas = createCanvas(Math.max(w, this.sheet?.canvas.width ?? 0), Math.max(h, this.sheet?.canvas.height ?? 0));
+        const c = context2d(canvas);
+        if (!c) return false;
+        this.sheet = { canvas, ctx: c };
+      }
+      sheet = this.sheet;
+    }
+    const t0 = performance.now();
+    renderFreeCanvas(sheet.ctx, doc, { ...base, scale, ox: r.x, oy: r.y, vpW: w, vpH: h, region: { x: r.x, y: r.y, w: w / scale, h: h / scale }, exclude });
+    let cut = 0;
+    for (const [i, j] of tilesOf({ i0, i1, j0, j1 })) {
+      const old = layer.tiles.get(tileKey(i, j));
+      if (old && !old.dirty && !old.stale) continue;
+      const tile = this.tileFor(layer, i, j);
+      tile.ctx.setTransform(1, 0, 0, 1, 0, 0);
+      tile.ctx.globalAlpha = 1;
+      tile.ctx.clearRect(0, 0, tw, th);
+      tile.ctx.drawImage(sheet.canvas, (i - i0) * tw, (j - j0) * th, tw, th, 0, 0, tw, th);
+      tile.dirty = false;
+      tile.stale = false;
+      layer.tiles.set(tileKey(i, j), tile);
+      cut += 1;
+    }
+    this.tileCost = 0.8 * this.tileCost + (0.2 * (performance.now() - t0)) / Math.max(1, cut);
+    this.stats.tilesPainted += cut;
+    this.stats.sheets += 1;
+    if (whole) sheet.ctx.setTransform(1, 0, 0, 1, 0, 0);
+    return whole;
+  }
+
+  private paintTile(layer: Layer, i: number, j: number, doc: PaintState['doc'], base: Omit<RenderOptions, 'scale' | 'ox' | 'oy' | 'vpW' | 'vpH'>, exclude: ReadonlySet<string>): Tile {
+    const k = tileKey(i, j);
+    const { tw, th } = layer.grid;
+    const tile = this.tileFor(layer, i, j);
     const r = tileRect(i, j, layer.grid);
     const t0 = performance.now();
     renderFreeCanvas(tile.ctx, doc, { ...base, scale: layer.grid.scale, ox: r.x, oy: r.y, vpW: tw, vpH: th, region: r, exclude });

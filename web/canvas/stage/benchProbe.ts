@@ -3,7 +3,7 @@
 // from a recording, with no app logic, and the pointer-free frame loops.
 import { hitTestElement } from '../model/connectors';
 import { screenToBoard } from '../model/geometry';
-import { renderFreeCanvas } from '../render/renderFreeCanvas';
+import { renderFreeCanvas, type RenderOptions } from '../render/renderFreeCanvas';
 import { recordDrawCalls, replayDrawCalls, type DrawCall } from '../render/drawCalls';
 import type { PictureCache } from '../render/pictureCache';
 import type { FreeCanvasStore } from '../store';
@@ -37,30 +37,75 @@ function frameGaps(frames: number, step: (i: number) => void): Promise<number[]>
 }
 
 export function stageBench(store: FreeCanvasStore, painter: () => StagePainter | null, view: ViewStore, pictures: PictureCache, canvas: () => HTMLCanvasElement | null) {
+  /** One pass over the whole view with the stage's settings, scale and whole-pixel offset. */
+  const onePass = (c: HTMLCanvasElement): RenderOptions => {
+    const v = view.get();
+    const s = store.getSnapshot();
+    const scale = v.zoom * (c.width / c.getBoundingClientRect().width);
+    const ox = Math.round(v.ox * scale) / scale;
+    const oy = Math.round(v.oy * scale) / scale;
+    return {
+      scale,
+      ox,
+      oy,
+      vpW: c.width,
+      vpH: c.height,
+      imgCache: pictures,
+      text: store.text,
+      uiDiv: v.zoom,
+      labelFollowCurve: s.labelFollowCurve,
+      smartConnect: s.smartConnect,
+      showGrid: s.showGrid,
+      gridSize: s.gridSize,
+      region: { x: ox, y: oy, w: c.width / scale, h: c.height / scale },
+    };
+  };
   return {
     /** Every visible tile drawn anew. */
     fullRedraw: () => ms(() => painter()?.drawNow(true)),
-    /** The same board drawn in one pass from recorded calls (recorded outside the timing). */
+    /** The same board drawn in one pass from recorded calls (recorded outside the timing), as the stage draws it. */
     referenceRedraw: () => {
       const c = canvas();
       const ctx = c?.getContext('2d');
-      if (!c || !ctx) return NaN;
-      const v = view.get();
-      const scale = c.width / c.getBoundingClientRect().width;
+      const o = c && onePass(c);
+      if (!c || !ctx || !o) return NaN;
       const calls: DrawCall[] = [];
-      const s = store.getSnapshot();
-      renderFreeCanvas(recordDrawCalls(ctx, calls), s.doc, {
-        scale: v.zoom * scale,
-        ox: v.ox,
-        oy: v.oy,
-        vpW: c.width,
-        vpH: c.height,
-        imgCache: pictures,
-        text: store.text,
-        uiDiv: v.zoom,
-        region: { x: v.ox, y: v.oy, w: c.width / (v.zoom * scale), h: c.height / (v.zoom * scale) },
-      });
+      renderFreeCanvas(recordDrawCalls(ctx, calls), store.getSnapshot().doc, o);
       return ms(() => replayDrawCalls(ctx, calls));
+    },
+    /**
+     * The stage's pixels against the board drawn in one pass on a canvas of
+     * the stage's size: how many differ at all, by how many levels at most
+     * (colour weighted by alpha, as composited), and how many by more than 24
+     * levels. Antialiasing of a path crossing a tile's edge varies by a few
+     * levels with the canvas it is drawn on; missing or stale ink differs by far more.
+     * Meant with nothing selected and no gesture (the stage draws those over the board).
+     */
+    onePassDiff: () => {
+      const c = canvas();
+      const o = c && onePass(c);
+      const shown = c?.getContext('2d');
+      if (!c || !o || !shown) return null;
+      const ref = document.createElement('canvas');
+      ref.width = c.width;
+      ref.height = c.height;
+      const rctx = ref.getContext('2d');
+      if (!rctx) return null;
+      renderFreeCanvas(rctx, store.getSnapshot().doc, o);
+      const a = shown.getImageData(0, 0, c.width, c.height).data;
+      const b = rctx.getImageData(0, 0, c.width, c.height).data;
+      let pixels = 0;
+      let worst = 0;
+      let over = 0;
+      for (let i = 0; i < a.length; i += 4) {
+        const aa = a[i + 3]! / 255;
+        const ba = b[i + 3]! / 255;
+        const d = Math.max(Math.abs(a[i]! * aa - b[i]! * ba), Math.abs(a[i + 1]! * aa - b[i + 1]! * ba), Math.abs(a[i + 2]! * aa - b[i + 2]! * ba), Math.abs(a[i + 3]! - b[i + 3]!));
+        if (d > 0) pixels += 1;
+        if (d > 24) over += 1;
+        worst = Math.max(worst, d);
+      }
+      return { pixels, worst: Math.round(worst), over };
     },
     /** An edit of one element and the redraw it causes. */
     editRedraw: (id: string, dx: number) => {
