@@ -2,12 +2,19 @@
 // and a tiled mark, encode JPEG q90: what plugin:encoder|composite does
 // without the bridge), beside `djpeg | cjpeg -quality 90` on the same files
 // in the same run: first one photo at a time on one core, then every usable
-// core (one photo per worker, as the host's pool runs them). Two roads of
-// the host: in bands (image::composite_jpeg, what an upright photo takes)
-// and whole (decode the full picture, blend, encode it: what a turned photo
-// takes). On one core the whole road's time is also split by stage. Prints
-// `uptime` before each part, photos per second, CPU seconds per photo and
-// the ratios to the codec; asserts nothing.
+// core (one photo per worker, as the host's pool runs them). The host's
+// roads, each beside the one it replaced: an upright photo in bands
+// (image::composite_jpeg) and decoded whole; a turned photo (EXIF
+// orientation 6 put into the same files) in bands from a reused stored
+// picture and the way it went before (a fresh stored picture turned whole,
+// then encoded whole); a held decode encoded a band at a time
+// (image::composite_picture_jpeg, see "whole" for the road before); the
+// adjustment steps (a colour preset, and a quarter turn with it) in the
+// picture's own buffer and a reused spare, and the way they went before (a
+// fresh copy of the picture and fresh scratch, then encoded whole). On one
+// core the whole road's time is also split by stage. Prints `uptime` before
+// each part, photos per second, CPU seconds per photo and the ratios to the
+// codec; asserts nothing.
 //
 //   cmake --build cmake-build/test --target bench_composite
 //   bench_composite <photos for one core, 0 for none> <file>...
@@ -32,6 +39,7 @@
 #include <vector>
 
 #include "framework/cores.h"
+#include "framework/image_adjust.h"
 #include "framework/image_composite.h"
 #include "framework/image_decode.h"
 #include "framework/image_encode.h"
@@ -87,6 +95,36 @@ Px read_file(const std::string& path) {
     return bytes;
 }
 
+/// What every photo of a run gets: the marks, the EXIF orientation the
+/// files are read under, and the adjustment steps, if any.
+struct Work {
+    Marks marks;
+    int orientation = 1;
+    std::optional<img::AdjustConfig> adjust;
+};
+
+/// The file as a road reads it: with an EXIF block naming the run's
+/// orientation put in after the start marker (the files have none).
+Px read_photo(const std::string& path, const Work& w) {
+    Px file = read_file(path);
+    if (w.orientation == 1) return file;
+    const std::array<std::uint8_t, 36> exif = {
+        0xFF, 0xE1, 0, 34, 'E', 'x', 'i',  'f', 0, 0, 'M', 'M', 0, 42, 0,
+        0,    0,    8, 0,  1,   1,   0x12, 0,   3, 0, 0,   0,   1, 0,  static_cast<std::uint8_t>(w.orientation),
+        0,    0,    0, 0,  0,   0};
+    file.insert(file.begin() + 2, exif.begin(), exif.end());
+    return file;
+}
+
+img::AdjustConfig adjust_config(const char* text) {
+    auto config = img::parse_adjust(velmora::json::parse(text));
+    if (!config) {
+        std::fprintf(stderr, "bench_composite: %s\n", config.error_text().c_str());
+        std::exit(1);
+    }
+    return *config;
+}
+
 [[noreturn]] void fail(const std::string& path, const std::string& why) {
     std::fprintf(stderr, "%s: %s\n", path.c_str(), why.c_str());
     std::exit(1);
@@ -99,47 +137,115 @@ struct Stages {
     double read = 0, decode = 0, blend = 0, encode = 0;
 };
 
-/// A worker's reused storage: the whole picture, and the encoded file.
+/// A worker's reused storage: the whole picture, a spare as large (a turned
+/// photo's stored picture, the steps' spare), and the encoded file.
 struct Storage {
     Px pixels;
+    Px spare;
     std::unique_ptr<std::uint8_t[]> out;
     std::size_t out_capacity = 0;
 };
 
-/// One photo decoded whole into the worker's reused buffer, blended, encoded.
-std::size_t whole_one(const std::string& path, const Marks& m, Storage& s, Stages* stages) {
+void blend_all(const img::Picture& picture, const Marks& m) {
+    for (const auto& o : m.plans)
+        img::composite_overlay(picture, o, std::span<const std::uint8_t>(m.body).subspan(o.offset, o.byte_size()));
+}
+
+/// Decodes the photo whole into the worker's reused buffer; returns its size.
+img::DecodedSize decode_whole(const std::string& path, const Px& file, Storage& s, bool reuse_stored) {
+    auto size = img::jpeg_decode_size(file);
+    if (!size) fail(path, size.error_text());
+    s.pixels.resize(static_cast<std::size_t>(size->width) * size->height * 4);
+    const img::StoredStorage stored = [&](std::size_t bytes) {
+        if (s.spare.size() < bytes) s.spare.resize(bytes);
+        return s.spare.data();
+    };
+    if (auto st = img::decode_jpeg_rgba(file, s.pixels, reuse_stored ? stored : img::StoredStorage()); !st)
+        fail(path, st.error_text());
+    return *size;
+}
+
+/// One photo decoded whole into the worker's reused buffer, blended, encoded
+/// whole: the road of a held decode, and of a turned photo before (its
+/// stored picture new each time).
+std::size_t whole_one(const std::string& path, const Work& w, Storage& s, Stages* stages) {
     double t = now();
     const auto lap = [&](double Stages::*stage) {
         const double n = now();
         if (stages) stages->*stage += n - t;
         t = n;
     };
-    const Px file = read_file(path);
+    const Px file = read_photo(path, w);
     lap(&Stages::read);
-    auto size = img::jpeg_decode_size(file);
-    if (!size) fail(path, size.error_text());
-    s.pixels.resize(static_cast<std::size_t>(size->width) * size->height * 4);
-    if (auto st = img::decode_jpeg_rgba(file, s.pixels); !st) fail(path, st.error_text());
+    const auto size = decode_whole(path, file, s, false);
     lap(&Stages::decode);
-    const img::Picture picture{s.pixels, size->width, size->height};
-    for (const auto& o : m.plans)
-        img::composite_overlay(picture, o, std::span<const std::uint8_t>(m.body).subspan(o.offset, o.byte_size()));
+    blend_all({s.pixels, size.width, size.height}, w.marks);
     lap(&Stages::blend);
-    auto out = img::encode({s.pixels, size->width, size->height, true}, img::Format::Jpeg, 90);
+    auto out = img::encode({s.pixels, size.width, size.height, true}, img::Format::Jpeg, 90);
     if (!out) fail(path, out.error_text());
     lap(&Stages::encode);
     return out->size();
 }
 
-/// One photo through the band road, into the worker's reused output storage.
-std::size_t bands_one(const std::string& path, const Marks& m, Storage& s, Stages*) {
-    const Px file = read_file(path);
-    auto size = img::composite_jpeg(file, m.plans, m.body, 90, s.out, s.out_capacity);
+/// One photo through the band road, into the worker's reused output storage
+/// (a turned one's stored picture in the worker's spare).
+std::size_t bands_one(const std::string& path, const Work& w, Storage& s, Stages*) {
+    const Px file = read_photo(path, w);
+    auto size = img::composite_jpeg(file, w.marks.plans, w.marks.body, 90, s.out, s.out_capacity, [&](std::size_t n) {
+        if (s.spare.size() < n) s.spare.resize(n);
+        return s.spare.data();
+    });
     if (!size) fail(path, size.error_text());
     return *size;
 }
 
-using Road = std::size_t (*)(const std::string&, const Marks&, Storage&, Stages*);
+/// A decode held whole (into the reused buffer), then blended and encoded a
+/// band at a time into the reused output storage.
+std::size_t held_one(const std::string& path, const Work& w, Storage& s, Stages*) {
+    const Px file = read_photo(path, w);
+    const auto size = decode_whole(path, file, s, true);
+    auto out = img::composite_picture_jpeg({s.pixels, size.width, size.height}, w.marks.plans, w.marks.body, 90, s.out,
+                                           s.out_capacity);
+    if (!out) fail(path, out.error_text());
+    return *out;
+}
+
+/// The adjustment road before: the decode copied into a fresh buffer, the
+/// steps with fresh scratch, the marks, one whole encode.
+std::size_t adjust_before(const std::string& path, const Work& w, Storage& s, Stages*) {
+    const Px file = read_photo(path, w);
+    const auto size = decode_whole(path, file, s, true);
+    std::vector<std::uint8_t> adjusted(s.pixels.begin(), s.pixels.end());
+    std::int64_t width = size.width, height = size.height;
+    if (auto st = img::apply_adjust(*w.adjust, adjusted, width, height); !st) fail(path, st.error_text());
+    blend_all({adjusted, width, height}, w.marks);
+    auto out = img::encode({adjusted, width, height, true}, img::Format::Jpeg, 90);
+    if (!out) fail(path, out.error_text());
+    return out->size();
+}
+
+/// The adjustment road now: the steps in the decode's own buffer and the
+/// worker's spare, then blended and encoded a band at a time.
+std::size_t adjust_now(const std::string& path, const Work& w, Storage& s, Stages*) {
+    const Px file = read_photo(path, w);
+    const auto size = decode_whole(path, file, s, true);
+    img::StepBuffer pixels{s.pixels.data(), s.pixels.size()};
+    const img::SpareBuffers spare = [&](std::size_t bytes, img::StepBuffer) -> img::StepBuffer {
+        if (bytes == 0) return {};
+        // The worker's two buffers take turns as picture and spare.
+        Px& other = pixels.data == s.pixels.data() ? s.spare : s.pixels;
+        if (other.size() < bytes) other.resize(bytes);
+        return {other.data(), other.size()};
+    };
+    std::int64_t width = size.width, height = size.height;
+    if (auto st = img::apply_adjust(*w.adjust, pixels, width, height, spare); !st) fail(path, st.error_text());
+    const img::Picture picture{{pixels.data, static_cast<std::size_t>(width * height * 4)}, width, height};
+    auto out = img::composite_picture_jpeg(picture, w.marks.plans, w.marks.body, 90, s.out, s.out_capacity);
+    if (!out) fail(path, out.error_text());
+    return *out;
+}
+
+using Road = std::size_t (*)(const std::string&, const Work&, Storage&, Stages*);
 
 double cpu_seconds(int who) {
     rusage u{};
@@ -168,11 +274,12 @@ std::pair<double, double> thread_sched() {
 /// Every file through one of the host's roads on `threads` workers. Each
 /// worker's storage is written once before the clock starts: the plug-in's
 /// pool hands every worker storage an earlier photo already paged in.
-Figure host_run(Road road, const std::vector<std::string>& files, int threads, const Marks& m, std::size_t photo_bytes,
-                Stages* stages = nullptr) {
+Figure host_run(Road road, const std::vector<std::string>& files, int threads, const Work& work,
+                std::size_t photo_bytes, Stages* stages = nullptr) {
     std::vector<Storage> storage(static_cast<std::size_t>(threads));
     for (auto& s : storage) {
-        if (road == &whole_one) s.pixels.assign(photo_bytes, 0);
+        s.pixels.assign(photo_bytes, 0);
+        s.spare.assign(photo_bytes, 0);
         s.out_capacity = photo_bytes / 8;
         s.out.reset(new std::uint8_t[s.out_capacity]);
         std::memset(s.out.get(), 0, s.out_capacity);
@@ -187,7 +294,7 @@ Figure host_run(Road road, const std::vector<std::string>& files, int threads, c
             const auto [on0, wait0] = thread_sched();
             const double w0 = now();
             for (std::size_t f = next++; f < files.size(); f = next++)
-                road(files[f], m, s, threads == 1 ? stages : nullptr);
+                road(files[f], work, s, threads == 1 ? stages : nullptr);
             const auto [on1, wait1] = thread_sched();
             sched[static_cast<std::size_t>(i)] = {now() - w0, on1 - on0, wait1 - wait0};
         });
@@ -250,11 +357,39 @@ int run(int argc, char** argv) {
             std::fprintf(stderr, "file names with quotes are not supported: %s\n", f.c_str());
             return 2;
         }
-    const Marks m = marks();
+    Work upright{marks(), 1, std::nullopt};
+    Work turned{marks(), 6, std::nullopt};
+    Work colour{marks(), 1,
+                adjust_config(R"({"adjustments":{"brightness":108,"contrast":112,"saturate":115,"sepia":20}})")};
+    Work turn_colour{
+        marks(), 1, adjust_config(R"({"rotation":90,"adjustments":{"brightness":108,"contrast":112,"saturate":115}})")};
     std::size_t photo_bytes = 0;
     if (auto size = img::jpeg_decode_size(read_file(files.front())))
         photo_bytes = static_cast<std::size_t>(size->width) * static_cast<std::size_t>(size->height) * 4;
     const std::vector<std::string> few(files.begin(), files.begin() + std::min(one_core_count, files.size()));
+    // Each road beside the one it replaced, both beside the codec.
+    struct Pair {
+        const char* what;
+        const Work* work;
+        Road now;
+        Road before;
+    };
+    const std::array<Pair, 5> pairs = {{
+        {"upright, in bands | whole", &upright, &bands_one, &whole_one},
+        {"turned, in bands | before", &turned, &bands_one, &whole_one},
+        {"held decode, in bands | whole", &upright, &held_one, &whole_one},
+        {"colour steps, now | before", &colour, &adjust_now, &adjust_before},
+        {"quarter turn and colour, now | before", &turn_colour, &adjust_now, &adjust_before},
+    }};
+    const auto run_pairs = [&](const std::vector<std::string>& list, int threads, const Figure& codec) {
+        for (const auto& p : pairs) {
+            const auto a = host_run(p.now, list, threads, *p.work, photo_bytes);
+            const auto b = host_run(p.before, list, threads, *p.work, photo_bytes);
+            std::printf("%s\n", p.what);
+            report("  now   ", list.size(), a, codec);
+            report("  before", list.size(), b, codec);
+        }
+    };
 
     // One core: this process and its children on the first core it may use.
     cpu_set_t all;
@@ -272,24 +407,22 @@ int run(int argc, char** argv) {
         sched_setaffinity(0, sizeof one, &one);
         uptime();
         const auto codec1 = codec_run(few, 1);
-        const auto bands1 = host_run(&bands_one, few, 1, m, photo_bytes);
         Stages stages;
-        const auto whole1 = host_run(&whole_one, few, 1, m, photo_bytes, &stages);
-        report("one core, in bands", few.size(), bands1, codec1);
-        report("one core, whole", few.size(), whole1, codec1);
+        const auto whole1 = host_run(&whole_one, few, 1, upright, photo_bytes, &stages);
         const double n = static_cast<double>(few.size());
         std::printf("one core, whole, per photo: read %.3f s, decode %.3f s, blend %.3f s, encode %.3f s\n",
                     stages.read / n, stages.decode / n, stages.blend / n, stages.encode / n);
+        (void)whole1;
+        std::printf("-- one core --\n");
+        run_pairs(few, 1, codec1);
         sched_setaffinity(0, sizeof all, &all);
     }
 
     const int cores = static_cast<int>(velmora::fw::usable_cores());
     uptime();
     const auto codecN = codec_run(files, cores);
-    const auto bandsN = host_run(&bands_one, files, cores, m, photo_bytes);
-    const auto wholeN = host_run(&whole_one, files, cores, m, photo_bytes);
-    report(std::to_string(cores) + " cores, in bands", files.size(), bandsN, codecN);
-    report(std::to_string(cores) + " cores, whole", files.size(), wholeN, codecN);
+    std::printf("-- %d cores --\n", cores);
+    run_pairs(files, cores, codecN);
     uptime();
     return 0;
 }

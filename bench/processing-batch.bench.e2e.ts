@@ -12,7 +12,8 @@
 //
 // Run by hand (bench/setup.sh installs vips; again under `taskset -c 0,1` for two cores):
 //   VELMORA_BINARY=cmake-build/test/velmora npx vitest run --config vitest.bench.config.ts bench/processing-batch.bench.e2e.ts
-// BENCH_PHOTOS (20), BENCH_ROUNDS (5), BENCH_WORKERS and BENCH_DEPTH (the app's own choice) change the run.
+// BENCH_PHOTOS (20), BENCH_ROUNDS (5), BENCH_WORKERS and BENCH_DEPTH (the app's own choice) change the run;
+// BENCH_WHOLE=1 keeps the road that draws every photo on the page (the road before the host composited).
 import { execSync } from 'node:child_process';
 import { mkdirSync, readdirSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
@@ -75,6 +76,7 @@ it(`${COUNT} distinct 24 MP photos, one text layer, JPEG q90, ${ROUNDS} rounds`,
       outputFolder: out,
       workers: Number(process.env.BENCH_WORKERS ?? 0) || (undefined as unknown as number),
       depth: Number(process.env.BENCH_DEPTH ?? 0) || (undefined as unknown as number),
+      wholePhotos: process.env.BENCH_WHOLE === '1',
     });
     const s = (performance.now() - start) / 1000;
     gaps.push(await app.driver.executeScript<number>('window.__gap.on = false; return Math.round(window.__gap.max);'));

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <numbers>
 #include <utility>
 
@@ -772,10 +773,74 @@ inline void blend_over(const std::uint8_t* src, std::uint8_t* dst) {
     dst[3] = 255;
 }
 
-Status apply_colour_steps(const FilterAdjustments& a, std::vector<std::uint8_t>& pixels, std::size_t w, std::size_t h,
-                          std::vector<std::uint8_t>& scratch, const BandRunner& run);
-Status paint_border(const BorderSpec& border, std::vector<std::uint8_t>& pixels, std::size_t& w, std::size_t& h,
-                    std::vector<std::uint8_t>& scratch);
+// The canvas strokes a rectangle through the border's middle: with a whole
+// width every pixel is either inside the stroke or outside it, and a stroke
+// wider than the picture covers all of it. A stroke exactly as wide or as
+// high is a line to the canvas, with edges on half pixels.
+Status inner_border_fits(std::size_t b, std::size_t w, std::size_t h) {
+    if (b == w || b == h)
+        return error("a border stroke as wide or as high as the picture is a line on the web view's canvas");
+    return ok_status();
+}
+
+/// Rows [row0, row1) of an inner border `b` pixels wide on a w × h picture
+/// whose row row0 starts at `rows`.
+void paint_inner_rows(const BorderSpec& border, std::size_t b, std::uint8_t* rows, std::size_t w, std::size_t h,
+                      std::size_t row0, std::size_t row1) {
+    const auto paint_at = [&](std::uint8_t* px, std::size_t x, std::size_t y) {
+        const auto rgb = border.stops.empty()
+                             ? border.rgb
+                             : gradient_colour(border, static_cast<double>(w), static_cast<double>(h), x, y);
+        px[0] = rgb[0];
+        px[1] = rgb[1];
+        px[2] = rgb[2];
+        px[3] = 255;
+    };
+    for (std::size_t y = row0; y < row1; ++y) {
+        std::uint8_t* row = rows + (y - row0) * w * 4;
+        if (y < b || y + b >= h || 2 * b >= w) {
+            for (std::size_t x = 0; x < w; ++x) paint_at(row + x * 4, x, y);
+            continue;
+        }
+        for (std::size_t x = 0; x < b; ++x) paint_at(row + x * 4, x, y);
+        for (std::size_t x = w - b; x < w; ++x) paint_at(row + x * 4, x, y);
+    }
+}
+
+/// The picture's buffer and the one spare the steps share: a step writes
+/// into the spare and the two change places.
+class Buffers {
+public:
+    Buffers(StepBuffer& pixels, const SpareBuffers& get) : pixels_(pixels), get_(get) {}
+    Buffers(const Buffers&) = delete;
+    Buffers& operator=(const Buffers&) = delete;
+    ~Buffers() {
+        // Handing the spare back is the owner's bookkeeping; nothing to report from here.
+        try {
+            if (spare_.data) get_(0, spare_);
+        } catch (...) {
+        }
+    }
+    std::uint8_t* pixels() const { return pixels_.data; }
+    /// The spare, holding at least `bytes`.
+    std::uint8_t* spare(std::size_t bytes) {
+        if (!spare_.data || spare_.capacity < bytes) {
+            spare_ = get_(bytes, spare_);
+            if (!spare_.data || spare_.capacity < bytes) throw std::bad_alloc();
+        }
+        return spare_.data;
+    }
+    void swap() { std::swap(pixels_, spare_); }
+
+private:
+    StepBuffer& pixels_;
+    StepBuffer spare_;
+    const SpareBuffers& get_;
+};
+
+Status apply_colour_steps(const FilterAdjustments& a, Buffers& buffers, std::size_t w, std::size_t h,
+                          const BandRunner& run);
+Status paint_border(const BorderSpec& border, Buffers& buffers, std::size_t& w, std::size_t& h);
 
 void run_bands(const BandRunner& run, std::size_t count, const std::function<void(std::size_t)>& band) {
     if (run && count > 1) {
@@ -796,15 +861,15 @@ struct Bands {
 
 }  // namespace
 
-Status apply_adjust(const AdjustConfig& config, std::vector<std::uint8_t>& pixels, std::int64_t& width,
-                    std::int64_t& height, const BandRunner& run) {
+Status apply_adjust(const AdjustConfig& config, StepBuffer& pixels, std::int64_t& width, std::int64_t& height,
+                    const SpareBuffers& spare, const BandRunner& run) {
     // A million pixels a side bounds every product below well inside 64 bits.
     if (width < 1 || height < 1 || width > 1'000'000 || height > 1'000'000)
         return error("the picture's size is out of range");
     std::size_t w = static_cast<std::size_t>(width);
     std::size_t h = static_cast<std::size_t>(height);
     const std::size_t bytes = w * h * 4;
-    if (pixels.size() != bytes) return error("the pixel buffer does not hold width × height pixels");
+    if (!pixels.data || pixels.capacity < bytes) return error("the pixel buffer does not hold width × height pixels");
     const bool sideways = config.turn == 90 || config.turn == 270;
     const auto plan =
         plan_copy(config, static_cast<std::int64_t>(sideways ? h : w), static_cast<std::int64_t>(sideways ? w : h));
@@ -816,19 +881,20 @@ Status apply_adjust(const AdjustConfig& config, std::vector<std::uint8_t>& pixel
     // them is no longer our arithmetic alone.
     if (past_edge && !is_neutral_adjustments(config.adjustments))
         return error("the free crop reaches past the picture's edge, where the web view's canvas filters clear pixels");
-    // The one extra buffer every step shares: a step writes into it and the
-    // two swap.
-    std::vector<std::uint8_t> scratch;
+    // Steps that only change pixels where they are (the window's copy, the
+    // colour steps, an inner border) work in place; the others share one spare.
+    Buffers buffers(pixels, spare);
 
     if (config.turn == 90 || config.turn == 180 || config.turn == 270) {
         const std::size_t out_w = config.turn == 180 ? w : h, out_h = config.turn == 180 ? h : w;
-        scratch.resize(bytes);
+        std::uint8_t* out = buffers.spare(bytes);
+        const std::uint8_t* in = buffers.pixels();
         const Bands bands(out_h, static_cast<bool>(run));
         run_bands(run, bands.count, [&](std::size_t i) {
             const auto [r0, r1] = bands(i);
-            rotate_quarter_rows(pixels.data(), w, h, config.turn, scratch.data() + r0 * out_w * 4, r0, r1);
+            rotate_quarter_rows(in, w, h, config.turn, out + r0 * out_w * 4, r0, r1);
         });
-        std::swap(pixels, scratch);
+        buffers.swap();
         w = out_w;
         h = out_h;
     }
@@ -837,22 +903,24 @@ Status apply_adjust(const AdjustConfig& config, std::vector<std::uint8_t>& pixel
         const auto k =
             warp_coefficients(*config.perspective, static_cast<double>(w), static_cast<double>(h), config.style);
         if (k) {
-            scratch.resize(bytes);
+            std::uint8_t* out = buffers.spare(bytes);
+            const std::uint8_t* in = buffers.pixels();
             const Bands bands(h, static_cast<bool>(run));
             run_bands(run, bands.count, [&](std::size_t i) {
                 const auto [r0, r1] = bands(i);
-                warp_rows(pixels.data(), w, h, *k, scratch.data() + r0 * w * 4, r0, r1);
+                warp_rows(in, w, h, *k, out + r0 * w * 4, r0, r1);
             });
-            std::swap(pixels, scratch);
+            buffers.swap();
         }
     }
 
     if (c.x != 0 || c.y != 0 || c.width != static_cast<std::int64_t>(w) || c.height != static_cast<std::int64_t>(h)) {
         // Rows move towards the start, so the copy runs in place; what the
         // window finds outside the picture stays clear, as on a canvas.
+        std::uint8_t* px = buffers.pixels();
         const auto cw = static_cast<std::size_t>(c.width), ch = static_cast<std::size_t>(c.height);
         for (std::size_t y = 0; y < ch; ++y) {
-            std::uint8_t* out = pixels.data() + y * cw * 4;
+            std::uint8_t* out = px + y * cw * 4;
             const std::int64_t sy = c.y + static_cast<std::int64_t>(y);
             const std::int64_t x0 = std::max<std::int64_t>(c.x, 0);
             const std::int64_t x1 = std::min<std::int64_t>(c.x + c.width, static_cast<std::int64_t>(w));
@@ -862,56 +930,134 @@ Status apply_adjust(const AdjustConfig& config, std::vector<std::uint8_t>& pixel
             }
             const std::size_t lead = static_cast<std::size_t>(x0 - c.x);
             const std::size_t n = static_cast<std::size_t>(x1 - x0);
-            std::memmove(out + lead * 4,
-                         pixels.data() + (static_cast<std::size_t>(sy) * w + static_cast<std::size_t>(x0)) * 4, n * 4);
+            std::memmove(out + lead * 4, px + (static_cast<std::size_t>(sy) * w + static_cast<std::size_t>(x0)) * 4,
+                         n * 4);
             std::memset(out, 0, lead * 4);
             std::memset(out + (lead + n) * 4, 0, (cw - lead - n) * 4);
         }
         w = cw;
         h = ch;
-        pixels.resize(w * h * 4);
     }
     width = static_cast<std::int64_t>(w);
     height = static_cast<std::int64_t>(h);
 
-    if (auto st = apply_colour_steps(config.adjustments, pixels, w, h, scratch, run); !st) return st;
+    if (auto st = apply_colour_steps(config.adjustments, buffers, w, h, run); !st) return st;
     if (config.border) {
-        if (auto st = paint_border(*config.border, pixels, w, h, scratch); !st) return st;
+        if (auto st = paint_border(*config.border, buffers, w, h); !st) return st;
         width = static_cast<std::int64_t>(w);
         height = static_cast<std::int64_t>(h);
     }
     return ok_status();
 }
 
+Status apply_adjust(const AdjustConfig& config, std::vector<std::uint8_t>& pixels, std::int64_t& width,
+                    std::int64_t& height, const BandRunner& run) {
+    if (width >= 1 && height >= 1 && width <= 1'000'000 && height <= 1'000'000 &&
+        pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
+        return error("the pixel buffer does not hold width × height pixels");
+    std::vector<std::vector<std::uint8_t>> spares;
+    const SpareBuffers get = [&](std::size_t bytes, StepBuffer old) -> StepBuffer {
+        std::erase_if(spares, [&](const auto& v) { return old.data && v.data() == old.data; });
+        if (bytes == 0) return {};
+        spares.emplace_back(bytes);
+        return {spares.back().data(), bytes};
+    };
+    StepBuffer px{pixels.data(), pixels.size()};
+    if (auto st = apply_adjust(config, px, width, height, get, run); !st) return st;
+    // The result may have ended in the spare.
+    if (px.data != pixels.data())
+        for (auto& v : spares)
+            if (v.data() == px.data) std::swap(pixels, v);
+    pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    return ok_status();
+}
+
+Result<std::optional<RowSteps>> RowSteps::plan(const AdjustConfig& config, std::int64_t width, std::int64_t height) {
+    if (config.turn != 0 || config.perspective || blur_radius(config.adjustments.blur) > 0 ||
+        (config.border && config.border->expand))
+        return std::optional<RowSteps>();
+    if (width < 1 || height < 1 || width > 1'000'000 || height > 1'000'000)
+        return error("the picture's size is out of range");
+    const auto plan = plan_copy(config, width, height);
+    if (!plan.ok()) return error(plan.error_text());
+    const CopyPlan c = plan.value();
+    // The same refusals as apply_adjust, before any pixel.
+    if ((c.x + c.width > width || c.y + c.height > height) && !is_neutral_adjustments(config.adjustments))
+        return error("the free crop reaches past the picture's edge, where the web view's canvas filters clear pixels");
+    if (config.border) {
+        const double bw = border_width_px(*config.border, c.width, c.height);
+        if (bw > 0) {
+            if (auto st = inner_border_fits(static_cast<std::size_t>(bw), static_cast<std::size_t>(c.width),
+                                            static_cast<std::size_t>(c.height));
+                !st)
+                return error(st.error_text());
+        }
+    }
+    RowSteps steps;
+    steps.config_ = &config;
+    steps.in_width_ = width;
+    steps.window_ = c;
+    if (!is_neutral_colour(config.adjustments)) steps.colour_ = adjust_params(config.adjustments);
+    return std::optional<RowSteps>(steps);
+}
+
+void RowSteps::run(std::int64_t top, std::int64_t count, const std::function<const std::uint8_t*(std::int64_t)>& row,
+                   std::uint8_t* out) const {
+    const auto cw = static_cast<std::size_t>(window_.width);
+    // The window's copy, as apply_adjust makes it: clear where it finds no picture.
+    const std::int64_t x0 = std::max<std::int64_t>(window_.x, 0);
+    const std::int64_t x1 = std::min<std::int64_t>(window_.x + window_.width, in_width_);
+    for (std::int64_t r = 0; r < count; ++r) {
+        std::uint8_t* o = out + static_cast<std::size_t>(r) * cw * 4;
+        const std::uint8_t* in = row(source_row(top + r));
+        if (!in || x0 >= x1) {
+            std::memset(o, 0, cw * 4);
+            continue;
+        }
+        const auto lead = static_cast<std::size_t>(x0 - window_.x);
+        const auto n = static_cast<std::size_t>(x1 - x0);
+        std::memcpy(o + lead * 4, in + static_cast<std::size_t>(x0) * 4, n * 4);
+        std::memset(o, 0, lead * 4);
+        std::memset(o + (lead + n) * 4, 0, (cw - lead - n) * 4);
+    }
+    if (colour_) adjust_range(out, 0, cw * static_cast<std::size_t>(count), *colour_);
+    if (config_->border) {
+        const auto ch = static_cast<std::size_t>(window_.height);
+        const double bw = border_width_px(*config_->border, window_.width, window_.height);
+        if (bw > 0)
+            paint_inner_rows(*config_->border, static_cast<std::size_t>(bw), out, cw, ch, static_cast<std::size_t>(top),
+                             static_cast<std::size_t>(top + count));
+    }
+}
+
 namespace {
 
-Status apply_colour_steps(const FilterAdjustments& a, std::vector<std::uint8_t>& pixels, std::size_t w, std::size_t h,
-                          std::vector<std::uint8_t>& scratch, const BandRunner& run) {
+Status apply_colour_steps(const FilterAdjustments& a, Buffers& buffers, std::size_t w, std::size_t h,
+                          const BandRunner& run) {
     if (is_neutral_adjustments(a)) return ok_status();
     const std::optional<AdjustParams> params =
         is_neutral_colour(a) ? std::nullopt : std::optional<AdjustParams>(adjust_params(a));
     const int radius = blur_radius(a.blur);
     const std::size_t stride = w * 4;
-    if (radius > 0) scratch.resize(stride * h);
+    std::uint8_t* px = buffers.pixels();
+    std::uint8_t* scratch = radius > 0 ? buffers.spare(stride * h) : nullptr;
     const Bands bands(h, static_cast<bool>(run));
     run_bands(run, bands.count, [&](std::size_t i) {
         const auto [r0, r1] = bands(i);
-        if (params) adjust_range(pixels.data(), r0 * w, r1 * w, *params);
-        if (radius > 0)
-            blur_rows_horizontal(pixels.data() + r0 * stride, scratch.data() + r0 * stride, w, r1 - r0, radius);
+        if (params) adjust_range(px, r0 * w, r1 * w, *params);
+        if (radius > 0) blur_rows_horizontal(px + r0 * stride, scratch + r0 * stride, w, r1 - r0, radius);
     });
     if (radius > 0) {
         run_bands(run, bands.count, [&](std::size_t i) {
             const auto [r0, r1] = bands(i);
             std::vector<std::uint32_t> sums(stride);
-            blur_rows_vertical(scratch.data(), pixels.data() + r0 * stride, w, h, r0, r1, radius, sums.data());
+            blur_rows_vertical(scratch, px + r0 * stride, w, h, r0, r1, radius, sums.data());
         });
     }
     return ok_status();
 }
 
-Status paint_border(const BorderSpec& border, std::vector<std::uint8_t>& pixels, std::size_t& w, std::size_t& h,
-                    std::vector<std::uint8_t>& scratch) {
+Status paint_border(const BorderSpec& border, Buffers& buffers, std::size_t& w, std::size_t& h) {
     const double bw = border_width_px(border, static_cast<std::int64_t>(w), static_cast<std::int64_t>(h));
     if (!(bw > 0)) return ok_status();
     const auto b = static_cast<std::size_t>(bw);
@@ -929,34 +1075,22 @@ Status paint_border(const BorderSpec& border, std::vector<std::uint8_t>& pixels,
         // A frame filled first, the picture drawn over it: clear picture
         // pixels show the frame's colour, translucent ones blend with it.
         const std::size_t ow = w + 2 * b, oh = h + 2 * b;
-        scratch.resize(ow * oh * 4);
+        std::uint8_t* frame = buffers.spare(ow * oh * 4);
+        const std::uint8_t* pixels = buffers.pixels();
         for (std::size_t y = 0; y < oh; ++y)
-            for (std::size_t x = 0; x < ow; ++x) paint_at(scratch.data() + (y * ow + x) * 4, x, y);
+            for (std::size_t x = 0; x < ow; ++x) paint_at(frame + (y * ow + x) * 4, x, y);
         for (std::size_t y = 0; y < h; ++y) {
-            const std::uint8_t* in = pixels.data() + y * w * 4;
-            std::uint8_t* out = scratch.data() + ((y + b) * ow + b) * 4;
+            const std::uint8_t* in = pixels + y * w * 4;
+            std::uint8_t* out = frame + ((y + b) * ow + b) * 4;
             for (std::size_t x = 0; x < w; ++x, in += 4, out += 4) blend_over(in, out);
         }
-        std::swap(pixels, scratch);
+        buffers.swap();
         w = ow;
         h = oh;
         return ok_status();
     }
-    // The canvas strokes a rectangle through the border's middle: with a
-    // whole width every pixel is either inside the stroke or outside it, and
-    // a stroke wider than the picture covers all of it. A stroke exactly as
-    // wide or as high is a line to the canvas, with edges on half pixels.
-    if (b == w || b == h)
-        return error("a border stroke as wide or as high as the picture is a line on the web view's canvas");
-    for (std::size_t y = 0; y < h; ++y) {
-        std::uint8_t* row = pixels.data() + y * w * 4;
-        if (y < b || y + b >= h || 2 * b >= w) {
-            for (std::size_t x = 0; x < w; ++x) paint_at(row + x * 4, x, y);
-            continue;
-        }
-        for (std::size_t x = 0; x < b; ++x) paint_at(row + x * 4, x, y);
-        for (std::size_t x = w - b; x < w; ++x) paint_at(row + x * 4, x, y);
-    }
+    if (auto st = inner_border_fits(b, w, h); !st) return st;
+    paint_inner_rows(border, b, buffers.pixels(), w, h, 0, h);
     return ok_status();
 }
 

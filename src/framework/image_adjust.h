@@ -187,6 +187,37 @@ Result<CopyPlan> plan_copy(const AdjustConfig& config, std::int64_t width, std::
 /// tail of an argument error.
 Result<AdjustConfig> parse_adjust(const json& raw);
 
+/// The steps of a configuration that keep each output row to one source
+/// row (a trim or crop window, the colour steps, an inner border), run a
+/// band of output rows at a time as the source rows arrive, so no
+/// photo-sized buffer is needed: the same bytes as apply_adjust.
+class RowSteps {
+public:
+    /// nullopt when the configuration needs more than one source row per
+    /// output row or the whole picture (a turn, a warp, a blur, an
+    /// expanding border); an error for what apply_adjust refuses on a
+    /// picture of this size, with its text. Holds on to `config`.
+    static Result<std::optional<RowSteps>> plan(const AdjustConfig& config, std::int64_t width, std::int64_t height);
+
+    std::int64_t width() const { return window_.width; }
+    std::int64_t height() const { return window_.height; }
+    /// The source row output row `y` comes from (it may lie outside the picture).
+    std::int64_t source_row(std::int64_t y) const { return window_.y + y; }
+
+    /// Output rows [top, top + count) into `out` (width() × 4 bytes a row),
+    /// from the source rows `row(sy)` gives (source width × 4 bytes;
+    /// nullptr for a row outside the picture, which stays clear).
+    void run(std::int64_t top, std::int64_t count, const std::function<const std::uint8_t*(std::int64_t)>& row,
+             std::uint8_t* out) const;
+
+private:
+    RowSteps() = default;
+    const AdjustConfig* config_ = nullptr;
+    std::int64_t in_width_ = 0;
+    CopyPlan window_;
+    std::optional<AdjustParams> colour_;
+};
+
 /// Runs `band(i)` for every i in [0, count) and returns once all have run.
 using BandRunner = std::function<void(std::size_t count, const std::function<void(std::size_t)>& band)>;
 
@@ -198,5 +229,26 @@ using BandRunner = std::function<void(std::size_t count, const std::function<voi
 /// width × height pixels.
 Status apply_adjust(const AdjustConfig& config, std::vector<std::uint8_t>& pixels, std::int64_t& width,
                     std::int64_t& height, const BandRunner& run = {});
+
+/// A buffer the steps may write into.
+struct StepBuffer {
+    std::uint8_t* data = nullptr;
+    std::size_t capacity = 0;
+};
+/// Hands out a spare buffer of at least `bytes` and takes back `old`, the
+/// spare before it (empty the first time; once the buffers have changed
+/// places, the caller's own first buffer); `bytes` 0 only gives `old` back.
+/// Throws std::bad_alloc when it has none.
+using SpareBuffers = std::function<StepBuffer(std::size_t bytes, StepBuffer old)>;
+
+/// The same steps in storage the caller keeps (a pool's, so no photo-sized
+/// buffer is made or copied per photo): `pixels` holds the picture in its
+/// first width × height × 4 bytes. The trim and crop, the colour steps and
+/// an inner border work in place; a turn, a warp, a blur or an expanding
+/// border writes into a spare from `spare` and the two change places. On
+/// return `pixels` names the buffer holding the result and every spare has
+/// been given back.
+Status apply_adjust(const AdjustConfig& config, StepBuffer& pixels, std::int64_t& width, std::int64_t& height,
+                    const SpareBuffers& spare, const BandRunner& run = {});
 
 }  // namespace velmora::fw::image

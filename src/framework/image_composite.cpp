@@ -4,7 +4,10 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "image_check.h"
 #include "image_decode.h"
@@ -184,45 +187,201 @@ void composite_overlay(Picture picture, const OverlayPlan& o, std::span<const st
             draw(o.x + i * o.repeat->step_x, o.y + j * o.repeat->step_y);
 }
 
-Result<std::size_t> composite_jpeg(std::span<const std::uint8_t> file, std::span<const OverlayPlan> overlays,
-                                   std::span<const std::uint8_t> body, int quality,
-                                   std::unique_ptr<std::uint8_t[]>& storage, std::size_t& capacity) {
-    for (const auto& o : overlays)
-        if (o.offset > body.size() || o.byte_size() > body.size() - o.offset)
-            return error("an overlay's pixels lie past the body");
-    auto size = jpeg_decode_size(file);
-    if (!size) return error(size.error_text());
-    if (size->orientation != 1) return error("a turned photo is composited whole");
-    if (auto st = check_size(size->width, size->height, Format::Jpeg); !st) return error(st.error_text());
-    const int width = size->width, height = size->height;
-    const auto damaged = [](const Status& st) { return error(std::string(kDamaged) + st.error_text()); };
-    JpegReader reader;
-    if (auto st = reader.open(file, 8, true); !st) return damaged(st);
-    if (reader.width() != width || reader.height() != height)
-        return error(std::string(kDamaged) + "JPEG output size refused");
-    if (auto st = reader.start(); !st) return damaged(st);
+namespace {
+
+/// Puts upright rows [top, top + count) of the picture, each width × 4
+/// bytes and one after the other, at `rows` (or points `rows` at them).
+using BandSource = std::function<Status(int top, int count, std::uint8_t*& rows)>;
+
+/// The picture's rows, band by band from `next`, blended with the overlays
+/// and encoded as they come: one band is all the pass holds of its own.
+Result<std::size_t> blend_and_encode(int width, int height, std::span<const OverlayPlan> overlays,
+                                     std::span<const std::uint8_t> body, int quality,
+                                     std::unique_ptr<std::uint8_t[]>& storage, std::size_t& capacity,
+                                     std::uint8_t* band, const BandSource& next) {
     JpegWriter writer;
     if (auto st = writer.open(width, height, quality, storage, capacity); !st) return error(st.error_text());
     const std::size_t stride = static_cast<std::size_t>(width) * 4;
-    std::vector<std::uint8_t> band(stride * kPassBandRows);
     std::array<std::uint8_t*, kPassBandRows> rows{};
-    for (int r = 0; r < kPassBandRows; ++r) rows[static_cast<std::size_t>(r)] = band.data() + stride * r;
     for (int top = 0; top < height; top += kPassBandRows) {
         const int count = std::min(kPassBandRows, height - top);
-        if (auto st = reader.read(rows.data(), count); !st) return damaged(st);
+        std::uint8_t* first = band;
+        if (auto st = next(top, count, first); !st) return error(st.error_text());
         // Each pixel meets the overlays, and a repeat's copies, in the order
         // the whole picture would: the result is the same, band by band.
-        const Picture part{{band.data(), stride * static_cast<std::size_t>(count)}, width, count};
+        const Picture part{{first, stride * static_cast<std::size_t>(count)}, width, count};
         for (const auto& o : overlays) {
             OverlayPlan at = o;
             at.y -= top;
             composite_overlay(part, at, body.subspan(o.offset, o.byte_size()));
         }
+        for (int r = 0; r < count; ++r)
+            rows[static_cast<std::size_t>(r)] = first + stride * static_cast<std::size_t>(r);
         if (auto st = writer.write(rows.data(), count); !st) return error(st.error_text());
     }
-    if (auto st = reader.finish(); !st) return damaged(st);
     if (auto st = writer.finish(); !st) return error(st.error_text());
     return writer.size();
+}
+
+Status overlays_in_body(std::span<const OverlayPlan> overlays, std::span<const std::uint8_t> body) {
+    for (const auto& o : overlays)
+        if (o.offset > body.size() || o.byte_size() > body.size() - o.offset)
+            return error("an overlay's pixels lie past the body");
+    return ok_status();
+}
+
+/// Reverses each of `count` rows of `width` pixels: a mirrored photo's rows
+/// come out of the decoder in their upright order, only flipped.
+void mirror_rows(std::uint8_t* rows, int width, int count) {
+    const std::size_t stride = static_cast<std::size_t>(width) * 4;
+    for (int r = 0; r < count; ++r) {
+        std::uint8_t* row = rows + stride * static_cast<std::size_t>(r);
+        for (int a = 0, b = width - 1; a < b; ++a, --b)
+            std::swap_ranges(row + static_cast<std::size_t>(a) * 4, row + static_cast<std::size_t>(a) * 4 + 4,
+                             row + static_cast<std::size_t>(b) * 4);
+    }
+}
+
+}  // namespace
+
+Result<std::size_t> composite_jpeg(std::span<const std::uint8_t> file, std::span<const OverlayPlan> overlays,
+                                   std::span<const std::uint8_t> body, int quality,
+                                   std::unique_ptr<std::uint8_t[]>& storage, std::size_t& capacity,
+                                   const StoredStorage& stored_storage) {
+    if (auto st = overlays_in_body(overlays, body); !st) return error(st.error_text());
+    auto size = jpeg_decode_size(file);
+    if (!size) return error(size.error_text());
+    if (auto st = check_size(size->width, size->height, Format::Jpeg); !st) return error(st.error_text());
+    const int width = size->width, height = size->height, orientation = size->orientation;
+    const bool swap = orientation >= 5;
+    const int stored_width = swap ? height : width, stored_height = swap ? width : height;
+    const auto damaged = [](const Status& st) { return error(std::string(kDamaged) + st.error_text()); };
+    JpegReader reader;
+    if (auto st = reader.open(file, 8, true); !st) return damaged(st);
+    if (reader.width() != stored_width || reader.height() != stored_height)
+        return error(std::string(kDamaged) + "JPEG output size refused");
+    if (auto st = reader.start(); !st) return damaged(st);
+    const std::size_t stride = static_cast<std::size_t>(width) * 4;
+    std::vector<std::uint8_t> band(stride * kPassBandRows);
+    // Upright or only mirrored: each band is decoded as it is needed.
+    if (orientation == 1 || orientation == 2) {
+        std::array<std::uint8_t*, kPassBandRows> rows{};
+        auto written = blend_and_encode(width, height, overlays, body, quality, storage, capacity, band.data(),
+                                        [&](int, int count, std::uint8_t*& first) -> Status {
+                                            for (int r = 0; r < count; ++r)
+                                                rows[static_cast<std::size_t>(r)] =
+                                                    first + stride * static_cast<std::size_t>(r);
+                                            if (auto st = reader.read(rows.data(), count); !st) return damaged(st);
+                                            if (orientation == 2) mirror_rows(first, width, count);
+                                            return ok_status();
+                                        });
+        if (!written) return error(written.error_text());
+        if (auto st = reader.finish(); !st) return damaged(st);
+        return written;
+    }
+    // Flipped or turned: the upright picture's first row is among the last
+    // the decoder gives, so the stored picture is decoded whole first and
+    // the bands are cut from it as the whole road turns it.
+    const std::size_t bytes = stride * static_cast<std::size_t>(height);
+    std::unique_ptr<std::uint8_t[]> own;
+    std::uint8_t* stored = stored_storage ? stored_storage(bytes) : nullptr;
+    if (!stored) {
+        own.reset(new std::uint8_t[bytes]);
+        stored = own.get();
+    }
+    const std::size_t stored_stride = static_cast<std::size_t>(stored_width) * 4;
+    for (int y = 0; y < stored_height; ++y) {
+        std::uint8_t* row = stored + stored_stride * static_cast<std::size_t>(y);
+        if (auto st = reader.read(&row, 1); !st) return damaged(st);
+    }
+    if (auto st = reader.finish(); !st) return damaged(st);
+    return blend_and_encode(width, height, overlays, body, quality, storage, capacity, band.data(),
+                            [&](int top, int count, std::uint8_t*& first) -> Status {
+                                orient_rows_into(stored, stored_width, stored_height, orientation, first, width, top,
+                                                 top + count);
+                                return ok_status();
+                            });
+}
+
+Result<std::size_t> composite_picture_jpeg(Picture picture, std::span<const OverlayPlan> overlays,
+                                           std::span<const std::uint8_t> body, int quality,
+                                           std::unique_ptr<std::uint8_t[]>& storage, std::size_t& capacity) {
+    if (auto st = overlays_in_body(overlays, body); !st) return error(st.error_text());
+    if (picture.width < 1 || picture.height < 1 ||
+        picture.pixels.size() != static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height) * 4)
+        return error("the picture's buffer does not hold its width × height pixels");
+    if (auto st = check_size(picture.width, picture.height, Format::Jpeg); !st) return error(st.error_text());
+    const std::size_t stride = static_cast<std::size_t>(picture.width) * 4;
+    // Each band is blended where it lies and encoded while it is still in the cache.
+    return blend_and_encode(static_cast<int>(picture.width), static_cast<int>(picture.height), overlays, body, quality,
+                            storage, capacity, nullptr, [&](int top, int, std::uint8_t*& first) -> Status {
+                                first = picture.pixels.data() + stride * static_cast<std::size_t>(top);
+                                return ok_status();
+                            });
+}
+
+Result<std::size_t> composite_jpeg_steps(std::span<const std::uint8_t> file, const RowSteps& steps,
+                                         std::span<const OverlayPlan> overlays, std::span<const std::uint8_t> body,
+                                         int quality, std::unique_ptr<std::uint8_t[]>& storage, std::size_t& capacity) {
+    if (auto st = overlays_in_body(overlays, body); !st) return error(st.error_text());
+    auto size = jpeg_decode_size(file);
+    if (!size) return error(size.error_text());
+    if (size->orientation != 1) return error("a turned photo is adjusted whole");
+    if (steps.width() > std::numeric_limits<int>::max() || steps.height() > std::numeric_limits<int>::max())
+        return error("the picture's size is out of range");
+    const int width = static_cast<int>(steps.width()), height = static_cast<int>(steps.height());
+    if (auto st = check_size(width, height, Format::Jpeg); !st) return error(st.error_text());
+    const auto damaged = [](const Status& st) { return error(std::string(kDamaged) + st.error_text()); };
+    JpegReader reader;
+    if (auto st = reader.open(file, 8, true); !st) return damaged(st);
+    if (reader.width() != size->width || reader.height() != size->height)
+        return error(std::string(kDamaged) + "JPEG output size refused");
+    if (auto st = reader.start(); !st) return damaged(st);
+    const int in_height = size->height;
+    const std::size_t in_stride = static_cast<std::size_t>(size->width) * 4;
+    std::vector<std::uint8_t> source(in_stride * kPassBandRows);
+    std::vector<std::uint8_t> band(static_cast<std::size_t>(width) * 4 * kPassBandRows);
+    std::array<std::uint8_t*, kPassBandRows> rows{};
+    int next = 0;  // the next row the decoder gives
+    // Decodes rows [next, until) into `source`, a band at a time.
+    const auto read_to = [&](int until) -> Status {
+        while (next < until) {
+            const int count = std::min(kPassBandRows, until - next);
+            for (int r = 0; r < count; ++r)
+                rows[static_cast<std::size_t>(r)] = source.data() + in_stride * static_cast<std::size_t>(r);
+            if (auto st = reader.read(rows.data(), count); !st) return damaged(st);
+            next += count;
+        }
+        return ok_status();
+    };
+    auto written = blend_and_encode(
+        width, height, overlays, body, quality, storage, capacity, band.data(),
+        [&](int top, int count, std::uint8_t*& first) -> Status {
+            // Output rows take consecutive source rows: skip to the band's
+            // first, then decode its rows into `source` from the start.
+            const std::int64_t from = steps.source_row(top);
+            const int start = static_cast<int>(std::clamp<std::int64_t>(from, 0, in_height));
+            const int end = static_cast<int>(std::clamp<std::int64_t>(from + count, 0, in_height));
+            if (auto st = read_to(start); !st) return st;
+            if (end > start) {
+                for (int r = 0; r < end - start; ++r)
+                    rows[static_cast<std::size_t>(r)] = source.data() + in_stride * static_cast<std::size_t>(r);
+                if (auto st = reader.read(rows.data(), end - start); !st) return damaged(st);
+                next = end;
+            }
+            steps.run(
+                top, count,
+                [&](std::int64_t sy) -> const std::uint8_t* {
+                    if (sy < start || sy >= end) return nullptr;
+                    return source.data() + in_stride * static_cast<std::size_t>(sy - start);
+                },
+                first);
+            return ok_status();
+        });
+    if (!written) return error(written.error_text());
+    if (auto st = read_to(in_height); !st) return error(st.error_text());
+    if (auto st = reader.finish(); !st) return damaged(st);
+    return written;
 }
 
 std::optional<double> region_mean(std::span<const std::uint8_t> pixels, std::int64_t width, std::int64_t height,

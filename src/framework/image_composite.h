@@ -13,6 +13,8 @@
 #include <span>
 #include <vector>
 
+#include "image_adjust.h"
+#include "image_decode.h"
 #include "json.h"
 #include "result.h"
 
@@ -102,17 +104,38 @@ void composite_overlay(Picture picture, const OverlayPlan& overlay, std::span<co
 /// its decode, its blend and its encode.
 inline constexpr int kPassBandRows = 16;
 
-/// A JPEG stored upright (EXIF orientation 1, no colour profile, not CMYK)
-/// blended with `overlays` (their blocks laid in `body` as plan_overlays
-/// checked them) and encoded as JPEG at `quality`, one band of rows at a
-/// time: the same bytes as decode_jpeg_rgba, composite_overlay for each
-/// overlay in turn and `encode` of the whole picture, without ever holding
-/// the whole picture. Decoding is strict, its failures start with
+/// A JPEG (no colour profile, not CMYK) blended upright with `overlays`
+/// (their blocks laid in `body` as plan_overlays checked them) and encoded
+/// as JPEG at `quality`, one band of rows at a time: the same bytes as
+/// decode_jpeg_rgba, composite_overlay for each overlay in turn and `encode`
+/// of the whole picture. A photo stored upright or only mirrored is decoded
+/// band by band too, so the whole picture never exists; a flipped or turned
+/// one is decoded whole into `stored_storage` (see decode_jpeg_rgba) and
+/// turned a band at a time. Decoding is strict, its failures start with
 /// `kDamaged`. The file ends up in `storage` (see JpegWriter); returns its
-/// size. A turned photo is refused: it needs the whole picture to turn.
+/// size.
 Result<std::size_t> composite_jpeg(std::span<const std::uint8_t> file, std::span<const OverlayPlan> overlays,
                                    std::span<const std::uint8_t> body, int quality,
-                                   std::unique_ptr<std::uint8_t[]>& storage, std::size_t& capacity);
+                                   std::unique_ptr<std::uint8_t[]>& storage, std::size_t& capacity,
+                                   const StoredStorage& stored_storage = {});
+
+/// The same for a picture already decoded upright (a held decode, the
+/// adjustment steps' result): the overlays are blended into `picture`
+/// itself, a band at a time, each band encoded while it is still in the
+/// cache, into `storage` rather than a new buffer per photo.
+Result<std::size_t> composite_picture_jpeg(Picture picture, std::span<const OverlayPlan> overlays,
+                                           std::span<const std::uint8_t> body, int quality,
+                                           std::unique_ptr<std::uint8_t[]>& storage, std::size_t& capacity);
+
+/// An upright JPEG through the adjustment steps that run row by row
+/// (`steps`, planned for its size), blended with `overlays` (placed in the
+/// steps' output) and encoded, a band at a time: the same bytes as
+/// decode_jpeg_rgba, apply_adjust, composite_overlay and `encode`, without
+/// a photo-sized buffer. Every row is decoded, even those a crop leaves
+/// out, so damage fails the photo as the whole decode would.
+Result<std::size_t> composite_jpeg_steps(std::span<const std::uint8_t> file, const RowSteps& steps,
+                                         std::span<const OverlayPlan> overlays, std::span<const std::uint8_t> body,
+                                         int quality, std::unique_ptr<std::uint8_t[]>& storage, std::size_t& capacity);
 
 /// The mean of 0.299 R + 0.587 G + 0.114 B over the rectangle cut to the
 /// picture (x and y floored, x + w and y + h raised to whole pixels);

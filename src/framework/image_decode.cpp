@@ -71,21 +71,26 @@ Walk walk_of(int orientation, std::ptrdiff_t W, std::ptrdiff_t H) {
 
 }  // namespace
 
-void orient_into(const std::uint8_t* src, int sw, int sh, int orientation, std::uint8_t* dst, int dw, int dh) {
+void orient_rows_into(const std::uint8_t* src, int sw, int sh, int orientation, std::uint8_t* dst, int dw, int row0,
+                      int row1) {
     const Walk walk = walk_of(orientation, sw, sh);
     // Square tiles keep the column-wise reads of a rotation inside the cache.
     constexpr int kTile = 64;
-    for (int ty = 0; ty < dh; ty += kTile) {
-        const int ey = std::min(dh, ty + kTile);
+    for (int ty = row0; ty < row1; ty += kTile) {
+        const int ey = std::min(row1, ty + kTile);
         for (int tx = 0; tx < dw; tx += kTile) {
             const int ex = std::min(dw, tx + kTile);
             for (int dy = ty; dy < ey; ++dy) {
                 std::ptrdiff_t s = walk.origin + walk.step_y * dy + walk.step_x * tx;
-                std::uint8_t* d = dst + (static_cast<std::size_t>(dy) * dw + tx) * 4;
+                std::uint8_t* d = dst + (static_cast<std::size_t>(dy - row0) * dw + tx) * 4;
                 for (int dx = tx; dx < ex; ++dx, s += walk.step_x, d += 4) std::memcpy(d, src + s * 4, 4);
             }
         }
     }
+}
+
+void orient_into(const std::uint8_t* src, int sw, int sh, int orientation, std::uint8_t* dst, int dw, int dh) {
+    orient_rows_into(src, sw, sh, orientation, dst, dw, 0, dh);
 }
 
 bool jpeg_has_icc_profile(std::span<const std::uint8_t> f) {
@@ -114,7 +119,8 @@ Result<DecodedSize> jpeg_decode_size(std::span<const std::uint8_t> file) {
     return DecodedSize{swap ? h->height : h->width, swap ? h->width : h->height, h->orientation};
 }
 
-Status decode_jpeg_rgba(std::span<const std::uint8_t> file, std::span<std::uint8_t> out) {
+Status decode_jpeg_rgba(std::span<const std::uint8_t> file, std::span<std::uint8_t> out,
+                        const StoredStorage& stored_storage) {
     TjHandle tj(tjInitDecompress(), &tjDestroy);
     if (!tj) return error("JPEG decoder could not start");
     auto h = read_header(tj.get(), file);
@@ -127,8 +133,11 @@ Status decode_jpeg_rgba(std::span<const std::uint8_t> file, std::span<std::uint8
     std::unique_ptr<std::uint8_t[]> stored;
     std::uint8_t* target = out.data();
     if (h->orientation != 1) {
-        stored.reset(new std::uint8_t[bytes]);
-        target = stored.get();
+        target = stored_storage ? stored_storage(bytes) : nullptr;
+        if (!target) {
+            stored.reset(new std::uint8_t[bytes]);
+            target = stored.get();
+        }
     }
     // Bounded like every decode here (image_jpeg.h); strict, since the web
     // view may show a damaged file differently.
@@ -139,7 +148,7 @@ Status decode_jpeg_rgba(std::span<const std::uint8_t> file, std::span<std::uint8
     if (!decoded) return error(std::string(kDamaged) + decoded.error_text());
     if (h->orientation != 1) {
         const bool swap = h->orientation >= 5;
-        orient_into(stored.get(), h->width, h->height, h->orientation, out.data(), swap ? h->height : h->width,
+        orient_into(target, h->width, h->height, h->orientation, out.data(), swap ? h->height : h->width,
                     swap ? h->width : h->height);
     }
     return ok_status();

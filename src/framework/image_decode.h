@@ -5,6 +5,7 @@
 // view's own decoder gives them are decoded here; everything else is
 // refused with a reason and the caller keeps the web view's road.
 // Toolkit-free: plugins/encoder_plugin.cpp carries requests in and pixels out.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -39,11 +40,19 @@ Result<DecodedSize> jpeg_decode_size(std::span<const std::uint8_t> file);
 /// `jpeg_decode_size` gave, rows top to bottom, alpha 255. Corrupt data,
 /// even what libjpeg only warns about, is an error starting with
 /// `kDamaged` (image_check.h): such a photo is failed, never drawn.
-Status decode_jpeg_rgba(std::span<const std::uint8_t> file, std::span<std::uint8_t> out);
+/// Where a turned photo's stored picture goes before it is turned into
+/// `out`: storage of at least `bytes` the caller reuses (a fresh buffer of
+/// a photo's size costs a page fault per 4 KiB), or nullptr for a new one.
+using StoredStorage = std::function<std::uint8_t*(std::size_t bytes)>;
+Status decode_jpeg_rgba(std::span<const std::uint8_t> file, std::span<std::uint8_t> out,
+                        const StoredStorage& stored_storage = {});
 
 /// Copies RGBA pixels stored sw × sh under EXIF `orientation` (1–8, anything
 /// else taken as 1) into `dst`, upright: dw × dh, which is sh × sw for 5–8.
 void orient_into(const std::uint8_t* src, int sw, int sh, int orientation, std::uint8_t* dst, int dw, int dh);
+/// Rows [row0, row1) of the same upright picture, written from `dst` on.
+void orient_rows_into(const std::uint8_t* src, int sw, int sh, int orientation, std::uint8_t* dst, int dw, int row0,
+                      int row1);
 
 /// Whether a JPEG carries an ICC profile (APP2 "ICC_PROFILE").
 bool jpeg_has_icc_profile(std::span<const std::uint8_t> file);

@@ -101,12 +101,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::unique_ptr<std::uint8_t[]> out(new std::uint8_t[bytes]);
             const auto decoded = image::decode_jpeg_rgba(file, {out.get(), bytes});
             // The batch's pass in bands takes what the whole decode takes
-            // (upright, within JPEG's sides) and writes the same file.
+            // (within JPEG's sides), turned or not, and writes the same file.
             std::unique_ptr<std::uint8_t[]> stored;
             std::size_t capacity = 0;
             auto banded = image::composite_jpeg(file, {}, {}, 90, stored, capacity);
-            const bool fits = size_of->orientation == 1 && size_of->width <= image::kMaxLossySide &&
-                              size_of->height <= image::kMaxLossySide;
+            const bool fits = size_of->width <= image::kMaxLossySide && size_of->height <= image::kMaxLossySide;
             if (banded.ok() != (fits && decoded.ok())) fail("the band pass and the whole decode disagree");
             if (banded) {
                 auto whole =

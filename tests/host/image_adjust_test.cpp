@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 #include <sodium.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -386,6 +388,79 @@ TEST(ImageAdjust, SquareBordersCoverOrSurroundWholePixels) {
         Px px = source;
         std::int64_t w = 5, h = 4;
         EXPECT_FALSE(img::apply_adjust(config.value(), px, w, h).ok()) << bw;
+    }
+}
+
+/// Hands out spares larger than asked and full of leftovers, as a pool
+/// does, and counts what comes back.
+struct FakePool {
+    std::vector<std::unique_ptr<Px>> made;
+    std::vector<const std::uint8_t*> out;  // handed out, not yet back
+    int foreign_returns = 0;               // buffers given back that it never made
+
+    img::StepBuffer spare(std::size_t bytes, img::StepBuffer old) {
+        if (old.data) {
+            const auto it = std::find(out.begin(), out.end(), old.data);
+            if (it == out.end())
+                ++foreign_returns;
+            else
+                out.erase(it);
+        }
+        if (bytes == 0) return {};
+        made.push_back(std::make_unique<Px>(bytes + 64, 0xCD));
+        out.push_back(made.back()->data());
+        return {made.back()->data(), made.back()->size()};
+    }
+};
+
+TEST(ImageAdjust, InTheCallersStorageGivesTheSameBytesAndEverySpareBack) {
+    const json& g = goldens();
+    const auto gw = g["width"].get<std::int64_t>(), gh = g["height"].get<std::int64_t>();
+    const Px input = bytes_of(g["input"]);
+    const struct {
+        const char* what;
+        const char* config;
+        int spares;  // how many the steps need at most
+    } cases[] = {
+        {"colour steps work in place", R"({"adjustments":{"sepia":40,"contrast":130}})", 0},
+        {"a turn, colour and a blur share one spare", R"({"rotation":270,"adjustments":{"saturate":160,"blur":3}})", 1},
+        {"a warp, then a trim in place",
+         R"({"perspectiveCorners":{"tl":{"x":0.1,"y":0.05},"tr":{"x":0.95,"y":0},"br":{"x":1,"y":1},"bl":{"x":0,"y":0.9}},"edgeTrim":{"enabled":true,"mode":"manual","top":2,"left":3}})",
+         1},
+        {"a turn, then a frame larger than the picture",
+         R"({"rotation":90,"borderEnabled":true,"borderWidth":3,"borderMode":"expand","borderColor":"#1a2b3c"})", 2},
+        {"a free crop past the edge", R"({"mode":"freeCrop","cropRegion":{"x":0.6,"y":0.5,"w":0.4,"h":0.5}})", 0},
+    };
+    for (const auto& c : cases) {
+        const auto config = img::parse_adjust(json::parse(c.config));
+        ASSERT_TRUE(config.ok()) << c.what << ": " << config.error_text();
+        Px want = input;
+        std::int64_t ww = gw, wh = gh;
+        ASSERT_TRUE(img::apply_adjust(config.value(), want, ww, wh).ok()) << c.what;
+        for (const bool bands : {false, true}) {
+            FakePool pool;
+            // The caller's own buffer is larger than the picture too, its tail leftovers.
+            Px own = input;
+            own.resize(input.size() + 64, 0xCD);
+            img::StepBuffer pixels{own.data(), own.size()};
+            std::int64_t w = gw, h = gh;
+            const img::SpareBuffers spare = [&](std::size_t bytes, img::StepBuffer old) {
+                return pool.spare(bytes, old);
+            };
+            ASSERT_TRUE(img::apply_adjust(config.value(), pixels, w, h, spare,
+                                          bands ? img::BandRunner(threaded) : img::BandRunner())
+                            .ok())
+                << c.what;
+            ASSERT_EQ(w, ww) << c.what;
+            ASSERT_EQ(h, wh) << c.what;
+            const Px got(pixels.data, pixels.data + static_cast<std::size_t>(w * h * 4));
+            EXPECT_EQ(first_difference(got, want, static_cast<std::size_t>(w)), "") << c.what;
+            EXPECT_TRUE(pool.out.empty() || (pool.out.size() == 1 && pool.out[0] == pixels.data))
+                << c.what << ": a spare was kept";
+            EXPECT_LE(pool.made.size(), static_cast<std::size_t>(c.spares)) << c.what;
+            // The caller's buffer comes back only when the result ended in a spare.
+            EXPECT_EQ(pool.foreign_returns, pixels.data == own.data() ? 0 : 1) << c.what;
+        }
     }
 }
 

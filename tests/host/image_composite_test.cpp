@@ -387,6 +387,29 @@ Px noisy_jpeg(int w, int h, int quality) {
     return r ? Px(r->data(), r->data() + r->size()) : Px{};
 }
 
+/// Two marks across band edges: a straight block over the first band edge,
+/// and a repeat denser than its block (copies stack) from off the top left.
+struct BandMarks {
+    std::vector<img::OverlayPlan> plans{at(-2, 13, 7, 6), at(-1, -2, 5, 4, img::Repeat{3, 3}, true)};
+    Px body;
+    BandMarks() {
+        plans[1].offset = plans[0].byte_size();
+        body = block(7, 6, false);
+        const Px tile = block(5, 4, true);
+        body.insert(body.end(), tile.begin(), tile.end());
+    }
+    /// Today's whole road: the upright decode, each mark blended, one encode.
+    Px whole_road(const Px& file, int w, int h, int quality) const {
+        Px whole = upright_decode(file, w, h);
+        const img::Picture picture{whole, w, h};
+        for (const auto& o : plans)
+            img::composite_overlay(picture, o, std::span<const std::uint8_t>(body).subspan(o.offset, o.byte_size()));
+        auto want = img::encode({whole, w, h, true}, img::Format::Jpeg, quality);
+        EXPECT_TRUE(want);
+        return want ? Px(want->data(), want->data() + want->size()) : Px{};
+    }
+};
+
 struct Pass {
     const char* name;
     int width;
@@ -401,20 +424,10 @@ class BandPass : public ::testing::TestWithParam<Pass> {};
 TEST_P(BandPass, WritesTheBytesOfTheWholeRoad) {
     const auto& c = GetParam();
     const auto file = noisy_jpeg(c.width, c.height, 95);
-    // A straight block across the first band edge, and a repeat denser than
-    // its block (copies stack) reaching into every band from off the top left.
-    std::vector<img::OverlayPlan> plans{at(-2, 13, 7, 6), at(-1, -2, 5, 4, img::Repeat{3, 3}, true)};
-    plans[1].offset = plans[0].byte_size();
-    Px body = block(7, 6, false);
-    const Px tile = block(5, 4, true);
-    body.insert(body.end(), tile.begin(), tile.end());
-    Px whole = upright_decode(file, c.width, c.height);
-    const img::Picture picture{whole, c.width, c.height};
-    for (const auto& o : plans)
-        img::composite_overlay(picture, o, std::span<const std::uint8_t>(body).subspan(o.offset, o.byte_size()));
-    auto want = img::encode({whole, c.width, c.height, true}, img::Format::Jpeg, c.quality);
-    ASSERT_TRUE(want);
-    const Px expected(want->data(), want->data() + want->size());
+    const BandMarks marks;
+    const Px expected = marks.whole_road(file, c.width, c.height, c.quality);
+    const auto& plans = marks.plans;
+    const auto& body = marks.body;
 
     std::unique_ptr<std::uint8_t[]> storage(c.capacity ? new std::uint8_t[c.capacity] : nullptr);
     std::size_t capacity = c.capacity;
@@ -436,21 +449,160 @@ INSTANTIATE_TEST_SUITE_P(Table, BandPass,
                                            Pass{"outgrowsItsStorage", 320, 240, 100, 16}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(BandPass, RefusesATurnedPhotoAndFailsDamageAsTheWholeDecode) {
+class OrientedPass : public ::testing::TestWithParam<int> {};
+
+// Mirrored photos are decoded band by band; flipped and turned ones whole,
+// then cut into bands. Stored 37 × 53: bands cross the turned picture's
+// every edge, and the last band is short either way.
+TEST_P(OrientedPass, WritesTheBytesOfTheWholeRoad) {
+    const int orientation = GetParam();
+    const auto file = with_orientation(noisy_jpeg(37, 53, 95), orientation);
+    const bool turned = orientation >= 5;
+    const int w = turned ? 53 : 37, h = turned ? 37 : 53;
+    const BandMarks marks;
+    const Px expected = marks.whole_road(file, w, h, 90);
+    ASSERT_FALSE(expected.empty());
+
     std::unique_ptr<std::uint8_t[]> storage;
     std::size_t capacity = 0;
-    const auto turned = img::composite_jpeg(with_orientation(jpeg_of(20, 14), 6), {}, {}, 90, storage, capacity);
-    ASSERT_FALSE(turned);
-    EXPECT_NE(turned.error_text().find("turned"), std::string::npos) << turned.error_text();
+    // Reused storage for the stored picture, left dirty by the run before.
+    Px stored;
+    int asked = 0;
+    const img::StoredStorage reuse = [&](std::size_t bytes) {
+        ++asked;
+        if (stored.size() < bytes) stored.assign(bytes + 100, 0xA5);
+        return stored.data();
+    };
+    for (int run = 0; run < 2; ++run) {
+        auto size = img::composite_jpeg(file, marks.plans, marks.body, 90, storage, capacity, reuse);
+        ASSERT_TRUE(size) << size.error_text();
+        EXPECT_EQ(Px(storage.get(), storage.get() + *size), expected) << "run " << run;
+    }
+    // Only a photo whose first upright row is not among the first decoded needs the whole picture.
+    EXPECT_EQ(asked, orientation <= 2 ? 0 : 2);
+    auto own = img::composite_jpeg(file, marks.plans, marks.body, 90, storage, capacity);
+    ASSERT_TRUE(own) << own.error_text();
+    EXPECT_EQ(Px(storage.get(), storage.get() + *own), expected) << "without reused storage";
 
-    auto cut = jpeg_of(37, 53);
+    // A decode already held whole takes the same bands.
+    Px held = upright_decode(file, w, h);
+    auto from_held = img::composite_picture_jpeg({held, w, h}, marks.plans, marks.body, 90, storage, capacity);
+    ASSERT_TRUE(from_held) << from_held.error_text();
+    EXPECT_EQ(Px(storage.get(), storage.get() + *from_held), expected) << "from a held decode";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryOrientation, OrientedPass, ::testing::Range(1, 9),
+                         [](const auto& info) { return "orientation" + std::to_string(info.param); });
+
+class DamagedPass : public ::testing::TestWithParam<int> {};
+
+// The band pass must fail a cut file as the whole decode does (the page
+// tells damage from a refusal by its text), whichever way it reads it.
+TEST_P(DamagedPass, FailsAsTheWholeDecode) {
+    auto cut = with_orientation(jpeg_of(37, 53), GetParam());
     cut.resize(cut.size() / 2);
     Px pixels(37 * 53 * 4);
     const auto whole = img::decode_jpeg_rgba(cut, pixels);
     ASSERT_FALSE(whole);
+    std::unique_ptr<std::uint8_t[]> storage;
+    std::size_t capacity = 0;
     const auto banded = img::composite_jpeg(cut, {}, {}, 90, storage, capacity);
     ASSERT_FALSE(banded);
     EXPECT_EQ(banded.error_text(), whole.error_text());
+}
+
+// Upright, mirrored (decoded in bands) and turned (decoded whole first).
+INSTANTIATE_TEST_SUITE_P(Reads, DamagedPass, ::testing::Values(1, 2, 6),
+                         [](const auto& info) { return "orientation" + std::to_string(info.param); });
+
+struct RowStepCase {
+    const char* name;
+    const char* adjust;
+};
+
+class RowStepPass : public ::testing::TestWithParam<RowStepCase> {};
+
+// Steps that keep each row to itself run as the rows arrive; the file must
+// be the whole road's: decode, every step on the whole picture, marks, encode.
+TEST_P(RowStepPass, WritesTheBytesOfTheWholeRoad) {
+    const auto& c = GetParam();
+    auto config = img::parse_adjust(json::parse(c.adjust));
+    ASSERT_TRUE(config) << config.error_text();
+    // 37 × 53: four bands, the last short; a window moves them against the decoder's.
+    const auto file = noisy_jpeg(37, 53, 95);
+    auto steps = img::RowSteps::plan(*config, 37, 53);
+    ASSERT_TRUE(steps) << steps.error_text();
+    ASSERT_TRUE(steps->has_value()) << "expected to run row by row";
+
+    Px pixels = upright_decode(file, 37, 53);
+    std::int64_t w = 37, h = 53;
+    ASSERT_TRUE(img::apply_adjust(*config, pixels, w, h).ok());
+    ASSERT_EQ((*steps)->width(), w);
+    ASSERT_EQ((*steps)->height(), h);
+    const BandMarks marks;
+    const img::Picture picture{pixels, w, h};
+    for (const auto& o : marks.plans)
+        img::composite_overlay(picture, o, std::span<const std::uint8_t>(marks.body).subspan(o.offset, o.byte_size()));
+    auto want = img::encode({pixels, w, h, true}, img::Format::Jpeg, 90);
+    ASSERT_TRUE(want);
+
+    std::unique_ptr<std::uint8_t[]> storage;
+    std::size_t capacity = 0;
+    auto size = img::composite_jpeg_steps(file, **steps, marks.plans, marks.body, 90, storage, capacity);
+    ASSERT_TRUE(size) << size.error_text();
+    EXPECT_EQ(Px(storage.get(), storage.get() + *size), Px(want->data(), want->data() + want->size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RowStepPass,
+    ::testing::Values(
+        RowStepCase{"colourPreset",
+                    R"({"adjustments":{"brightness":110,"contrast":125,"saturate":80,"sepia":35,"temperature":-40}})"},
+        RowStepCase{
+            "manualTrims",
+            R"({"edgeTrim":{"enabled":true,"mode":"manual","top":5,"bottom":19,"left":3,"right":1},"adjustments":{"grayscale":60}})"},
+        RowStepCase{
+            "freeCropInside",
+            R"({"mode":"freeCrop","cropRegion":{"x":0.2,"y":0.35,"w":0.5,"h":0.4},"adjustments":{"contrast":60}})"},
+        // Rows and columns past the edge stay clear (black in a JPEG).
+        RowStepCase{"freeCropPastTheEdge", R"({"mode":"freeCrop","cropRegion":{"x":0.5,"y":0.7,"w":0.5,"h":0.3}})"},
+        RowStepCase{
+            "innerGradientBorder",
+            R"({"adjustments":{"saturate":140},"borderEnabled":true,"borderWidth":6,"borderColor":{"type":"gradient","gradType":"linear","angle":35,"stops":[{"color":"#ff0000","pos":0},{"color":"#0000ff","pos":100}]}})"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RowSteps, LeaveWhatNeedsMoreThanOneRowToTheWholeRoadAndRefuseAsItDoes) {
+    for (
+        const char* whole :
+        {R"({"rotation":180})", R"({"adjustments":{"blur":1}})",
+         R"({"borderEnabled":true,"borderWidth":2,"borderMode":"expand","borderColor":"#102030"})",
+         R"({"perspectiveCorners":{"tl":{"x":0.1,"y":0},"tr":{"x":1,"y":0},"br":{"x":1,"y":1},"bl":{"x":0,"y":1}}})"}) {
+        auto config = img::parse_adjust(json::parse(whole));
+        ASSERT_TRUE(config) << whole;
+        auto steps = img::RowSteps::plan(*config, 37, 53);
+        ASSERT_TRUE(steps) << whole;
+        EXPECT_FALSE(steps->has_value()) << whole;
+    }
+    for (const char* refused :
+         {R"({"mode":"freeCrop","cropRegion":{"x":0.5,"y":0,"w":0.5,"h":1},"adjustments":{"sepia":10}})",
+          R"({"borderEnabled":true,"borderWidth":37,"borderColor":"#102030"})"}) {
+        auto config = img::parse_adjust(json::parse(refused));
+        ASSERT_TRUE(config) << refused;
+        Px px(37 * 53 * 4, 9);
+        std::int64_t w = 37, h = 53;
+        const auto whole = img::apply_adjust(*config, px, w, h);
+        ASSERT_FALSE(whole) << refused;
+        auto steps = img::RowSteps::plan(*config, 37, 53);
+        ASSERT_FALSE(steps) << refused;
+        EXPECT_EQ(steps.error_text(), whole.error_text());
+    }
+}
+
+TEST(PicturePass, RefusesABufferThatDoesNotHoldThePicture) {
+    Px pixels(10 * 4 * 4 - 4);
+    std::unique_ptr<std::uint8_t[]> storage;
+    std::size_t capacity = 0;
+    EXPECT_FALSE(img::composite_picture_jpeg({pixels, 10, 4}, {}, {}, 90, storage, capacity));
 }
 
 Px read_all(const std::filesystem::path& path) {
@@ -464,12 +616,15 @@ struct Composited {
     img::Format format;
     int quality;
     bool to_file;
+    /// From a decode held first, as a mark that reads brightness asks.
+    bool held = false;
 };
 
 class CompositePluginDraws : public ::testing::TestWithParam<Composited> {};
 
-// A turned photo is decoded whole; an upright one marked as JPEG goes through
-// in bands: either way the file is the canvas's drawing, encoded.
+// Marked as JPEG a photo goes through in bands (a turned one from its stored
+// picture, a held one from the decode), as PNG whole: either way the file is
+// the canvas's drawing, encoded.
 TEST_P(CompositePluginDraws, TheMarksOntoTheUprightPhotoAndEncodesIt) {
     const auto& c = GetParam();
     CompositeApp a;
@@ -484,6 +639,12 @@ TEST_P(CompositePluginDraws, TheMarksOntoTheUprightPhotoAndEncodesIt) {
     const Px expected(want->data(), want->data() + want->size());
     const std::string type(img::type_name(c.format));
     json args = {{"source", path}, {"overlays", marks.list}, {"type", type}};
+    if (c.held) {
+        auto held = a.send("decode", {{"filePath", path}, {"hold", true}});
+        ASSERT_EQ(status_of(held), "ok") << text_of(held);
+        args.erase("source");
+        args["handle"] = json::parse(text_of(held))["handle"];
+    }
     if (c.format != img::Format::Png) args["quality"] = c.quality;
     const auto out = a.tmp / (c.format == img::Format::Png ? "out.png" : "out.jpg");
     if (c.to_file) args["output"] = out;
@@ -500,32 +661,68 @@ TEST_P(CompositePluginDraws, TheMarksOntoTheUprightPhotoAndEncodesIt) {
 INSTANTIATE_TEST_SUITE_P(Table, CompositePluginDraws,
                          ::testing::Values(Composited{"turnedToPng", 6, img::Format::Png, 0, false},
                                            Composited{"turnedToJpeg", 8, img::Format::Jpeg, 90, false},
+                                           Composited{"flippedToJpegFile", 3, img::Format::Jpeg, 80, true},
+                                           Composited{"mirroredToJpeg", 2, img::Format::Jpeg, 90, false},
+                                           Composited{"heldTurnedToJpeg", 5, img::Format::Jpeg, 90, false, true},
+                                           Composited{"heldTurnedToPng", 7, img::Format::Png, 0, false, true},
                                            Composited{"uprightToJpeg", 1, img::Format::Jpeg, 90, false},
                                            Composited{"uprightToJpegFile", 1, img::Format::Jpeg, 75, true},
                                            Composited{"uprightToPng", 1, img::Format::Png, 0, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(CompositePlugin, AppliesTheAdjustmentStepsBeforeTheMarks) {
+struct Adjusted {
+    const char* name;
+    const char* adjust;
+    img::Format format;
+};
+
+class CompositePluginAdjusts : public ::testing::TestWithParam<Adjusted> {};
+
+TEST_P(CompositePluginAdjusts, TheUprightPhotoBeforeTheMarks) {
+    const auto& c = GetParam();
     CompositeApp a;
     const auto file = jpeg_of(20, 14);
     const auto path = a.write("a.jpg", file);
-    // A quarter turn and colour steps: the marks land on the turned 14 × 20 picture.
-    const json adjust = json::parse(R"({"rotation": 90, "adjustments": {"sepia": 50, "brightness": 120}})");
+    const json adjust = json::parse(c.adjust);
     auto config = img::parse_adjust(adjust);
     ASSERT_TRUE(config) << config.error_text();
     auto pixels = upright_decode(file, 20, 14);
     std::int64_t w = 20, h = 14;
     ASSERT_TRUE(img::apply_adjust(*config, pixels, w, h).ok());
-    ASSERT_EQ(w, 14);
     const Marks marks;
-    auto png = img::encode({marks.drawn(pixels, 14, 20), 14, 20, true}, img::Format::Png, 0);
-    ASSERT_TRUE(png);
-    auto r =
-        a.send("composite", {{"source", path}, {"adjust", adjust}, {"overlays", marks.list}, {"type", "image/png"}},
-               marks.body());
-    ASSERT_EQ(status_of(r), "ok") << text_of(r);
-    EXPECT_EQ(Px(r.body.data(), r.body.data() + r.body.size()), Px(png->data(), png->data() + png->size()));
+    const int iw = static_cast<int>(w), ih = static_cast<int>(h);
+    auto want = img::encode({marks.drawn(pixels, iw, ih), iw, ih, true}, c.format, 90);
+    ASSERT_TRUE(want);
+    const json args = {{"source", path},
+                       {"adjust", adjust},
+                       {"overlays", marks.list},
+                       {"type", std::string(img::type_name(c.format))},
+                       {"quality", 90}};
+    // Twice: the second photo runs in the buffers the first gave back to the pool.
+    for (int run = 0; run < 2; ++run) {
+        auto r = a.send("composite", args, marks.body());
+        ASSERT_EQ(status_of(r), "ok") << text_of(r);
+        EXPECT_EQ(Px(r.body.data(), r.body.data() + r.body.size()), Px(want->data(), want->data() + want->size()))
+            << "run " << run;
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CompositePluginAdjusts,
+    ::testing::Values(
+        // The marks land on the turned 14 × 20 picture.
+        Adjusted{"turnAndColourToPng", R"({"rotation": 90, "adjustments": {"sepia": 50, "brightness": 120}})",
+                 img::Format::Png},
+        Adjusted{"turnAndColourToJpeg", R"({"rotation": 270, "adjustments": {"contrast": 140, "blur": 2}})",
+                 img::Format::Jpeg},
+        // A frame outgrows the decode's buffer; a crop shrinks the picture in place.
+        Adjusted{
+            "frameToJpeg",
+            R"({"adjustments": {"saturate": 150}, "borderEnabled": true, "borderWidth": 3, "borderMode": "expand", "borderColor": "#204060"})",
+            img::Format::Jpeg},
+        Adjusted{"trimToJpeg", R"({"edgeTrim": {"enabled": true, "mode": "manual", "top": 3, "right": 5}})",
+                 img::Format::Jpeg}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CompositePlugin, FromAHeldDecodeWritesTheFileAndLetsThePictureGo) {
     CompositeApp a;

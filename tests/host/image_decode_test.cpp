@@ -140,7 +140,13 @@ TEST_P(DecodeOrientation, GivesTheUprightPictureOfTheStoredOne) {
     EXPECT_EQ(size->height, o >= 5 ? w : h);
     Px out(static_cast<std::size_t>(w) * h * 4);
     ASSERT_TRUE(img::decode_jpeg_rgba(file, out).ok());
-    EXPECT_EQ(out, upright_reference(stored_pixels(plain, w, h), w, h, o));
+    const auto reference = upright_reference(stored_pixels(plain, w, h), w, h, o);
+    EXPECT_EQ(out, reference);
+    // The stored picture in reused storage: larger than needed, full of an earlier photo.
+    Px stored(out.size() + 256, 0x5A);
+    Px again(out.size(), 0);
+    ASSERT_TRUE(img::decode_jpeg_rgba(file, again, [&](std::size_t) { return stored.data(); }).ok());
+    EXPECT_EQ(again, reference) << "with reused storage";
 }
 
 INSTANTIATE_TEST_SUITE_P(AllEight, DecodeOrientation, ::testing::Range(1, 9));

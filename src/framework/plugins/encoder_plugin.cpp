@@ -257,27 +257,32 @@ Result<PhotoFile> read_photo(const std::string& path) {
 }
 
 /// Decodes a photo read_photo read from `path` into the storage `place`
-/// gives for its byte size (throwing std::bad_alloc when it has none).
+/// gives for its byte size (throwing std::bad_alloc when it has none). A
+/// turned photo's stored picture borrows a buffer of `pool` when given.
 template <class Place>
-Result<image::DecodedSize> decode_photo(const PhotoFile& photo, const std::string& path, Place&& place) {
+Result<image::DecodedSize> decode_photo(const PhotoFile& photo, const std::string& path, Place&& place,
+                                        PixelPool* pool = nullptr) {
     const auto total = static_cast<std::size_t>(photo.size.width) * static_cast<std::size_t>(photo.size.height) * 4;
     std::uint8_t* out = nullptr;
+    PixelBuffer stored;
     try {
         out = place(total);
+        if (pool && photo.size.orientation != 1) stored = pool->take(total);
     } catch (const std::bad_alloc&) {
         return error("not enough memory to decode " + path);
     }
-    if (auto st = image::decode_jpeg_rgba(photo.file.span(), {out, total}); !st)
-        return error(st.error_text() + " (" + path + ")");
+    auto st = image::decode_jpeg_rgba(photo.file.span(), {out, total}, [&](std::size_t) { return stored.data.get(); });
+    if (pool) pool->give(std::move(stored));
+    if (!st) return error(st.error_text() + " (" + path + ")");
     return photo.size;
 }
 
 /// The same, reading the photo first.
 template <class Place>
-Result<image::DecodedSize> decode_file(const std::string& path, Place&& place) {
+Result<image::DecodedSize> decode_file(const std::string& path, Place&& place, PixelPool* pool = nullptr) {
     auto photo = read_photo(path);
     if (!photo) return error(photo.error_text());
-    return decode_photo(*photo, path, std::forward<Place>(place));
+    return decode_photo(*photo, path, std::forward<Place>(place), pool);
 }
 
 CommandResult run_decode(const std::string& path, const InvokeRequest& request) {
@@ -424,11 +429,14 @@ CommandResult run_decode_reduced(const std::string& path, int edge, const Invoke
 
 CommandResult run_decode_held(const std::string& path, HeldPictures& held, const std::shared_ptr<PixelPool>& pool) {
     auto picture = std::make_shared<HeldPicture>();
-    auto size = decode_file(path, [&](std::size_t total) {
-        picture->buffer = pool->take(total);
-        picture->size = total;
-        return picture->buffer.data.get();
-    });
+    auto size = decode_file(
+        path,
+        [&](std::size_t total) {
+            picture->buffer = pool->take(total);
+            picture->size = total;
+            return picture->buffer.data.get();
+        },
+        pool.get());
     if (!size) return error(size.error_text());
     picture->pool = pool;
     picture->width = size->width;
@@ -683,6 +691,38 @@ Result<CompositeJob> read_composite_job(const InvokeRequest& req) {
     return job;
 }
 
+/// The spares a call's adjustment steps take from the pool, given back to
+/// it when the call is done: the picture and a spare change places without
+/// a copy or a fresh buffer. A buffer handed back that is not one of them
+/// (the picture's own) stays its owner's.
+class PooledBuffers {
+public:
+    explicit PooledBuffers(PixelPool& pool) : pool_(pool) {}
+    PooledBuffers(const PooledBuffers&) = delete;
+    PooledBuffers& operator=(const PooledBuffers&) = delete;
+    ~PooledBuffers() {
+        for (auto& b : owned_) pool_.give(std::move(b));
+    }
+
+    image::StepBuffer spare(std::size_t bytes, image::StepBuffer old) {
+        if (old.data) {
+            const auto it = std::find_if(owned_.begin(), owned_.end(),
+                                         [&](const PixelBuffer& b) { return b.data.get() == old.data; });
+            if (it != owned_.end()) {
+                pool_.give(std::move(*it));
+                owned_.erase(it);
+            }
+        }
+        if (bytes == 0) return {};
+        const PixelBuffer& taken = owned_.emplace_back(pool_.take(bytes));
+        return {taken.data.get(), taken.capacity};
+    }
+
+private:
+    PixelPool& pool_;
+    std::vector<PixelBuffer> owned_;
+};
+
 class EncoderPlugin final : public Plugin {
 public:
     EncoderPlugin(FileWriter write, std::size_t max_held_bytes)
@@ -837,26 +877,56 @@ private:
         return ok_status();
     }
 
-    /// Whether a photo from a file goes through in bands: stored upright,
-    /// marked and written as JPEG, with no steps. Any other is decoded whole.
-    static bool fits_bands(const CompositeJob& job, const PhotoFile& photo) {
-        return !job.adjust && job.format == image::Format::Jpeg && photo.size.orientation == 1;
+    /// Whether a photo from a file goes through in bands: marked and written
+    /// as JPEG, with no steps. Any other is decoded whole.
+    static bool fits_bands(const CompositeJob& job) { return !job.adjust && job.format == image::Format::Jpeg; }
+
+    /// Storage for an encoded JPEG from the pool: about half a byte a pixel
+    /// holds a photo at the usual qualities.
+    PixelBuffer encoded_storage(std::int64_t width, std::int64_t height) const {
+        return pool_->take(static_cast<std::size_t>(width * height / 2) + (64u << 10));
     }
 
     CommandResult composite_in_bands(const CompositeJob& job, const PhotoFile& photo,
                                      const InvokeRequest& request) const {
         const std::int64_t width = photo.size.width, height = photo.size.height;
         if (auto st = check_repeats(job, width, height); !st) return error(st.error_text());
-        // The encoded file's storage comes from the pool and goes back to it:
-        // about half a byte a pixel holds a photo at the usual qualities.
-        PixelBuffer out;
+        PixelBuffer out, stored;
         try {
-            out = pool_->take(static_cast<std::size_t>(width * height / 2) + (64u << 10));
+            out = encoded_storage(width, height);
         } catch (const std::bad_alloc&) {
             return error("not enough memory to encode " + *job.source);
         }
+        // A turned photo's stored picture, decoded whole before its bands are cut.
         auto size = image::composite_jpeg(photo.file.span(), job.overlays, job.body.span(), job.quality, out.data,
-                                          out.capacity);
+                                          out.capacity, [&](std::size_t bytes) {
+                                              stored = pool_->take(bytes);
+                                              return stored.data.get();
+                                          });
+        pool_->give(std::move(stored));
+        if (!size) {
+            pool_->give(std::move(out));
+            return error(size.error_text() + " (" + *job.source + ")");
+        }
+        auto reply = composite_reply(job, request, width, height, out.data.get(), *size);
+        pool_->give(std::move(out));
+        return reply;
+    }
+
+    /// An upright photo whose steps keep each row to itself (crops, colour,
+    /// an inner border): adjusted, marked and encoded a band at a time.
+    CommandResult composite_with_row_steps(const CompositeJob& job, const PhotoFile& photo,
+                                           const image::RowSteps& steps, const InvokeRequest& request) const {
+        const std::int64_t width = steps.width(), height = steps.height();
+        if (auto st = check_repeats(job, width, height); !st) return error(st.error_text());
+        PixelBuffer out;
+        try {
+            out = encoded_storage(width, height);
+        } catch (const std::bad_alloc&) {
+            return error("not enough memory to encode " + *job.source);
+        }
+        auto size = image::composite_jpeg_steps(photo.file.span(), steps, job.overlays, job.body.span(), job.quality,
+                                                out.data, out.capacity);
         if (!size) {
             pool_->give(std::move(out));
             return error(size.error_text() + " (" + *job.source + ")");
@@ -876,30 +946,55 @@ private:
         } else {
             auto photo = read_photo(*job.source);
             if (!photo) return error(photo.error_text());
-            if (fits_bands(job, *photo)) return composite_in_bands(job, *photo, request);
+            if (fits_bands(job)) return composite_in_bands(job, *photo, request);
+            if (job.adjust && job.format == image::Format::Jpeg && photo->size.orientation == 1) {
+                auto steps = image::RowSteps::plan(*job.adjust, photo->size.width, photo->size.height);
+                if (!steps) return error(steps.error_text());
+                if (*steps) return composite_with_row_steps(job, *photo, **steps, request);
+            }
             picture = std::make_shared<HeldPicture>();
-            auto size = decode_photo(*photo, *job.source, [&](std::size_t total) {
-                picture->buffer = pool_->take(total);
-                picture->pool = pool_;
-                picture->size = total;
-                return picture->buffer.data.get();
-            });
+            auto size = decode_photo(
+                *photo, *job.source,
+                [&](std::size_t total) {
+                    picture->buffer = pool_->take(total);
+                    picture->pool = pool_;
+                    picture->size = total;
+                    return picture->buffer.data.get();
+                },
+                pool_.get());
             if (!size) return error(size.error_text());
             picture->width = size->width;
             picture->height = size->height;
         }
-        image::Picture target{{picture->buffer.data.get(), picture->size}, picture->width, picture->height};
-        // The adjustment steps work on a buffer of their own (a turn or a crop
-        // changes its size); the pooled one goes back as soon as it is copied.
-        std::vector<std::uint8_t> adjusted;
+        // The steps work in the picture's own buffer and a spare from the
+        // pool (the picture's buffer goes back with the picture, which a
+        // read still copying out of it may keep a moment longer).
+        PooledBuffers buffers(*pool_);
+        image::StepBuffer pixels{picture->buffer.data.get(), picture->buffer.capacity};
+        std::int64_t width = picture->width, height = picture->height;
         if (job.adjust) {
-            adjusted.assign(target.pixels.begin(), target.pixels.end());
-            picture.reset();
-            std::int64_t w = target.width, h = target.height;
-            if (auto st = image::apply_adjust(*job.adjust, adjusted, w, h); !st) return error(st.error_text());
-            target = image::Picture{adjusted, w, h};
+            const image::SpareBuffers spare = [&](std::size_t bytes, image::StepBuffer old) {
+                return buffers.spare(bytes, old);
+            };
+            if (auto st = image::apply_adjust(*job.adjust, pixels, width, height, spare); !st)
+                return error(st.error_text());
         }
+        const image::Picture target{
+            {pixels.data, static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4}, width, height};
         if (auto st = check_repeats(job, target.width, target.height); !st) return error(st.error_text());
+        if (job.format == image::Format::Jpeg) {
+            // Blended and encoded a band at a time, into reused storage.
+            PixelBuffer out = encoded_storage(width, height);
+            auto size = image::composite_picture_jpeg(target, job.overlays, job.body.span(), job.quality, out.data,
+                                                      out.capacity);
+            if (!size) {
+                pool_->give(std::move(out));
+                return error(size.error_text());
+            }
+            auto reply = composite_reply(job, request, width, height, out.data.get(), *size);
+            pool_->give(std::move(out));
+            return reply;
+        }
         for (const auto& o : job.overlays)
             image::composite_overlay(target, o, job.body.span().subspan(o.offset, o.byte_size()));
         // Blending source-over onto an opaque photo leaves it opaque.
