@@ -11,7 +11,8 @@
 // (image::composite_picture_jpeg, see "whole" for the road before); the
 // adjustment steps (a colour preset, and a quarter turn with it) in the
 // picture's own buffer and a reused spare, and the way they went before (a
-// fresh copy of the picture and fresh scratch, then encoded whole). On one
+// fresh copy of the picture and fresh scratch, then encoded whole), and the
+// colour preset row by row (image::composite_jpeg_steps). On one
 // core the whole road's time is also split by stage. Prints `uptime` before
 // each part, photos per second, CPU seconds per photo and the ratios to the
 // codec; asserts nothing.
@@ -245,6 +246,19 @@ std::size_t adjust_now(const std::string& path, const Work& w, Storage& s, Stage
     return *out;
 }
 
+/// Steps that keep each row to itself, run band by band between the decode
+/// and the encode: no photo-sized buffer at all.
+std::size_t steps_one(const std::string& path, const Work& w, Storage& s, Stages*) {
+    const Px file = read_photo(path, w);
+    auto size = img::jpeg_decode_size(file);
+    if (!size) fail(path, size.error_text());
+    auto steps = img::RowSteps::plan(*w.adjust, size->width, size->height);
+    if (!steps || !*steps) fail(path, "the steps do not run row by row");
+    auto out = img::composite_jpeg_steps(file, **steps, w.marks.plans, w.marks.body, 90, s.out, s.out_capacity);
+    if (!out) fail(path, out.error_text());
+    return *out;
+}
+
 using Road = std::size_t (*)(const std::string&, const Work&, Storage&, Stages*);
 
 double cpu_seconds(int who) {
@@ -374,11 +388,12 @@ int run(int argc, char** argv) {
         Road now;
         Road before;
     };
-    const std::array<Pair, 5> pairs = {{
+    const std::array<Pair, 6> pairs = {{
         {"upright, in bands | whole", &upright, &bands_one, &whole_one},
         {"turned, in bands | before", &turned, &bands_one, &whole_one},
         {"held decode, in bands | whole", &upright, &held_one, &whole_one},
         {"colour steps, now | before", &colour, &adjust_now, &adjust_before},
+        {"colour steps, row by row | in place", &colour, &steps_one, &adjust_now},
         {"quarter turn and colour, now | before", &turn_colour, &adjust_now, &adjust_before},
     }};
     const auto run_pairs = [&](const std::vector<std::string>& list, int threads, const Figure& codec) {
