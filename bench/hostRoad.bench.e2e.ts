@@ -32,7 +32,8 @@ const ROUNDS = Number(process.env.BENCH_ROUNDS ?? 3);
 const W = 6000;
 const H = 4000;
 
-const CARD = { id: 'card', visible: true, type: 'infoCard', position: 'bottom-left', infoCard: createInfoCardConfig('general') };
+// The `work` card blends on the host within a level; the `general` card's shadows keep it on the whole-photo road.
+const CARD = { id: 'card', visible: true, type: 'infoCard', position: 'bottom-left', infoCard: createInfoCardConfig('work') };
 const TILED = { ...TEXT_LAYER, id: 'tiled', position: 'tile', rotation: -30, opacity: 0.3, fontSizePercent: 3 };
 const MARKS: Record<string, unknown[]> = { text: [TEXT_LAYER], card: [CARD], tiled: [TILED] };
 /** Batches of another page: the adjustment page with a filter preset (no marks; the host applies the steps). */

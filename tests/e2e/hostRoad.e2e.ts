@@ -55,15 +55,22 @@ const CASES: Case[] = [
   { name: 'text', layers: [text({})], host: true },
   { name: 'text with a shadow', layers: [text({ shadow: true, shadowBlur: 3, shadowOffsetX: 2, shadowOffsetY: 2 })], host: false },
   {
-    // Each line's shadow falls on the line above's ink (on the host road: up to 16 levels apart).
+    // Each line's blurred shadow is cast upwards onto the line above's ink.
     name: 'two turned lines with a coloured shadow',
     layers: [text({ text: 'Velmora\n水印 mark', rotation: 20, position: 'center', shadow: true, shadowColor: '#3050a0', shadowOpacity: 0.7, shadowBlur: 6, shadowOffsetX: -3, shadowOffsetY: -9 })],
     host: false,
   },
   { name: 'turned text with a gradient', layers: [text({ rotation: 30, position: 'center', textFill: GRADIENT })], host: true },
-  { name: 'tiled text with a whole-picture gradient', layers: [text({ position: 'tile', rotation: -20, opacity: 0.5, textFill: GRADIENT, tileGradientScope: 'whole', fontSizePercent: 6 })], host: false },
+  { name: 'tiled text with a whole-picture gradient', layers: [text({ position: 'tile', rotation: -20, opacity: 0.5, textFill: GRADIENT, tileGradientScope: 'whole', fontSizePercent: 6 })], host: true },
+  // Steps of a fraction of a pixel: each tile rasterises differently, so no block repeats.
+  { name: 'tiled text off whole pixels', layers: [text({ text: 'mark', position: 'tile', rotation: 30, opacity: 0.6, fontSizePercent: 7.3, horizontalSpacingPercent: 4.1, verticalSpacingPercent: 3.7 })], host: true },
+  { name: 'tiled shadowed text in a set grid', layers: [text({ text: 'mark', position: 'tile', tileCols: 3, tileRows: 4, opacity: 0.7, shadow: true, shadowBlur: 4, shadowOffsetX: 2, shadowOffsetY: -3 })], host: false },
+  { name: 'tiled text in a set grid', layers: [text({ text: 'mark', position: 'tile', tileCols: 3, tileRows: 4, opacity: 0.7 })], host: true },
   { name: 'tiled pictures', layers: [{ id: 'p', visible: true, type: 'image', position: 'tile', blackWatermarkImage: DARK, width: 24, height: 16, opacity: 0.6 }], host: false },
+  { name: 'a picture scaled at full opacity', layers: [{ id: 'p', visible: true, type: 'image', position: 'top-left', blackWatermarkImage: DARK, widthPercent: 30, heightPercent: 15, opacity: 1 }], host: true },
+  { name: 'a picture scaled at 0.6 opacity', layers: [{ id: 'p', visible: true, type: 'image', position: 'bottom-right', blackWatermarkImage: LIGHT, widthPercent: 45, heightPercent: 20, opacity: 0.6 }], host: false },
   { name: 'a picture in two variants', layers: [{ id: 'p', visible: true, type: 'image', position: 'center', rotation: 15, whiteWatermarkImage: LIGHT, blackWatermarkImage: DARK, opacity: 0.9 }], host: false },
+  { name: 'a turned picture in two variants at full opacity', layers: [{ id: 'p', visible: true, type: 'image', position: 'center', rotation: 15, whiteWatermarkImage: LIGHT, blackWatermarkImage: DARK, opacity: 1 }], host: true },
   { name: 'dual-colour text', layers: [text({ dualColorDetection: true, color: '#FFFFFF', opacity: 1 })], host: true },
   {
     name: 'dual-colour text over an earlier layer',

@@ -93,14 +93,45 @@ describe('marks drawn alone put the same ink where drawing on the photo would', 
     }
   });
 
-  it('a shadow is an overlay of its own, under its ink and offset from it', async () => {
+  it('a shadowed call is one overlay: its shadow, offset, under its ink', async () => {
     const shadowed = layer({ text: 'ab', position: 'center', color: '#ff0000', opacity: 1, shadow: true, shadowColor: '#0000ff', shadowOffsetX: 4, shadowOffsetY: 3 });
     const overlays = (await drawMarks([shadowed], facts(W, H).facts, depsOf()))!;
-    expect(overlays.map((o) => [...o.data.subarray(0, 4)])).toEqual([
-      [0, 0, 255, 255],
+    expect(overlays).toHaveLength(1);
+    const [o] = overlays;
+    const at = (x: number, y: number) => [...o.data.subarray((y * o.width + x) * 4, (y * o.width + x) * 4 + 4)];
+    expect([at(0, 0), at(o.width - 1, o.height - 1), at(o.width - 1, 0)]).toEqual([
       [255, 0, 0, 255],
+      [0, 0, 255, 255],
+      [0, 0, 0, 0],
     ]);
-    expect([overlays[0].x - overlays[1].x, overlays[0].y - overlays[1].y]).toEqual([4, 3]);
+  });
+
+  it('each call is read back from its own reach, not from the whole layer', async () => {
+    const lines = layer({ text: 'one\ntwo\nthree', position: 'center', fontSizePercent: 6, textUnderline: true, opacity: 1 });
+    const reads: number[] = [];
+    const deps = depsOf();
+    const counting: MarksDeps = {
+      ...deps,
+      context: (w, h) => {
+        const ctx = deps.context(w, h);
+        const read = ctx.getImageData.bind(ctx);
+        ctx.getImageData = (x: number, y: number, rw: number, rh: number) => {
+          reads.push(rw * rh);
+          return read(x, y, rw, rh);
+        };
+        return ctx;
+      },
+    };
+    const overlays = (await drawMarks([lines], facts(W, H).facts, counting))!;
+    // Three lines and their underlines, each on the transparent canvas and on the pattern.
+    expect(overlays).toHaveLength(6);
+    expect(assembled(overlays, W, H)).toEqual(await drawnWhole([lines], W, H));
+    // A call's own reads stay within a part of the layer's ink.
+    const x0 = Math.min(...overlays.map((o) => o.x));
+    const y0 = Math.min(...overlays.map((o) => o.y));
+    const ink = (Math.max(...overlays.map((o) => o.x + o.width)) - x0) * (Math.max(...overlays.map((o) => o.y + o.height)) - y0);
+    expect(reads).toHaveLength(12);
+    for (const r of reads) expect(r).toBeLessThan(ink);
   });
 
   it('a tiled layer on whole-pixel steps is one block and its repeat rule', async () => {
@@ -109,11 +140,22 @@ describe('marks drawn alone put the same ink where drawing on the photo would', 
     expect(overlays).toEqual([expect.objectContaining({ x: 0, y: 0, width: 20, height: 10, repeat: { stepX: 35, stepY: 20 } })]);
   });
 
-  it('without bands, tiles that do not repeat exactly send the photo back; repeating ones stay', async () => {
-    const fractional = layer({ text: 'tile', position: 'tile', fontSizePercent: 3.3 });
+  it.each([
+    ['off whole pixels', layer({ text: 'tile', position: 'tile', fontSizePercent: 3.3 }), 1],
+    ['with glyphs reaching into the next tile', layer({ text: 'tile', position: 'tile', fontSizePercent: 3.3, horizontalSpacingPercent: 0 }), 1.6],
+    ['in a set grid, shadowed', layer({ text: 'ab', position: 'tile', tileCols: 3, tileRows: 2, shadow: true, shadowColor: '#00ff00', shadowOffsetX: 2, shadowOffsetY: -3 }), 1],
+  ] as const)('without bands, tiles that do not repeat exactly go tile by tile (%s)', async (_name, tiled, overhang) => {
+    const overlays = (await drawMarks([tiled], facts(W, H).facts, depsOf(overhang, false)))!;
+    expect(overlays.length).toBeGreaterThan(1);
+    expect(overlays.every((o) => !o.repeat && o.width < W / 2 && o.height < H / 2)).toBe(true);
+    expect(assembled(overlays, W, H)).toEqual(await drawnWhole([tiled], W, H, overhang));
+  });
+
+  it('without bands, repeating tiles stay one block; a grid of very many tiles sends the photo back', async () => {
     const whole = layer({ text: 'ab', position: 'tile', fontSizePercent: 3.34 });
-    expect(await drawMarks([fractional], facts(W, H).facts, depsOf(1, false))).toBeNull();
     expect(await drawMarks([whole], facts(W, H).facts, depsOf(1, false))).toEqual([expect.objectContaining({ repeat: { stepX: 19, stepY: 18 } })]);
+    const dense = layer({ text: 'a', position: 'tile', fontSizePercent: 1.1, horizontalSpacingPercent: 0, verticalSpacingPercent: 0 });
+    expect(await drawMarks([dense], facts(W, H).facts, depsOf(1, false))).toBeNull();
   });
 
   it('ink that keeps reaching past every canvas tried sends the photo back', async () => {
@@ -175,10 +217,13 @@ describe('which layers the host blends within a level', () => {
     ['tiled text with a gradient', layer({ text: 'a', position: 'tile', textFill: { type: 'gradient', gradType: 'linear', angle: 0, stops: [] } }), true],
     ['text with a shadow', layer({ text: 'a', shadow: true }), false],
     ['a picture', layer({ type: 'image', blackWatermarkImage: LOGO }), false],
+    ['a picture at full opacity', layer({ type: 'image', blackWatermarkImage: LOGO, opacity: 1 }), true],
+    ['tiled pictures at full opacity', layer({ type: 'image', blackWatermarkImage: LOGO, opacity: 1, position: 'tile' }), false],
+    ['a shadowed picture at full opacity', layer({ type: 'image', blackWatermarkImage: LOGO, opacity: 1, shadow: true }), false],
     ['an info card', layer({ type: 'infoCard', infoCard: createInfoCardConfig('work') }), true],
     ['an info card with a rating', layer({ type: 'infoCard', infoCard: createInfoCardConfig('food') }), false],
     ['an info card whose text casts a shadow', layer({ type: 'infoCard', infoCard: createInfoCardConfig('general') }), false],
-    ['a hidden text with a shadow', layer({ text: 'a', shadow: true, visible: false }), true],
+    ['a hidden picture', layer({ type: 'image', blackWatermarkImage: LOGO, visible: false }), true],
   ] as const)('%s: %s', (_name, l, within) => {
     expect(blendsWithinALevel(l)).toBe(within);
   });

@@ -12,14 +12,14 @@
 // see an earlier layer's ink, or tiles that each read their own background)
 // the answer is null and the photo keeps the road that draws it whole.
 import { opaqueBounds } from '../imaging/geometry';
-import { cardTextShadow } from './infoCard/layout';
 import type { MarkOverlay, MarkRect, PhotoFacts } from '../library/model';
+import { cardTextShadow } from './infoCard/layout';
 import { clampRect, setBrightnessSource, type BrightnessSource } from './brightness';
 import { canvasMeasurer, context2d, createScratchCanvas, type Ctx2D } from './canvas';
 import type { WatermarkLayer } from './layers';
 import { measureTextBlock, tilePositions, WatermarkLayout, type TextMeasurer } from './layout';
 import { blendOf, calibrationPattern, paintSteps, type Blend } from './paintSteps';
-import { addWatermarkToCanvasInternal, computeWatermarkBox, isTextGradient, type WatermarkBox } from './renderer';
+import { addTiledWatermark, addWatermarkToCanvasInternal, computeWatermarkBox, isTextGradient, type WatermarkBox } from './renderer';
 
 export interface IntRect {
   x: number;
@@ -47,6 +47,12 @@ export function defaultMarksDeps(): MarksDeps {
 
 /** Bytes of one band of a tiled layer that does not repeat exactly. */
 const BAND_BYTES = 4 << 20;
+/**
+ * Tiles past which a grid that does not repeat exactly is drawn whole: each
+ * tile costs two small canvases and their read-backs, a few milliseconds,
+ * against about a second for the whole photo's road.
+ */
+const MAX_SEPARATE_TILES = 256;
 /** Times a layer's canvas is grown when its ink reached the canvas's edge. */
 const MAX_GROWTH = 4;
 
@@ -73,22 +79,22 @@ export function marksPossible(layers: readonly WatermarkLayer[]): boolean {
  * channel of the canvas drawing it onto the photo. A layer drawn alone gives
  * one overlay per blend the canvas makes, blended with the canvas's own
  * rounding (`paintSteps`). Measured past a level, so drawn whole:
- * - shadows (a text's, a card's text): mostly within a level once drawn
- *   apart, but 2 levels on a few pixels of a turned card, and up to 16 under
- *   a blurred shadow cast upwards, cause not found;
- * - pictures: 2 levels on a few pixels even at full opacity, though a turned
- *   picture drawn alone matches its blend exactly in a probe;
- * - an info card's rating stars: 2 levels on a few pixels of their edges,
- *   where the canvas seems to blend a path's edge pixel more than once.
+ * - shadows (a text's, a card's text without a panel): 2 levels on a few
+ *   dozen pixels, 3 on a card, whether the shadow is read with its ink or
+ *   apart from it: the canvas's blur seems to reach the photo unrounded;
+ * - pictures below full opacity: 3 levels at 0.6, where the canvas carries
+ *   the faded, resampled colour into the blend before rounding it (at full
+ *   opacity, scaled or turned, the blend is exact); tiled pictures, 2;
+ * - an info card's rating stars: 2 levels on a few pixels of their edges.
  */
 export function blendsWithinALevel(layer: WatermarkLayer): boolean {
   if (layer.visible === false) return true;
-  if (layer.type === 'image' || layer.shadow) return false;
   if (layer.type === 'infoCard') {
     const card = layer.infoCard;
     return !card || (!cardTextShadow(card) && !card.lines?.some((l) => l.enabled && l.kind === 'rating'));
   }
-  return true;
+  if (layer.type === 'image') return layer.position !== 'tile' && (layer.opacity ?? 0.5) >= 1 && !layer.shadow;
+  return !layer.shadow;
 }
 
 // ── Pixels ─────────────────────────────────────────────────────────────────
@@ -218,16 +224,16 @@ function marginOf(layer: WatermarkLayer, box: WatermarkBox, W: number, measure: 
 
 const noReading: BrightnessSource = () => null;
 
-/** The layer drawn on a canvas covering `box` of the picture: transparent, or holding `under`'s pixels. */
-async function drawIn(
-  layer: WatermarkLayer,
-  W: number,
-  H: number,
-  box: IntRect,
-  readings: BrightnessSource,
-  deps: MarksDeps,
-  under?: Uint8ClampedArray,
-): Promise<ArrayLike<number>> {
+/** Draws a layer, or a part of one, in picture coordinates. */
+type Paint = (ctx: Ctx2D) => Promise<void>;
+
+const paintOf =
+  (layer: WatermarkLayer, W: number, H: number, deps: MarksDeps): Paint =>
+  (ctx) =>
+    addWatermarkToCanvasInternal(ctx, W, H, layer, deps.measure);
+
+/** The drawing on a canvas covering `box` of the picture: transparent, or holding `under`'s pixels. */
+async function drawIn(paint: Paint, box: IntRect, readings: BrightnessSource, deps: MarksDeps, under?: Uint8ClampedArray): Promise<ArrayLike<number>> {
   const ctx = deps.context(box.width, box.height);
   if (under) {
     const image = ctx.createImageData(box.width, box.height);
@@ -236,7 +242,7 @@ async function drawIn(
   }
   ctx.translate(-box.x, -box.y);
   setBrightnessSource(ctx, readings);
-  await addWatermarkToCanvasInternal(ctx, W, H, layer, deps.measure);
+  await paint(ctx);
   return ctx.getImageData(0, 0, box.width, box.height).data;
 }
 
@@ -247,60 +253,57 @@ function overlayOf(data: ArrayLike<number>, box: IntRect, ink: IntRect, blend: B
 }
 
 /**
- * The layer drawn on a transparent canvas covering `box` of the picture, as
- * one overlay per blend the canvas makes (see `paintSteps`), each cut to its
- * ink; null when a blend could not be drawn alone.
+ * The drawing on a transparent canvas covering `box` of the picture, as one
+ * overlay per blend the canvas makes (see `paintSteps`), each cut to its ink.
  */
-async function drawSteps(
-  layer: WatermarkLayer,
-  W: number,
-  H: number,
-  box: IntRect,
-  reach: number,
-  readings: BrightnessSource,
-  deps: MarksDeps,
-): Promise<MarkOverlay[] | null> {
+async function drawSteps(paint: Paint, box: IntRect, readings: BrightnessSource, deps: MarksDeps): Promise<MarkOverlay[]> {
   const [ctx, calib] = [deps.context(box.width, box.height), deps.context(box.width, box.height)];
   const overlays: MarkOverlay[] = [];
-  // The canvas lies within the rectangle the layer's shapes can reach, so
-  // moving them by that rectangle's height puts them all below it. Kept
-  // small: the moved coordinates are rounded to the rasteriser's precision.
-  const shift = Math.ceil(reach) + 1;
-  const steps = paintSteps(ctx, calib, box.width, box.height, shift, (data, blend) => {
-    const ink = inkBox(data, box.width, box.height);
-    if (ink) overlays.push(overlayOf(data, box, ink, blend));
+  const steps = paintSteps(ctx, calib, box.width, box.height, (data, at, blend) => {
+    const ink = inkBox(data, at.width, at.height);
+    if (ink) overlays.push(overlayOf(data, { ...at, x: box.x + at.x, y: box.y + at.y }, ink, blend));
   });
-  steps.ctx.translate(-box.x, -box.y);
-  setBrightnessSource(steps.ctx, readings);
-  await addWatermarkToCanvasInternal(steps.ctx, W, H, layer, deps.measure);
-  return steps.failed ? null : overlays;
+  steps.translate(-box.x, -box.y);
+  setBrightnessSource(steps, readings);
+  await paint(steps);
+  return overlays;
 }
 
 /**
  * One layer that is not tiled, as one overlay per blend; 'clipped' when its
- * ink kept reaching past every canvas tried or a blend could not be drawn
- * alone. The layer is drawn whole first to find its ink, so each blend is
- * read back from a canvas no larger than that.
+ * ink kept reaching past every canvas tried.
  */
 async function singleLayer(layer: WatermarkLayer, W: number, H: number, readings: () => BrightnessSource, deps: MarksDeps): Promise<MarkOverlay[] | 'clipped'> {
   const box = computeWatermarkBox(layer, W, H, deps.measure);
   if (!box) return [];
+  return alone(paintOf(layer, W, H, deps), box, layer, W, H, readings, deps);
+}
+
+/**
+ * A drawing within `box` (turned as the layer turns), as one overlay per
+ * blend; 'clipped' as for `singleLayer`.
+ */
+async function alone(
+  paint: Paint,
+  box: WatermarkBox,
+  layer: WatermarkLayer,
+  W: number,
+  H: number,
+  readings: () => BrightnessSource,
+  deps: MarksDeps,
+): Promise<MarkOverlay[] | 'clipped'> {
   let margin = marginOf(layer, box, W, deps.measure);
   for (let tries = 0; tries < MAX_GROWTH; tries++, margin *= 2) {
     const bounds = inkBounds(box, layer.rotation ?? 0, margin, shadowOf(layer), W, H);
     if (!bounds) return [];
-    const data = await drawIn(layer, W, H, bounds, readings(), deps);
-    const ink = inkBox(data, bounds.width, bounds.height);
-    if (!ink) return [];
-    const cut =
-      (ink.x === 0 && bounds.x > 0) ||
-      (ink.y === 0 && bounds.y > 0) ||
-      (ink.x + ink.width === bounds.width && bounds.x + bounds.width < W) ||
-      (ink.y + ink.height === bounds.height && bounds.y + bounds.height < H);
-    if (cut) continue;
-    const reach = inkReach(box, layer.rotation ?? 0, margin, shadowOf(layer)).h;
-    const steps = await drawSteps(layer, W, H, { ...ink, x: bounds.x + ink.x, y: bounds.y + ink.y }, reach, readings(), deps);
-    return steps ?? 'clipped';
+    const overlays = await drawSteps(paint, bounds, readings(), deps);
+    if (overlays.length === 0) return [];
+    const x0 = Math.min(...overlays.map((o) => o.x));
+    const y0 = Math.min(...overlays.map((o) => o.y));
+    const x1 = Math.max(...overlays.map((o) => o.x + o.width));
+    const y1 = Math.max(...overlays.map((o) => o.y + o.height));
+    const cut = (x0 === bounds.x && x0 > 0) || (y0 === bounds.y && y0 > 0) || (x1 === bounds.x + bounds.width && x1 < W) || (y1 === bounds.y + bounds.height && y1 < H);
+    if (!cut) return overlays;
   }
   return 'clipped';
 }
@@ -346,14 +349,14 @@ async function repeatingTiles(layer: WatermarkLayer, W: number, H: number, deps:
   const sy = wholeStep(grid.ys);
   if (sx === null || sy === null || 2 * sx > W || 2 * sy > H) return null;
   const patch = { x: 0, y: 0, width: 2 * sx, height: 2 * sy };
-  const data = await drawIn(layer, W, H, patch, noReading, deps);
+  const data = await drawIn(paintOf(layer, W, H, deps), patch, noReading, deps);
   if (!repeatsCell(data, patch.width, sx, sy)) return null;
   const ink = inkBox(cellOf(data, patch.width, sx, sy), sx, sy);
   if (!ink) return [];
   // Every tile is a blend of its own, and tiles do not overlap: the block
   // blends as the tiles did, which the same patch drawn on the pattern shows.
   const under = calibrationPattern(patch.width, patch.height);
-  const onto = await drawIn(layer, W, H, patch, noReading, deps, under);
+  const onto = await drawIn(paintOf(layer, W, H, deps), patch, noReading, deps, under);
   return [{ ...overlayOf(data, patch, ink, blendOf(data, onto, under)), repeat: { stepX: sx, stepY: sy } }];
 }
 
@@ -370,9 +373,42 @@ async function bandedTiles(layer: WatermarkLayer, W: number, H: number, deps: Ma
   const out: MarkOverlay[] = [];
   for (let y = 0; y < H; y += rows) {
     const band = { x: 0, y, width: W, height: Math.min(rows, H - y) };
-    const data = await drawIn(layer, W, H, band, noReading, deps);
+    const data = await drawIn(paintOf(layer, W, H, deps), band, noReading, deps);
     const ink = inkBox(data, band.width, band.height);
     if (ink) out.push(overlayOf(data, band, ink));
+  }
+  return out;
+}
+
+/**
+ * A tiled layer tile by tile, each tile alone as one overlay per blend (in
+ * the order the canvas draws them), for grids that do not repeat exactly:
+ * off whole pixels, or a gradient across the whole picture. Null past
+ * `MAX_SEPARATE_TILES` tiles.
+ */
+async function separateTiles(layer: WatermarkLayer, W: number, H: number, deps: MarksDeps): Promise<MarkOverlay[] | 'clipped' | null> {
+  const unit = tileUnit(layer, W, deps.measure);
+  if (!unit) return [];
+  const grid = tilePositions(
+    W,
+    H,
+    unit.w,
+    unit.h,
+    WatermarkLayout.calculateHorizontalSpacing(layer, W),
+    WatermarkLayout.calculateVerticalSpacing(layer, H),
+    layer.tileCols,
+    layer.tileRows,
+  );
+  if (grid.xs.length * grid.ys.length > MAX_SEPARATE_TILES) return null;
+  const out: MarkOverlay[] = [];
+  for (const [col, x] of grid.xs.entries()) {
+    for (const [row, y] of grid.ys.entries()) {
+      const box: WatermarkBox = { x, y, width: unit.w, height: unit.h, rotationCenterX: unit.w / 2, rotationCenterY: unit.h / 2, centerX: x + unit.w / 2, centerY: y + unit.h / 2 };
+      const paint: Paint = (ctx) => addTiledWatermark(ctx, layer, W, H, deps.measure, (c, r) => c === col && r === row);
+      const drawn = await alone(paint, box, layer, W, H, () => noReading, deps);
+      if (drawn === 'clipped') return drawn;
+      out.push(...drawn);
+    }
   }
   return out;
 }
@@ -380,7 +416,8 @@ async function bandedTiles(layer: WatermarkLayer, W: number, H: number, deps: Ma
 async function tiledLayer(layer: WatermarkLayer, W: number, H: number, deps: MarksDeps): Promise<MarkOverlay[] | 'clipped'> {
   const block = await repeatingTiles(layer, W, H, deps);
   if (block) return block;
-  return deps.bands ? bandedTiles(layer, W, H, deps) : 'clipped';
+  if (deps.bands) return bandedTiles(layer, W, H, deps);
+  return (await separateTiles(layer, W, H, deps)) ?? 'clipped';
 }
 
 const isTiled = (layer: WatermarkLayer) => layer.type !== 'infoCard' && layer.position === 'tile';

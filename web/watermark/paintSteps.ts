@@ -2,20 +2,26 @@
 // makes, so the host can blend each one onto the photo as the canvas would.
 //
 // Drawn straight onto the photo, every paint call is one blend of its own,
-// rounded to 8 bits; a shadowed call is two (the shadow, then the ink over
-// it). Drawn together on one transparent canvas they are first blended with
-// each other and the sum blended onto the photo: rounded twice where the
-// canvas rounds once (2 levels measured under a shadow, 3 on an info card's
-// panel under its text). So each blend is read back on its own and the
-// canvas cleared after it; a shadow is drawn alone by moving the shape far
-// below the canvas and the shadow's offset back up by as much (the offset is
-// in canvas pixels, not moved by the transform), then the ink without it.
+// rounded to 8 bits. Drawn together on one transparent canvas they are first
+// blended with each other and the sum blended onto the photo: rounded twice
+// where the canvas rounds once (3 levels measured on an info card's panel
+// under its text). So each call is read back on its own and the canvas
+// cleared after it. A shadowed call is one read, shadow and ink together:
+// no way of reading them measured within a level (together 2–3 levels;
+// apart, the shape moved off the canvas to draw its shadow alone, up to 16
+// under a blurred shadow cast upwards), so shadowed layers are drawn whole
+// and this keeps the simplest.
 //
 // The canvas does not round every blend alike: solid fills and text take
 // s + ⌊d·(256 − a) / 256⌋, shadows and turned pictures s + d·(255 − a) / 255
 // rounded (measured). Which one a blend used is seen by drawing it a second
 // time onto an opaque pattern holding every level, in lockstep with the
 // transparent canvas; the host then blends that overlay the same way.
+//
+// Each read covers only the pixels the call can reach (its text's, rectangle's
+// or path's bounds, grown by the shadow), not the whole canvas: an info card
+// makes dozens of calls, and reading its whole box after each cost more than
+// drawing the photo whole.
 import type { Ctx2D } from './canvas';
 
 /** How the host blends a premultiplied overlay (see `Overlay.blend`). */
@@ -27,11 +33,11 @@ export const BLENDS: Record<Blend, (s: number, d: number, a: number) => number> 
   shift: (s, d, a) => Math.min(255, s + ((d * (256 - a)) >> 8)),
 };
 
-/** An opaque picture whose levels run through every value on every channel. */
-export function calibrationPattern(width: number, height: number): Uint8ClampedArray {
+/** An opaque picture whose levels run through every value on every channel; `x0`, `y0` cut it from a larger one. */
+export function calibrationPattern(width: number, height: number, x0 = 0, y0 = 0): Uint8ClampedArray {
   const out = new Uint8ClampedArray(width * height * 4);
-  for (let y = 0, i = 0; y < height; y++) {
-    for (let x = 0; x < width; x++, i += 4) {
+  for (let y = y0, i = 0; y < y0 + height; y++) {
+    for (let x = x0; x < x0 + width; x++, i += 4) {
       out[i] = (x * 37 + y * 101) & 255;
       out[i + 1] = (x * 59 + y * 23 + 85) & 255;
       out[i + 2] = (x * 13 + y * 71 + 170) & 255;
@@ -68,14 +74,68 @@ const STATE_CALLS = new Set(['save', 'restore', 'translate', 'rotate', 'scale', 
 /** Calls that build the current path, which `fill` and `stroke` use. */
 const PATH_CALLS = new Set(['moveTo', 'lineTo', 'arc', 'arcTo', 'ellipse', 'rect', 'roundRect', 'closePath', 'quadraticCurveTo', 'bezierCurveTo']);
 
-type Matrix = [number, number, number, number, number, number];
-
-function matrixOf(ctx: Ctx2D): Matrix {
-  const m = ctx.getTransform();
-  return [m.a, m.b, m.c, m.d, m.e, m.f];
+/** A rectangle of canvas pixels. */
+export interface PixelRect {
+  x: number;
+  y: number;
+  width: number;
+  height: number;
 }
 
-const sameMatrix = (a: Matrix, b: Matrix) => a.every((v, i) => v === b[i]);
+/** Device-space bounds being gathered: [x0, y0, x1, y1]. */
+type Bounds = [number, number, number, number];
+
+const EMPTY: Bounds = [Infinity, Infinity, -Infinity, -Infinity];
+
+function addPoint(b: Bounds, m: DOMMatrix, x: number, y: number): void {
+  const px = m.a * x + m.c * y + m.e;
+  const py = m.b * x + m.d * y + m.f;
+  b[0] = Math.min(b[0], px);
+  b[1] = Math.min(b[1], py);
+  b[2] = Math.max(b[2], px);
+  b[3] = Math.max(b[3], py);
+}
+
+/** A user-space box's corners, turned into device space. */
+function addBox(b: Bounds, m: DOMMatrix, x: number, y: number, w: number, h: number): void {
+  addPoint(b, m, x, y);
+  addPoint(b, m, x + w, y);
+  addPoint(b, m, x, y + h);
+  addPoint(b, m, x + w, y + h);
+}
+
+/**
+ * Grows `b` by what a path call adds, in device space; false when the call's
+ * reach is not worked out here (the whole canvas is read then).
+ */
+function addPathCall(b: Bounds, m: DOMMatrix, name: string, a: number[]): boolean {
+  switch (name) {
+    case 'moveTo':
+    case 'lineTo':
+      addPoint(b, m, a[0], a[1]);
+      return true;
+    case 'quadraticCurveTo':
+    case 'bezierCurveTo':
+      // A curve stays within its control points' hull.
+      for (let i = 0; i + 1 < a.length; i += 2) addPoint(b, m, a[i], a[i + 1]);
+      return true;
+    case 'rect':
+      addBox(b, m, a[0], a[1], a[2], a[3]);
+      return true;
+    case 'arc':
+      addBox(b, m, a[0] - a[2], a[1] - a[2], 2 * a[2], 2 * a[2]);
+      return true;
+    case 'ellipse': {
+      const r = Math.max(a[2], a[3]);
+      addBox(b, m, a[0] - r, a[1] - r, 2 * r, 2 * r);
+      return true;
+    }
+    case 'closePath':
+      return true;
+    default:
+      return false;
+  }
+}
 
 /** Whether a paint call with this state draws a shadow. */
 function castsShadow(ctx: Ctx2D): boolean {
@@ -85,103 +145,107 @@ function castsShadow(ctx: Ctx2D): boolean {
   return !m || Number(m[1]) > 0;
 }
 
-export interface PaintSteps {
-  /** The context to draw through. */
-  ctx: Ctx2D;
-  /**
-   * Set when a shadowed path was built under another transform than the one
-   * it is filled under, so its shadow could not be drawn alone.
-   */
-  failed: boolean;
+/**
+ * Device-space bounds of what a paint call can reach before its shadow and
+ * antialiasing, or null when not worked out here. `path` holds the current
+ * path's bounds (null when a call of it was not followed).
+ */
+function reachOf(ctx: Ctx2D, name: string, args: unknown[], path: Bounds | null): Bounds | null {
+  const m = ctx.getTransform();
+  const b: Bounds = [...EMPTY];
+  const n = args as number[];
+  switch (name) {
+    case 'fillRect':
+      addBox(b, m, n[0], n[1], n[2], n[3]);
+      return b;
+    case 'strokeRect':
+      addBox(b, m, n[0], n[1], n[2], n[3]);
+      return grown(b, m, ctx.lineWidth);
+    case 'fillText':
+    case 'strokeText': {
+      const t = ctx.measureText(String(args[0]));
+      const w = t.actualBoundingBoxLeft + t.actualBoundingBoxRight;
+      const h = t.actualBoundingBoxAscent + t.actualBoundingBoxDescent;
+      if (![w, h].every(Number.isFinite)) return null;
+      // Glyph ink may stray a little past the measured box (hinting, synthetic styles).
+      const slack = 0.25 * h + (name === 'strokeText' ? ctx.lineWidth : 0);
+      addBox(b, m, n[1] - t.actualBoundingBoxLeft - slack, n[2] - t.actualBoundingBoxAscent - slack, w + 2 * slack, h + 2 * slack);
+      return b;
+    }
+    case 'fill':
+    case 'stroke':
+      if (args[0] !== undefined && typeof args[0] !== 'string') return null;
+      if (!path) return null;
+      return name === 'fill' ? [...path] : grown(path, m, ctx.lineWidth * Math.max(1, ctx.miterLimit));
+    default:
+      return null;
+  }
+}
+
+/** Device bounds grown by a user-space width in every direction. */
+function grown(b: Bounds, m: DOMMatrix, width: number): Bounds {
+  const r = width * Math.max(Math.hypot(m.a, m.b), Math.hypot(m.c, m.d));
+  return [b[0] - r, b[1] - r, b[2] + r, b[3] + r];
+}
+
+/** The whole pixels a call with these device bounds can change on a `width` × `height` canvas. */
+function pixelsOf(b: Bounds | null, ctx: Ctx2D, width: number, height: number): PixelRect | null {
+  if (!b) return { x: 0, y: 0, width, height };
+  let [x0, y0, x1, y1] = b;
+  if (castsShadow(ctx)) {
+    // Canvas pixels, whatever the transform; the blur reaches about 1.5 × its size.
+    const spread = 2 * ctx.shadowBlur + 2;
+    x0 = Math.min(x0, x0 + ctx.shadowOffsetX - spread);
+    x1 = Math.max(x1, x1 + ctx.shadowOffsetX + spread);
+    y0 = Math.min(y0, y0 + ctx.shadowOffsetY - spread);
+    y1 = Math.max(y1, y1 + ctx.shadowOffsetY + spread);
+  }
+  // Antialiased edges touch the pixels around the shape's own.
+  const l = Math.max(0, Math.floor(x0) - 2);
+  const t = Math.max(0, Math.floor(y0) - 2);
+  const r = Math.min(width, Math.ceil(x1) + 2);
+  const bt = Math.min(height, Math.ceil(y1) + 2);
+  if (!(r > l && bt > t)) return null;
+  return { x: l, y: t, width: r - l, height: bt - t };
 }
 
 /**
  * A context over `ctx` (its canvas `width` × `height`, transparent) that
- * hands `step` the canvas's pixels (straight, as getImageData gives them)
- * and the blend the canvas used after each blend, then clears it. `calib` is
- * a second context of the same size and transform that every call is also
- * made on, over `calibrationPattern`. `shift` moves a shadowed shape off the
- * canvas: more than the canvas's height plus the shape's own reach.
+ * hands `step` the pixels a paint call may have changed (straight, as
+ * getImageData gives them, with where on the canvas they lie) and the blend
+ * the canvas used, after each call, then clears them. `calib` is a second
+ * context of the same size and transform that every call is also made on,
+ * over `calibrationPattern`. A call whose reach lies off the canvas is not
+ * made.
  */
-export function paintSteps(
-  ctx: Ctx2D,
-  calib: Ctx2D,
-  width: number,
-  height: number,
-  shift: number,
-  step: (pixels: Uint8ClampedArray, blend: Blend) => void,
-): PaintSteps {
-  const clear = ctx.createImageData(width, height);
-  const pattern = calib.createImageData(width, height);
-  pattern.data.set(calibrationPattern(width, height));
-  calib.putImageData(pattern, 0, 0);
-  const result: PaintSteps = { ctx, failed: false };
+export function paintSteps(ctx: Ctx2D, calib: Ctx2D, width: number, height: number, step: (pixels: Uint8ClampedArray, at: PixelRect, blend: Blend) => void): Ctx2D {
   const both = [ctx, calib];
-  // The current path again as a Path2D with the transform it was built
-  // under: a shadowed path must be filled under a moved transform, which
-  // does not move a path already built.
-  let path: Path2D | null = null;
-  let pathMatrix: Matrix | null = null;
-  let pathMoved = false;
-  const recordPaths = typeof Path2D !== 'undefined';
-
-  const take = () => {
-    const drawn = ctx.getImageData(0, 0, width, height).data;
-    const onto = calib.getImageData(0, 0, width, height).data;
-    step(drawn, blendOf(drawn, onto, pattern.data));
-    ctx.putImageData(clear, 0, 0);
-    calib.putImageData(pattern, 0, 0);
-  };
+  let path: Bounds | null = [...EMPTY];
 
   const paint = (name: string, args: unknown[]) => {
-    const call = (callArgs: unknown[]) => {
-      for (const target of both) (target[name as keyof Ctx2D] as (...a: unknown[]) => void).apply(target, callArgs);
-    };
-    if (!castsShadow(ctx)) {
-      call(args);
-      take();
-      return;
-    }
-    const usesPath = (name === 'fill' || name === 'stroke') && !(recordPaths && args[0] instanceof Path2D);
-    if (usesPath && (!path || !pathMatrix || pathMoved || !sameMatrix(pathMatrix, matrixOf(ctx)))) {
-      result.failed = true;
-      return;
-    }
-    const [a, b, c, d, e, f] = matrixOf(ctx);
-    for (const target of both) {
-      target.save();
-      target.setTransform(a, b, c, d, e, f + shift);
-      target.shadowOffsetY -= shift;
-    }
-    call(usesPath ? [path, ...args] : args);
-    for (const target of both) target.restore();
-    take();
-    for (const target of both) {
-      target.save();
-      target.shadowColor = 'rgba(0, 0, 0, 0)';
-    }
-    call(args);
-    for (const target of both) target.restore();
-    take();
+    const at = pixelsOf(reachOf(ctx, name, args, path), ctx, width, height);
+    if (!at) return;
+    // The pattern is laid only where this call can reach; the call then finds it under every pixel it blends.
+    const under = calibrationPattern(at.width, at.height, at.x, at.y);
+    const laid = calib.createImageData(at.width, at.height);
+    laid.data.set(under);
+    calib.putImageData(laid, at.x, at.y);
+    for (const target of both) (target[name as keyof Ctx2D] as (...a: unknown[]) => void).apply(target, args);
+    const drawn = ctx.getImageData(at.x, at.y, at.width, at.height).data;
+    const onto = calib.getImageData(at.x, at.y, at.width, at.height).data;
+    step(drawn, at, blendOf(drawn, onto, under));
+    ctx.putImageData(ctx.createImageData(at.width, at.height), at.x, at.y);
   };
 
-  result.ctx = new Proxy(ctx, {
+  return new Proxy(ctx, {
     get(target, prop) {
       if (typeof prop !== 'string') return Reflect.get(target, prop, target);
       if (PAINTS.has(prop)) return (...args: unknown[]) => paint(prop, args);
       if (STATE_CALLS.has(prop) || PATH_CALLS.has(prop)) {
         return (...args: unknown[]) => {
+          if (prop === 'beginPath') path = [...EMPTY];
+          else if (PATH_CALLS.has(prop) && path && !addPathCall(path, target.getTransform(), prop, args as number[])) path = null;
           for (const c of both) (c[prop as keyof Ctx2D] as (...a: unknown[]) => void).apply(c, args);
-          if (!recordPaths) return;
-          if (prop === 'beginPath') {
-            path = new Path2D();
-            pathMatrix = matrixOf(target);
-            pathMoved = false;
-          } else if (PATH_CALLS.has(prop) && path && pathMatrix) {
-            const mirror = path[prop as keyof Path2D] as unknown;
-            if (typeof mirror !== 'function' || !sameMatrix(pathMatrix, matrixOf(target))) pathMoved = true;
-            else (mirror as (...a: unknown[]) => void).apply(path, args);
-          }
         };
       }
       const value: unknown = Reflect.get(target, prop, target);
@@ -192,5 +256,4 @@ export function paintSteps(
       return Reflect.set(target, prop, value, target);
     },
   });
-  return result;
 }

@@ -239,7 +239,18 @@ export async function addImageWatermark(ctx: Ctx2D, layer: WatermarkLayer, W: nu
   drawImageWatermark(ctx, layer, W, H, image);
 }
 
-export async function addTiledWatermark(ctx: Ctx2D, layer: WatermarkLayer, W: number, H: number, measure?: TextMeasurer): Promise<void> {
+/**
+ * Draws a tiled layer; `only` picks the tiles drawn by their column and row
+ * in the grid (all when absent), each drawn as it is among the others.
+ */
+export async function addTiledWatermark(
+  ctx: Ctx2D,
+  layer: WatermarkLayer,
+  W: number,
+  H: number,
+  measure?: TextMeasurer,
+  only?: (col: number, row: number) => boolean,
+): Promise<void> {
   const isText = layer.type === 'text';
   const block = isText && layer.text ? measureTextBlock(layer, W, measure ?? canvasMeasurer()) : null;
   if (isText && !block) return;
@@ -269,8 +280,9 @@ export async function addTiledWatermark(ctx: Ctx2D, layer: WatermarkLayer, W: nu
     }
     applyShadow(ctx, layer);
     const perTileFill = block && isTextGradient(layer) && !whole ? createTextFill(ctx, layer, { x: -iw / 2, y: -ih / 2, w: iw, h: ih }) : null;
-    for (const x of grid.xs) {
-      for (const y of grid.ys) {
+    for (const [col, x] of grid.xs.entries()) {
+      for (const [row, y] of grid.ys.entries()) {
+        if (only && !only(col, row)) continue;
         const cx = x + iw / 2;
         const cy = y + ih / 2;
         if (block) {

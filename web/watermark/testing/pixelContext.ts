@@ -103,7 +103,12 @@ export function pixelContext(width: number, height: number, overhang = 1) {
       state.tx = e;
       state.ty = f;
     },
-    measureText: (t: string) => ({ width: [...t].length * 0.5 * fontSizeOf(state.font) }),
+    measureText: (t: string) => {
+      const s = fontSizeOf(state.font);
+      const w = [...t].length * 0.5 * s;
+      // The ink as fillText paints it, overhang included.
+      return { width: w, actualBoundingBoxLeft: ((overhang - 1) * w) / 2, actualBoundingBoxRight: w + ((overhang - 1) * w) / 2, actualBoundingBoxAscent: 0.7 * s, actualBoundingBoxDescent: 0.2 * s };
+    },
     fillText: (text: string, x: number, y: number) => {
       const s = fontSizeOf(state.font);
       const w = [...text].length * 0.5 * s;
@@ -125,8 +130,11 @@ export function pixelContext(width: number, height: number, overhang = 1) {
       return { data };
     },
     createImageData: (w: number, h: number) => ({ width: w, height: h, data: new Uint8ClampedArray(w * h * 4) }),
-    putImageData: (image: { width: number; height: number; data: Uint8ClampedArray }, x: number, y: number) => {
-      for (let row = 0; row < image.height; row++) pixels.set(image.data.subarray(row * image.width * 4, (row + 1) * image.width * 4), ((y + row) * width + x) * 4);
+    putImageData: (image: { width: number; height: number; data: Uint8ClampedArray }, x: number, y: number, dx = 0, dy = 0, dw = image.width, dh = image.height) => {
+      for (let row = dy; row < dy + dh; row++) {
+        const from = (row * image.width + dx) * 4;
+        pixels.set(image.data.subarray(from, from + dw * 4), ((y + row) * width + x + dx) * 4);
+      }
     },
     createLinearGradient: () => ({ addColorStop: () => undefined }),
     createRadialGradient: () => ({ addColorStop: () => undefined }),
