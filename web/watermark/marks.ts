@@ -333,18 +333,9 @@ function tileUnit(layer: WatermarkLayer, W: number, measure: TextMeasurer): { w:
 async function repeatingTiles(layer: WatermarkLayer, W: number, H: number, deps: MarksDeps): Promise<MarkOverlay[] | null> {
   if (layer.tileCols || layer.tileRows) return null;
   if (isTextGradient(layer) && layer.tileGradientScope === 'whole') return null;
-  const unit = tileUnit(layer, W, deps.measure);
-  if (!unit) return [];
-  const grid = tilePositions(
-    W,
-    H,
-    unit.w,
-    unit.h,
-    WatermarkLayout.calculateHorizontalSpacing(layer, W),
-    WatermarkLayout.calculateVerticalSpacing(layer, H),
-    layer.tileCols,
-    layer.tileRows,
-  );
+  const tiles = tileGrid(layer, W, H, deps);
+  if (!tiles) return [];
+  const { grid } = tiles;
   const sx = wholeStep(grid.xs);
   const sy = wholeStep(grid.ys);
   if (sx === null || sy === null || 2 * sx > W || 2 * sy > H) return null;
@@ -358,6 +349,23 @@ async function repeatingTiles(layer: WatermarkLayer, W: number, H: number, deps:
   const under = calibrationPattern(patch.width, patch.height);
   const onto = await drawIn(paintOf(layer, W, H, deps), patch, noReading, deps, under);
   return [{ ...overlayOf(data, patch, ink, blendOf(data, onto, under)), repeat: { stepX: sx, stepY: sy } }];
+}
+
+/** The layer's tile and where its copies stand on the picture; null when it draws nothing. */
+function tileGrid(layer: WatermarkLayer, W: number, H: number, deps: MarksDeps) {
+  const unit = tileUnit(layer, W, deps.measure);
+  if (!unit) return null;
+  const grid = tilePositions(
+    W,
+    H,
+    unit.w,
+    unit.h,
+    WatermarkLayout.calculateHorizontalSpacing(layer, W),
+    WatermarkLayout.calculateVerticalSpacing(layer, H),
+    layer.tileCols,
+    layer.tileRows,
+  );
+  return { unit, grid };
 }
 
 /** The (0,0) cell's pixels alone. */
@@ -387,18 +395,9 @@ async function bandedTiles(layer: WatermarkLayer, W: number, H: number, deps: Ma
  * `MAX_SEPARATE_TILES` tiles.
  */
 async function separateTiles(layer: WatermarkLayer, W: number, H: number, deps: MarksDeps): Promise<MarkOverlay[] | 'clipped' | null> {
-  const unit = tileUnit(layer, W, deps.measure);
-  if (!unit) return [];
-  const grid = tilePositions(
-    W,
-    H,
-    unit.w,
-    unit.h,
-    WatermarkLayout.calculateHorizontalSpacing(layer, W),
-    WatermarkLayout.calculateVerticalSpacing(layer, H),
-    layer.tileCols,
-    layer.tileRows,
-  );
+  const tiles = tileGrid(layer, W, H, deps);
+  if (!tiles) return [];
+  const { unit, grid } = tiles;
   if (grid.xs.length * grid.ys.length > MAX_SEPARATE_TILES) return null;
   const out: MarkOverlay[] = [];
   for (const [col, x] of grid.xs.entries()) {
