@@ -61,9 +61,9 @@ const CASES: Case[] = [
     host: false,
   },
   { name: 'turned text with a gradient', layers: [text({ rotation: 30, position: 'center', textFill: GRADIENT })], host: true },
-  { name: 'tiled text with a whole-picture gradient', layers: [text({ position: 'tile', rotation: -20, opacity: 0.5, textFill: GRADIENT, tileGradientScope: 'whole', fontSizePercent: 6 })], host: true },
+  { name: 'tiled text with a whole-picture gradient', layers: [text({ position: 'tile', rotation: -20, opacity: 0.5, textFill: GRADIENT, tileGradientScope: 'whole', fontSizePercent: 14 })], host: true },
   // Steps of a fraction of a pixel: each tile rasterises differently, so no block repeats.
-  { name: 'tiled text off whole pixels', layers: [text({ text: 'mark', position: 'tile', rotation: 30, opacity: 0.6, fontSizePercent: 7.3, horizontalSpacingPercent: 4.1, verticalSpacingPercent: 3.7 })], host: true },
+  { name: 'tiled text off whole pixels', layers: [text({ text: 'mark', position: 'tile', rotation: 30, opacity: 0.6, fontSizePercent: 14.3, horizontalSpacingPercent: 4.1, verticalSpacingPercent: 3.7 })], host: true },
   { name: 'tiled shadowed text in a set grid', layers: [text({ text: 'mark', position: 'tile', tileCols: 3, tileRows: 4, opacity: 0.7, shadow: true, shadowBlur: 4, shadowOffsetX: 2, shadowOffsetY: -3 })], host: false },
   { name: 'tiled text in a set grid', layers: [text({ text: 'mark', position: 'tile', tileCols: 3, tileRows: 4, opacity: 0.7 })], host: true },
   { name: 'tiled pictures', layers: [{ id: 'p', visible: true, type: 'image', position: 'tile', blackWatermarkImage: DARK, width: 24, height: 16, opacity: 0.6 }], host: false },

@@ -141,8 +141,8 @@ describe('marks drawn alone put the same ink where drawing on the photo would', 
   });
 
   it.each([
-    ['off whole pixels', layer({ text: 'tile', position: 'tile', fontSizePercent: 3.3 }), 1],
-    ['with glyphs reaching into the next tile', layer({ text: 'tile', position: 'tile', fontSizePercent: 3.3, horizontalSpacingPercent: 0 }), 1.6],
+    ['off whole pixels', layer({ text: 'tile', position: 'tile', fontSizePercent: 11.3 }), 1],
+    ['with glyphs reaching into the next tile', layer({ text: 'tile', position: 'tile', fontSizePercent: 14.3, horizontalSpacingPercent: 0 }), 1.6],
     ['in a set grid, shadowed', layer({ text: 'ab', position: 'tile', tileCols: 3, tileRows: 2, shadow: true, shadowColor: '#00ff00', shadowOffsetX: 2, shadowOffsetY: -3 }), 1],
   ] as const)('without bands, tiles that do not repeat exactly go tile by tile (%s)', async (_name, tiled, overhang) => {
     const overlays = (await drawMarks([tiled], facts(W, H).facts, depsOf(overhang, false)))!;

@@ -49,10 +49,12 @@ export function defaultMarksDeps(): MarksDeps {
 const BAND_BYTES = 4 << 20;
 /**
  * Tiles past which a grid that does not repeat exactly is drawn whole: each
- * tile costs two small canvases and their read-backs, a few milliseconds,
- * against about a second for the whole photo's road.
+ * tile costs two small canvases and their read-backs. A batch of 24 MP photos
+ * with a turned text grid of a few hundred tiles took 3.9 s of CPU a photo
+ * tile by tile against 1.05 s on the whole photo's road, and held 3 GB in
+ * the web process; by those figures the roads cost the same near 40 tiles.
  */
-const MAX_SEPARATE_TILES = 256;
+const MAX_SEPARATE_TILES = 32;
 /** Times a layer's canvas is grown when its ink reached the canvas's edge. */
 const MAX_GROWTH = 4;
 
