@@ -1,10 +1,13 @@
 // The upscale page in the real app, beside the engine alone in the same run:
 // - "开始放大" on a 2000 × 1500 photo with the compute stand-in shaped like
 //   the general ×4 model (20 tiles), from the click to the comparison on
-//   screen, beside the engine's probe upscaling a picture of the same size
-//   into RGBA rows (the model's cost does not depend on the pixels), rounds
-//   interleaved; the time each spent in the model's runs; the page's longest
-//   frame gap during its run;
+//   screen (both halves drawn), beside the engine's probe upscaling a
+//   picture of the same size into RGBA rows (the model's cost does not
+//   depend on the pixels), rounds interleaved; the time each spent in the
+//   model's runs and in the phases around them; the page's frame gaps over
+//   50 ms during its run; the CPU time of each thread of the app's
+//   processes and of the X server during each run (what the page does
+//   besides the model: its thread, the host's main thread painting it);
 // - the sidebar's PNG export of the 8000 × 6000 result, from the click to the
 //   host's answer, beside the host encoder writing the same pixels (already
 //   read) to a file.
