@@ -12,6 +12,7 @@ import type { PictureCache } from '../render/pictureCache';
 import { drawSelectionLayer, renderFreeCanvas, type Ctx2D, type RenderOptions } from '../render/renderFreeCanvas';
 import { tileKey, tileKeysMeeting, tileRect, tilesOf, tilesShowing, viewGrid, type TileGrid } from '../render/tiles';
 import type { FreeCanvasStore } from '../store';
+import { frameProbe } from './frameProbe';
 
 /** What the stage's drawing needs besides the store, read at each frame. */
 export interface StageDrawState {
@@ -291,6 +292,7 @@ export class StagePainter {
     }
     this.stats.frames += 1;
     this.stats.lastFrameMs = performance.now() - started;
+    if (frameProbe.on) frameProbe.painterMs.push(this.stats.lastFrameMs);
     if ((pending && settled) || this.source.isAnimating?.()) this.requestDraw();
   }
 

@@ -7,6 +7,7 @@ import { renderFreeCanvas, type RenderOptions } from '../render/renderFreeCanvas
 import { recordDrawCalls, replayDrawCalls, type DrawCall } from '../render/drawCalls';
 import type { PictureCache } from '../render/pictureCache';
 import type { FreeCanvasStore } from '../store';
+import { frameProbe, resetFrameProbe } from './frameProbe';
 import type { StagePainter } from './StagePainter';
 import type { ViewStore } from './viewStore';
 
@@ -36,6 +37,78 @@ function frameGaps(frames: number, step: (i: number) => void): Promise<number[]>
   });
 }
 
+/**
+ * The platform's floor: a canvas of the stage's size and place, laid over
+ * it, that on pointer and wheel input only draws one cached copy of the
+ * stage (moved with a pressed pointer, scaled by the wheel), once per
+ * animation frame. Under the same input it is the cheapest frame this web
+ * view presents at that size; what the stage takes beyond it is the page's.
+ */
+function startFloor(stage: HTMLCanvasElement): () => void {
+  const r = stage.getBoundingClientRect();
+  const floor = document.createElement('canvas');
+  floor.width = stage.width;
+  floor.height = stage.height;
+  Object.assign(floor.style, { position: 'fixed', left: `${r.left}px`, top: `${r.top}px`, width: `${r.width}px`, height: `${r.height}px`, zIndex: '2147483647' });
+  const ctx = floor.getContext('2d');
+  const picture = document.createElement('canvas');
+  picture.width = stage.width;
+  picture.height = stage.height;
+  picture.getContext('2d')?.drawImage(stage, 0, 0);
+  const k = stage.width / Math.max(1, r.width);
+  let dx = 0;
+  let dy = 0;
+  let zoom = 1;
+  let press: { x: number; y: number } | null = null;
+  let raf = 0;
+  const draw = () => {
+    raf = 0;
+    if (!ctx) return;
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.clearRect(0, 0, floor.width, floor.height);
+    ctx.setTransform(zoom, 0, 0, zoom, Math.round(dx * k), Math.round(dy * k));
+    ctx.drawImage(picture, 0, 0);
+  };
+  const want = () => {
+    if (raf === 0) raf = requestAnimationFrame(draw);
+  };
+  floor.addEventListener('pointerdown', (e) => {
+    press = { x: e.clientX - dx, y: e.clientY - dy };
+    floor.setPointerCapture(e.pointerId);
+  });
+  floor.addEventListener('pointermove', (e) => {
+    if (press) {
+      dx = e.clientX - press.x;
+      dy = e.clientY - press.y;
+    }
+    want();
+  });
+  floor.addEventListener('pointerup', () => {
+    press = null;
+  });
+  floor.addEventListener(
+    'wheel',
+    (e) => {
+      e.preventDefault();
+      zoom *= e.deltaY < 0 ? 1.1 : 1 / 1.1;
+      want();
+    },
+    { passive: false },
+  );
+  document.body.appendChild(floor);
+  draw();
+  return () => {
+    if (raf !== 0) cancelAnimationFrame(raf);
+    floor.remove();
+  };
+}
+
+const stat = (xs: number[]) => {
+  const s = [...xs].sort((a, b) => a - b);
+  const at = (q: number) => s[Math.min(s.length - 1, Math.floor(q * s.length))] ?? 0;
+  return { n: s.length, median: at(0.5), p95: at(0.95), max: s[s.length - 1] ?? 0, sum: s.reduce((a, b) => a + b, 0) };
+};
+
 export function stageBench(store: FreeCanvasStore, painter: () => StagePainter | null, view: ViewStore, pictures: PictureCache, canvas: () => HTMLCanvasElement | null) {
   /** One pass over the whole view with the stage's settings, scale and whole-pixel offset. */
   const onePass = (c: HTMLCanvasElement): RenderOptions => {
@@ -60,6 +133,7 @@ export function stageBench(store: FreeCanvasStore, painter: () => StagePainter |
       region: { x: ox, y: oy, w: c.width / scale, h: c.height / scale },
     };
   };
+  let floorStop: (() => void) | null = null;
   return {
     /** Every visible tile drawn anew. */
     fullRedraw: () => ms(() => painter()?.drawNow(true)),
@@ -156,6 +230,26 @@ export function stageBench(store: FreeCanvasStore, painter: () => StagePainter |
       return { seconds, longestGapMs: await longest };
     },
     pictureBytes: () => pictures.bytes,
+    /** Starts counting the page's work per frame (painter, input, React renders). */
+    probeStart: () => resetFrameProbe(true),
+    /** What was counted since `probeStart`, and stops counting. */
+    probeStop: () => {
+      const out = { painter: stat(frameProbe.painterMs), input: stat(frameProbe.inputMs), renders: { ...frameProbe.renders } };
+      resetFrameProbe(false);
+      return out;
+    },
+    /** Lays the floor over the stage; returns false when there is no stage. */
+    floorStart: () => {
+      const c = canvas();
+      if (!c) return false;
+      floorStop?.();
+      floorStop = startFloor(c);
+      return true;
+    },
+    floorStop: () => {
+      floorStop?.();
+      floorStop = null;
+    },
     /**
      * What the history holds beyond the present document: every record, list and
      * document of the past and future that the present does not share, with a

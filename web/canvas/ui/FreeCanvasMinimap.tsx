@@ -2,6 +2,7 @@
 import { useEffect, useRef } from 'react';
 import type { FreeCanvasDoc, Point, Rect, View } from '../model';
 import { fromMinimap, minimapMapping, minimapShown, toMinimap, visibleRect, MINIMAP_H, MINIMAP_W } from '../tools/minimap';
+import { noteRender } from '../stage/frameProbe';
 
 export interface FreeCanvasMinimapProps {
   doc: FreeCanvasDoc;
@@ -13,6 +14,7 @@ export interface FreeCanvasMinimapProps {
 }
 
 export function FreeCanvasMinimap({ doc, content, view, stageW, stageH, onJump }: FreeCanvasMinimapProps) {
+  noteRender('FreeCanvasMinimap');
   const ref = useRef<HTMLCanvasElement>(null);
   const shown = doc.elements.length > 0 && minimapShown(content, view, stageW, stageH);
   const mapping = shown && content ? minimapMapping(content, visibleRect(view, stageW, stageH)) : null;

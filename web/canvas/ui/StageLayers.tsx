@@ -5,6 +5,7 @@ import { useEffect, useSyncExternalStore } from 'react';
 import { CanvasEmptyState } from '../../common/CanvasEmptyState';
 import { HintToast } from '../../common/HintToast';
 import { boardToScreen, elementsUnion, findElement, makeElementId, type CanvasOp } from '../model';
+import { noteRender } from '../stage/frameProbe';
 import type { ViewStore } from '../stage/viewStore';
 import type { FreeCanvasStore } from '../store';
 import { centreOn, fitAll, zoomCentred } from '../tools/view';
@@ -29,6 +30,7 @@ interface Props {
 }
 
 export function StageLayers({ store, view, tools, input, stageBox }: Props) {
+  noteRender('StageLayers');
   const snap = useSyncExternalStore(store.subscribe, store.getSnapshot);
   const t = useSyncExternalStore(tools.subscribe, tools.get);
   const v = useSyncExternalStore(view.subscribe, view.get);
