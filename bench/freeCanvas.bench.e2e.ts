@@ -240,6 +240,15 @@ it('free canvas stage on a 1,000-element board', async () => {
     { series: reference, run: async () => (await tenOf('referenceRedraw')) / 1000 },
   ]);
   lines.push(full.describe('ms', (s) => s * 1000, 1), reference.describe('ms', (s) => s * 1000, 1), ratio(full, reference), `load averages by round: ${loads.join(' | ')}`);
+  // Where a full redraw's time goes: the pass over the sheet, cutting it into tiles, the rest of the frame.
+  const parts: { frame: number; draw: number; cut: number }[] = [];
+  for (let k = 0; k < 10; k++)
+    parts.push(await page<{ frame: number; draw: number; cut: number }>(`fc.bench.fullRedraw(); const s = fc.bench.stats(); return { frame: s.lastFrameMs, draw: s.lastSheet.drawMs, cut: s.lastSheet.cutMs };`));
+  // Means: the page's clock ticks in whole milliseconds.
+  const med = (xs: number[]) => xs.reduce((a, b) => a + b, 0) / xs.length;
+  lines.push(
+    `full redraw's parts (mean of 10): whole frame ${fmt(med(parts.map((p) => p.frame)))} ms, the pass over the sheet ${fmt(med(parts.map((p) => p.draw)))} ms, cutting it into tiles ${fmt(med(parts.map((p) => p.cut)))} ms`,
+  );
 
   const edit: number[] = [];
   const undo: number[] = [];

@@ -74,6 +74,8 @@ export interface PainterStats {
   /** Passes that painted several tiles at once. */
   sheets: number;
   lastFrameMs: number;
+  /** The last pass over a sheet: drawing it, and cutting it into tiles. */
+  lastSheet: { drawMs: number; cutMs: number; tiles: number; onScreen: boolean } | null;
 }
 
 export class StagePainter {
@@ -94,7 +96,7 @@ export class StagePainter {
   private disposed = false;
   private readonly spare: Tile[] = [];
   private readonly unsubscribe: () => void;
-  readonly stats: PainterStats = { frames: 0, tilesPainted: 0, sheets: 0, lastFrameMs: 0 };
+  readonly stats: PainterStats = { frames: 0, tilesPainted: 0, sheets: 0, lastFrameMs: 0, lastSheet: null };
   private sheet: { canvas: EngineCanvas; ctx: Ctx2D } | null = null;
 
   constructor(
@@ -347,6 +349,7 @@ export class StagePainter {
     }
     const t0 = performance.now();
     renderFreeCanvas(sheet.ctx, doc, { ...base, scale, ox: r.x, oy: r.y, vpW: w, vpH: h, region: { x: r.x, y: r.y, w: w / scale, h: h / scale }, exclude });
+    const t1 = performance.now();
     let cut = 0;
     for (const [i, j] of tilesOf({ i0, i1, j0, j1 })) {
       const old = layer.tiles.get(tileKey(i, j));
@@ -364,6 +367,7 @@ export class StagePainter {
     this.tileCost = 0.8 * this.tileCost + (0.2 * (performance.now() - t0)) / Math.max(1, cut);
     this.stats.tilesPainted += cut;
     this.stats.sheets += 1;
+    this.stats.lastSheet = { drawMs: t1 - t0, cutMs: performance.now() - t1, tiles: cut, onScreen: whole };
     if (whole) sheet.ctx.setTransform(1, 0, 0, 1, 0, 0);
     return whole;
   }
