@@ -104,7 +104,7 @@ const measuredLine = (m: Measured) => {
   return (
     `${gapsLine(m.gaps)}\n` +
     `      page's work: painter ${p.n} frames, median ${fmt(p.median)} ms, p95 ${fmt(p.p95)} ms, longest ${fmt(p.max)} ms; ` +
-    `input ${i.n} pointer frames, median ${fmt(i.median)} ms, p95 ${fmt(i.p95)} ms, longest ${fmt(i.max)} ms; ` +
+    `input with the renders it caused ${i.n} pointer frames, median ${fmt(i.median)} ms, p95 ${fmt(i.p95)} ms, longest ${fmt(i.max)} ms; ` +
     `React renders a frame: ${perFrame || 'none'}`
   );
 };
@@ -177,8 +177,12 @@ it('free canvas stage on a 1,000-element board', async () => {
     await pageAsync(`await new Promise((r) => setTimeout(r, 1500));`);
     const idle = await measured(() => pageAsync(`await new Promise((r) => setTimeout(r, 1500));`));
     await page(`fc.bench.floorStart()`);
+    const floorIdle = await measured(() => pageAsync(`fc.bench.floorAnimate(true); await new Promise((r) => setTimeout(r, 1500)); fc.bench.floorAnimate(false);`));
     const floorDrag = await measured(() => pointerDrag(2500, 900, 90, -6, -3));
     const floorWheel = await measured(() => wheelNotches(1500, 900));
+    await page(`fc.bench.floorStop(); fc.bench.floorStart(true)`);
+    const cssIdle = await measured(() => pageAsync(`fc.bench.floorAnimate(true); await new Promise((r) => setTimeout(r, 1500)); fc.bench.floorAnimate(false);`));
+    const cssDrag = await measured(() => pointerDrag(2500, 900, 90, -6, -3));
     await page(`fc.bench.floorStop()`);
     const pan = await measured(() => pointerDrag(2500, 900, 90, -6, -3, true));
     await page(`fc.view.set({ ox: -20, oy: -20, zoom: 0.35 });`);
@@ -186,8 +190,10 @@ it('free canvas stage on a 1,000-element board', async () => {
     await page(`fc.view.set({ ox: -20, oy: -20, zoom: 0.35 });`);
     await pageAsync(`await new Promise((r) => setTimeout(r, 1000));`);
     // One picture element (cell 45), then a member of a 20-element group (cells 241–260).
+    const stepsBeforeOne = await page<number>(`return fc.store.history.snapshot.past.length`);
     const one = await measured(() => pointerDrag(5 * 260 + 105, 200 + 70, 90, 3, 1));
-    await page(`fc.store.undo(); fc.store.setSelectedId(null);`);
+    // A drag is one undo step per 600 ms burst: all of them, so the next round drags the picture from the same place.
+    await page(`const n = fc.store.history.snapshot.past.length - arguments[0]; for (let k = 0; k < n; k++) fc.store.undo(); fc.store.setSelectedId(null);`, stepsBeforeOne);
     const groupIds = await page<string[]>(`const ids = fc.store.doc.elements.slice(241, 261).map((e) => e.id); fc.store.groupElements(ids); fc.store.setSelectedId(null); return ids;`);
     // Where the members are and how many undo steps the history holds, before and after the drag.
     const where = () =>
@@ -211,8 +217,10 @@ it('free canvas stage on a 1,000-element board', async () => {
     lines.push(
       `real pointer input, round ${round + 1} (load average ${loadAverage()}):`,
       `  idle reference: ${gapsLine(idle.gaps)}`,
+      `  floor, the blit-only canvas drawn every frame with no input: ${gapsLine(floorIdle.gaps)}`,
       `  floor, drag over a blit-only canvas of the stage's size (90 moves of 16 ms): ${measuredLine(floorDrag)}`,
       `  floor, wheel over it (40 notches, 16 ms apart): ${measuredLine(floorWheel)}`,
+      `  the same canvas moved by a CSS transform instead of drawn: every frame with no input: ${gapsLine(cssIdle.gaps)}; under the drag: ${gapsLine(cssDrag.gaps)}`,
       `  pan (Space + drag, 90 moves of 16 ms): ${measuredLine(pan)}`,
       `  wheel zoom (40 notches, 16 ms apart): ${measuredLine(wheel)}`,
       `  drag one picture element (90 moves): ${measuredLine(one)}`,
@@ -246,7 +254,9 @@ it('free canvas stage on a 1,000-element board', async () => {
     parts.push(await page<{ frame: number; draw: number; cut: number }>(`fc.bench.fullRedraw(); const s = fc.bench.stats(); return { frame: s.lastFrameMs, draw: s.lastSheet.drawMs, cut: s.lastSheet.cutMs };`));
   // Means: the page's clock ticks in whole milliseconds.
   const med = (xs: number[]) => xs.reduce((a, b) => a + b, 0) / xs.length;
+  const logic = await page<number>(`let t = 0; for (let k = 0; k < 10; k++) t += fc.bench.logicOnly(); return t / 10;`);
   lines.push(
+    `the app's logic of one pass on a context that draws nothing (mean of 10): ${fmt(logic)} ms`,
     `full redraw's parts (mean of 10): whole frame ${fmt(med(parts.map((p) => p.frame)))} ms, the pass over the sheet ${fmt(med(parts.map((p) => p.draw)))} ms, cutting it into tiles ${fmt(med(parts.map((p) => p.cut)))} ms`,
   );
 

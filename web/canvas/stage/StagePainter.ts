@@ -10,7 +10,7 @@ import type { Rect, View } from '../model/geometry';
 import { repaintRects, withTouchingConnectors, pictureRects, type PaintState } from '../render/invalidation';
 import type { PictureCache } from '../render/pictureCache';
 import { drawSelectionLayer, renderFreeCanvas, type Ctx2D, type RenderOptions } from '../render/renderFreeCanvas';
-import { tileKey, tileKeysMeeting, tileRect, tilesOf, tilesShowing, viewGrid, type TileGrid } from '../render/tiles';
+import { tileKey, tileKeysMeeting, tileRect, tilesMeeting, tilesOf, tilesShowing, viewGrid, type TileGrid } from '../render/tiles';
 import type { FreeCanvasStore } from '../store';
 import { frameProbe } from './frameProbe';
 
@@ -53,6 +53,12 @@ interface Tile {
   ctx: Ctx2D;
   /** Its drawing is wrong (an edit): repainted before it is shown again. */
   dirty: boolean;
+  /**
+   * Board rectangles of it that an edit made wrong: only they are drawn
+   * again, clipped, before it is shown (a moved element costs its own area,
+   * not the whole tile's content).
+   */
+  damage: Rect[] | null;
   /** Its drawing is only coarse (a finer picture arrived): shown, and repainted within the budget. */
   stale: boolean;
 }
@@ -62,6 +68,8 @@ interface Layer {
   tiles: Map<string, Tile>;
 }
 
+/** Beyond this many damaged areas a tile is simply painted anew. */
+const MAX_DAMAGE = 24;
 /** Milliseconds of tile painting per frame while a zoom or a pan catches up. */
 const ZOOM_BUDGET_MS = 8;
 /** The view counts as moving this long after its last change: no optional painting meanwhile. */
@@ -71,6 +79,8 @@ const EMPTY: ReadonlySet<string> = new Set();
 export interface PainterStats {
   frames: number;
   tilesPainted: number;
+  /** Tiles whose damaged areas alone were drawn again. */
+  tilesRepaired: number;
   /** Passes that painted several tiles at once. */
   sheets: number;
   lastFrameMs: number;
@@ -96,7 +106,7 @@ export class StagePainter {
   private disposed = false;
   private readonly spare: Tile[] = [];
   private readonly unsubscribe: () => void;
-  readonly stats: PainterStats = { frames: 0, tilesPainted: 0, sheets: 0, lastFrameMs: 0, lastSheet: null };
+  readonly stats: PainterStats = { frames: 0, tilesPainted: 0, tilesRepaired: 0, sheets: 0, lastFrameMs: 0, lastSheet: null };
   private sheet: { canvas: EngineCanvas; ctx: Ctx2D } | null = null;
 
   constructor(
@@ -232,6 +242,7 @@ export class StagePainter {
     const must: [number, number][] = [];
     for (const [i, j] of tilesOf(range)) {
       const tile = layer.tiles.get(tileKey(i, j));
+      if (tile?.damage && !tile.dirty) this.repairTile(layer, i, j, tile, doc, base, exclude);
       if (tile?.dirty || (!tile && !fallback)) must.push([i, j]);
     }
     // The sheet of a first show is the view itself: drawn on the stage and cut from there, with no blit back.
@@ -264,12 +275,13 @@ export class StagePainter {
       const ring = { i0: range.i0 - 1, i1: range.i1 + 1, j0: range.j0 - 1, j1: range.j1 + 1 };
       for (const [i, j] of tilesOf(ring)) {
         const tile = layer.tiles.get(tileKey(i, j));
-        if (tile && !tile.dirty && !tile.stale) continue;
+        if (tile && !tile.dirty && !tile.stale && !tile.damage) continue;
         if (!mayPaint()) {
           pending = true;
           break;
         }
-        this.paintTile(layer, i, j, doc, base, exclude);
+        if (tile && !tile.dirty && !tile.stale && tile.damage) this.repairTile(layer, i, j, tile, doc, base, exclude);
+        else this.paintTile(layer, i, j, doc, base, exclude);
         paintedOptional = true;
       }
     }
@@ -305,7 +317,7 @@ export class StagePainter {
       const canvas = createCanvas(tw, th);
       const c = context2d(canvas);
       if (!c) throw new Error('无法创建画布');
-      tile = { canvas, ctx: c, dirty: true, stale: false };
+      tile = { canvas, ctx: c, dirty: true, stale: false, damage: null };
     }
     return tile;
   }
@@ -361,6 +373,7 @@ export class StagePainter {
       tile.ctx.drawImage(sheet.canvas, (i - i0) * tw, (j - j0) * th, tw, th, 0, 0, tw, th);
       tile.dirty = false;
       tile.stale = false;
+      tile.damage = null;
       layer.tiles.set(tileKey(i, j), tile);
       cut += 1;
     }
@@ -382,9 +395,47 @@ export class StagePainter {
     this.tileCost = 0.8 * this.tileCost + 0.2 * (performance.now() - t0);
     tile.dirty = false;
     tile.stale = false;
+    tile.damage = null;
     layer.tiles.set(k, tile);
     this.stats.tilesPainted += 1;
     return tile;
+  }
+
+  /** Draws the tile's damaged areas again, clipped to them, in one pass over what meets them. */
+  private repairTile(layer: Layer, i: number, j: number, tile: Tile, doc: PaintState['doc'], base: Omit<RenderOptions, 'scale' | 'ox' | 'oy' | 'vpW' | 'vpH'>, exclude: ReadonlySet<string>): void {
+    const rects = tile.damage ?? [];
+    tile.damage = null;
+    const { tw, th, scale } = layer.grid;
+    const r = tileRect(i, j, layer.grid);
+    const c = tile.ctx;
+    c.save();
+    c.setTransform(1, 0, 0, 1, 0, 0);
+    c.beginPath();
+    let x0 = Infinity;
+    let y0 = Infinity;
+    let x1 = -Infinity;
+    let y1 = -Infinity;
+    for (const d of rects) {
+      // Whole device pixels, so that every pixel inside is drawn afresh and none outside is touched.
+      const a = Math.max(0, Math.floor((d.x - r.x) * scale));
+      const b = Math.max(0, Math.floor((d.y - r.y) * scale));
+      const e = Math.min(tw, Math.ceil((d.x + d.w - r.x) * scale));
+      const f = Math.min(th, Math.ceil((d.y + d.h - r.y) * scale));
+      if (e <= a || f <= b) continue;
+      c.rect(a, b, e - a, f - b);
+      c.clearRect(a, b, e - a, f - b);
+      x0 = Math.min(x0, a);
+      y0 = Math.min(y0, b);
+      x1 = Math.max(x1, e);
+      y1 = Math.max(y1, f);
+    }
+    if (x1 > x0 && y1 > y0) {
+      c.clip();
+      const region = { x: r.x + x0 / scale, y: r.y + y0 / scale, w: (x1 - x0) / scale, h: (y1 - y0) / scale };
+      renderFreeCanvas(c, doc, { ...base, scale, ox: r.x, oy: r.y, vpW: tw, vpH: th, region, exclude });
+    }
+    c.restore();
+    this.stats.tilesRepaired += 1;
   }
 
   private blitLayer(ctx: Ctx2D, layer: Layer, visible: Rect, scale: number, ox: number, oy: number): void {
@@ -400,11 +451,25 @@ export class StagePainter {
 
   private mark(rects: readonly Rect[]): void {
     if (rects.length === 0) return;
-    for (const layer of [this.layer, this.previous]) {
-      if (!layer) continue;
-      for (const k of tileKeysMeeting(rects, layer.grid)) {
-        const tile = layer.tiles.get(k);
+    // The last zoom's tiles only stand in while this one's are painted: they are painted anew or not at all.
+    if (this.previous) {
+      for (const k of tileKeysMeeting(rects, this.previous.grid)) {
+        const tile = this.previous.tiles.get(k);
         if (tile) tile.dirty = true;
+      }
+    }
+    const layer = this.layer;
+    if (!layer) return;
+    for (const rect of rects) {
+      for (const [i, j] of tilesOf(tilesMeeting(rect, layer.grid))) {
+        const tile = layer.tiles.get(tileKey(i, j));
+        if (!tile || tile.dirty) continue;
+        const damage = (tile.damage ??= []);
+        damage.push(rect);
+        if (damage.length > MAX_DAMAGE) {
+          tile.dirty = true;
+          tile.damage = null;
+        }
       }
     }
   }
@@ -418,7 +483,13 @@ export class StagePainter {
   }
 
   private markAll(): void {
-    for (const layer of [this.layer, this.previous]) if (layer) for (const tile of layer.tiles.values()) tile.dirty = true;
+    for (const layer of [this.layer, this.previous]) {
+      if (!layer) continue;
+      for (const tile of layer.tiles.values()) {
+        tile.dirty = true;
+        tile.damage = null;
+      }
+    }
   }
 
   /** Tiles far outside the view go back to the spare pool. */

@@ -44,7 +44,7 @@ function frameGaps(frames: number, step: (i: number) => void): Promise<number[]>
  * animation frame. Under the same input it is the cheapest frame this web
  * view presents at that size; what the stage takes beyond it is the page's.
  */
-function startFloor(stage: HTMLCanvasElement): () => void {
+function startFloor(stage: HTMLCanvasElement, moveByCss: boolean): { stop: () => void; animate: (on: boolean) => void } {
   const r = stage.getBoundingClientRect();
   const floor = document.createElement('canvas');
   floor.width = stage.width;
@@ -61,8 +61,18 @@ function startFloor(stage: HTMLCanvasElement): () => void {
   let zoom = 1;
   let press: { x: number; y: number } | null = null;
   let raf = 0;
+  let animating = false;
   const draw = () => {
     raf = 0;
+    if (animating) {
+      dx = (dx + 1) % 64;
+      want();
+    }
+    if (moveByCss) {
+      // The drawing stays; the web view only moves the canvas's layer.
+      floor.style.transform = `translate(${Math.round(dx)}px, ${Math.round(dy)}px) scale(${zoom})`;
+      return;
+    }
     if (!ctx) return;
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.clearRect(0, 0, floor.width, floor.height);
@@ -96,10 +106,21 @@ function startFloor(stage: HTMLCanvasElement): () => void {
     { passive: false },
   );
   document.body.appendChild(floor);
+  if (moveByCss) {
+    floor.style.willChange = 'transform';
+    ctx?.drawImage(picture, 0, 0);
+  }
   draw();
-  return () => {
-    if (raf !== 0) cancelAnimationFrame(raf);
-    floor.remove();
+  return {
+    stop: () => {
+      animating = false;
+      if (raf !== 0) cancelAnimationFrame(raf);
+      floor.remove();
+    },
+    animate: (on: boolean) => {
+      animating = on;
+      want();
+    },
   };
 }
 
@@ -133,10 +154,26 @@ export function stageBench(store: FreeCanvasStore, painter: () => StagePainter |
       region: { x: ox, y: oy, w: c.width / scale, h: c.height / scale },
     };
   };
-  let floorStop: (() => void) | null = null;
+  let floor: ReturnType<typeof startFloor> | null = null;
   return {
     /** Every visible tile drawn anew. */
     fullRedraw: () => ms(() => painter()?.drawNow(true)),
+    /**
+     * The app's logic of one pass alone: the same pass over the view on a
+     * context whose every method does nothing (culling, layout and curve
+     * look-ups, the calls' arguments), in ms.
+     */
+    logicOnly: () => {
+      const c = canvas();
+      const o = c && onePass(c);
+      if (!o) return NaN;
+      const nothing: Record<string, unknown> = {};
+      for (const key of Object.getOwnPropertyNames(CanvasRenderingContext2D.prototype)) {
+        const d = Object.getOwnPropertyDescriptor(CanvasRenderingContext2D.prototype, key);
+        if (typeof d?.value === 'function') nothing[key] = () => undefined;
+      }
+      return ms(() => renderFreeCanvas(nothing as unknown as CanvasRenderingContext2D, store.getSnapshot().doc, o));
+    },
     /** The same board drawn in one pass from recorded calls (recorded outside the timing), as the stage draws it. */
     referenceRedraw: () => {
       const c = canvas();
@@ -239,16 +276,18 @@ export function stageBench(store: FreeCanvasStore, painter: () => StagePainter |
       return out;
     },
     /** Lays the floor over the stage; returns false when there is no stage. */
-    floorStart: () => {
+    floorStart: (moveByCss = false) => {
       const c = canvas();
       if (!c) return false;
-      floorStop?.();
-      floorStop = startFloor(c);
+      floor?.stop();
+      floor = startFloor(c, moveByCss);
       return true;
     },
+    /** The floor drawn on every frame (moving by a pixel), with no input. */
+    floorAnimate: (on: boolean) => floor?.animate(on),
     floorStop: () => {
-      floorStop?.();
-      floorStop = null;
+      floor?.stop();
+      floor = null;
     },
     /**
      * What the history holds beyond the present document: every record, list and

@@ -21,7 +21,7 @@ export interface ToolbarActions {
 }
 
 export interface FreeCanvasToolbarProps {
-  settings: CanvasSettings;
+  settings: Omit<CanvasSettings, 'selectedId'>;
   followSourceStroke: boolean;
   canUndo: boolean;
   canRedo: boolean;

@@ -131,7 +131,8 @@ export class StageInput {
     this.raf = 0;
     const t = performance.now();
     this.flush();
-    if (frameProbe.on) frameProbe.inputMs.push(performance.now() - t);
+    // After the renders the store's change scheduled (React runs them in a microtask queued before this one).
+    if (frameProbe.on) queueMicrotask(() => frameProbe.inputMs.push(performance.now() - t));
   };
 
   /** Runs the latest pending move now (a frame, or a release that must see it first). */
