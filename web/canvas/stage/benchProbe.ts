@@ -2,7 +2,7 @@
 // the stage's redraws against a reference that issues the same draw calls
 // from a recording, with no app logic, and the pointer-free frame loops.
 import { hitTestElement } from '../model/connectors';
-import { screenToBoard } from '../model/geometry';
+import { screenToBoard, type Rect } from '../model/geometry';
 import { renderFreeCanvas, type RenderOptions } from '../render/renderFreeCanvas';
 import { recordDrawCalls, replayDrawCalls, type DrawCall } from '../render/drawCalls';
 import type { PictureCache } from '../render/pictureCache';
@@ -190,9 +190,10 @@ export function stageBench(store: FreeCanvasStore, painter: () => StagePainter |
      * (colour weighted by alpha, as composited), and how many by more than 24
      * levels. Antialiasing of a path crossing a tile's edge varies by a few
      * levels with the canvas it is drawn on; missing or stale ink differs by far more.
-     * Meant with nothing selected and no gesture (the stage draws those over the board).
+     * Meant with nothing selected and no gesture (the stage draws those over
+     * the board), or within a board rectangle `within` clear of them.
      */
-    onePassDiff: () => {
+    onePassDiff: (within?: Rect) => {
       const c = canvas();
       const o = c && onePass(c);
       const shown = c?.getContext('2d');
@@ -203,8 +204,14 @@ export function stageBench(store: FreeCanvasStore, painter: () => StagePainter |
       const rctx = ref.getContext('2d');
       if (!rctx) return null;
       renderFreeCanvas(rctx, store.getSnapshot().doc, o);
-      const a = shown.getImageData(0, 0, c.width, c.height).data;
-      const b = rctx.getImageData(0, 0, c.width, c.height).data;
+      // The device pixels of `within`, else the whole canvas.
+      const x0 = within ? Math.max(0, Math.ceil((within.x - o.ox) * o.scale)) : 0;
+      const y0 = within ? Math.max(0, Math.ceil((within.y - o.oy) * o.scale)) : 0;
+      const x1 = within ? Math.min(c.width, Math.floor((within.x + within.w - o.ox) * o.scale)) : c.width;
+      const y1 = within ? Math.min(c.height, Math.floor((within.y + within.h - o.oy) * o.scale)) : c.height;
+      if (x1 <= x0 || y1 <= y0) return null;
+      const a = shown.getImageData(x0, y0, x1 - x0, y1 - y0).data;
+      const b = rctx.getImageData(x0, y0, x1 - x0, y1 - y0).data;
       let pixels = 0;
       let worst = 0;
       let over = 0;

@@ -133,6 +133,7 @@ export function useStageToolsImpl({ store, view, stage }: StageToolsArgs): Stage
           editingId: s.editing?.id ?? null,
           alignGuides: s.guides,
           moving: movingIds(s.gesture),
+          translating: s.gesture?.mode === 'move' || s.gesture?.mode === 'moveMulti',
         };
       },
       drawOverlay: (ctx, frame) =>
