@@ -4,9 +4,14 @@
 #include <exception>
 #include <system_error>
 
+#ifdef __linux__
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 namespace velmora::fw {
 
-ThreadPool::ThreadPool(std::size_t workers) : size_(workers == 0 ? 1 : workers) {}
+ThreadPool::ThreadPool(std::size_t workers, int nice) : size_(workers == 0 ? 1 : workers), nice_(nice) {}
 
 ThreadPool::~ThreadPool() { shutdown(); }
 
@@ -60,6 +65,11 @@ void ThreadPool::submit(std::function<void()> task) {
 }
 
 void ThreadPool::work() {
+#ifdef __linux__
+    // Per thread: on Linux a thread's nice value is its own, so the process's
+    // other threads keep theirs. A refusal only leaves the default.
+    if (nice_ != 0) (void)setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), nice_);
+#endif
     for (;;) {
         std::function<void()> task;
         {

@@ -10,12 +10,21 @@ namespace {
 // The process's affinity, not the machine's count: under `taskset -c 0,1`
 // eight task workers only fight each other and the web process for two cores.
 std::size_t cores() { return usable_cores(); }
+
+// The task workers do a batch's photo work, a second or more of one core per
+// photo on every worker at once. Below the main loop and the web process
+// (which keep nice 0), those still get a core as soon as they need one, so
+// the page's frames and the replies it waits for are not queued behind the
+// composites; the workers lose nothing on an otherwise idle machine.
+constexpr int kWorkerNice = 10;
 }  // namespace
 
 // Blocking work (clipboard waits, pickers) must not starve task commands, so
 // it gets a larger pool of its own.
 GtkRuntime::GtkRuntime()
-    : main_id_(std::this_thread::get_id()), workers_(cores()), blocking_(std::max<std::size_t>(16, cores() * 2)) {}
+    : main_id_(std::this_thread::get_id()),
+      workers_(cores(), kWorkerNice),
+      blocking_(std::max<std::size_t>(16, cores() * 2)) {}
 
 GtkRuntime::~GtkRuntime() { shutdown(); }
 
