@@ -1,5 +1,6 @@
 // A 2D context stand-in for Node tests that records what is drawn. Its font
 // setter refuses font texts a browser would refuse (unbalanced quotes).
+import { withContextState } from './contextState';
 import { fontSizeOf } from './fakeMeasurer';
 
 export interface Drawn {
@@ -16,51 +17,30 @@ export interface Drawn {
 export function fakeContext(width: number, height: number, pixel: [number, number, number] = [128, 128, 128]) {
   const drawn: Drawn[] = [];
   const reads: Array<[number, number, number, number]> = [];
-  let state = { font: '10px sans-serif', fillStyle: '#000000' as unknown, globalAlpha: 1, tx: 0, ty: 0 };
-  const stack: (typeof state)[] = [];
-  const ctx = {
-    canvas: { width, height },
-    drawn,
-    reads,
-    get font() {
-      return state.font;
+  const { context, current } = withContextState(
+    { canvas: { width, height }, drawn, reads, textAlign: 'left', textBaseline: 'alphabetic', shadowColor: '', shadowBlur: 0, shadowOffsetX: 0, shadowOffsetY: 0 },
+    { font: '10px sans-serif', fillStyle: '#000000' as unknown, globalAlpha: 1 },
+    {
+      font: (v) => {
+        const quotes = (v.replace(/\\./g, '').match(/'/g) ?? []).length;
+        return quotes % 2 === 0 && /\d+(\.\d+)?px\s+\S/.test(v);
+      },
     },
-    set font(v: string) {
-      const quotes = (v.replace(/\\./g, '').match(/'/g) ?? []).length;
-      if (quotes % 2 === 0 && /\d+(\.\d+)?px\s+\S/.test(v)) state.font = v;
+  );
+  const record = (op: string, x: number, y: number, text?: string) => {
+    const s = current();
+    // A picture has no fill of its own.
+    const fill = op === 'image' ? null : s.fillStyle;
+    drawn.push({ op, ...(text === undefined ? {} : { text }), x, y, fill, font: s.font, alpha: s.globalAlpha, transform: [s.tx, s.ty] });
+  };
+  return Object.assign(context, {
+    measureText: (t: string) => {
+      const size = fontSizeOf(current().font);
+      return { width: [...t].length * 0.5 * size, actualBoundingBoxAscent: 0.7 * size, actualBoundingBoxDescent: 0.2 * size };
     },
-    get fillStyle() {
-      return state.fillStyle;
-    },
-    set fillStyle(v: unknown) {
-      state.fillStyle = v;
-    },
-    get globalAlpha() {
-      return state.globalAlpha;
-    },
-    set globalAlpha(v: number) {
-      state.globalAlpha = v;
-    },
-    textAlign: 'left',
-    textBaseline: 'alphabetic',
-    shadowColor: '',
-    shadowBlur: 0,
-    shadowOffsetX: 0,
-    shadowOffsetY: 0,
-    save: () => stack.push({ ...state }),
-    restore: () => {
-      state = stack.pop() ?? state;
-    },
-    translate: (x: number, y: number) => {
-      state.tx += x;
-      state.ty += y;
-    },
-    rotate: () => undefined,
-    measureText: (t: string) => ({ width: [...t].length * 0.5 * fontSizeOf(state.font), actualBoundingBoxAscent: 0.7 * fontSizeOf(state.font), actualBoundingBoxDescent: 0.2 * fontSizeOf(state.font) }),
-    fillText: (text: string, x: number, y: number) =>
-      drawn.push({ op: 'text', text, x, y, fill: state.fillStyle, font: state.font, alpha: state.globalAlpha, transform: [state.tx, state.ty] }),
-    fillRect: (x: number, y: number) => drawn.push({ op: 'rect', x, y, fill: state.fillStyle, font: state.font, alpha: state.globalAlpha, transform: [state.tx, state.ty] }),
-    drawImage: () => drawn.push({ op: 'image', x: 0, y: 0, fill: null, font: state.font, alpha: state.globalAlpha, transform: [state.tx, state.ty] }),
+    fillText: (text: string, x: number, y: number) => record('text', x, y, text),
+    fillRect: (x: number, y: number) => record('rect', x, y),
+    drawImage: () => record('image', 0, 0),
     getImageData: (x: number, y: number, w: number, h: number) => {
       if (w <= 0 || h <= 0) throw new Error('IndexSizeError');
       reads.push([x, y, w, h]);
@@ -70,6 +50,5 @@ export function fakeContext(width: number, height: number, pixel: [number, numbe
     },
     createLinearGradient: () => ({ addColorStop: () => undefined, kind: 'linear' }),
     createRadialGradient: () => ({ addColorStop: () => undefined, kind: 'radial' }),
-  };
-  return ctx;
+  });
 }

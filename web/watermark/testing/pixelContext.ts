@@ -8,12 +8,15 @@
 // kept; rotation is not drawn. A shadow is the shape's box moved by the
 // shadow's offset (in canvas pixels, whatever the transform) in the shadow's
 // colour, written first; its blur is not drawn.
+import { withContextState } from './contextState';
 import { fontSizeOf } from './fakeMeasurer';
 
 export function pixelContext(width: number, height: number, overhang = 1) {
   const pixels = new Uint8ClampedArray(width * height * 4);
-  let state = { font: '10px sans-serif', fillStyle: '#000000' as unknown, globalAlpha: 1, tx: 0, ty: 0, shadowColor: 'rgba(0, 0, 0, 0)', shadowBlur: 0, shadowOffsetX: 0, shadowOffsetY: 0 };
-  const stack: (typeof state)[] = [];
+  const { context, current } = withContextState(
+    { canvas: { width, height }, pixels, textAlign: 'left', textBaseline: 'alphabetic' },
+    { font: '10px sans-serif', fillStyle: '#000000' as unknown, globalAlpha: 1, shadowColor: 'rgba(0, 0, 0, 0)', shadowBlur: 0, shadowOffsetX: 0, shadowOffsetY: 0 },
+  );
 
   const rgb = (style: unknown): [number, number, number] => {
     const m = typeof style === 'string' ? /^#([0-9a-f]{2})([0-9a-f]{2})([0-9a-f]{2})$/i.exec(style) : null;
@@ -33,6 +36,7 @@ export function pixelContext(width: number, height: number, overhang = 1) {
   }
 
   function paint(x: number, y: number, w: number, h: number): void {
+    const state = current();
     const a = Math.round(255 * state.globalAlpha);
     const shadow = /^rgba\((\d+), (\d+), (\d+), ([\d.]+)\)$/.exec(state.shadowColor);
     if (shadow && Number(shadow[4]) > 0 && (state.shadowOffsetX || state.shadowOffsetY || state.shadowBlur)) {
@@ -42,80 +46,25 @@ export function pixelContext(width: number, height: number, overhang = 1) {
     box(state.tx + x, state.ty + y, w, h, [...rgb(state.fillStyle), a]);
   }
 
-  return {
-    canvas: { width, height },
-    pixels,
-    get font() {
-      return state.font;
-    },
-    set font(v: string) {
-      state.font = v;
-    },
-    get fillStyle() {
-      return state.fillStyle;
-    },
-    set fillStyle(v: unknown) {
-      state.fillStyle = v;
-    },
-    get globalAlpha() {
-      return state.globalAlpha;
-    },
-    set globalAlpha(v: number) {
-      state.globalAlpha = v;
-    },
-    textAlign: 'left',
-    textBaseline: 'alphabetic',
-    get shadowColor() {
-      return state.shadowColor;
-    },
-    set shadowColor(v: string) {
-      state.shadowColor = v;
-    },
-    get shadowBlur() {
-      return state.shadowBlur;
-    },
-    set shadowBlur(v: number) {
-      state.shadowBlur = v;
-    },
-    get shadowOffsetX() {
-      return state.shadowOffsetX;
-    },
-    set shadowOffsetX(v: number) {
-      state.shadowOffsetX = v;
-    },
-    get shadowOffsetY() {
-      return state.shadowOffsetY;
-    },
-    set shadowOffsetY(v: number) {
-      state.shadowOffsetY = v;
-    },
-    save: () => stack.push({ ...state }),
-    restore: () => {
-      state = stack.pop() ?? state;
-    },
-    translate: (x: number, y: number) => {
-      state.tx += x;
-      state.ty += y;
-    },
-    rotate: () => undefined,
-    getTransform: () => ({ a: 1, b: 0, c: 0, d: 1, e: state.tx, f: state.ty }),
+  return Object.assign(context, {
+    getTransform: () => ({ a: 1, b: 0, c: 0, d: 1, e: current().tx, f: current().ty }),
     setTransform: (_a: number, _b: number, _c: number, _d: number, e: number, f: number) => {
-      state.tx = e;
-      state.ty = f;
+      Object.assign(current(), { tx: e, ty: f });
     },
     measureText: (t: string) => {
-      const s = fontSizeOf(state.font);
+      const s = fontSizeOf(current().font);
       const w = [...t].length * 0.5 * s;
       // The ink as fillText paints it, overhang included.
       return { width: w, actualBoundingBoxLeft: ((overhang - 1) * w) / 2, actualBoundingBoxRight: w + ((overhang - 1) * w) / 2, actualBoundingBoxAscent: 0.7 * s, actualBoundingBoxDescent: 0.2 * s };
     },
     fillText: (text: string, x: number, y: number) => {
-      const s = fontSizeOf(state.font);
+      const s = fontSizeOf(current().font);
       const w = [...text].length * 0.5 * s;
       paint(x - ((overhang - 1) * w) / 2, y - 0.7 * s, overhang * w, 0.9 * s);
     },
     fillRect: (x: number, y: number, w: number, h: number) => paint(x, y, w, h),
     drawImage: (_img: unknown, x: number, y: number, w: number, h: number) => {
+      const state = current();
       const keep = state.fillStyle;
       state.fillStyle = '#808080';
       paint(x, y, w, h);
@@ -138,5 +87,5 @@ export function pixelContext(width: number, height: number, overhang = 1) {
     },
     createLinearGradient: () => ({ addColorStop: () => undefined }),
     createRadialGradient: () => ({ addColorStop: () => undefined }),
-  };
+  });
 }
