@@ -15,8 +15,9 @@ namespace velmora::fw {
 /// a queued task would only run into objects that are already gone.
 class ThreadPool {
 public:
-    /// `nice`: the scheduling priority of each worker thread (Linux), above
-    /// 0 for work that must yield a core to the interface's threads.
+    /// `nice`: how far each worker thread's nice value lies above that of
+    /// the thread that started it (Linux; at most 19), for work that must
+    /// yield a core to the interface's threads.
     explicit ThreadPool(std::size_t workers, int nice = 0);
     ~ThreadPool();
     ThreadPool(const ThreadPool&) = delete;

@@ -11,19 +11,21 @@ namespace {
 // eight task workers only fight each other and the web process for two cores.
 std::size_t cores() { return usable_cores(); }
 
-// The task workers do a batch's photo work, a second or more of one core per
-// photo on every worker at once. Below the main loop and the web process
-// (which keep nice 0), those still get a core as soon as they need one, so
-// the page's frames and the replies it waits for are not queued behind the
-// composites; the workers lose nothing on an otherwise idle machine.
-constexpr int kWorkerNice = 10;
+// Pixel work keeps every worker busy for seconds through a batch. Below the
+// main loop, the task workers and the web process (which keep nice 0) it
+// never queues the page's frames, its replies or its file writes behind it,
+// and loses nothing on an otherwise idle machine. Its threads are started by
+// the main thread and start nothing themselves (a thread or a process they
+// started would inherit the lower priority).
+constexpr int kPixelNice = 10;
 }  // namespace
 
 // Blocking work (clipboard waits, pickers) must not starve task commands, so
 // it gets a larger pool of its own.
 GtkRuntime::GtkRuntime()
     : main_id_(std::this_thread::get_id()),
-      workers_(cores(), kWorkerNice),
+      workers_(cores()),
+      pixels_(cores(), kPixelNice),
       blocking_(std::max<std::size_t>(16, cores() * 2)) {}
 
 GtkRuntime::~GtkRuntime() { shutdown(); }
@@ -45,9 +47,11 @@ void GtkRuntime::shutdown() {
     // Queued tasks go before the stop request wakes the waiting ones, which
     // would otherwise pick them up.
     workers_.close();
+    pixels_.close();
     blocking_.close();
     stop_.request_stop();
     workers_.shutdown();
+    pixels_.shutdown();
     blocking_.shutdown();
     // Replies of the tasks that were still running were dropped on the way.
 }

@@ -39,6 +39,11 @@
 // encoded_release lets it go unwritten. A batch's files so never cross into
 // the page only to be sent back.
 //
+// The decodes, composites and encodes run on the runtime's pixel workers,
+// below the interface's priority; the short calls a page waits on between
+// them (a photo's header, region means, a slice, a kept file's write) on its
+// task workers, so they never queue behind a batch's composites.
+//
 // plugin:encoder|cores: how many cores this process may run on (its CPU
 // affinity, which a plain core count ignores), so the page sizes its
 // worker pools to the machine it really has.
@@ -888,7 +893,7 @@ public:
         if (command == kThumbnail) {
             auto job = read_thumb_job(request);
             if (!job) return r.reject(job.error_text());
-            app.runtime().spawn([job = std::move(*job), request = std::move(request), r] {
+            app.runtime().spawn_pixels([job = std::move(*job), request = std::move(request), r] {
                 reply_guarded(r, "plugin:encoder|" + std::string(kThumbnail),
                               [&] { return run_thumbnail(job, request); });
             });
@@ -897,7 +902,8 @@ public:
         if (command == kDecode) {
             auto job = read_decode_job(request);
             if (!job) return r.reject(job.error_text());
-            app.runtime().spawn([job = std::move(*job), request = std::move(request), held = held_, pool = pool_, r] {
+            app.runtime().spawn_pixels([job = std::move(*job), request = std::move(request), held = held_, pool = pool_,
+                                        r] {
                 reply_guarded(r, "plugin:encoder|" + std::string(kDecode), [&] {
                     if (job.edge > 0) return run_decode_reduced(job.path, job.edge, request);
                     return job.hold ? run_decode_held(job.path, *held, pool) : run_decode(job.path, request);
@@ -924,7 +930,7 @@ public:
             auto job = read_check_job(request);
             if (!job) return r.reject(job.error_text());
             // The job holds the bytes' storage until the task is done.
-            app.runtime().spawn([job = std::move(*job), r] {
+            app.runtime().spawn_pixels([job = std::move(*job), r] {
                 reply_guarded(r, "plugin:encoder|" + std::string(kCheck), [&] { return run_check(job); });
             });
             return;
@@ -958,7 +964,7 @@ public:
                 return r.reject("writing encoded files is not available");
             }
             // The job holds the overlays' pixels until the task is done.
-            app.runtime().spawn([this, job = std::move(*job), request = std::move(request), r] {
+            app.runtime().spawn_pixels([this, job = std::move(*job), request = std::move(request), r] {
                 reply_guarded(r, "plugin:encoder|" + std::string(kComposite),
                               [&] { return run_composite(job, request); });
             });
@@ -1003,7 +1009,7 @@ public:
         if (!job) return r.reject(job.error_text());
         if (job->file_path && !write_) return r.reject("writing encoded files is not available");
         // The job holds the pixels' storage until the task is done.
-        app.runtime().spawn([this, job = std::move(*job), request = std::move(request), r] {
+        app.runtime().spawn_pixels([this, job = std::move(*job), request = std::move(request), r] {
             reply_guarded(r, "plugin:encoder|" + std::string(kCommand), [&] { return run(job, request); });
         });
     }
