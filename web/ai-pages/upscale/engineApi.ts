@@ -11,6 +11,7 @@ export {
   estimateUpscaleSeconds,
   isCancelled,
   needsTiling,
+  scaledBitmap,
   upscalePixels,
   upscaleWithModelPixels,
   UPSCALE_TILE_SIZE,

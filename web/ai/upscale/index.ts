@@ -33,6 +33,7 @@ export {
   upscaleWithModelPixels,
   canvasFromPixels,
   decodePicture,
+  scaledBitmap,
   type UpscaleResult,
   type EncodedPicture,
   type ModelUpscaleOutput,

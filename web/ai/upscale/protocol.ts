@@ -7,6 +7,8 @@ export type UpscaleRequest =
   | { kind: 'read'; bitmap: ImageBitmap }
   /** The pixels of an image file, decoded here with its orientation applied. */
   | { kind: 'decode'; blob: Blob }
+  /** A shown picture redrawn at the size it is shown at, smoothing "high". */
+  | { kind: 'scale'; bitmap: ImageBitmap; width: number; height: number }
   /** One draw of the picture at a new size, smoothing "high". */
   | { kind: 'smooth'; bitmap: ImageBitmap; width: number; height: number }
   | {

@@ -180,6 +180,21 @@ serveRequests<UpscaleRequest, unknown>((request) => {
           bitmap.close();
         }
       });
+    case 'scale': {
+      const { bitmap, width, height } = request;
+      try {
+        const canvas = new OffscreenCanvas(width, height);
+        const ctx = canvas.getContext('2d');
+        if (!ctx) throw new Error('无法创建 canvas 2D 上下文');
+        ctx.imageSmoothingEnabled = true;
+        ctx.imageSmoothingQuality = 'high';
+        ctx.drawImage(bitmap, 0, 0, width, height);
+        const shown = canvas.transferToImageBitmap();
+        return transferring(shown, [shown]);
+      } finally {
+        bitmap.close();
+      }
+    }
     case 'smooth': {
       const { bitmap } = request;
       try {

@@ -70,6 +70,18 @@ export async function decodePicture(blob: Blob): Promise<Rgba> {
   })) as Rgba;
 }
 
+/**
+ * A bitmap redrawn smaller in the worker, smoothing "high": the web view
+ * resizes on the thread that asks, which held the page for a frame or
+ * more with a display copy of 4096 pixels; the page only copies it.
+ */
+export async function scaledBitmap(source: ImageBitmap, width: number, height: number): Promise<ImageBitmap> {
+  const copy = await createImageBitmap(source);
+  return (await worker().call({ kind: 'scale', bitmap: copy, width, height }, { transfer: [copy] }).catch((e: unknown) => {
+    throw plain(e);
+  })) as ImageBitmap;
+}
+
 const isRgba = (image: DrawSource | Rgba): image is Rgba => 'data' in image && image.data instanceof Uint8ClampedArray;
 
 const PUT_BAND_PIXELS = 2_000_000;

@@ -6,6 +6,7 @@
 import { useEffect, useState } from 'react';
 import { loadImageBlob, type SharedImage } from '../../../library';
 import type { PreviewPicture } from '../../../watermark/ui';
+import { scaledBitmap } from '../engineApi';
 import { DISPLAY_LONG_SIDE } from '../runner';
 import type { CachedResult } from './UpscaleProvider';
 
@@ -36,7 +37,14 @@ function displayOf(kept: Kept, width: number, height: number): DisplayPicture {
   const picture: PreviewPicture = {
     width: kept.width,
     height: kept.height,
-    scaled: (w, h) => createImageBitmap(kept.source, { resizeWidth: Math.max(1, w), resizeHeight: Math.max(1, h), resizeQuality: 'high' }),
+    scaled: (w, h) => {
+      const width = Math.max(1, w);
+      const height = Math.max(1, h);
+      if (width >= kept.width && height >= kept.height) return createImageBitmap(kept.source);
+      // The web view resizes on the page's thread: a bitmap is redrawn in the engine's worker instead.
+      if (typeof ImageBitmap !== 'undefined' && kept.source instanceof ImageBitmap) return scaledBitmap(kept.source, width, height);
+      return createImageBitmap(kept.source, { resizeWidth: width, resizeHeight: height, resizeQuality: 'high' });
+    },
   };
   return { picture, width, height };
 }
