@@ -12,7 +12,7 @@
 //
 // Run by hand:
 //   VELMORA_BINARY=cmake-build/test/velmora npx vitest run --config vitest.bench.config.ts bench/freeCanvas.bench.e2e.ts
-// BENCH_ROUNDS (5) changes the run.
+// BENCH_ROUNDS (5) changes the run; BENCH_INPUT_ONLY=1 measures only the real pointer input.
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -23,6 +23,8 @@ import { clickNav } from '../tests/e2e/shellHelpers';
 import { header, interleave, loadAverage, ratio, realisticPhotos, rssOfDisplay, Series } from './common';
 
 const ROUNDS = Number(process.env.BENCH_ROUNDS ?? 5);
+// BENCH_INPUT_ONLY=1: the board, then only the real pointer input.
+const INPUT_ONLY = process.env.BENCH_INPUT_ONLY === '1';
 const dir = mkdtempSync(join(tmpdir(), 'velmora-bench-freecanvas-'));
 let app: AppSession;
 let photos: string[];
@@ -63,6 +65,57 @@ const startGaps = () =>
         const loop = (t) => { if (window.__fcRun !== run) return; if (last) gaps.push(t - last); last = t; requestAnimationFrame(loop); };
         requestAnimationFrame(loop);`);
 const stopGaps = () => page<number[]>(`window.__fcRun += 1; return window.__fcGaps;`);
+
+interface Stat {
+  n: number;
+  median: number;
+  p95: number;
+  max: number;
+  sum: number;
+}
+interface Measured {
+  gaps: number[];
+  probe: { painter: Stat; input: Stat; renders: Record<string, number> } | { error: string };
+}
+
+/** Frame gaps while `run` gives real input, with what the page did meanwhile (painter, input, React renders). */
+async function measured(run: () => Promise<unknown>): Promise<Measured> {
+  await page(`fc.bench.probeStart()`);
+  await startGaps();
+  try {
+    await run();
+  } catch (err) {
+    await stopGaps();
+    await page(`fc.bench.probeStop()`);
+    return { gaps: [], probe: { error: String(err).slice(0, 120) } };
+  }
+  const gaps = await stopGaps();
+  return { gaps, probe: await page<Measured['probe']>(`return fc.bench.probeStop()`) };
+}
+
+const measuredLine = (m: Measured) => {
+  if ('error' in m.probe) return `not measured: ${m.probe.error}`;
+  const { painter: p, input: i, renders } = m.probe;
+  const frames = Math.max(1, m.gaps.length);
+  const perFrame = Object.entries(renders)
+    .sort(([a], [b]) => a.localeCompare(b))
+    .map(([k, n]) => `${k} ${(n / frames).toFixed(2)}`)
+    .join(', ');
+  return (
+    `${gapsLine(m.gaps)}\n` +
+    `      page's work: painter ${p.n} frames, median ${fmt(p.median)} ms, p95 ${fmt(p.p95)} ms, longest ${fmt(p.max)} ms; ` +
+    `input with the renders it caused ${i.n} pointer frames, median ${fmt(i.median)} ms, p95 ${fmt(i.p95)} ms, longest ${fmt(i.max)} ms; ` +
+    `React renders a frame: ${perFrame || 'none'}`
+  );
+};
+
+/** 40 wheel notches at a board point, 16 ms apart: 20 zooming in, 20 out. */
+async function wheelNotches(bx: number, by: number): Promise<void> {
+  const at = await viewportOf(bx, by);
+  let chain = app.driver.actions();
+  for (let i = 0; i < 40; i++) chain = chain.scroll(at.x, at.y, 0, i < 20 ? -44 : 44, Origin.VIEWPORT, 16);
+  await chain.perform();
+}
 
 /** The viewport point of a board point. */
 const viewportOf = (bx: number, by: number) =>
@@ -116,6 +169,68 @@ it('free canvas stage on a 1,000-element board', async () => {
   await pageAsync(`await new Promise((r) => setTimeout(r, 2000));`);
   lines.push(`stage ${fmt(size.w)} × ${fmt(size.h)} CSS px at dpr ${size.dpr}, zoom 0.35`);
 
+  // Real pointer input (WebDriver actions) on the same board and view. The references, in the same round:
+  // the idle page's frames, and the platform's floor (a canvas of the stage's size over it that only
+  // blits one cached copy of the stage per frame) under the same drag and wheel input.
+  for (let round = 0; round < Math.max(1, Math.min(ROUNDS, 3)); round++) {
+    await page(`fc.view.set({ ox: -20, oy: -20, zoom: 0.35 }); fc.store.setSelectedId(null); fc.bench.fullRedraw();`);
+    await pageAsync(`await new Promise((r) => setTimeout(r, 1500));`);
+    const idle = await measured(() => pageAsync(`await new Promise((r) => setTimeout(r, 1500));`));
+    await page(`fc.bench.floorStart()`);
+    const floorIdle = await measured(() => pageAsync(`fc.bench.floorAnimate(true); await new Promise((r) => setTimeout(r, 1500)); fc.bench.floorAnimate(false);`));
+    const floorDrag = await measured(() => pointerDrag(2500, 900, 90, -6, -3));
+    const floorWheel = await measured(() => wheelNotches(1500, 900));
+    await page(`fc.bench.floorStop(); fc.bench.floorStart(true)`);
+    const cssIdle = await measured(() => pageAsync(`fc.bench.floorAnimate(true); await new Promise((r) => setTimeout(r, 1500)); fc.bench.floorAnimate(false);`));
+    const cssDrag = await measured(() => pointerDrag(2500, 900, 90, -6, -3));
+    await page(`fc.bench.floorStop()`);
+    const pan = await measured(() => pointerDrag(2500, 900, 90, -6, -3, true));
+    await page(`fc.view.set({ ox: -20, oy: -20, zoom: 0.35 });`);
+    const wheel = await measured(() => wheelNotches(1500, 900));
+    await page(`fc.view.set({ ox: -20, oy: -20, zoom: 0.35 });`);
+    await pageAsync(`await new Promise((r) => setTimeout(r, 1000));`);
+    // One picture element (cell 45), then a member of a 20-element group (cells 241–260).
+    const stepsBeforeOne = await page<number>(`return fc.store.history.snapshot.past.length`);
+    const one = await measured(() => pointerDrag(5 * 260 + 105, 200 + 70, 90, 3, 1));
+    // A drag is one undo step per 600 ms burst: all of them, so the next round drags the picture from the same place.
+    await page(`const n = fc.store.history.snapshot.past.length - arguments[0]; for (let k = 0; k < n; k++) fc.store.undo(); fc.store.setSelectedId(null);`, stepsBeforeOne);
+    const groupIds = await page<string[]>(`const ids = fc.store.doc.elements.slice(241, 261).map((e) => e.id); fc.store.groupElements(ids); fc.store.setSelectedId(null); return ids;`);
+    // Where the members are and how many undo steps the history holds, before and after the drag.
+    const where = () =>
+      page<{ steps: number; at: [number, number][]; ends: string[] }>(
+        `const ids = arguments[0]; const els = fc.store.doc.elements.filter((e) => ids.includes(e.id));
+         const ends = fc.store.doc.connectors.filter((c) => ids.includes(c.to.elementId) || ids.includes(c.from.elementId)).map((c) => c.id);
+         return { steps: fc.store.history.snapshot.past.length, at: ids.map((id) => { const e = els.find((x) => x.id === id); return [e.x, e.y]; }), ends };`,
+        groupIds,
+      );
+    const before = await where();
+    await pageAsync(`await new Promise((r) => setTimeout(r, 1000));`);
+    const group = await measured(() => pointerDrag(2 * 260 + 100, 6 * 200 + 40, 90, 3, 1));
+    const after = await where();
+    const shifts = new Set(after.at.map(([x, y], k) => `${(x - before.at[k]![0]).toFixed(3)},${(y - before.at[k]![1]).toFixed(3)}`));
+    const moved = after.at.filter(([x, y], k) => x !== before.at[k]![0] || y !== before.at[k]![1]).length;
+    const steps = after.steps - before.steps;
+    // One undo step per 600 ms burst of the drag, then the grouping.
+    await page(`for (let k = 0; k < arguments[0]; k++) fc.store.undo(); fc.store.undo(); fc.store.setSelectedId(null);`, steps);
+    const restored = await where();
+    const back = restored.at.every(([x, y], k) => x === before.at[k]![0] && y === before.at[k]![1]);
+    lines.push(
+      `real pointer input, round ${round + 1} (load average ${loadAverage()}):`,
+      `  idle reference: ${gapsLine(idle.gaps)}`,
+      `  floor, the blit-only canvas drawn every frame with no input: ${gapsLine(floorIdle.gaps)}`,
+      `  floor, drag over a blit-only canvas of the stage's size (90 moves of 16 ms): ${measuredLine(floorDrag)}`,
+      `  floor, wheel over it (40 notches, 16 ms apart): ${measuredLine(floorWheel)}`,
+      `  the same canvas moved by a CSS transform instead of drawn: every frame with no input: ${gapsLine(cssIdle.gaps)}; under the drag: ${gapsLine(cssDrag.gaps)}`,
+      `  pan (Space + drag, 90 moves of 16 ms): ${measuredLine(pan)}`,
+      `  wheel zoom (40 notches, 16 ms apart): ${measuredLine(wheel)}`,
+      `  drag one picture element (90 moves): ${measuredLine(one)}`,
+      `  drag a 20-element group (90 moves): ${measuredLine(group)}`,
+      `    ${moved} of 20 members moved, by ${shifts.size === 1 ? `one shift (${[...shifts][0]})` : `${shifts.size} different shifts`}; ${before.ends.length} connectors on members; ${steps} undo steps (one per 600 ms burst); undone back to the start: ${back}`,
+    );
+  }
+  if (INPUT_ONLY) return;
+
+
   const statsBefore = await page<{ tilesPainted: number; sheets: number }>(`return { ...fc.bench.stats() }`);
   await page(`fc.bench.fullRedraw()`);
   const statsAfter = await page<{ tilesPainted: number; sheets: number }>(`return { ...fc.bench.stats() }`);
@@ -133,6 +248,17 @@ it('free canvas stage on a 1,000-element board', async () => {
     { series: reference, run: async () => (await tenOf('referenceRedraw')) / 1000 },
   ]);
   lines.push(full.describe('ms', (s) => s * 1000, 1), reference.describe('ms', (s) => s * 1000, 1), ratio(full, reference), `load averages by round: ${loads.join(' | ')}`);
+  // Where a full redraw's time goes: the pass over the sheet, cutting it into tiles, the rest of the frame.
+  const parts: { frame: number; draw: number; cut: number }[] = [];
+  for (let k = 0; k < 10; k++)
+    parts.push(await page<{ frame: number; draw: number; cut: number }>(`fc.bench.fullRedraw(); const s = fc.bench.stats(); return { frame: s.lastFrameMs, draw: s.lastSheet.drawMs, cut: s.lastSheet.cutMs };`));
+  // Means: the page's clock ticks in whole milliseconds.
+  const med = (xs: number[]) => xs.reduce((a, b) => a + b, 0) / xs.length;
+  const logic = await page<number>(`let t = 0; for (let k = 0; k < 10; k++) t += fc.bench.logicOnly(); return t / 10;`);
+  lines.push(
+    `the app's logic of one pass on a context that draws nothing (mean of 10): ${fmt(logic)} ms`,
+    `full redraw's parts (mean of 10): whole frame ${fmt(med(parts.map((p) => p.frame)))} ms, the pass over the sheet ${fmt(med(parts.map((p) => p.draw)))} ms, cutting it into tiles ${fmt(med(parts.map((p) => p.cut)))} ms`,
+  );
 
   const edit: number[] = [];
   const undo: number[] = [];
@@ -176,67 +302,6 @@ it('free canvas stage on a 1,000-element board', async () => {
     `wheel-like zoom (×1.01 a frame, 120 frames): frame gap median ${fmt(zoom.median)} ms, p95 ${fmt(zoom.p95)} ms, longest ${fmt(zoom.max)} ms`,
     `load average ${loadAverage()}`,
   );
-
-  // Real pointer input (WebDriver actions) on the same board and view; the reference is the idle page's frames.
-  for (let round = 0; round < Math.max(1, Math.min(ROUNDS, 3)); round++) {
-    await page(`fc.view.set({ ox: -20, oy: -20, zoom: 0.35 }); fc.store.setSelectedId(null); fc.bench.fullRedraw();`);
-    await pageAsync(`await new Promise((r) => setTimeout(r, 1500));`);
-    await startGaps();
-    await pageAsync(`await new Promise((r) => setTimeout(r, 1500));`);
-    const idle = await stopGaps();
-    await startGaps();
-    await pointerDrag(2500, 900, 90, -6, -3, true);
-    const pan = await stopGaps();
-    await page(`fc.view.set({ ox: -20, oy: -20, zoom: 0.35 });`);
-    let wheel: number[] | string;
-    try {
-      const at = await viewportOf(1500, 900);
-      await startGaps();
-      let chain = app.driver.actions();
-      for (let i = 0; i < 40; i++) chain = chain.scroll(at.x, at.y, 0, i < 20 ? -44 : 44, Origin.VIEWPORT, 16);
-      await chain.perform();
-      wheel = await stopGaps();
-    } catch (err) {
-      await stopGaps();
-      wheel = `wheel input not available: ${String(err).slice(0, 120)}`;
-    }
-    await page(`fc.view.set({ ox: -20, oy: -20, zoom: 0.35 });`);
-    // One picture element (cell 45), then a member of a 20-element group (cells 241–260).
-    await startGaps();
-    await pointerDrag(5 * 260 + 105, 200 + 70, 90, 3, 1);
-    const one = await stopGaps();
-    await page(`fc.store.undo(); fc.store.setSelectedId(null);`);
-    const groupIds = await page<string[]>(`const ids = fc.store.doc.elements.slice(241, 261).map((e) => e.id); fc.store.groupElements(ids); fc.store.setSelectedId(null); return ids;`);
-    // Where the members are and how many undo steps the history holds, before and after the drag.
-    const where = () =>
-      page<{ steps: number; at: [number, number][]; ends: string[] }>(
-        `const ids = arguments[0]; const els = fc.store.doc.elements.filter((e) => ids.includes(e.id));
-         const ends = fc.store.doc.connectors.filter((c) => ids.includes(c.to.elementId) || ids.includes(c.from.elementId)).map((c) => c.id);
-         return { steps: fc.store.history.snapshot.past.length, at: ids.map((id) => { const e = els.find((x) => x.id === id); return [e.x, e.y]; }), ends };`,
-        groupIds,
-      );
-    const before = await where();
-    await startGaps();
-    await pointerDrag(2 * 260 + 100, 6 * 200 + 40, 90, 3, 1);
-    const group = await stopGaps();
-    const after = await where();
-    const shifts = new Set(after.at.map(([x, y], k) => `${(x - before.at[k]![0]).toFixed(3)},${(y - before.at[k]![1]).toFixed(3)}`));
-    const moved = after.at.filter(([x, y], k) => x !== before.at[k]![0] || y !== before.at[k]![1]).length;
-    const steps = after.steps - before.steps;
-    // One undo step per 600 ms burst of the drag, then the grouping.
-    await page(`for (let k = 0; k < arguments[0]; k++) fc.store.undo(); fc.store.undo(); fc.store.setSelectedId(null);`, steps);
-    const restored = await where();
-    const back = restored.at.every(([x, y], k) => x === before.at[k]![0] && y === before.at[k]![1]);
-    lines.push(
-      `real pointer input, round ${round + 1} (load average ${loadAverage()}):`,
-      `  idle reference: ${gapsLine(idle)}`,
-      `  pan (Space + drag, 90 moves of 16 ms): ${gapsLine(pan)}`,
-      `  wheel zoom (40 notches, 16 ms apart): ${typeof wheel === 'string' ? wheel : gapsLine(wheel)}`,
-      `  drag one picture element (90 moves): ${gapsLine(one)}`,
-      `  drag a 20-element group (90 moves): ${gapsLine(group)}`,
-      `    ${moved} of 20 members moved, by ${shifts.size === 1 ? `one shift (${[...shifts][0]})` : `${shifts.size} different shifts`}; ${before.ends.length} connectors on members; ${steps} undo steps (one per 600 ms burst); undone back to the start: ${back}`,
-    );
-  }
 
   // History: 50 separate steps of one element, measured by what the history holds beyond the present.
   {

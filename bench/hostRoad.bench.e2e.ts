@@ -7,7 +7,10 @@
 // job), and libvips (`vips composite2` of the same text, rendered once as a
 // picture, onto each photo) on every usable core. Prints photos per second
 // (median and range), ratios within this run only, CPU seconds per photo,
-// the page's longest gap between two animation frames, and the web
+// the page's longest gap between two animation frames and how many passed
+// 50 ms, how long the web process's and the host's main threads waited for a
+// core while they had work (the kernel's run-queue delay: a page starved of
+// CPU shows here, a page busy with its own work does not), and the web
 // process's memory at the first and the last photo, with the load average.
 // Asserts nothing about speed.
 //
@@ -81,6 +84,23 @@ function appProcesses(display: string): { cpu: number; webRss: number } {
   return { cpu, webRss: Math.round(webKb / 1024) };
 }
 
+/** The main thread of the app's process named like `comm` (by display): seconds on a core, and seconds waiting for one. */
+function mainThread(display: string, comm: RegExp): { run: number; wait: number } {
+  for (const pid of readdirSync('/proc').filter((d) => /^\d+$/.test(d))) {
+    try {
+      if (!comm.test(readFileSync(`/proc/${pid}/comm`, 'utf8').trim())) continue;
+      if (!readFileSync(`/proc/${pid}/environ`, 'utf8').includes(`DISPLAY=${display}\0`)) continue;
+      const [run, wait] = readFileSync(`/proc/${pid}/task/${pid}/schedstat`, 'utf8').trim().split(' ').map(Number);
+      return { run: run / 1e9, wait: wait / 1e9 };
+    } catch {
+      // Gone while we looked.
+    }
+  }
+  return { run: 0, wait: 0 };
+}
+
+const MAIN_THREADS = { web: /^WebKitWebProces/, host: /^velmora$/ };
+
 /** Wall seconds and CPU seconds (user + system, children included) of a shell script run on the photos. */
 function timed(scriptText: string, args: string[]): { wall: number; cpu: number } {
   const file = join(bench.dir, `run-${Math.random().toString(36).slice(2)}.sh`);
@@ -139,6 +159,7 @@ it(`${COUNT} distinct 24 MP photos, marks ${chosen.join(' / ')}, JPEG q90, ${ROU
     const host = new Series(`app host road (${marks})`);
     const whole = new Series(`app whole photos (${marks})`);
     const gaps: string[] = [];
+    const waits: string[] = [];
     const memory: string[] = [];
     const failures: string[] = [];
     /** Photos the host composited per host-road run (marks it cannot blend within a level keep the whole-photo road). */
@@ -146,11 +167,12 @@ it(`${COUNT} distinct 24 MP photos, marks ${chosen.join(' / ')}, JPEG q90, ${ROU
     const runApp = (series: Series, wholePhotos: boolean) => async () => {
       const out = folder(wholePhotos ? 'whole' : 'host');
       await app.driver.executeScript(
-        `window.__gap = { max: 0, last: performance.now(), on: true };
-         const tick = (t) => { const g = window.__gap; if (!g.on) return; g.max = Math.max(g.max, t - g.last); g.last = t; requestAnimationFrame(tick); };
+        `window.__gap = { max: 0, long: 0, last: performance.now(), on: true };
+         const tick = (t) => { const g = window.__gap; if (!g.on) return; const d = t - g.last; g.max = Math.max(g.max, d); if (d > 50) g.long++; g.last = t; requestAnimationFrame(tick); };
          requestAnimationFrame(tick);`,
       );
       const before = appProcesses(app.display);
+      const threadsBefore = Object.values(MAIN_THREADS).map((c) => mainThread(app.display, c));
       let first: number | null = null;
       // The web process's memory once the first photo is written, and at the last.
       const watch = setInterval(() => {
@@ -162,7 +184,15 @@ it(`${COUNT} distinct 24 MP photos, marks ${chosen.join(' / ')}, JPEG q90, ${ROU
       clearInterval(watch);
       const after = appProcesses(app.display);
       note(series.name, after.cpu - before.cpu);
-      gaps.push(`${series.name}: ${await app.driver.executeScript<number>('window.__gap.on = false; return Math.round(window.__gap.max);')}`);
+      const gap = await app.driver.executeScript<{ max: number; long: number }>('window.__gap.on = false; return { max: Math.round(window.__gap.max), long: window.__gap.long };');
+      gaps.push(`${series.name}: ${gap.max} (${gap.long} over 50 ms)`);
+      const threadsAfter = Object.values(MAIN_THREADS).map((c) => mainThread(app.display, c));
+      waits.push(
+        `${series.name}: ` +
+          Object.keys(MAIN_THREADS)
+            .map((name, i) => `${name} ${(threadsAfter[i].wait - threadsBefore[i].wait).toFixed(2)} s waiting / ${(threadsAfter[i].run - threadsBefore[i].run).toFixed(2)} s running`)
+            .join(', '),
+      );
       memory.push(`${series.name}: ${first ?? '?'} → ${after.webRss}`);
       failures.push(...state.failures.map((f) => `${f.name}: ${f.error}`));
       if (!wholePhotos) onHost.push(state.composited ?? 0);
@@ -199,6 +229,7 @@ it(`${COUNT} distinct 24 MP photos, marks ${chosen.join(' / ')}, JPEG q90, ${ROU
       ratio(host, vips, `host road / vips ${cores} cores`),
       ...[host.name, whole.name, one.name, all.name, vips.name].map(perPhoto),
       `longest frame gap per run (ms): ${gaps.join('; ')}`,
+      `main threads waiting for a core: ${waits.join('; ')}`,
       `web process RSS at the first → last photo (MiB): ${memory.join('; ')}`,
       `photos on the host road per run: ${onHost.join(', ')} of ${COUNT}`,
       `app failures: ${failures.length}${failures.length ? ' ' + JSON.stringify(failures.slice(0, 3)) : ''}`,

@@ -168,14 +168,25 @@ fw::PermissionSet permission_set(const UrlScopeOrigins& origins) {
 }
 
 std::vector<fw::Grant> platform_grants() {
-    return {grant("plugin:fonts|list"),          grant("plugin:encoder|encode"),
-            grant("plugin:encoder|thumbnail"),   grant("plugin:encoder|decode"),
-            grant("plugin:encoder|decode_read"), grant("plugin:encoder|decode_release"),
-            grant("plugin:encoder|check"),       grant("plugin:encoder|cores"),
-            grant("plugin:encoder|photo_info"),  grant("plugin:encoder|region_means"),
-            grant("plugin:encoder|composite"),   grant("plugin:clipboard|read_text"),
-            grant("plugin:inference|open"),      grant("plugin:inference|run"),
-            grant("plugin:inference|cancel"),    grant("plugin:inference|release"),
+    return {grant("plugin:fonts|list"),
+            grant("plugin:encoder|encode"),
+            grant("plugin:encoder|thumbnail"),
+            grant("plugin:encoder|decode"),
+            grant("plugin:encoder|decode_read"),
+            grant("plugin:encoder|decode_release"),
+            grant("plugin:encoder|check"),
+            grant("plugin:encoder|cores"),
+            grant("plugin:encoder|photo_info"),
+            grant("plugin:encoder|region_means"),
+            grant("plugin:encoder|composite"),
+            grant("plugin:encoder|encoded_read"),
+            grant("plugin:encoder|encoded_write"),
+            grant("plugin:encoder|encoded_release"),
+            grant("plugin:clipboard|read_text"),
+            grant("plugin:inference|open"),
+            grant("plugin:inference|run"),
+            grant("plugin:inference|cancel"),
+            grant("plugin:inference|release"),
             grant("plugin:inference|memory")};
 }
 

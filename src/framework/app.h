@@ -24,6 +24,10 @@ public:
     virtual ~Runtime() = default;
     virtual void spawn(std::function<void()> task) = 0;
     virtual void spawn_blocking(std::function<void()> task) = 0;
+    /// Long work over a photo's pixels (a batch's decodes, composites and
+    /// encodes): where the runtime can, on workers of their own below the
+    /// interface's priority; else on the task workers.
+    virtual void spawn_pixels(std::function<void()> task) { spawn(std::move(task)); }
     /// Queues `fn` on the main thread; queued functions run in FIFO order.
     virtual void run_on_main(std::function<void()> fn) = 0;
     virtual bool on_main_thread() const = 0;

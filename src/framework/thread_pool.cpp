@@ -1,12 +1,19 @@
 #include "thread_pool.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <exception>
 #include <system_error>
 
+#ifdef __linux__
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 namespace velmora::fw {
 
-ThreadPool::ThreadPool(std::size_t workers) : size_(workers == 0 ? 1 : workers) {}
+ThreadPool::ThreadPool(std::size_t workers, int nice) : size_(workers == 0 ? 1 : workers), nice_(nice) {}
 
 ThreadPool::~ThreadPool() { shutdown(); }
 
@@ -60,6 +67,17 @@ void ThreadPool::submit(std::function<void()> task) {
 }
 
 void ThreadPool::work() {
+#ifdef __linux__
+    // Per thread: on Linux a thread's nice value is its own, so the process's
+    // other threads keep theirs. Relative, so that an app started with `nice`
+    // still puts this work below its interface. A refusal leaves it as it was.
+    if (nice_ != 0) {
+        const auto tid = static_cast<id_t>(gettid());
+        errno = 0;
+        const int own = getpriority(PRIO_PROCESS, tid);
+        if (errno == 0) (void)setpriority(PRIO_PROCESS, tid, std::min(own + nice_, 19));
+    }
+#endif
     for (;;) {
         std::function<void()> task;
         {

@@ -15,7 +15,10 @@ namespace velmora::fw {
 /// a queued task would only run into objects that are already gone.
 class ThreadPool {
 public:
-    explicit ThreadPool(std::size_t workers);
+    /// `nice`: how far each worker thread's nice value lies above that of
+    /// the thread that started it (Linux; at most 19), for work that must
+    /// yield a core to the interface's threads.
+    explicit ThreadPool(std::size_t workers, int nice = 0);
     ~ThreadPool();
     ThreadPool(const ThreadPool&) = delete;
     ThreadPool& operator=(const ThreadPool&) = delete;
@@ -31,6 +34,7 @@ public:
 private:
     void work();
     std::size_t size_;
+    int nice_;
     std::mutex mu_;
     std::condition_variable cv_;
     std::deque<std::function<void()>> queue_;

@@ -146,6 +146,34 @@ describe('the free canvas tools in the real app', () => {
     expect((await elements())[1]).toMatchObject({ x: 200, y: 360 });
   });
 
+  it('a group being dragged shows, inside each member, what one pass over the board draws there', async () => {
+    await clearBoard();
+    const ids = await withStore<string[]>(
+      `const s = fc.store; const ids = [];
+       ids.push(s.addTextAt(200, 200, { w: 160, content: 'WWW 文字 drag' }));
+       ids.push(s.addShapeAt('triangle', 420, 210, 120, 90));
+       const far = s.addShapeAt('rect', 300, 520, 140, 70);
+       s.updateElement(ids[0], { fontSize: 28 });
+       s.updateElement(ids[1], { strokeWidth: 6, strokeColor: '#203040' });
+       s.createConnector({ type: 'element', elementId: ids[0], side: 'bottom' }, { type: 'element', elementId: far, side: 'top' });
+       s.groupElements(ids); s.setSelectedId(null);
+       return ids;`,
+    );
+    await resetView();
+    const before = await withStore<number>(`return fc.store.doc.elements.find((e) => e.id === arguments[0]).x`, ids[1]);
+    // Whole pixels at zoom 1: the members move by whole board units, so the moved drawing lands on the same pixels as one pass.
+    await drag([420, 215], [517, 274], { release: false });
+    await waitFor('the members moved', async () => (await withStore<number>(`return fc.store.doc.elements.find((e) => e.id === arguments[0]).x`, ids[1])) !== before);
+    // Inside each member, clear of the outlines and handles drawn over it; ink missing, stale or misplaced by a pixel differs by far more than antialiasing.
+    const worst = await withStore<(number | null)[]>(
+      `fc.stage.current.painter.drawNow();
+       return arguments[0].map((id) => { const e = fc.store.doc.elements.find((x) => x.id === id); return fc.bench.onePassDiff({ x: e.x + 12, y: e.y + 12, w: e.w - 24, h: e.h - 24 })?.worst ?? null; });`,
+      ids,
+    );
+    await d().actions().release().perform();
+    expect(worst.map((w) => w !== null && w < 128)).toEqual([true, true]);
+  });
+
   it('with 端点汇聚 off three connectors from one side start at 1/4, 1/2 and 3/4 of it', async () => {
     await clearBoard();
     await withStore(

@@ -771,6 +771,141 @@ TEST(CompositePlugin, ARefusedCallStillLetsItsHeldPictureGo) {
     EXPECT_NE(text_of(gone).find("no decoded picture"), std::string::npos) << text_of(gone);
 }
 
+// ---- encoded files kept for their write --------------------------------------------------
+
+/// A composite of `path` kept on the host: its handle, and the bytes the same call sends back without `keep`.
+struct KeptComposite {
+    std::uint64_t handle = 0;
+    Px bytes;
+};
+
+KeptComposite keep_composite(CompositeApp& a, const std::string& path, const std::string& type) {
+    const Marks marks;
+    json args = {{"source", path}, {"overlays", marks.list}, {"type", type}};
+    if (type != "image/png") args["quality"] = 90;
+    auto sent = a.send("composite", args, marks.body());
+    EXPECT_EQ(status_of(sent), "ok") << text_of(sent);
+    args["keep"] = true;
+    auto kept = a.send("composite", args, marks.body());
+    EXPECT_EQ(status_of(kept), "ok") << text_of(kept);
+    const auto reply = json::parse(text_of(kept));
+    EXPECT_EQ(reply.value("size", std::size_t{0}), sent.body.size());
+    return {reply.value("handle", std::uint64_t{0}), Px(sent.body.data(), sent.body.data() + sent.body.size())};
+}
+
+struct KeptCase {
+    const char* name;
+    int orientation;
+    const char* type;
+    const char* output;
+};
+
+class KeptFileWrite : public ::testing::TestWithParam<KeptCase> {};
+
+// In bands (upright JPEG), from a turned photo's stored picture, or encoded
+// whole (PNG): the file written by its handle is the one the call would
+// have sent back, written once.
+TEST_P(KeptFileWrite, WritesTheFileTheCallWouldHaveSentOnceAndLetsItGo) {
+    const auto& c = GetParam();
+    CompositeApp a;
+    const auto path = a.write("a.jpg", with_orientation(jpeg_of(20, 35), c.orientation));
+    const auto kept = keep_composite(a, path, c.type);
+    ASSERT_GT(kept.handle, 0u);
+    auto first = a.send("encoded_read", {{"handle", kept.handle}, {"length", 6}});
+    ASSERT_EQ(status_of(first), "ok") << text_of(first);
+    EXPECT_EQ(Px(first.body.data(), first.body.data() + first.body.size()),
+              Px(kept.bytes.begin(), kept.bytes.begin() + 6));
+
+    const auto out = a.tmp / (std::string("新 文件夹/") + c.output);
+    auto w = a.send("encoded_write", {{"handle", kept.handle}, {"output", out}});
+    ASSERT_EQ(status_of(w), "ok") << text_of(w);
+    EXPECT_EQ(json::parse(text_of(w)), (json{{"size", kept.bytes.size()}}));
+    EXPECT_EQ(read_all(out), kept.bytes);
+    json write_again = {{"handle", kept.handle}, {"output", out}};
+    json read_again = {{"handle", kept.handle}, {"length", 6}};
+    for (const auto& [command, args] : {std::pair<std::string, json>{"encoded_write", write_again},
+                                        std::pair<std::string, json>{"encoded_read", read_again}}) {
+        auto again = a.send(command, args);
+        EXPECT_EQ(status_of(again), "error") << command;
+        EXPECT_NE(text_of(again).find("no encoded file"), std::string::npos) << text_of(again);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, KeptFileWrite,
+                         ::testing::Values(KeptCase{"jpegInBands", 1, "image/jpeg", "out.jpg"},
+                                           KeptCase{"turnedJpeg", 6, "image/jpeg", "out.jpeg"},
+                                           KeptCase{"png", 1, "image/png", "out.png"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(KeptFiles, AWriteWithAHeadPutsItInPlaceOfTheFilesFirstBytes) {
+    CompositeApp a;
+    const auto kept = keep_composite(a, a.write("a.jpg", jpeg_of(16, 12)), "image/jpeg");
+    const Px head{0xFF, 0xD8, 0xFF, 0xE1, 0x00, 0x04, 'h', 'i'};
+    const auto out = a.tmp / "out.jpg";
+    auto w = a.send("encoded_write", {{"handle", kept.handle}, {"output", out}, {"from", 2}}, head);
+    ASSERT_EQ(status_of(w), "ok") << text_of(w);
+    Px want = head;
+    want.insert(want.end(), kept.bytes.begin() + 2, kept.bytes.end());
+    EXPECT_EQ(read_all(out), want);
+}
+
+struct BadKeptWrite {
+    const char* name;
+    json args;
+    std::string error;
+};
+
+class KeptFileRefused : public ::testing::TestWithParam<BadKeptWrite> {};
+
+// A refused write, a release, or a page that keeps more than the bound:
+// the file is gone, and a later write of it says so instead of writing.
+TEST_P(KeptFileRefused, AndTheFileIsGoneAfterwards) {
+    CompositeApp a;
+    const auto kept = keep_composite(a, a.write("a.jpg", jpeg_of(8, 8)), "image/jpeg");
+    json args = GetParam().args;
+    args["handle"] = kept.handle;
+    if (args.contains("output") && args["output"].get<std::string>().rfind("TMP/", 0) == 0)
+        args["output"] = a.tmp / args["output"].get<std::string>().substr(4);
+    auto r = a.send("encoded_write", args);
+    ASSERT_EQ(status_of(r), "error") << text_of(r);
+    EXPECT_NE(text_of(r).find(GetParam().error), std::string::npos) << text_of(r);
+    auto later = a.send("encoded_write", {{"handle", kept.handle}, {"output", a.tmp / "b.jpg"}});
+    EXPECT_NE(text_of(later).find("no encoded file"), std::string::npos) << text_of(later);
+    EXPECT_FALSE(std::filesystem::exists(a.tmp / "b.jpg"));
+}
+
+INSTANTIATE_TEST_SUITE_P(BadCalls, KeptFileRefused,
+                         ::testing::Values(BadKeptWrite{"relative", {{"output", "out.jpg"}}, "must be absolute"},
+                                           BadKeptWrite{"extension", {{"output", "TMP/out.png"}}, "does not match"},
+                                           BadKeptWrite{"fromPastTheEnd",
+                                                        {{"output", "TMP/out.jpg"}, {"from", 1 << 30}},
+                                                        "past the file's end"},
+                                           BadKeptWrite{"noOutput", json::object(), "output"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(KeptFiles, AReleasedFileIsNotWritten) {
+    CompositeApp a;
+    const auto kept = keep_composite(a, a.write("a.jpg", jpeg_of(8, 8)), "image/jpeg");
+    EXPECT_EQ(status_of(a.send("encoded_release", {{"handle", kept.handle}})), "ok");
+    auto w = a.send("encoded_write", {{"handle", kept.handle}, {"output", a.tmp / "out.jpg"}});
+    EXPECT_NE(text_of(w).find("no encoded file"), std::string::npos) << text_of(w);
+    EXPECT_FALSE(std::filesystem::exists(a.tmp / "out.jpg"));
+}
+
+TEST(KeptFiles, APageThatNeverWritesCannotMakeTheHostKeepMoreThanTheNewest32) {
+    CompositeApp a;
+    const auto path = a.write("a.jpg", jpeg_of(8, 8));
+    const Marks marks;
+    const json args = {{"source", path}, {"overlays", marks.list}, {"type", "image/jpeg"}, {"keep", true}};
+    std::vector<std::uint64_t> handles;
+    for (int i = 0; i < 33; ++i)
+        handles.push_back(json::parse(text_of(a.send("composite", args, marks.body())))["handle"].get<std::uint64_t>());
+    auto oldest = a.send("encoded_write", {{"handle", handles[0]}, {"output", a.tmp / "0.jpg"}});
+    EXPECT_NE(text_of(oldest).find("was let go"), std::string::npos) << text_of(oldest);
+    auto second = a.send("encoded_write", {{"handle", handles[1]}, {"output", a.tmp / "1.jpg"}});
+    EXPECT_EQ(status_of(second), "ok") << text_of(second);
+}
+
 struct BadComposite {
     const char* name;
     json args;
@@ -819,6 +954,14 @@ INSTANTIATE_TEST_SUITE_P(
                      {{"handle", 99}, {"overlays", json::array()}, {"type", "image/jpeg"}},
                      std::nullopt,
                      "no decoded picture 99"},
+        BadComposite{"keepAndOutput",
+                     {{"source", "TMP/a.jpg"},
+                      {"overlays", json::array()},
+                      {"type", "image/jpeg"},
+                      {"keep", true},
+                      {"output", "TMP/out.jpg"}},
+                     std::nullopt,
+                     "either output or keep"},
         BadComposite{"relativeSource",
                      {{"source", "a.jpg"}, {"overlays", json::array()}, {"type", "image/jpeg"}},
                      std::nullopt,

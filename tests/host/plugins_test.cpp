@@ -117,15 +117,16 @@ TEST(PermissionSet, HoldsTheResolvedTableForWindowMainOnly) {
         per_plugin[g.key.substr(7, bar - 7)]++;
     }
     // The product's table, plus the font list and the encoder, thumbnailer, decoder (with its slice reads and core
-    // count), data check, photo facts, region means and compositing, and clipboard text standing in for the web
+    // count), data check, photo facts, region means, compositing and its kept files' read, write and release, and
+    // clipboard text standing in for the web
     // view's, and the native inference runtime standing in for its WebAssembly one.
     const std::map<std::string, int> expected = {
         {"app", 7},     {"dialog", 5},  {"event", 4},     {"fs", 24},      {"http", 5},      {"image", 5},
         {"menu", 22},   {"path", 8},    {"resources", 1}, {"shell", 1},    {"tray", 11},     {"updater", 4},
-        {"webview", 4}, {"window", 32}, {"fonts", 1},     {"encoder", 10}, {"clipboard", 1}, {"inference", 5}};
+        {"webview", 4}, {"window", 32}, {"fonts", 1},     {"encoder", 13}, {"clipboard", 1}, {"inference", 5}};
     EXPECT_EQ(per_plugin, expected);
-    EXPECT_EQ(keys.size(), 150u);
-    ASSERT_EQ(config::platform_grants().size(), 17u);
+    EXPECT_EQ(keys.size(), 153u);
+    ASSERT_EQ(config::platform_grants().size(), 20u);
     EXPECT_EQ(config::platform_grants()[0].key, "plugin:fonts|list");
     EXPECT_EQ(config::platform_grants()[1].key, "plugin:encoder|encode");
     EXPECT_FALSE(keys.count("plugin:fs|size"));

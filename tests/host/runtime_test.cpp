@@ -3,8 +3,13 @@
 // ThreadSanitizer.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -81,6 +86,25 @@ TEST(RuntimeShutdown, WorkAfterShutdownIsDroppedNotRun) {
     }
     EXPECT_EQ(ran.load(), 0);
     EXPECT_TRUE(rt.stop_token().stop_requested());
+}
+
+int own_nice() { return getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())); }
+
+// A batch's pixel work must leave the cores to the interface: its threads run
+// 10 below whoever started them, while the task workers, the blocking pool
+// and the thread that started them all keep their own priority.
+TEST(RuntimePriority, PixelWorkRunsBelowEveryOtherThread) {
+    GtkRuntime rt;
+    const int own = own_nice();
+    const auto nice_on = [](auto&& spawn) {
+        std::promise<int> nice;
+        spawn([&] { nice.set_value(own_nice()); });
+        return nice.get_future().get();
+    };
+    EXPECT_EQ(nice_on([&](auto task) { rt.spawn_pixels(task); }), std::min(own + 10, 19));
+    EXPECT_EQ(nice_on([&](auto task) { rt.spawn(task); }), own);
+    EXPECT_EQ(nice_on([&](auto task) { rt.spawn_blocking(task); }), own);
+    EXPECT_EQ(own_nice(), own);
 }
 
 TEST(RuntimeQueue, MainThreadWorkRunsInOrderFromEveryThread) {

@@ -85,6 +85,11 @@ export class FreeCanvasStore {
 
   getSnapshot = (): FreeCanvasSnapshot => this.snap;
 
+  /** The page settings alone: the same object until a setting changes (an edit of the board leaves it). */
+  get pageSettings(): PageSettings {
+    return this.settings;
+  }
+
   get doc(): FreeCanvasDoc {
     return this.history.doc;
   }

@@ -17,7 +17,7 @@ import type { PanelIo } from './engine';
 import type { Rendered, RenderRequest } from './road';
 import type { AllocJob } from './alloc.worker';
 import { RenderPool, RenderPoolBroken } from './renderPool';
-import { compositeBytes, releaseMarks, renderAdjusted, renderMarks, type HostMarks } from './hostRoad';
+import { compositeBytes, releaseMarks, renderAdjusted, renderMarks, writeMarked, type HostMarks } from './hostRoad';
 
 type PageCanvas = HTMLCanvasElement | OffscreenCanvas;
 
@@ -358,17 +358,25 @@ export function createBrowserIo(options: BrowserIoOptions): PanelIo<BrowserRende
       staging.clear();
     },
     async write(r, path, type, quality, replaces) {
-      if (isNativeShell() && replaces && type !== 'image/png') {
+      const carries = isNativeShell() && replaces && type !== 'image/png';
+      const sourceBytes = async () => new Uint8Array(await (await sourceBlobOf(replaces!)).arrayBuffer());
+      const noteCarried = (carried?: { makerNoteMoved: boolean }) => {
+        if (carried?.makerNoteMoved) console.warn(`[ProcessingPanel] ${pathBaseName(path)}: ${MAKER_NOTE_MOVED}`);
+      };
+      if (r.marks) {
+        // The host writes the file it kept; only an overwrite's header comes to the page, for the source's EXIF.
+        const done = await writeMarked(marked(r), path, type, quality, (bytes) => writeOutputFile(bytes, pathBaseName(path), path), carries ? sourceBytes : undefined);
+        noteCarried(done.carried);
+        return done.written;
+      }
+      if (carries) {
         // The encoded file comes back to the page to take the source's EXIF before it is written.
-        const source = new Uint8Array(await (await sourceBlobOf(replaces)).arrayBuffer());
-        const encoded = r.marks
-          ? await compositeBytes(marked(r), type, quality)
-          : await host.run(() => withHostPixels(r, (pixels, lent) => encodeImage(pixels, type, quality, { lendPixels: lent, opaque: r.opaque })));
+        const source = await sourceBytes();
+        const encoded = await host.run(() => withHostPixels(r, (pixels, lent) => encodeImage(pixels, type, quality, { lendPixels: lent, opaque: r.opaque })));
         const carried = carryExif(source, encoded, r.width, r.height);
-        if (carried.makerNoteMoved) console.warn(`[ProcessingPanel] ${pathBaseName(path)}: ${MAKER_NOTE_MOVED}`);
+        noteCarried(carried);
         return writeOutputFile(carried.bytes, pathBaseName(path), path);
       }
-      if (r.marks) return writeOutputFile(await compositeBytes(marked(r), type, quality), pathBaseName(path), path);
       if (isNativeShell()) {
         await host.run(() =>
           withHostPixels(r, (source, lent) => encodeImageToFile(source, type, quality, path, { lendPixels: lent, opaque: r.opaque })),

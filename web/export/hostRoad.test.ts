@@ -4,7 +4,7 @@ import type * as Framework from '../framework';
 import type * as EncodeModule from '../framework/encode';
 import type * as LibraryModel from '../library/model';
 import type * as CompositeModule from '../framework/composite';
-import { CompositeError } from '../framework/composite';
+import { CompositeError, EncodedGone } from '../framework/composite';
 import { DecodeDamaged, DecodeRefused } from '../framework/decode';
 import type * as AdjustEngine from '../adjust/engine';
 import type { MarkOverlay, MarksJob, PageExport, PanelImage } from '../library/model';
@@ -41,6 +41,10 @@ vi.mock('../framework', async (importOriginal) => ({
 }));
 
 type Photo = { source: string } | { handle: number };
+/** The encoded files the stand-in host keeps, by handle: what must be empty once a photo is done with. */
+const keptFiles = new Map<number, Uint8Array>();
+let nextKept = 100;
+const gone = (handle: number) => new EncodedGone(`no encoded file ${handle}`);
 const host = {
   photoInfo: vi.fn(async (_source: string) => ({ width: 40, height: 30, orientation: 6 })),
   holdDecodedPhoto: vi.fn(async (_path: string) => ({ width: 40, height: 30, handle: 7 })),
@@ -48,22 +52,40 @@ const host = {
   /** Every composite asked for: the photo, the overlays, the type, the quality and the output (absent: bytes back). */
   composite: vi.fn(async (_photo: Photo, _overlays: unknown, _type: string, _quality: number, _output?: string, _options?: unknown) => undefined as void),
   releaseDecodedPhoto: vi.fn(async (_handle: number) => undefined),
+  readEncoded: vi.fn(async (handle: number, length: number) => {
+    const file = keptFiles.get(handle);
+    if (!file) throw gone(handle);
+    return file.slice(0, length);
+  }),
+  /** As the host: the file is let go whatever the write's outcome. */
+  writeEncoded: vi.fn(async (handle: number, _output: string, _head?: { bytes: Uint8Array; from: number }) => {
+    if (!keptFiles.delete(handle)) throw gone(handle);
+  }),
+  releaseEncoded: vi.fn(async (handle: number) => void keptFiles.delete(handle)),
 };
 /** What the host gives back for an adjusted photo: a real header, so the road can read the size from it. */
 const adjustedBytes = new Uint8Array([0xff, 0xd8, 0xff, 0xc0, 0, 11, 8, 0, 8, 0, 16, 1, 1, 0x11, 0, 0xff, 0xd9]);
+const composited = (options?: { adjust?: unknown }) => (options?.adjust ? adjustedBytes : new Uint8Array([0xff, 0xd8, 0xff, 1]));
 vi.mock('../framework/composite', async (importOriginal) => ({
   CompositeError: (await importOriginal<typeof CompositeModule>()).CompositeError,
+  EncodedGone: (await importOriginal<typeof CompositeModule>()).EncodedGone,
   photoInfo: (s: string) => host.photoInfo(s),
   holdDecodedPhoto: (p: string) => host.holdDecodedPhoto(p),
   regionMeans: (h: number, r: readonly unknown[]) => host.regionMeans(h, r),
   composite: async (photo: Photo, overlays: unknown, type: string, quality: number, options?: { adjust?: unknown }) => {
-    if (options?.adjust) {
-      await host.composite(photo, overlays, type, quality, undefined, options);
-      return adjustedBytes;
-    }
-    await host.composite(photo, overlays, type, quality);
-    return new Uint8Array([0xff, 0xd8, 0xff, 1]);
+    await (options?.adjust ? host.composite(photo, overlays, type, quality, undefined, options) : host.composite(photo, overlays, type, quality));
+    return composited(options);
   },
+  compositeKept: async (photo: Photo, overlays: unknown, type: string, quality: number, options?: { adjust?: unknown }) => {
+    await (options?.adjust ? host.composite(photo, overlays, type, quality, undefined, options) : host.composite(photo, overlays, type, quality));
+    const handle = nextKept++;
+    keptFiles.set(handle, composited(options));
+    // An adjusted photo is turned: the host gives the size of what it encoded.
+    return options?.adjust ? { handle, width: 16, height: 8, size: adjustedBytes.length } : { handle, width: 40, height: 30, size: 4 };
+  },
+  readEncoded: (h: number, n: number) => host.readEncoded(h, n),
+  writeEncoded: (h: number, o: string, head?: { bytes: Uint8Array; from: number }) => host.writeEncoded(h, o, head),
+  releaseEncoded: (h: number) => host.releaseEncoded(h),
   compositeToFile: async (photo: Photo, overlays: unknown, type: string, quality: number, output: string) => {
     await host.composite(photo, overlays, type, quality, output);
     return { width: 40, height: 30, size: 10 };
@@ -71,10 +93,11 @@ vi.mock('../framework/composite', async (importOriginal) => ({
   releaseDecodedPhoto: (h: number) => host.releaseDecodedPhoto(h),
 }));
 
+const loadImageBlob = vi.fn(async () => new Blob([new Uint8Array([0xff, 0xd8, 0xff, 0xd9])]));
 vi.mock('../library/imageBytes', () => ({
   diskSourceOf: (image: { path?: string }) => image.path || null,
   hasImageBytes: () => true,
-  loadImageBlob: async () => new Blob([new Uint8Array([0xff, 0xd8, 0xff, 0xd9])]),
+  loadImageBlob: () => loadImageBlob(),
   imageDamage: async () => null,
 }));
 
@@ -84,9 +107,19 @@ vi.mock('../library/model', async (importOriginal) => ({
   writeOutputFile: (...args: unknown[]) => writeOutputFile(...args),
 }));
 const carryExif = vi.fn((_source: Uint8Array, encoded: Uint8Array, _width: number, _height: number) => ({ bytes: encoded, makerNoteMoved: false }));
+/** The header rebuilt with the source's EXIF from a kept file's first bytes; null: they did not reach the scan. */
+const carryExifIntoHead = vi.fn(
+  (_source: Uint8Array, _first: Uint8Array, _width: number, _height: number): { head: Uint8Array; from: number; carried: boolean; makerNoteMoved: boolean } | null => ({
+    head: new Uint8Array([0xff, 0xd8, 9]),
+    from: 2,
+    carried: true,
+    makerNoteMoved: false,
+  }),
+);
 vi.mock('../adjust/engine', async (importOriginal) => ({
   encodedSizeOf: (await importOriginal<typeof AdjustEngine>()).encodedSizeOf,
   carryExif: (s: Uint8Array, e: Uint8Array, w: number, h: number) => carryExif(s, e, w, h),
+  carryExifIntoHead: (s: Uint8Array, f: Uint8Array, w: number, h: number) => carryExifIntoHead(s, f, w, h),
   MAKER_NOTE_MOVED: '',
 }));
 
@@ -111,6 +144,8 @@ vi.mock('./renderPool', () => ({
 }));
 
 const { createBrowserIo } = await import('./browserIo');
+type Io = ReturnType<typeof createBrowserIo>;
+type Drawn = Awaited<ReturnType<Io['render']>>;
 
 const image = (path: string): PanelImage => ({ id: path, name: path.slice(path.lastIndexOf('/') + 1), path, size: 4, objectUrl: 'blob:x', originalImage: null });
 
@@ -132,7 +167,9 @@ const road = () => (host.composite.mock.calls.length > 0 ? 'host' : encodeImageT
 describe('the host road', () => {
   beforeEach(() => {
     vi.stubGlobal('Worker', class {});
-    for (const f of [encodeImage, encodeImageToFile, decodeImageInto, writeOutputFile, carryExif, ...Object.values(host)]) f.mockClear();
+    for (const f of [encodeImage, encodeImageToFile, decodeImageInto, writeOutputFile, carryExif, carryExifIntoHead, ...Object.values(host)]) f.mockClear();
+    keptFiles.clear();
+    nextKept = 100;
     worker.regions = [];
     worker.overlays = [mark];
     worker.jobs = [];
@@ -155,13 +192,15 @@ describe('the host road', () => {
     }
   }
 
-  it('a JPEG is composited by the host from its file once, and its bytes written: no photo pixels reach the page', async () => {
+  it('a JPEG is composited by the host from its file once and the file it kept written there: no photo pixels or encoded bytes reach the page', async () => {
     await run('/p/a.jpg', pageWith({ settings: ['stack'], brightness: false }), (io, r) => io.write(r, '/out/a_x.jpg', 'image/jpeg', 0.9));
     expect(road()).toBe('host');
     expect(decodeImageInto).not.toHaveBeenCalled();
     expect(host.holdDecodedPhoto).not.toHaveBeenCalled();
     expect(host.composite.mock.calls).toEqual([[{ source: '/p/a.jpg' }, [mark], 'image/jpeg', 0.9]]);
-    expect(writeOutputFile.mock.calls).toEqual([[new Uint8Array([0xff, 0xd8, 0xff, 1]), 'a_x.jpg', '/out/a_x.jpg']]);
+    expect(host.writeEncoded.mock.calls).toEqual([[100, '/out/a_x.jpg', undefined]]);
+    expect(host.readEncoded).not.toHaveBeenCalled();
+    expect(writeOutputFile).not.toHaveBeenCalled();
     // The marks are drawn for the photo's upright size and orientation as the host gave them.
     expect(worker.jobs).toEqual([{ marks: { width: 40, height: 30, orientation: 6, regions: [], means: [] }, settings: ['stack'] }]);
   });
@@ -183,11 +222,57 @@ describe('the host road', () => {
     expect(host.composite.mock.calls.map((c) => c[0])).toEqual([{ handle: 7 }, { source: '/p/a.jpg' }]);
   });
 
-  it('an overwrite of a JPEG keeps the source EXIF on the composited bytes', async () => {
+  it('an overwrite of a JPEG has the host write its kept file behind a header carrying the source EXIF', async () => {
     await run('/p/a.jpg', pageWith({ settings: ['stack'], brightness: false }), (io, r) => io.write(r, '/p/a.jpg', 'image/jpeg', 0.9, image('/p/a.jpg')));
     expect(host.composite).toHaveBeenCalledTimes(1);
-    expect(carryExif).toHaveBeenCalledTimes(1);
-    expect(writeOutputFile.mock.calls[0].slice(1)).toEqual(['a.jpg', '/p/a.jpg']);
+    // Only the file's first bytes come over, for its header.
+    expect(host.readEncoded.mock.calls).toEqual([[100, 64 << 10]]);
+    expect(carryExifIntoHead.mock.calls[0].slice(1)).toEqual([new Uint8Array([0xff, 0xd8, 0xff, 1]), 40, 30]);
+    expect(host.writeEncoded.mock.calls).toEqual([[100, '/p/a.jpg', { bytes: new Uint8Array([0xff, 0xd8, 9]), from: 2 }]]);
+    expect(writeOutputFile).not.toHaveBeenCalled();
+  });
+
+  it('an overwrite whose header the first bytes do not hold carries the source EXIF on the whole file', async () => {
+    carryExifIntoHead.mockReturnValueOnce(null);
+    await run('/p/a.jpg', pageWith({ settings: ['stack'], brightness: false }), (io, r) => io.write(r, '/p/a.jpg', 'image/jpeg', 0.9, image('/p/a.jpg')));
+    expect(host.composite).toHaveBeenCalledTimes(1);
+    expect(carryExif.mock.calls.map((c) => c.slice(1))).toEqual([[new Uint8Array([0xff, 0xd8, 0xff, 1]), 40, 30]]);
+    expect(writeOutputFile.mock.calls).toEqual([[new Uint8Array([0xff, 0xd8, 0xff, 1]), 'a.jpg', '/p/a.jpg']]);
+    expect(keptFiles.size).toBe(0);
+  });
+
+  it('a file the host let go before the write is composited again and written from the page', async () => {
+    await run('/p/a.jpg', pageWith({ settings: ['stack'], brightness: false }), (io, r) => {
+      keptFiles.clear();
+      return io.write(r, '/out/a_x.jpg', 'image/jpeg', 0.9);
+    });
+    expect(host.composite.mock.calls.map((c) => c[0])).toEqual([{ source: '/p/a.jpg' }, { source: '/p/a.jpg' }]);
+    expect(writeOutputFile.mock.calls).toEqual([[new Uint8Array([0xff, 0xd8, 0xff, 1]), 'a_x.jpg', '/out/a_x.jpg']]);
+  });
+
+  // The host bounds what it keeps, but a batch must not lean on that: every
+  // way a photo ends lets its kept file go at once.
+  it.each([
+    ['released unwritten (a run cancelled or failed)', async () => undefined],
+    ['written', async (io: Io, r: Drawn) => io.write(r, '/out/a_x.jpg', 'image/jpeg', 0.9)],
+    ['written over its source', async (io: Io, r: Drawn) => io.write(r, '/p/a.jpg', 'image/jpeg', 0.9, image('/p/a.jpg'))],
+    ['its write failing', async (io: Io, r: Drawn) => {
+      host.writeEncoded.mockImplementationOnce(async (handle: number) => {
+        keptFiles.delete(handle);
+        throw new Error('No space left on device');
+      });
+      await expect(io.write(r, '/out/a_x.jpg', 'image/jpeg', 0.9)).rejects.toThrow('No space left');
+    }],
+    ['written over a source that cannot be read', async (io: Io, r: Drawn) => {
+      loadImageBlob.mockRejectedValueOnce(new Error('图片加载失败'));
+      await expect(io.write(r, '/p/a.jpg', 'image/jpeg', 0.9, image('/p/a.jpg'))).rejects.toThrow('图片加载失败');
+    }],
+    ['encoded for a relay in its own type', async (io: Io, r: Drawn) => expect(await io.encode(r, 'image/jpeg', 0.9)).toEqual(new Uint8Array([0xff, 0xd8, 0xff, 1]))],
+    ['encoded for a relay in another type', async (io: Io, r: Drawn) => io.encode(r, 'image/png', 1)],
+  ])('a kept file is let go once the photo is %s', async (_name, act) => {
+    await run('/p/a.jpg', pageWith({ settings: ['stack'], brightness: false }), act);
+    expect(host.composite.mock.calls[0][2]).toBe('image/jpeg');
+    expect(keptFiles.size).toBe(0);
   });
 
   it.each([
@@ -255,7 +340,9 @@ describe('the host road of the adjustment page', () => {
 
   beforeEach(() => {
     vi.stubGlobal('Worker', class {});
-    for (const f of [encodeImage, encodeImageToFile, decodeImageInto, writeOutputFile, carryExif, ...Object.values(host)]) f.mockClear();
+    for (const f of [encodeImage, encodeImageToFile, decodeImageInto, writeOutputFile, carryExif, carryExifIntoHead, ...Object.values(host)]) f.mockClear();
+    keptFiles.clear();
+    nextKept = 100;
   });
   afterEach(() => vi.unstubAllGlobals());
 
@@ -271,11 +358,12 @@ describe('the host road of the adjustment page', () => {
     }
   }
 
-  it('a JPEG is adjusted and encoded by the host in one call, its size read from the encoded file, and its bytes written', async () => {
+  it('a JPEG is adjusted and encoded by the host in one call, its size the encoded file\'s, and the file it kept written there', async () => {
     const r = await run('/p/a.jpg', adjustPage(steps), (io, r) => io.write(r, '/out/a_修改.png', 'image/png', 1));
     expect(host.composite.mock.calls).toEqual([[{ source: '/p/a.jpg' }, [], 'image/png', 0.9, undefined, { adjust: steps }]]);
     expect([r.width, r.height]).toEqual([16, 8]);
-    expect(writeOutputFile.mock.calls).toEqual([[adjustedBytes, 'a_修改.png', '/out/a_修改.png']]);
+    expect(host.writeEncoded.mock.calls).toEqual([[100, '/out/a_修改.png', undefined]]);
+    expect(writeOutputFile).not.toHaveBeenCalled();
     expect(decodeImageInto).not.toHaveBeenCalled();
     expect(host.photoInfo).not.toHaveBeenCalled();
     expect(encodeImageToFile).not.toHaveBeenCalled();

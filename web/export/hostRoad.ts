@@ -4,15 +4,30 @@
 // never reach the web process. The composite runs while the photo is
 // "drawn", several photos at once on the host's workers (the road writes in
 // list order, one file at a time, so a composite at the write would run one
-// photo at a time); the write then puts the encoded bytes in place
-// atomically. Anything the host refuses
+// photo at a time). The encoded file stays with the host until the write
+// asks the host to put it in place atomically, so it never crosses the page
+// (a file the host let go meanwhile is composited again). Anything the host refuses
 // (not a JPEG, a colour profile, CMYK) or the marks decline goes back to the
 // road that draws the whole photo, with the same names, statuses and texts.
 // The adjustment page takes the same road with no marks: when every step of
 // its configuration is one the host repeats byte for byte, the host applies
 // them to the decoded photo inside the same call.
-import { encodedSizeOf } from '../adjust/engine';
-import { composite, CompositeError, holdDecodedPhoto, photoInfo, regionMeans, releaseDecodedPhoto, type CompositeSource } from '../framework/composite';
+import { carryExif, carryExifIntoHead, type CarriedExif } from '../adjust/engine';
+import {
+  composite,
+  CompositeError,
+  compositeKept,
+  EncodedGone,
+  holdDecodedPhoto,
+  photoInfo,
+  readEncoded,
+  regionMeans,
+  releaseDecodedPhoto,
+  releaseEncoded,
+  writeEncoded,
+  type CompositeSource,
+  type KeptFile,
+} from '../framework/composite';
 import { DecodeRefused } from '../framework/decode';
 import type { EncodeType } from '../framework/encode';
 import type { MarkOverlay, MarkRect } from '../library/model';
@@ -28,17 +43,18 @@ export interface HostMarks {
   overlays: MarkOverlay[];
   /** The adjustment page's steps, applied by the host to the upright photo before any marks. */
   adjust?: object;
-  /** The photo with its marks, encoded for the output the render was asked for. */
-  encoded?: { type: EncodeType; quality: number; bytes: Uint8Array };
+  /** The photo with its marks, encoded for the output the render was asked for and kept by the host. */
+  kept?: { type: EncodeType; quality: number; file: KeptFile };
 }
 
 export interface MarkedRendered extends Rendered {
   marks: HostMarks | null;
 }
 
-/** Lets the photo go: a held decode no call used is released. */
+/** Lets the photo go: a held decode no call used and an encoded file not written are released. */
 export function releaseMarks(r: { marks?: HostMarks | null }): void {
   if (r.marks?.handle !== undefined) void releaseDecodedPhoto(r.marks.handle);
+  if (r.marks?.kept) void releaseEncoded(r.marks.kept.file.handle);
   r.marks = null;
 }
 
@@ -75,18 +91,16 @@ export async function renderAdjusted(req: RenderRequest, path: string): Promise<
   const adjust = req.page.hostAdjust?.(req.config);
   if (!adjust) return null;
   const type = encodeTypeOf(req.format);
-  let bytes: Uint8Array;
+  let file: KeptFile;
   try {
-    bytes = await composite({ source: path }, [], type, req.quality, { adjust });
+    file = await compositeKept({ source: path }, [], type, req.quality, { adjust });
   } catch (err) {
     if (err instanceof DecodeRefused || adjustDeclined(err)) return null;
     throw err;
   }
-  // The steps may turn or cut the photo: its size is the encoded file's.
-  const size = encodedSizeOf(bytes);
-  if (!size) throw new CompositeError(`合成结果不是 ${type}`);
   hostRoadTally.composited++;
-  return { ...size, marks: { source: path, overlays: [], adjust, encoded: { type, quality: req.quality, bytes } } };
+  // The steps may turn or cut the photo: its size is the encoded file's.
+  return { width: file.width, height: file.height, marks: { source: path, overlays: [], adjust, kept: { type, quality: req.quality, file } } };
 }
 
 /**
@@ -127,9 +141,9 @@ export async function renderMarks(
     const marks: HostMarks = { source: path, handle, overlays: reply.overlays };
     handle = undefined;
     const type = encodeTypeOf(req.format);
-    const bytes = await orRefused(onPhoto(marks, (photo) => composite(photo, marks.overlays, type, req.quality)));
-    if (!bytes) return null;
-    marks.encoded = { type, quality: req.quality, bytes };
+    const file = await orRefused(onPhoto(marks, (photo) => compositeKept(photo, marks.overlays, type, req.quality)));
+    if (!file) return null;
+    marks.kept = { type, quality: req.quality, file };
     hostRoadTally.composited++;
     return { width, height, marks };
   } finally {
@@ -165,10 +179,88 @@ async function onPhoto<T>(marks: HostMarks, call: (photo: CompositeSource) => Pr
   }
 }
 
-/** The photo with its marks, encoded as asked: the render's bytes when it was asked the same, else composited again. */
+/** The kept file when it is the one asked for (handed to one call only), else none. */
+function takeKept(marks: HostMarks, type: EncodeType, quality: number): KeptFile | undefined {
+  const kept = marks.kept;
+  if (!kept || kept.type !== type || (type !== 'image/png' && kept.quality !== quality)) return undefined;
+  marks.kept = undefined;
+  return kept.file;
+}
+
+/** Composites again for another type or quality, or when the host let the kept file go. */
+function compositeAgain(marks: HostMarks, type: EncodeType, quality: number): Promise<Uint8Array> {
+  return onPhoto(marks, (photo) => composite(photo, marks.overlays, type, quality, marks.adjust ? { adjust: marks.adjust } : {}));
+}
+
+/** The photo with its marks, encoded as asked: the render's file when it was asked the same, else composited again. */
 export async function compositeBytes(r: MarkedRendered, type: EncodeType, quality: number): Promise<Uint8Array> {
   const marks = marksOf(r);
-  const done = marks.encoded;
-  if (done && done.type === type && (type === 'image/png' || done.quality === quality)) return done.bytes;
-  return onPhoto(marks, (photo) => composite(photo, marks.overlays, type, quality, marks.adjust ? { adjust: marks.adjust } : {}));
+  const kept = takeKept(marks, type, quality);
+  if (kept) {
+    try {
+      return await readEncoded(kept.handle, kept.size);
+    } catch (err) {
+      if (!(err instanceof EncodedGone)) throw err;
+    } finally {
+      void releaseEncoded(kept.handle);
+    }
+  }
+  return compositeAgain(marks, type, quality);
+}
+
+/** What a write did: whether the host wrote, and the EXIF carried over for an overwrite. */
+export interface MarkedWrite {
+  written: boolean;
+  carried?: Pick<CarriedExif, 'makerNoteMoved'>;
+}
+
+/** Read from a kept JPEG for its header: far past what an encoder writes before its scan. */
+const HEAD_BYTES = 64 << 10;
+
+/**
+ * Writes the photo with its marks to `path` atomically. The file the render
+ * left with the host is written there without crossing the page; replacing
+ * its source (`source`: the source file's bytes) it first takes the source's
+ * EXIF, a JPEG in a header the page rebuilds from the file's first bytes.
+ * A file the host no longer has is composited again and written from here.
+ */
+export async function writeMarked(
+  r: MarkedRendered,
+  path: string,
+  type: EncodeType,
+  quality: number,
+  write: (bytes: Uint8Array) => Promise<boolean>,
+  source?: () => Promise<Uint8Array>,
+): Promise<MarkedWrite> {
+  const marks = marksOf(r);
+  let read: Promise<Uint8Array> | undefined;
+  const sourceBytes = source && (() => (read ??= source()));
+  const kept = type === 'image/jpeg' || !sourceBytes ? takeKept(marks, type, quality) : undefined;
+  if (kept) {
+    // A write that names the file lets it go whatever its outcome; before one, this does.
+    let named = false;
+    try {
+      if (!sourceBytes) {
+        named = true;
+        await writeEncoded(kept.handle, path);
+        return { written: true };
+      }
+      const head = carryExifIntoHead(await sourceBytes(), await readEncoded(kept.handle, HEAD_BYTES), r.width, r.height);
+      if (head) {
+        named = true;
+        await writeEncoded(kept.handle, path, { bytes: head.head, from: head.from });
+        return { written: true, carried: head };
+      }
+      // A header past the bytes read: the whole file comes over, as without a kept one.
+      marks.kept = { type, quality, file: kept };
+    } catch (err) {
+      if (!(err instanceof EncodedGone)) throw err;
+    } finally {
+      if (!named && marks.kept?.file !== kept) void releaseEncoded(kept.handle);
+    }
+  }
+  const bytes = await compositeBytes(r, type, quality);
+  if (!sourceBytes) return { written: await write(bytes) };
+  const carried = carryExif(await sourceBytes(), bytes, r.width, r.height);
+  return { written: await write(carried.bytes), carried };
 }

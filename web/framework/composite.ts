@@ -15,6 +15,13 @@
 // exactly as `decodeImageInto` refuses them, so the caller keeps the page's
 // own road for them; damaged data fails with `DecodeDamaged`.
 //
+// `compositeKept` leaves the encoded file with the host under a handle, so
+// it never crosses the page: `writeEncoded` writes it atomically (after a
+// header the page rebuilt, when it gives one) and lets it go, `readEncoded`
+// gives its first bytes, `releaseEncoded` lets it go unwritten. The host
+// keeps a bounded number of them and lets the oldest go first; a call naming
+// one it no longer has rejects with `EncodedGone`.
+//
 // Every overlay's pixels travel in one raw body (the blocks end to end, in
 // order), never as JSON numbers. Quality follows the web convention (0–1),
 // as `encodeImage` does.
@@ -24,6 +31,20 @@ import { hasSignature, hostQuality, ENCODE_TYPES, type EncodeType } from './enco
 
 export class CompositeError extends Error {
   override name = 'CompositeError';
+}
+
+/** The host no longer has the encoded file a call named (let go, or never kept). */
+export class EncodedGone extends Error {
+  override name = 'EncodedGone';
+}
+
+/** An encoded file left with the host. */
+export interface KeptFile {
+  handle: number;
+  width: number;
+  height: number;
+  /** Its length in bytes. */
+  size: number;
 }
 
 export interface PhotoInfo {
@@ -196,12 +217,15 @@ function failureOf(err: unknown): Error {
   return new CompositeError(text);
 }
 
+/** Where the encoded file goes: to a path, kept on the host, or back as the reply. */
+type CompositeTarget = { output: string } | { keep: true } | null;
+
 async function callComposite(
   photo: CompositeSource,
   overlays: readonly Overlay[],
   type: EncodeType,
   quality: number,
-  output: string | undefined,
+  target: CompositeTarget,
   options: CompositeOptions,
 ): Promise<unknown> {
   if (!ENCODE_TYPES.includes(type)) throw new CompositeError(`不支持的图片格式: ${String(type)}`);
@@ -217,7 +241,7 @@ async function callComposite(
   const args: Record<string, unknown> = { ...photo, overlays: packed.list, type };
   if (type !== 'image/png') args.quality = hostQuality(quality);
   if (options.adjust !== undefined) args.adjust = options.adjust;
-  if (output !== undefined) args.output = output;
+  if (target) Object.assign(args, target);
   if (packed.body) args.data = packed.body;
   try {
     return await invoke('plugin:encoder|composite', args, { lend: packed.lend });
@@ -238,7 +262,7 @@ export async function compositeToFile(
   output: string,
   options: CompositeOptions = {},
 ): Promise<{ width: number; height: number; size: number }> {
-  const reply = await callComposite(photo, overlays, type, quality, output, options);
+  const reply = await callComposite(photo, overlays, type, quality, { output }, options);
   const { width, height, size } = (reply ?? {}) as Record<string, unknown>;
   if (!positive(width) || !positive(height) || !positive(size)) throw new CompositeError('写入结果无效');
   return { width, height, size };
@@ -252,7 +276,7 @@ export async function composite(
   quality: number,
   options: CompositeOptions = {},
 ): Promise<Uint8Array> {
-  const reply = await callComposite(photo, overlays, type, quality, undefined, options);
+  const reply = await callComposite(photo, overlays, type, quality, null, options);
   const bytes =
     reply instanceof ArrayBuffer
       ? new Uint8Array(reply)
@@ -261,4 +285,63 @@ export async function composite(
         : null;
   if (!bytes || !hasSignature(bytes, type)) throw new CompositeError(`合成结果不是 ${type}`);
   return bytes;
+}
+
+/** Blends the overlays onto the photo and encodes it, leaving the file with the host (see `writeEncoded`). */
+export async function compositeKept(
+  photo: CompositeSource,
+  overlays: readonly Overlay[],
+  type: EncodeType,
+  quality: number,
+  options: CompositeOptions = {},
+): Promise<KeptFile> {
+  const reply = await callComposite(photo, overlays, type, quality, { keep: true }, options);
+  const { width, height, size, handle } = (reply ?? {}) as Record<string, unknown>;
+  if (!positive(width) || !positive(height) || !positive(size) || !positive(handle)) throw new CompositeError('合成结果无效');
+  return { handle, width, height, size };
+}
+
+/** A failed call on a kept file: `EncodedGone` when the host no longer has it. */
+function keptFailureOf(err: unknown): Error {
+  const text = textOf(err);
+  return text.startsWith('no encoded file') ? new EncodedGone(text) : new Error(text);
+}
+
+/** The first `length` bytes of a kept file (all of a shorter one); the host keeps it. */
+export async function readEncoded(handle: number, length: number): Promise<Uint8Array> {
+  let reply: unknown;
+  try {
+    reply = await invoke('plugin:encoder|encoded_read', { handle, length });
+  } catch (err) {
+    throw keptFailureOf(err);
+  }
+  if (reply instanceof ArrayBuffer) return new Uint8Array(reply);
+  if (ArrayBuffer.isView(reply)) return new Uint8Array(reply.buffer, reply.byteOffset, reply.byteLength);
+  throw new CompositeError('读取结果无效');
+}
+
+/**
+ * Writes a kept file to `output` (absolute, its type's extension; missing
+ * folders made; never half-written) and lets it go, whatever the outcome.
+ * `head`: bytes written in place of the file's first `from` bytes.
+ */
+export async function writeEncoded(handle: number, output: string, head?: { bytes: Uint8Array; from: number }): Promise<void> {
+  const args: Record<string, unknown> = { handle, output };
+  if (head) {
+    args.from = head.from;
+    args.data = head.bytes;
+  }
+  try {
+    await invoke('plugin:encoder|encoded_write', args);
+  } catch (err) {
+    throw keptFailureOf(err);
+  }
+}
+
+/** Lets a kept file go unwritten (never fails). */
+export function releaseEncoded(handle: number): Promise<void> {
+  return invoke('plugin:encoder|encoded_release', { handle }).then(
+    () => undefined,
+    () => undefined,
+  );
 }

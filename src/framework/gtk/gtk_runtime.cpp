@@ -10,12 +10,23 @@ namespace {
 // The process's affinity, not the machine's count: under `taskset -c 0,1`
 // eight task workers only fight each other and the web process for two cores.
 std::size_t cores() { return usable_cores(); }
+
+// Pixel work keeps every worker busy for seconds through a batch. Below the
+// main loop, the task workers and the web process (which keep nice 0) it
+// never queues the page's frames, its replies or its file writes behind it,
+// and loses nothing on an otherwise idle machine. Its threads are started by
+// the main thread and start nothing themselves (a thread or a process they
+// started would inherit the lower priority).
+constexpr int kPixelNice = 10;
 }  // namespace
 
 // Blocking work (clipboard waits, pickers) must not starve task commands, so
 // it gets a larger pool of its own.
 GtkRuntime::GtkRuntime()
-    : main_id_(std::this_thread::get_id()), workers_(cores()), blocking_(std::max<std::size_t>(16, cores() * 2)) {}
+    : main_id_(std::this_thread::get_id()),
+      workers_(cores()),
+      pixels_(cores(), kPixelNice),
+      blocking_(std::max<std::size_t>(16, cores() * 2)) {}
 
 GtkRuntime::~GtkRuntime() { shutdown(); }
 
@@ -36,9 +47,11 @@ void GtkRuntime::shutdown() {
     // Queued tasks go before the stop request wakes the waiting ones, which
     // would otherwise pick them up.
     workers_.close();
+    pixels_.close();
     blocking_.close();
     stop_.request_stop();
     workers_.shutdown();
+    pixels_.shutdown();
     blocking_.shutdown();
     // Replies of the tasks that were still running were dropped on the way.
 }

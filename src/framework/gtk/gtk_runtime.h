@@ -11,8 +11,8 @@
 
 namespace velmora::fw::gtk {
 
-/// Workers for task commands, a pool for blocking work, and a FIFO queue
-/// drained on the GLib main context.
+/// Workers for task commands, workers for pixel work, a pool for blocking
+/// work, and a FIFO queue drained on the GLib main context.
 class GtkRuntime final : public Runtime {
 public:
     GtkRuntime();
@@ -22,13 +22,14 @@ public:
 
     void spawn(std::function<void()> task) override { workers_.submit(std::move(task)); }
     void spawn_blocking(std::function<void()> task) override { blocking_.submit(std::move(task)); }
+    void spawn_pixels(std::function<void()> task) override { pixels_.submit(std::move(task)); }
     void run_on_main(std::function<void()> fn) override;
     bool on_main_thread() const override { return std::this_thread::get_id() == main_id_; }
     std::stop_token stop_token() const override { return stop_.get_token(); }
 
     /// Main thread, once the event loop has ended: drops the main-thread work
     /// still queued, wakes the tasks that wait for the main thread, and joins
-    /// both pools. Later work of any kind is dropped.
+    /// every pool. Later work of any kind is dropped.
     void shutdown();
 
 private:
@@ -42,6 +43,7 @@ private:
     // Declared last so that they are joined before the queue and its mutex,
     // which their tasks post to, are destroyed.
     ThreadPool workers_;
+    ThreadPool pixels_;
     ThreadPool blocking_;
 };
 

@@ -32,7 +32,17 @@
 // plugin:encoder|composite: a photo (a path, or a held decode) and the
 // page's marks as small RGBA blocks in the raw body, blended onto the photo
 // source-over, encoded and written (or sent back) in one pass: the photo's
-// pixels never travel to the page. See image_composite.h.
+// pixels never travel to the page. See image_composite.h. With `keep` the
+// encoded file stays here too, under a handle: plugin:encoder|encoded_write
+// writes it (after a header the page rebuilt, when it gives one) through the
+// same atomic write and lets it go, encoded_read gives its first bytes, and
+// encoded_release lets it go unwritten. A batch's files so never cross into
+// the page only to be sent back.
+//
+// The decodes, composites and encodes run on the runtime's pixel workers,
+// below the interface's priority; the short calls a page waits on between
+// them (a photo's header, region means, a slice, a kept file's write) on its
+// task workers, so they never queue behind a batch's composites.
 //
 // plugin:encoder|cores: how many cores this process may run on (its CPU
 // affinity, which a plain core count ignores), so the page sizes its
@@ -323,44 +333,50 @@ struct HeldPicture {
     }
 };
 
-/// Decoded pictures waiting to be pulled by the page, by handle, bounded in
-/// count and in bytes: the oldest make way.
-class HeldPictures {
-public:
-    explicit HeldPictures(std::size_t max_bytes) : max_bytes_(max_bytes) {}
+/// How much of the host's memory a held thing takes.
+std::size_t held_bytes(const HeldPicture& p) { return p.size; }
 
-    std::uint64_t keep(std::shared_ptr<HeldPicture> picture) {
+/// Things the page left with the host under a handle (decoded pictures
+/// waiting to be pulled, encoded files waiting to be written), bounded in
+/// count and in bytes: the oldest make way.
+template <class T>
+class HandleStore {
+public:
+    HandleStore(std::size_t max_count, std::size_t max_bytes) : max_count_(max_count), max_bytes_(max_bytes) {}
+
+    std::uint64_t keep(std::shared_ptr<T> thing) {
         std::lock_guard lock(mutex_);
-        while (!held_.empty() && (held_.size() >= kMaxHeld || bytes_ + picture->size > max_bytes_)) {
-            // Its page is slow or gave up on it; a read of it says so and
-            // the page decodes that photo itself.
+        const auto bytes = held_bytes(*thing);
+        while (!held_.empty() && (held_.size() >= max_count_ || bytes_ + bytes > max_bytes_)) {
+            // Its page is slow or gave up on it; a call naming it says so
+            // and the page takes its own road for that photo.
             const auto oldest = held_.begin();
-            bytes_ -= oldest->second->size;
+            bytes_ -= held_bytes(*oldest->second);
             let_go_.push_back(oldest->first);
             if (let_go_.size() > 256) let_go_.pop_front();
             held_.erase(oldest);
         }
         const auto handle = ++next_;
-        bytes_ += picture->size;
-        held_.emplace(handle, std::move(picture));
+        bytes_ += bytes;
+        held_.emplace(handle, std::move(thing));
         return handle;
     }
 
-    std::shared_ptr<HeldPicture> find(std::uint64_t handle) {
+    std::shared_ptr<T> find(std::uint64_t handle) {
         std::lock_guard lock(mutex_);
         const auto it = held_.find(handle);
         return it == held_.end() ? nullptr : it->second;
     }
 
-    /// Removes the picture from those held and hands it over.
-    std::shared_ptr<HeldPicture> take(std::uint64_t handle) {
+    /// Removes the thing from those held and hands it over.
+    std::shared_ptr<T> take(std::uint64_t handle) {
         std::lock_guard lock(mutex_);
         const auto it = held_.find(handle);
         if (it == held_.end()) return nullptr;
-        auto picture = std::move(it->second);
-        bytes_ -= picture->size;
+        auto thing = std::move(it->second);
+        bytes_ -= held_bytes(*thing);
         held_.erase(it);
-        return picture;
+        return thing;
     }
 
     bool was_let_go(std::uint64_t handle) {
@@ -369,23 +385,31 @@ public:
     }
 
     void release(std::uint64_t handle) {
-        std::lock_guard lock(mutex_);
-        const auto it = held_.find(handle);
-        if (it == held_.end()) return;
-        bytes_ -= it->second->size;
-        held_.erase(it);
+        std::shared_ptr<T> gone;
+        {
+            std::lock_guard lock(mutex_);
+            const auto it = held_.find(handle);
+            if (it == held_.end()) return;
+            bytes_ -= held_bytes(*it->second);
+            gone = std::move(it->second);
+            held_.erase(it);
+        }
+        // Given back to its pool outside the lock.
     }
 
     std::size_t max_bytes() const { return max_bytes_; }
 
 private:
+    const std::size_t max_count_;
     const std::size_t max_bytes_;
     std::mutex mutex_;
     std::uint64_t next_ = 0;
     std::size_t bytes_ = 0;
-    std::map<std::uint64_t, std::shared_ptr<HeldPicture>> held_;
+    std::map<std::uint64_t, std::shared_ptr<T>> held_;
     std::deque<std::uint64_t> let_go_;
 };
+
+using HeldPictures = HandleStore<HeldPicture>;
 
 struct DecodeJob {
     std::string path;
@@ -617,6 +641,8 @@ struct CompositeJob {
     image::Format format = image::Format::Jpeg;
     int quality = kDefaultQuality;
     std::optional<std::string> output;
+    /// The encoded file stays here under a handle for a write that follows.
+    bool keep = false;
 };
 
 /// The handle named by a composite call, if any: let go whatever else the
@@ -673,9 +699,12 @@ Result<CompositeJob> read_composite_job(const InvokeRequest& req) {
             return error("file name " + p.filename().string() + " does not match " +
                          std::string(image::type_name(job.format)));
         job.output = **output;
-    } else if (!req.accepts_bytes) {
-        return error("composited files travel only as bytes");
     }
+    auto keep = bool_arg(req.args, "keep", kComposite, false);
+    if (!keep) return error(keep.error_text());
+    job.keep = *keep;
+    if (job.keep && job.output) return error(invalid_args("keep", kComposite, "give either output or keep, not both"));
+    if (!job.output && !job.keep && !req.accepts_bytes) return error("composited files travel only as bytes");
     // The overlays' pixels are the raw body; a call without overlays has none.
     if (req.bytes_key || find_key(req.args, "data")) {
         auto body = bytes_arg(req, "data", kComposite);
@@ -689,6 +718,125 @@ Result<CompositeJob> read_composite_job(const InvokeRequest& req) {
     if (!plans) return error(plans.error_text());
     job.overlays = std::move(*plans);
     return job;
+}
+
+/// An encoded file a composite made: in a buffer of the pool, given back
+/// when the file goes, or in bytes of its own.
+struct EncodedFile {
+    PixelBuffer pooled;
+    Bytes own;
+    std::size_t size = 0;
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+    image::Format format = image::Format::Jpeg;
+    std::shared_ptr<PixelPool> pool;
+    EncodedFile() = default;
+    EncodedFile(const EncodedFile&) = delete;
+    EncodedFile& operator=(const EncodedFile&) = delete;
+    ~EncodedFile() {
+        if (pool && pooled) pool->give(std::move(pooled));
+    }
+    const std::uint8_t* data() const { return pooled ? pooled.data.get() : own.data(); }
+};
+
+std::size_t held_bytes(const EncodedFile& f) { return f.pooled ? f.pooled.capacity : f.own.size(); }
+
+/// Encoded files kept for their writes. A batch keeps one per photo drawn
+/// ahead of the write (a few more than the cores); a page that never writes
+/// them (reloaded, crashed) cannot make the host hold more than this.
+using KeptFiles = HandleStore<EncodedFile>;
+constexpr std::size_t kMaxKept = 32;
+constexpr std::size_t kMaxKeptBytes = 512u << 20;
+
+constexpr const char* kEncodedRead = "encoded_read";
+constexpr const char* kEncodedWrite = "encoded_write";
+constexpr const char* kEncodedRelease = "encoded_release";
+
+std::string no_file(std::uint64_t handle, KeptFiles& kept) {
+    if (kept.was_let_go(handle))
+        return "no encoded file " + std::to_string(handle) + ": it was let go to keep the files kept under " +
+               std::to_string(kept.max_bytes() >> 20) + " MiB";
+    return "no encoded file " + std::to_string(handle);
+}
+
+Result<std::uint64_t> kept_handle(const InvokeRequest& req, const char* command) {
+    auto handle = whole_number_arg(req.args, "handle", command);
+    if (!handle) return error(handle.error_text());
+    if (*handle < 1) return error("no encoded file " + std::to_string(*handle));
+    return static_cast<std::uint64_t>(*handle);
+}
+
+struct EncodedRead {
+    std::uint64_t handle = 0;
+    std::size_t length = 0;
+};
+
+Result<EncodedRead> read_encoded_read(const InvokeRequest& req) {
+    auto handle = kept_handle(req, kEncodedRead);
+    if (!handle) return error(handle.error_text());
+    auto length = whole_number_arg(req.args, "length", kEncodedRead);
+    if (!length) return error(length.error_text());
+    if (*length < 1 || static_cast<std::uint64_t>(*length) > image::kMaxImageFileBytes)
+        return error("length must be 1 to " + std::to_string(image::kMaxImageFileBytes));
+    if (!req.accepts_bytes) return error("encoded files travel only as bytes");
+    return EncodedRead{*handle, static_cast<std::size_t>(*length)};
+}
+
+/// The file's first `length` bytes (all of a shorter one); it stays kept.
+CommandResult run_encoded_read(const EncodedRead& job, const InvokeRequest& request, KeptFiles& kept) {
+    const auto file = kept.find(job.handle);
+    if (!file) return error(no_file(job.handle, kept));
+    const auto n = std::min(job.length, file->size);
+    ByteBuffer buffer;
+    try {
+        buffer = allocate_bytes(request.reply_buffer, n);
+    } catch (const std::bad_alloc&) {
+        return error("not enough memory for " + std::to_string(n) + " bytes");
+    }
+    std::memcpy(buffer.data(), file->data(), n);
+    return InvokeReply::raw(buffer.view(n));
+}
+
+struct EncodedWrite {
+    std::uint64_t handle = 0;
+    std::string output;
+    /// Written first, in place of the file's bytes before `from` (a header
+    /// the page rebuilt, say, with the source's EXIF).
+    Bytes head;
+    std::size_t from = 0;
+};
+
+Result<EncodedWrite> read_encoded_write(const InvokeRequest& req) {
+    EncodedWrite job;
+    auto handle = kept_handle(req, kEncodedWrite);
+    if (!handle) return error(handle.error_text());
+    job.handle = *handle;
+    auto output = string_arg(req.args, "output", kEncodedWrite);
+    if (!output) return error(output.error_text());
+    // A relative path would land wherever the process happens to run.
+    if (!std::filesystem::path(*output).is_absolute()) return error("file path must be absolute: " + *output);
+    job.output = *output;
+    if (find_key(req.args, "from")) {
+        auto from = whole_number_arg(req.args, "from", kEncodedWrite);
+        if (!from) return error(from.error_text());
+        if (*from < 0) return error("from must not be negative");
+        job.from = static_cast<std::size_t>(*from);
+    }
+    if (req.bytes_key || find_key(req.args, "data")) {
+        auto head = bytes_arg(req, "data", kEncodedWrite);
+        if (!head) return error(head.error_text());
+        job.head = *head;
+    }
+    return job;
+}
+
+/// The kept file's handle a write names, let go whatever the write's outcome.
+std::optional<std::uint64_t> named_handle(const InvokeRequest& req) {
+    const json* v = find_key(req.args, "handle");
+    if (!v || !v->is_number()) return std::nullopt;
+    const double d = v->get<double>();
+    if (!std::isfinite(d) || d < 1 || d != std::floor(d) || d > 9007199254740992.0) return std::nullopt;
+    return static_cast<std::uint64_t>(d);
 }
 
 /// The spares a call's adjustment steps take from the pool, given back to
@@ -726,7 +874,7 @@ private:
 class EncoderPlugin final : public Plugin {
 public:
     EncoderPlugin(FileWriter write, std::size_t max_held_bytes)
-        : write_(std::move(write)), held_(std::make_shared<HeldPictures>(max_held_bytes)) {
+        : write_(std::move(write)), held_(std::make_shared<HeldPictures>(kMaxHeld, max_held_bytes)) {
         // Idle buffers go a few seconds after the last photo: an idle app holds none.
         janitor_ = std::jthread([pool = pool_](std::stop_token stop) {
             std::mutex m;
@@ -745,7 +893,7 @@ public:
         if (command == kThumbnail) {
             auto job = read_thumb_job(request);
             if (!job) return r.reject(job.error_text());
-            app.runtime().spawn([job = std::move(*job), request = std::move(request), r] {
+            app.runtime().spawn_pixels([job = std::move(*job), request = std::move(request), r] {
                 reply_guarded(r, "plugin:encoder|" + std::string(kThumbnail),
                               [&] { return run_thumbnail(job, request); });
             });
@@ -754,7 +902,8 @@ public:
         if (command == kDecode) {
             auto job = read_decode_job(request);
             if (!job) return r.reject(job.error_text());
-            app.runtime().spawn([job = std::move(*job), request = std::move(request), held = held_, pool = pool_, r] {
+            app.runtime().spawn_pixels([job = std::move(*job), request = std::move(request), held = held_, pool = pool_,
+                                        r] {
                 reply_guarded(r, "plugin:encoder|" + std::string(kDecode), [&] {
                     if (job.edge > 0) return run_decode_reduced(job.path, job.edge, request);
                     return job.hold ? run_decode_held(job.path, *held, pool) : run_decode(job.path, request);
@@ -781,7 +930,7 @@ public:
             auto job = read_check_job(request);
             if (!job) return r.reject(job.error_text());
             // The job holds the bytes' storage until the task is done.
-            app.runtime().spawn([job = std::move(*job), r] {
+            app.runtime().spawn_pixels([job = std::move(*job), r] {
                 reply_guarded(r, "plugin:encoder|" + std::string(kCheck), [&] { return run_check(job); });
             });
             return;
@@ -815,11 +964,44 @@ public:
                 return r.reject("writing encoded files is not available");
             }
             // The job holds the overlays' pixels until the task is done.
-            app.runtime().spawn([this, job = std::move(*job), request = std::move(request), r] {
+            app.runtime().spawn_pixels([this, job = std::move(*job), request = std::move(request), r] {
                 reply_guarded(r, "plugin:encoder|" + std::string(kComposite),
                               [&] { return run_composite(job, request); });
             });
             return;
+        }
+        if (command == kEncodedRead) {
+            auto job = read_encoded_read(request);
+            if (!job) return r.reject(job.error_text());
+            app.runtime().spawn([job = *job, request = std::move(request), kept = kept_, r] {
+                reply_guarded(r, "plugin:encoder|" + std::string(kEncodedRead),
+                              [&] { return run_encoded_read(job, request, *kept); });
+            });
+            return;
+        }
+        if (command == kEncodedWrite) {
+            auto job = read_encoded_write(request);
+            if (!job) {
+                // A kept file named by a write is let go whatever its outcome.
+                if (const auto handle = named_handle(request)) kept_->release(*handle);
+                return r.reject(job.error_text());
+            }
+            if (!write_) {
+                kept_->release(job->handle);
+                return r.reject("writing encoded files is not available");
+            }
+            // The job holds the head's bytes until the task is done.
+            app.runtime().spawn([this, job = std::move(*job), r] {
+                reply_guarded(r, "plugin:encoder|" + std::string(kEncodedWrite),
+                              [&] { return run_encoded_write(job); });
+            });
+            return;
+        }
+        if (command == kEncodedRelease) {
+            auto handle = whole_number_arg(request.args, "handle", kEncodedRelease);
+            if (!handle) return r.reject(handle.error_text());
+            if (*handle > 0) kept_->release(static_cast<std::uint64_t>(*handle));
+            return r.resolve(InvokeReply::success(json(nullptr)));
         }
         if (command == "cores") return r.resolve(InvokeReply::success({{"cores", static_cast<int>(usable_cores())}}));
         if (command != kCommand) return Plugin::handle(app, command, std::move(request), std::move(r));
@@ -827,7 +1009,7 @@ public:
         if (!job) return r.reject(job.error_text());
         if (job->file_path && !write_) return r.reject("writing encoded files is not available");
         // The job holds the pixels' storage until the task is done.
-        app.runtime().spawn([this, job = std::move(*job), request = std::move(request), r] {
+        app.runtime().spawn_pixels([this, job = std::move(*job), request = std::move(request), r] {
             reply_guarded(r, "plugin:encoder|" + std::string(kCommand), [&] { return run(job, request); });
         });
     }
@@ -851,20 +1033,62 @@ private:
         }
     }
 
-    /// The encoded file as the call asked for it: written, or the reply's bytes.
-    CommandResult composite_reply(const CompositeJob& job, const InvokeRequest& request, std::int64_t width,
-                                  std::int64_t height, const std::uint8_t* data, std::size_t size) const {
+    /// The encoded file as the call asked for it: written, kept, or the reply's bytes.
+    CommandResult composite_reply(const CompositeJob& job, const InvokeRequest& request,
+                                  std::shared_ptr<EncodedFile> file) const {
+        const std::int64_t width = file->width, height = file->height;
+        const std::size_t size = file->size;
         if (job.output) {
-            if (auto st = write_(*job.output, data, size); !st) return error(st.error_text());
+            if (auto st = write_(*job.output, file->data(), size); !st) return error(st.error_text());
             return InvokeReply::success({{"width", width}, {"height", height}, {"size", size}});
+        }
+        if (job.keep) {
+            const auto handle = kept_->keep(std::move(file));
+            return InvokeReply::success({{"width", width}, {"height", height}, {"size", size}, {"handle", handle}});
         }
         try {
             auto buffer = allocate_bytes(request.reply_buffer, size);
-            std::copy(data, data + size, buffer.data());
+            std::copy(file->data(), file->data() + size, buffer.data());
             return InvokeReply::raw(buffer.view(size));
         } catch (const std::bad_alloc&) {
             return error("not enough memory for the encoded image (" + std::to_string(size) + " bytes)");
         }
+    }
+
+    /// A file encoded into storage of the pool, which it goes back to with the file.
+    std::shared_ptr<EncodedFile> pooled_file(PixelBuffer out, std::size_t size, std::int64_t width, std::int64_t height,
+                                             image::Format format) const {
+        auto file = std::make_shared<EncodedFile>();
+        file->pooled = std::move(out);
+        file->pool = pool_;
+        file->size = size;
+        file->width = width;
+        file->height = height;
+        file->format = format;
+        return file;
+    }
+
+    CommandResult run_encoded_write(const EncodedWrite& job) const {
+        const auto file = kept_->take(job.handle);
+        if (!file) return error(no_file(job.handle, *kept_));
+        if (!extension_fits(job.output, file->format))
+            return error("file name " + std::filesystem::path(job.output).filename().string() + " does not match " +
+                         std::string(image::type_name(file->format)));
+        if (job.from > file->size) return error("from past the file's end");
+        if (job.head.empty() && job.from == 0) {
+            if (auto st = write_(job.output, file->data(), file->size); !st) return error(st.error_text());
+            return InvokeReply::success({{"size", file->size}});
+        }
+        std::vector<std::uint8_t> joined;
+        try {
+            joined.reserve(job.head.size() + file->size - job.from);
+        } catch (const std::bad_alloc&) {
+            return error("not enough memory to write " + job.output);
+        }
+        joined.insert(joined.end(), job.head.data(), job.head.data() + job.head.size());
+        joined.insert(joined.end(), file->data() + job.from, file->data() + file->size);
+        if (auto st = write_(job.output, joined.data(), joined.size()); !st) return error(st.error_text());
+        return InvokeReply::success({{"size", joined.size()}});
     }
 
     Status check_repeats(const CompositeJob& job, std::int64_t width, std::int64_t height) const {
@@ -908,9 +1132,7 @@ private:
             pool_->give(std::move(out));
             return error(size.error_text() + " (" + *job.source + ")");
         }
-        auto reply = composite_reply(job, request, width, height, out.data.get(), *size);
-        pool_->give(std::move(out));
-        return reply;
+        return composite_reply(job, request, pooled_file(std::move(out), *size, width, height, job.format));
     }
 
     /// An upright photo whose steps keep each row to itself (crops, colour,
@@ -931,9 +1153,7 @@ private:
             pool_->give(std::move(out));
             return error(size.error_text() + " (" + *job.source + ")");
         }
-        auto reply = composite_reply(job, request, width, height, out.data.get(), *size);
-        pool_->give(std::move(out));
-        return reply;
+        return composite_reply(job, request, pooled_file(std::move(out), *size, width, height, job.format));
     }
 
     CommandResult run_composite(const CompositeJob& job, const InvokeRequest& request) const {
@@ -991,9 +1211,7 @@ private:
                 pool_->give(std::move(out));
                 return error(size.error_text());
             }
-            auto reply = composite_reply(job, request, width, height, out.data.get(), *size);
-            pool_->give(std::move(out));
-            return reply;
+            return composite_reply(job, request, pooled_file(std::move(out), *size, width, height, job.format));
         }
         for (const auto& o : job.overlays)
             image::composite_overlay(target, o, job.body.span().subspan(o.offset, o.byte_size()));
@@ -1002,7 +1220,13 @@ private:
         if (auto st = image::check_image(img, job.format); !st) return error(st.error_text());
         auto encoded = image::encode(img, job.format, job.quality);
         if (!encoded) return error(encoded.error_text());
-        return composite_reply(job, request, target.width, target.height, encoded->data(), encoded->size());
+        auto file = std::make_shared<EncodedFile>();
+        file->own = std::move(*encoded);
+        file->size = file->own.size();
+        file->width = target.width;
+        file->height = target.height;
+        file->format = job.format;
+        return composite_reply(job, request, std::move(file));
     }
 
     CommandResult write_file(const std::string& path, const Bytes& bytes) const {
@@ -1014,6 +1238,7 @@ private:
 
     FileWriter write_;
     std::shared_ptr<HeldPictures> held_;
+    std::shared_ptr<KeptFiles> kept_ = std::make_shared<KeptFiles>(kMaxKept, kMaxKeptBytes);
     std::shared_ptr<PixelPool> pool_ = std::make_shared<PixelPool>(kPoolIdleBytes, kPoolIdle);
     std::jthread janitor_;
 };

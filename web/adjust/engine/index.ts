@@ -13,5 +13,5 @@ export { ImageModifier, ADJUSTMENT_FAILED_WARNING } from './ImageModifier';
 export { filterPresetSampleUrl, THUMBNAIL_FAILED_WARNING, THUMB_SOURCE_CACHE_MAX } from './thumbnails';
 export { kernelPool, KernelPool, setKernelPool, type WorkerLike } from './pool';
 // The EXIF a replaced photo keeps (React-free, like the rest of this entry).
-export { carryExif, encodedSizeOf, type CarriedExif } from '../exif/engine/carry';
+export { carryExif, carryExifIntoHead, encodedSizeOf, type CarriedExif, type CarriedHead } from '../exif/engine/carry';
 export { MAKER_NOTE_MOVED } from '../exif/engine/exifService';

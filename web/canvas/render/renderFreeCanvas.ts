@@ -235,8 +235,8 @@ export function renderFreeCanvas(ctx: Ctx2D, doc: FreeCanvasDoc, o: RenderOption
   // 4. Connectors from elements lie under the elements.
   for (const c of doc.connectors) if (c.from.type === 'element' && connectorWanted(c)) drawConnector(ctx, doc, c, follow, live, o.text);
 
-  // 5. Elements by z, equal z in board order.
-  for (const el of paintOrder(doc.elements)) {
+  // 5. Elements by z, equal z in board order (a gesture's few elements without sorting the whole board).
+  for (const el of only ? paintOrder(doc.elements.filter((e) => only.has(e.id))) : paintOrder(doc.elements)) {
     if (el.id === o.editingId || !wanted(el.id)) continue;
     if (region && !meets(region, elementPaintBounds(el, o.text))) continue;
     drawCanvasElement(ctx, el, o.imgCache, uiDiv, o.text, o.scale);

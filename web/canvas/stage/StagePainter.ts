@@ -6,12 +6,14 @@
 // ones within a time budget per frame. Selection, guides and the tools'
 // overlays are drawn over everything each frame.
 import { createCanvas, context2d, type EngineCanvas } from '../../imaging/canvas';
-import type { Rect, View } from '../model/geometry';
+import { unionRect, type Rect, type View } from '../model/geometry';
+import type { CanvasElement, FreeCanvasDoc } from '../model/records';
 import { repaintRects, withTouchingConnectors, pictureRects, type PaintState } from '../render/invalidation';
 import type { PictureCache } from '../render/pictureCache';
-import { drawSelectionLayer, renderFreeCanvas, type Ctx2D, type RenderOptions } from '../render/renderFreeCanvas';
-import { tileKey, tileKeysMeeting, tileRect, tilesOf, tilesShowing, viewGrid, type TileGrid } from '../render/tiles';
+import { drawSelectionLayer, elementPaintBounds, renderFreeCanvas, type Ctx2D, type RenderOptions } from '../render/renderFreeCanvas';
+import { tileKey, tileKeysMeeting, tileRect, tilesMeeting, tilesOf, tilesShowing, viewGrid, type TileGrid } from '../render/tiles';
 import type { FreeCanvasStore } from '../store';
+import { frameProbe } from './frameProbe';
 
 /** What the stage's drawing needs besides the store, read at each frame. */
 export interface StageDrawState {
@@ -24,6 +26,8 @@ export interface StageDrawState {
   alignGuides?: { xs: readonly number[]; ys: readonly number[] } | null;
   /** Elements a gesture moves: drawn each frame, with their connectors, over the cached board. */
   moving?: ReadonlySet<string> | null;
+  /** The gesture only shifts the moving elements (a move): they may be drawn once and their picture shifted. */
+  translating?: boolean;
 }
 
 /** The frame an overlay draws in: the context is already in board units. */
@@ -52,6 +56,12 @@ interface Tile {
   ctx: Ctx2D;
   /** Its drawing is wrong (an edit): repainted before it is shown again. */
   dirty: boolean;
+  /**
+   * Board rectangles of it that an edit made wrong: only they are drawn
+   * again, clipped, before it is shown (a moved element costs its own area,
+   * not the whole tile's content).
+   */
+  damage: Rect[] | null;
   /** Its drawing is only coarse (a finer picture arrived): shown, and repainted within the budget. */
   stale: boolean;
 }
@@ -61,18 +71,50 @@ interface Layer {
   tiles: Map<string, Tile>;
 }
 
+/** Beyond this many damaged areas a tile is simply painted anew. */
+const MAX_DAMAGE = 64;
 /** Milliseconds of tile painting per frame while a zoom or a pan catches up. */
 const ZOOM_BUDGET_MS = 8;
 /** The view counts as moving this long after its last change: no optional painting meanwhile. */
 const SETTLE_MS = 150;
 const EMPTY: ReadonlySet<string> = new Set();
+/** Largest picture of moved elements kept during a move (device pixels); a larger set is drawn live. */
+const MAX_SPRITE_PIXELS = 4096 * 2048;
+
+/** The moved elements drawn once, at the move's first frame; later frames shift this picture. */
+interface Sprite {
+  canvas: EngineCanvas;
+  ctx: Ctx2D;
+  scale: number;
+  /** Board point at the picture's top-left corner. */
+  x: number;
+  y: number;
+  /** The elements as drawn, by id. */
+  drawn: Map<string, CanvasElement>;
+  key: string;
+}
+
+/** Whether `now` is `then` shifted by (dx, dy) and otherwise the same. */
+function shiftedBy(then: CanvasElement, now: CanvasElement, dx: number, dy: number): boolean {
+  // The same shift up to rounding: each element's place is its start plus the pointer's offset.
+  if (Math.abs(now.x - then.x - dx) > 1e-6 || Math.abs(now.y - then.y - dy) > 1e-6) return false;
+  const a = then as unknown as Record<string, unknown>;
+  const b = now as unknown as Record<string, unknown>;
+  const keys = Object.keys(b);
+  if (keys.length !== Object.keys(a).length) return false;
+  return keys.every((k) => k === 'x' || k === 'y' || a[k] === b[k]);
+}
 
 export interface PainterStats {
   frames: number;
   tilesPainted: number;
+  /** Tiles whose damaged areas alone were drawn again. */
+  tilesRepaired: number;
   /** Passes that painted several tiles at once. */
   sheets: number;
   lastFrameMs: number;
+  /** The last pass over a sheet: drawing it, and cutting it into tiles. */
+  lastSheet: { drawMs: number; cutMs: number; tiles: number; onScreen: boolean } | null;
 }
 
 export class StagePainter {
@@ -93,8 +135,9 @@ export class StagePainter {
   private disposed = false;
   private readonly spare: Tile[] = [];
   private readonly unsubscribe: () => void;
-  readonly stats: PainterStats = { frames: 0, tilesPainted: 0, sheets: 0, lastFrameMs: 0 };
+  readonly stats: PainterStats = { frames: 0, tilesPainted: 0, tilesRepaired: 0, sheets: 0, lastFrameMs: 0, lastSheet: null };
   private sheet: { canvas: EngineCanvas; ctx: Ctx2D } | null = null;
+  private sprite: Sprite | null = null;
 
   constructor(
     private readonly canvas: HTMLCanvasElement,
@@ -220,8 +263,6 @@ export class StagePainter {
     let paintedOptional = false;
     const mayPaint = () => performance.now() - started + this.tileCost <= budget || (settled && !paintedOptional);
 
-    ctx.setTransform(1, 0, 0, 1, 0, 0);
-    ctx.clearRect(0, 0, this.canvas.width, this.canvas.height);
     let pending = false;
     const fallback = this.previous;
     // Tiles that must be painted now (an edit, or nothing to stand in), drawn in one pass over the
@@ -229,10 +270,16 @@ export class StagePainter {
     const must: [number, number][] = [];
     for (const [i, j] of tilesOf(range)) {
       const tile = layer.tiles.get(tileKey(i, j));
+      if (tile?.damage && !tile.dirty) this.repairTile(layer, i, j, tile, doc, base, exclude);
       if (tile?.dirty || (!tile && !fallback)) must.push([i, j]);
     }
     // The sheet of a first show is the view itself: drawn on the stage and cut from there, with no blit back.
     const onScreen = must.length > 1 && this.paintSheet(layer, must, doc, base, exclude, { ctx, ox, oy, range });
+    // A pass over the whole view on the stage cleared it already.
+    if (!onScreen) {
+      ctx.setTransform(1, 0, 0, 1, 0, 0);
+      ctx.clearRect(0, 0, this.canvas.width, this.canvas.height);
+    }
     if (fallback && !onScreen) this.blitLayer(ctx, fallback, visible, scale, ox, oy);
     for (const [i, j] of tilesOf(range)) {
       let tile = layer.tiles.get(tileKey(i, j));
@@ -261,12 +308,13 @@ export class StagePainter {
       const ring = { i0: range.i0 - 1, i1: range.i1 + 1, j0: range.j0 - 1, j1: range.j1 + 1 };
       for (const [i, j] of tilesOf(ring)) {
         const tile = layer.tiles.get(tileKey(i, j));
-        if (tile && !tile.dirty && !tile.stale) continue;
+        if (tile && !tile.dirty && !tile.stale && !tile.damage) continue;
         if (!mayPaint()) {
           pending = true;
           break;
         }
-        this.paintTile(layer, i, j, doc, base, exclude);
+        if (tile && !tile.dirty && !tile.stale && tile.damage) this.repairTile(layer, i, j, tile, doc, base, exclude);
+        else this.paintTile(layer, i, j, doc, base, exclude);
         paintedOptional = true;
       }
     }
@@ -277,8 +325,8 @@ export class StagePainter {
     this.trim(layer, range);
 
     const frameOpts: RenderOptions = { ...base, scale, ox, oy, vpW: this.canvas.width, vpH: this.canvas.height, region: visible };
-    const live = new Set([...moving]);
-    if (live.size > 0) renderFreeCanvas(ctx, doc, { ...frameOpts, only: live });
+    if (moving.size > 0) this.drawMoving(ctx, doc, draw, moving, frameOpts);
+    else this.sprite = null;
     drawSelectionLayer(ctx, doc, { ...frameOpts, selectId: draw.selectId !== undefined ? draw.selectId : snap.selectedId, selectIds: draw.selectIds, alignGuides: draw.alignGuides });
     if (this.source.drawOverlay) {
       ctx.save();
@@ -291,7 +339,74 @@ export class StagePainter {
     }
     this.stats.frames += 1;
     this.stats.lastFrameMs = performance.now() - started;
+    if (frameProbe.on) frameProbe.painterMs.push(this.stats.lastFrameMs);
     if ((pending && settled) || this.source.isAnimating?.()) this.requestDraw();
+  }
+
+  /**
+   * What a gesture moves, over the cached board. A move draws its elements
+   * once and shifts that picture by whole device pixels on later frames (a
+   * group of texts costs a blit, not its layout and glyphs each frame); its
+   * connectors change shape and are drawn live. The picture is at most half
+   * a device pixel off the live drawing; the release paints the tiles exactly.
+   */
+  private drawMoving(ctx: Ctx2D, doc: FreeCanvasDoc, draw: StageDrawState, moving: ReadonlySet<string>, o: RenderOptions): void {
+    const elements = draw.translating && draw.moving ? doc.elements.filter((e) => draw.moving!.has(e.id)) : [];
+    const sprite = elements.length > 0 ? this.spriteFor(doc, elements, o) : null;
+    if (!sprite) {
+      this.sprite = null;
+      renderFreeCanvas(ctx, doc, { ...o, only: moving });
+      return;
+    }
+    const first = elements[0]!;
+    const then = sprite.drawn.get(first.id)!;
+    const dx = first.x - then.x;
+    const dy = first.y - then.y;
+    const connectors = new Set([...moving].filter((id) => !draw.moving!.has(id)));
+    const under = new Set(doc.connectors.filter((c) => connectors.has(c.id) && c.from.type === 'element').map((c) => c.id));
+    const over = new Set([...connectors].filter((id) => !under.has(id)));
+    // Connectors from elements lie under the elements, those from marks over them, as in one pass.
+    if (under.size > 0) renderFreeCanvas(ctx, doc, { ...o, only: under });
+    ctx.save();
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.drawImage(sprite.canvas, Math.round((sprite.x + dx - o.ox) * o.scale), Math.round((sprite.y + dy - o.oy) * o.scale));
+    ctx.restore();
+    if (over.size > 0) renderFreeCanvas(ctx, doc, { ...o, only: over });
+  }
+
+  /** The picture of these elements: the last one while they are only shifted, else drawn anew (null when too large). */
+  private spriteFor(doc: FreeCanvasDoc, elements: readonly CanvasElement[], o: RenderOptions): Sprite | null {
+    const key = `${o.scale}|${o.uiDiv}|${o.text.generation}|${elements.map((e) => e.id).join(',')}`;
+    const old = this.sprite;
+    if (old && old.key === key) {
+      const then = old.drawn.get(elements[0]!.id)!;
+      const dx = elements[0]!.x - then.x;
+      const dy = elements[0]!.y - then.y;
+      if (elements.every((e) => shiftedBy(old.drawn.get(e.id)!, e, dx, dy))) return old;
+    }
+    let box: Rect | null = null;
+    for (const e of elements) box = box ? unionRect(box, elementPaintBounds(e, o.text)) : elementPaintBounds(e, o.text);
+    if (!box) return null;
+    // Whole device pixels from the view's origin, so that an unshifted picture lands where the live drawing would.
+    const x0 = Math.floor((box.x - o.ox) * o.scale) - 1;
+    const y0 = Math.floor((box.y - o.oy) * o.scale) - 1;
+    const w = Math.ceil((box.x + box.w - o.ox) * o.scale) + 1 - x0;
+    const h = Math.ceil((box.y + box.h - o.oy) * o.scale) + 1 - y0;
+    if (w <= 0 || h <= 0 || w * h > MAX_SPRITE_PIXELS) return null;
+    let canvas = old?.canvas;
+    let c = old?.ctx;
+    if (!canvas || !c || canvas.width < w || canvas.height < h) {
+      canvas = createCanvas(Math.max(w, old?.canvas.width ?? 0), Math.max(h, old?.canvas.height ?? 0));
+      c = context2d(canvas) ?? undefined;
+      if (!c) return null;
+    }
+    const x = o.ox + x0 / o.scale;
+    const y = o.oy + y0 / o.scale;
+    c.setTransform(1, 0, 0, 1, 0, 0);
+    c.clearRect(0, 0, canvas.width, canvas.height);
+    renderFreeCanvas(c, doc, { ...o, ox: x, oy: y, vpW: canvas.width, vpH: canvas.height, region: undefined, only: new Set(elements.map((e) => e.id)), selectId: null, selectIds: [], alignGuides: null });
+    this.sprite = { canvas, ctx: c, scale: o.scale, x, y, drawn: new Map(elements.map((e) => [e.id, e])), key };
+    return this.sprite;
   }
 
   private tileFor(layer: Layer, i: number, j: number): Tile {
@@ -301,7 +416,7 @@ export class StagePainter {
       const canvas = createCanvas(tw, th);
       const c = context2d(canvas);
       if (!c) throw new Error('无法创建画布');
-      tile = { canvas, ctx: c, dirty: true, stale: false };
+      tile = { canvas, ctx: c, dirty: true, stale: false, damage: null };
     }
     return tile;
   }
@@ -345,6 +460,7 @@ export class StagePainter {
     }
     const t0 = performance.now();
     renderFreeCanvas(sheet.ctx, doc, { ...base, scale, ox: r.x, oy: r.y, vpW: w, vpH: h, region: { x: r.x, y: r.y, w: w / scale, h: h / scale }, exclude });
+    const t1 = performance.now();
     let cut = 0;
     for (const [i, j] of tilesOf({ i0, i1, j0, j1 })) {
       const old = layer.tiles.get(tileKey(i, j));
@@ -356,12 +472,14 @@ export class StagePainter {
       tile.ctx.drawImage(sheet.canvas, (i - i0) * tw, (j - j0) * th, tw, th, 0, 0, tw, th);
       tile.dirty = false;
       tile.stale = false;
+      tile.damage = null;
       layer.tiles.set(tileKey(i, j), tile);
       cut += 1;
     }
     this.tileCost = 0.8 * this.tileCost + (0.2 * (performance.now() - t0)) / Math.max(1, cut);
     this.stats.tilesPainted += cut;
     this.stats.sheets += 1;
+    this.stats.lastSheet = { drawMs: t1 - t0, cutMs: performance.now() - t1, tiles: cut, onScreen: whole };
     if (whole) sheet.ctx.setTransform(1, 0, 0, 1, 0, 0);
     return whole;
   }
@@ -376,9 +494,47 @@ export class StagePainter {
     this.tileCost = 0.8 * this.tileCost + 0.2 * (performance.now() - t0);
     tile.dirty = false;
     tile.stale = false;
+    tile.damage = null;
     layer.tiles.set(k, tile);
     this.stats.tilesPainted += 1;
     return tile;
+  }
+
+  /** Draws the tile's damaged areas again, clipped to them, in one pass over what meets them. */
+  private repairTile(layer: Layer, i: number, j: number, tile: Tile, doc: PaintState['doc'], base: Omit<RenderOptions, 'scale' | 'ox' | 'oy' | 'vpW' | 'vpH'>, exclude: ReadonlySet<string>): void {
+    const rects = tile.damage ?? [];
+    tile.damage = null;
+    const { tw, th, scale } = layer.grid;
+    const r = tileRect(i, j, layer.grid);
+    const c = tile.ctx;
+    c.save();
+    c.setTransform(1, 0, 0, 1, 0, 0);
+    c.beginPath();
+    let x0 = Infinity;
+    let y0 = Infinity;
+    let x1 = -Infinity;
+    let y1 = -Infinity;
+    for (const d of rects) {
+      // Whole device pixels, so that every pixel inside is drawn afresh and none outside is touched.
+      const a = Math.max(0, Math.floor((d.x - r.x) * scale));
+      const b = Math.max(0, Math.floor((d.y - r.y) * scale));
+      const e = Math.min(tw, Math.ceil((d.x + d.w - r.x) * scale));
+      const f = Math.min(th, Math.ceil((d.y + d.h - r.y) * scale));
+      if (e <= a || f <= b) continue;
+      c.rect(a, b, e - a, f - b);
+      c.clearRect(a, b, e - a, f - b);
+      x0 = Math.min(x0, a);
+      y0 = Math.min(y0, b);
+      x1 = Math.max(x1, e);
+      y1 = Math.max(y1, f);
+    }
+    if (x1 > x0 && y1 > y0) {
+      c.clip();
+      const region = { x: r.x + x0 / scale, y: r.y + y0 / scale, w: (x1 - x0) / scale, h: (y1 - y0) / scale };
+      renderFreeCanvas(c, doc, { ...base, scale, ox: r.x, oy: r.y, vpW: tw, vpH: th, region, exclude });
+    }
+    c.restore();
+    this.stats.tilesRepaired += 1;
   }
 
   private blitLayer(ctx: Ctx2D, layer: Layer, visible: Rect, scale: number, ox: number, oy: number): void {
@@ -394,11 +550,25 @@ export class StagePainter {
 
   private mark(rects: readonly Rect[]): void {
     if (rects.length === 0) return;
-    for (const layer of [this.layer, this.previous]) {
-      if (!layer) continue;
-      for (const k of tileKeysMeeting(rects, layer.grid)) {
-        const tile = layer.tiles.get(k);
+    // The last zoom's tiles only stand in while this one's are painted: they are painted anew or not at all.
+    if (this.previous) {
+      for (const k of tileKeysMeeting(rects, this.previous.grid)) {
+        const tile = this.previous.tiles.get(k);
         if (tile) tile.dirty = true;
+      }
+    }
+    const layer = this.layer;
+    if (!layer) return;
+    for (const rect of rects) {
+      for (const [i, j] of tilesOf(tilesMeeting(rect, layer.grid))) {
+        const tile = layer.tiles.get(tileKey(i, j));
+        if (!tile || tile.dirty) continue;
+        const damage = (tile.damage ??= []);
+        damage.push(rect);
+        if (damage.length > MAX_DAMAGE) {
+          tile.dirty = true;
+          tile.damage = null;
+        }
       }
     }
   }
@@ -412,7 +582,13 @@ export class StagePainter {
   }
 
   private markAll(): void {
-    for (const layer of [this.layer, this.previous]) if (layer) for (const tile of layer.tiles.values()) tile.dirty = true;
+    for (const layer of [this.layer, this.previous]) {
+      if (!layer) continue;
+      for (const tile of layer.tiles.values()) {
+        tile.dirty = true;
+        tile.damage = null;
+      }
+    }
   }
 
   /** Tiles far outside the view go back to the spare pool. */

@@ -2,11 +2,12 @@
 // the stage's redraws against a reference that issues the same draw calls
 // from a recording, with no app logic, and the pointer-free frame loops.
 import { hitTestElement } from '../model/connectors';
-import { screenToBoard } from '../model/geometry';
+import { screenToBoard, type Rect } from '../model/geometry';
 import { renderFreeCanvas, type RenderOptions } from '../render/renderFreeCanvas';
 import { recordDrawCalls, replayDrawCalls, type DrawCall } from '../render/drawCalls';
 import type { PictureCache } from '../render/pictureCache';
 import type { FreeCanvasStore } from '../store';
+import { frameProbe, resetFrameProbe } from './frameProbe';
 import type { StagePainter } from './StagePainter';
 import type { ViewStore } from './viewStore';
 
@@ -36,6 +37,99 @@ function frameGaps(frames: number, step: (i: number) => void): Promise<number[]>
   });
 }
 
+/**
+ * The platform's floor: a canvas of the stage's size and place, laid over
+ * it, that on pointer and wheel input only draws one cached copy of the
+ * stage (moved with a pressed pointer, scaled by the wheel), once per
+ * animation frame. Under the same input it is the cheapest frame this web
+ * view presents at that size; what the stage takes beyond it is the page's.
+ */
+function startFloor(stage: HTMLCanvasElement, moveByCss: boolean): { stop: () => void; animate: (on: boolean) => void } {
+  const r = stage.getBoundingClientRect();
+  const floor = document.createElement('canvas');
+  floor.width = stage.width;
+  floor.height = stage.height;
+  Object.assign(floor.style, { position: 'fixed', left: `${r.left}px`, top: `${r.top}px`, width: `${r.width}px`, height: `${r.height}px`, zIndex: '2147483647' });
+  const ctx = floor.getContext('2d');
+  const picture = document.createElement('canvas');
+  picture.width = stage.width;
+  picture.height = stage.height;
+  picture.getContext('2d')?.drawImage(stage, 0, 0);
+  const k = stage.width / Math.max(1, r.width);
+  let dx = 0;
+  let dy = 0;
+  let zoom = 1;
+  let press: { x: number; y: number } | null = null;
+  let raf = 0;
+  let animating = false;
+  const draw = () => {
+    raf = 0;
+    if (animating) {
+      dx = (dx + 1) % 64;
+      want();
+    }
+    if (moveByCss) {
+      // The drawing stays; the web view only moves the canvas's layer.
+      floor.style.transform = `translate(${Math.round(dx)}px, ${Math.round(dy)}px) scale(${zoom})`;
+      return;
+    }
+    if (!ctx) return;
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.clearRect(0, 0, floor.width, floor.height);
+    ctx.setTransform(zoom, 0, 0, zoom, Math.round(dx * k), Math.round(dy * k));
+    ctx.drawImage(picture, 0, 0);
+  };
+  const want = () => {
+    if (raf === 0) raf = requestAnimationFrame(draw);
+  };
+  floor.addEventListener('pointerdown', (e) => {
+    press = { x: e.clientX - dx, y: e.clientY - dy };
+    floor.setPointerCapture(e.pointerId);
+  });
+  floor.addEventListener('pointermove', (e) => {
+    if (press) {
+      dx = e.clientX - press.x;
+      dy = e.clientY - press.y;
+    }
+    want();
+  });
+  floor.addEventListener('pointerup', () => {
+    press = null;
+  });
+  floor.addEventListener(
+    'wheel',
+    (e) => {
+      e.preventDefault();
+      zoom *= e.deltaY < 0 ? 1.1 : 1 / 1.1;
+      want();
+    },
+    { passive: false },
+  );
+  document.body.appendChild(floor);
+  if (moveByCss) {
+    floor.style.willChange = 'transform';
+    ctx?.drawImage(picture, 0, 0);
+  }
+  draw();
+  return {
+    stop: () => {
+      animating = false;
+      if (raf !== 0) cancelAnimationFrame(raf);
+      floor.remove();
+    },
+    animate: (on: boolean) => {
+      animating = on;
+      want();
+    },
+  };
+}
+
+const stat = (xs: number[]) => {
+  const s = [...xs].sort((a, b) => a - b);
+  const at = (q: number) => s[Math.min(s.length - 1, Math.floor(q * s.length))] ?? 0;
+  return { n: s.length, median: at(0.5), p95: at(0.95), max: s[s.length - 1] ?? 0, sum: s.reduce((a, b) => a + b, 0) };
+};
+
 export function stageBench(store: FreeCanvasStore, painter: () => StagePainter | null, view: ViewStore, pictures: PictureCache, canvas: () => HTMLCanvasElement | null) {
   /** One pass over the whole view with the stage's settings, scale and whole-pixel offset. */
   const onePass = (c: HTMLCanvasElement): RenderOptions => {
@@ -60,9 +154,26 @@ export function stageBench(store: FreeCanvasStore, painter: () => StagePainter |
       region: { x: ox, y: oy, w: c.width / scale, h: c.height / scale },
     };
   };
+  let floor: ReturnType<typeof startFloor> | null = null;
   return {
     /** Every visible tile drawn anew. */
     fullRedraw: () => ms(() => painter()?.drawNow(true)),
+    /**
+     * The app's logic of one pass alone: the same pass over the view on a
+     * context whose every method does nothing (culling, layout and curve
+     * look-ups, the calls' arguments), in ms.
+     */
+    logicOnly: () => {
+      const c = canvas();
+      const o = c && onePass(c);
+      if (!o) return NaN;
+      const nothing: Record<string, unknown> = {};
+      for (const key of Object.getOwnPropertyNames(CanvasRenderingContext2D.prototype)) {
+        const d = Object.getOwnPropertyDescriptor(CanvasRenderingContext2D.prototype, key);
+        if (typeof d?.value === 'function') nothing[key] = () => undefined;
+      }
+      return ms(() => renderFreeCanvas(nothing as unknown as CanvasRenderingContext2D, store.getSnapshot().doc, o));
+    },
     /** The same board drawn in one pass from recorded calls (recorded outside the timing), as the stage draws it. */
     referenceRedraw: () => {
       const c = canvas();
@@ -79,9 +190,10 @@ export function stageBench(store: FreeCanvasStore, painter: () => StagePainter |
      * (colour weighted by alpha, as composited), and how many by more than 24
      * levels. Antialiasing of a path crossing a tile's edge varies by a few
      * levels with the canvas it is drawn on; missing or stale ink differs by far more.
-     * Meant with nothing selected and no gesture (the stage draws those over the board).
+     * Meant with nothing selected and no gesture (the stage draws those over
+     * the board), or within a board rectangle `within` clear of them.
      */
-    onePassDiff: () => {
+    onePassDiff: (within?: Rect) => {
       const c = canvas();
       const o = c && onePass(c);
       const shown = c?.getContext('2d');
@@ -92,8 +204,14 @@ export function stageBench(store: FreeCanvasStore, painter: () => StagePainter |
       const rctx = ref.getContext('2d');
       if (!rctx) return null;
       renderFreeCanvas(rctx, store.getSnapshot().doc, o);
-      const a = shown.getImageData(0, 0, c.width, c.height).data;
-      const b = rctx.getImageData(0, 0, c.width, c.height).data;
+      // The device pixels of `within`, else the whole canvas.
+      const x0 = within ? Math.max(0, Math.ceil((within.x - o.ox) * o.scale)) : 0;
+      const y0 = within ? Math.max(0, Math.ceil((within.y - o.oy) * o.scale)) : 0;
+      const x1 = within ? Math.min(c.width, Math.floor((within.x + within.w - o.ox) * o.scale)) : c.width;
+      const y1 = within ? Math.min(c.height, Math.floor((within.y + within.h - o.oy) * o.scale)) : c.height;
+      if (x1 <= x0 || y1 <= y0) return null;
+      const a = shown.getImageData(x0, y0, x1 - x0, y1 - y0).data;
+      const b = rctx.getImageData(x0, y0, x1 - x0, y1 - y0).data;
       let pixels = 0;
       let worst = 0;
       let over = 0;
@@ -156,6 +274,28 @@ export function stageBench(store: FreeCanvasStore, painter: () => StagePainter |
       return { seconds, longestGapMs: await longest };
     },
     pictureBytes: () => pictures.bytes,
+    /** Starts counting the page's work per frame (painter, input, React renders). */
+    probeStart: () => resetFrameProbe(true),
+    /** What was counted since `probeStart`, and stops counting. */
+    probeStop: () => {
+      const out = { painter: stat(frameProbe.painterMs), input: stat(frameProbe.inputMs), renders: { ...frameProbe.renders } };
+      resetFrameProbe(false);
+      return out;
+    },
+    /** Lays the floor over the stage; returns false when there is no stage. */
+    floorStart: (moveByCss = false) => {
+      const c = canvas();
+      if (!c) return false;
+      floor?.stop();
+      floor = startFloor(c, moveByCss);
+      return true;
+    },
+    /** The floor drawn on every frame (moving by a pixel), with no input. */
+    floorAnimate: (on: boolean) => floor?.animate(on),
+    floorStop: () => {
+      floor?.stop();
+      floor = null;
+    },
     /**
      * What the history holds beyond the present document: every record, list and
      * document of the past and future that the present does not share, with a

@@ -35,6 +35,7 @@ import { FreeCanvasStage, type FreeCanvasStageHandle } from './FreeCanvasStage';
 import { useFreeCanvasStore } from './FreeCanvasProvider';
 import { useStageTools } from './useStageTools';
 import './freeCanvas.css';
+import { noteRender } from '../stage/frameProbe';
 
 export const EMPTY_BOARD_ALERT = '画布还是空的，先加点内容再导出';
 
@@ -44,6 +45,7 @@ function pngImage(png: BoardPng, id: string): SharedImage {
 }
 
 export const FreeCanvasContainer = forwardRef<FreeCanvasPageHandle, { deps?: BoardExportDeps }>(function FreeCanvasContainer({ deps: givenDeps }, ref) {
+  noteRender('FreeCanvasContainer');
   const store = useFreeCanvasStore();
   const [view] = useState(() => new ViewStore());
   const stageRef = useRef<FreeCanvasStageHandle>(null);

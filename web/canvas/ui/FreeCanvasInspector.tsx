@@ -6,6 +6,7 @@ import { ConnectorPanel } from './ConnectorPanel';
 import { ElementPanel } from './ElementPanel';
 import { MarkPanel } from './MarkPanel';
 import { DimensionPanel, LinePanel } from './SegmentPanels';
+import { noteRender } from '../stage/frameProbe';
 
 export interface FreeCanvasInspectorProps {
   doc: FreeCanvasDoc;
@@ -19,6 +20,7 @@ export interface FreeCanvasInspectorProps {
 }
 
 export function FreeCanvasInspector({ doc, selectedId, connectorId, mark, globalStyle, edit, onClearMark, onClearConnector }: FreeCanvasInspectorProps) {
+  noteRender('FreeCanvasInspector');
   const m = findMark(doc, mark);
   const connector = connectorId ? doc.connectors.find((c) => c.id === connectorId) : undefined;
   const el = selectedId ? findElement(doc, selectedId) : undefined;

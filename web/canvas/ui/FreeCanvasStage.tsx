@@ -6,6 +6,7 @@ import type { PictureCache } from '../render/pictureCache';
 import { StagePainter, type StageSource } from '../stage/StagePainter';
 import type { ViewStore } from '../stage/viewStore';
 import { useFreeCanvasStore } from './FreeCanvasProvider';
+import { noteRender } from '../stage/frameProbe';
 
 export interface FreeCanvasStageHandle {
   /** Draws on the next animation frame (after a change the store does not announce: a gesture's state). */
@@ -31,6 +32,7 @@ export const FreeCanvasStage = forwardRef<FreeCanvasStageHandle, FreeCanvasStage
   { source, view, pictures, canvasProps, onResize, children },
   ref,
 ) {
+  noteRender('FreeCanvasStage');
   const store = useFreeCanvasStore();
   const boxRef = useRef<HTMLDivElement>(null);
   const canvasRef = useRef<HTMLCanvasElement>(null);

@@ -7,6 +7,7 @@ import { Choice, InspectorColorButton } from './controls';
 import { ToolButtons } from './ToolButtons';
 import { usePressOutside } from './usePressOutside';
 import './tools.css';
+import { noteRender } from '../stage/frameProbe';
 
 export interface ToolbarActions {
   setSettings: (patch: Partial<CanvasSettings>) => void;
@@ -20,7 +21,7 @@ export interface ToolbarActions {
 }
 
 export interface FreeCanvasToolbarProps {
-  settings: CanvasSettings;
+  settings: Omit<CanvasSettings, 'selectedId'>;
   followSourceStroke: boolean;
   canUndo: boolean;
   canRedo: boolean;
@@ -30,6 +31,7 @@ export interface FreeCanvasToolbarProps {
 type Pop = 'grid' | 'connector' | null;
 
 export function FreeCanvasToolbar({ settings, followSourceStroke, canUndo, canRedo, actions }: FreeCanvasToolbarProps) {
+  noteRender('FreeCanvasToolbar');
   const [pop, setPop] = useState<Pop>(null);
   const gridRef = useRef<HTMLSpanElement>(null);
   const connRef = useRef<HTMLSpanElement>(null);

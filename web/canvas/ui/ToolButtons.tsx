@@ -94,7 +94,7 @@ function MenuToolButton<K extends string>({ active, title, icon, items, current,
   );
 }
 
-export function ToolButtons({ settings, set }: { settings: CanvasSettings; set: (patch: Partial<CanvasSettings>) => void }) {
+export function ToolButtons({ settings, set }: { settings: Omit<CanvasSettings, 'selectedId'>; set: (patch: Partial<CanvasSettings>) => void }) {
   const tool = settings.tool;
   const chooseTool = (t: Tool) => set({ tool: t });
   const shape = SHAPES.find((s) => s.kind === settings.shapeKind) ?? SHAPES[0]!;

@@ -5,6 +5,7 @@
 import { isTypingTarget } from '../../common/useSpaceHeld';
 import { applyOp, findElement, makeElementId, topmostTextAt, type CanvasSettings, type Point } from './stageDeps';
 import type { FreeCanvasStore } from '../store';
+import { frameProbe } from '../stage/frameProbe';
 import type { ViewStore } from '../stage/viewStore';
 import { abandonGesture, dragMove } from '../tools/drag';
 import { hoverAt, stageCursor, withHover } from '../tools/hover';
@@ -128,7 +129,10 @@ export class StageInput {
 
   private frame = (): void => {
     this.raf = 0;
+    const t = performance.now();
     this.flush();
+    // After the renders the store's change scheduled (React runs them in a microtask queued before this one).
+    if (frameProbe.on) queueMicrotask(() => frameProbe.inputMs.push(performance.now() - t));
   };
 
   /** Runs the latest pending move now (a frame, or a release that must see it first). */

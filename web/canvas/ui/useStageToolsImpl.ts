@@ -3,8 +3,9 @@
 import { createElement, useEffect, useMemo, useState, useSyncExternalStore, type DragEvent } from 'react';
 import { useSpaceHeld } from '../../common/useSpaceHeld';
 import { useSharedImageContext } from '../../library';
-import { commonGroup, isLocked } from '../model';
+import { commonGroup, isLocked, type ConnectorStyle } from '../model';
 import type { StageDrawState, StageSource } from '../stage/StagePainter';
+import type { FreeCanvasStore } from '../store';
 import { dropEffectFor, droppedImageId, pictureForDrop, STRIP_DRAG_TYPE } from '../tools/drop';
 import type { Gesture } from '../tools/state';
 import { FreeCanvasToolbar } from './FreeCanvasToolbar';
@@ -40,6 +41,28 @@ function movingIds(g: Gesture | null): ReadonlySet<string> | null {
   }
 }
 
+/** The toolbar follows the page settings and the history's ends, not every edit of the board. */
+function ToolbarHost({ store }: { store: FreeCanvasStore }) {
+  const settings = useSyncExternalStore(store.subscribe, () => store.pageSettings);
+  const followSourceStroke = useSyncExternalStore(store.subscribe, () => store.getSnapshot().followSourceStroke);
+  const canUndo = useSyncExternalStore(store.subscribe, () => store.getSnapshot().canUndo);
+  const canRedo = useSyncExternalStore(store.subscribe, () => store.getSnapshot().canRedo);
+  const actions = useMemo(
+    () => ({
+      setSettings: settingsSetter(store),
+      setConnectorStyle: (style: ConnectorStyle) => store.setConnectorStyle(style),
+      setFollowSourceStroke: store.setFollowSourceStroke,
+      setMergeEndpoints: store.setMergeEndpoints,
+      undo: store.undo,
+      redo: store.redo,
+      clearCanvas: store.clearCanvas,
+      reset: store.reset,
+    }),
+    [store],
+  );
+  return createElement(FreeCanvasToolbar, { settings, followSourceStroke, canUndo, canRedo, actions });
+}
+
 export function useStageToolsImpl({ store, view, stage }: StageToolsArgs): StageTools {
   const [tools] = useState(() => new ToolStore());
   const { spaceHeldRef } = useSpaceHeld(true);
@@ -56,7 +79,6 @@ export function useStageToolsImpl({ store, view, stage }: StageToolsArgs): Stage
       }),
     [store, view, tools, stage, spaceHeldRef],
   );
-  const snap = useSyncExternalStore(store.subscribe, store.getSnapshot);
 
   useEffect(() => () => input.dispose(), [input]);
   useEffect(() => store.onDocReplaced(input.docReplaced), [store, input]);
@@ -111,6 +133,7 @@ export function useStageToolsImpl({ store, view, stage }: StageToolsArgs): Stage
           editingId: s.editing?.id ?? null,
           alignGuides: s.guides,
           moving: movingIds(s.gesture),
+          translating: s.gesture?.mode === 'move' || s.gesture?.mode === 'moveMulti',
         };
       },
       drawOverlay: (ctx, frame) =>
@@ -158,22 +181,7 @@ export function useStageToolsImpl({ store, view, stage }: StageToolsArgs): Stage
       },
       onDrop,
     },
-    toolbar: createElement(FreeCanvasToolbar, {
-      settings: snap,
-      followSourceStroke: snap.followSourceStroke,
-      canUndo: snap.canUndo,
-      canRedo: snap.canRedo,
-      actions: {
-        setSettings: settingsSetter(store),
-        setConnectorStyle: (style) => store.setConnectorStyle(style),
-        setFollowSourceStroke: store.setFollowSourceStroke,
-        setMergeEndpoints: store.setMergeEndpoints,
-        undo: store.undo,
-        redo: store.redo,
-        clearCanvas: store.clearCanvas,
-        reset: store.reset,
-      },
-    }),
+    toolbar: createElement(ToolbarHost, { store }),
     layers: createElement(StageLayers, { store, view, tools, input, stageBox: () => stage.current?.canvas?.getBoundingClientRect() ?? null }),
     onStageResize: (w, h) => {
       tools.update({ size: { w: Math.max(1, w), h: Math.max(1, h) } });

@@ -1,6 +1,6 @@
 // @vitest-environment node
 import { describe, expect, it } from 'vitest';
-import { carryExif, encodedSizeOf } from './carry';
+import { carryExif, carryExifIntoHead, encodedSizeOf } from './carry';
 import { readExifFields } from './exifService';
 import { webpChunks } from './webp';
 import { asc, buildJpeg, buildTiff, exifSegment, jpegWithTiff, long, richTiff, short, tiffWithAbsoluteNote, tinyJpeg, tinyWebp, type TiffSpec } from '../testing/fixtures';
@@ -131,6 +131,33 @@ describe('carrying a replaced photo\'s EXIF into the new file', () => {
     expect(chunks.map((c) => c.fourcc)).toEqual(['VP8X', 'ICCP', 'ALPH', 'VP8 ', ...(tiff ? ['EXIF'] : [])]);
     expect(bytes.subarray(chunks[1].payload, chunks[1].payload + chunks[1].size)).toEqual(PROFILE);
     expect(bytes[chunks[0].payload]).toBe(0x30 | (tiff ? 0x08 : 0));
+  });
+});
+
+// A file kept elsewhere is rebuilt from its first bytes: its new header, then
+// its own bytes from `from`, must be the file `carryExif` makes of the whole.
+describe('carrying EXIF into a JPEG known only by its first bytes', () => {
+  const spliced = (output: Uint8Array, head: { head: Uint8Array; from: number }) => new Uint8Array([...head.head, ...output.subarray(head.from)]);
+
+  it.each([
+    ['a camera source', buildJpeg({ tiff: cameraSpec('MM'), xmp: true })],
+    ['a source without EXIF', tinyJpeg()],
+  ])('%s: the same file as from the whole output', (_name, source) => {
+    const output = tinyJpeg();
+    const sos = walkSegments(output).sos;
+    // Cut just past the scan's marker, and well into the scan.
+    for (const cut of [sos + 2, sos + 40]) {
+      const head = carryExifIntoHead(source, output.subarray(0, cut), 16, 8);
+      expect(head).not.toBeNull();
+      const whole = carryExif(source, output, 16, 8);
+      expect(head!.carried).toBe(whole.carried);
+      expect(Buffer.from(spliced(output, head!)).equals(Buffer.from(whole.bytes))).toBe(true);
+    }
+  });
+
+  it('first bytes that end before the scan give nothing to splice', () => {
+    const output = tinyJpeg();
+    expect(carryExifIntoHead(buildJpeg({ tiff: cameraSpec('II') }), output.subarray(0, walkSegments(output).sos), 16, 8)).toBeNull();
   });
 });
 

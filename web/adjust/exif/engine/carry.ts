@@ -101,6 +101,33 @@ export function carryExif(source: Uint8Array, output: Uint8Array, width: number,
 }
 
 
+/** The EXIF of a JPEG whose scan stays where it is: its new header, and where in the file the rest starts. */
+export interface CarriedHead {
+  head: Uint8Array;
+  from: number;
+  carried: boolean;
+  makerNoteMoved: boolean;
+}
+
+/**
+ * `carryExif` for an encoded JPEG of which only the first bytes are at hand
+ * (it stays where it is, the host, say): the header with the source's EXIF
+ * carried in, which takes the place of the file's bytes before `from`.
+ * Null when the bytes do not reach the start of the scan.
+ */
+export function carryExifIntoHead(source: Uint8Array, first: Uint8Array, width: number, height: number): CarriedHead | null {
+  let scanStart: number;
+  try {
+    scanStart = parseJpegLayout(first, false).scanStart;
+  } catch {
+    return null;
+  }
+  if (scanStart + 2 > first.length || first[scanStart] !== 0xff || first[scanStart + 1] !== 0xda) return null;
+  // Cut just past the scan's marker: the header is rebuilt, the marker copied after it.
+  const carried = carryExif(source, first.subarray(0, scanStart + 2), width, height);
+  return { head: carried.bytes.subarray(0, carried.bytes.length - 2), from: scanStart, carried: carried.carried, makerNoteMoved: carried.makerNoteMoved };
+}
+
 const u16be = (b: Uint8Array, at: number) => (b[at] << 8) | b[at + 1];
 const u24le = (b: Uint8Array, at: number) => b[at] | (b[at + 1] << 8) | (b[at + 2] << 16);
 const u32be = (b: Uint8Array, at: number) => ((b[at] << 24) | (b[at + 1] << 16) | (b[at + 2] << 8) | b[at + 3]) >>> 0;
