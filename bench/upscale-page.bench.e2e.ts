@@ -1,21 +1,24 @@
 // The upscale page in the real app, beside the engine alone in the same run:
 // - "开始放大" on a 2000 × 1500 photo with the compute stand-in shaped like
 //   the general ×4 model (20 tiles), from the click to the comparison on
-//   screen, beside the engine's probe upscaling a picture of the same size
-//   into RGBA rows (the model's cost does not depend on the pixels), rounds
-//   interleaved; the time each spent in the model's runs; the page's longest
-//   frame gap during its run;
+//   screen (both halves drawn), beside the engine's probe upscaling a
+//   picture of the same size into RGBA rows (the model's cost does not
+//   depend on the pixels), rounds interleaved; the time each spent in the
+//   model's runs and in the phases around them; the page's frame gaps over
+//   50 ms during its run; the CPU time of each thread of the app's
+//   processes and of the X server during each run (what the page does
+//   besides the model: its thread, the host's main thread painting it);
 // - the sidebar's PNG export of the 8000 × 6000 result, from the click to the
 //   host's answer, beside the host encoder writing the same pixels (already
 //   read) to a file.
 // Prints medians with ranges and `uptime`; asserts nothing about speed.
 //   npx vitest run --config vitest.bench.config.ts bench/upscale-page.bench.e2e.ts
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, rmSync, unlinkSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, unlinkSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, it } from 'vitest';
-import { launchApp, scriptDialogs, waitFor, type AppSession } from '../tests/e2e/harness';
+import { appProcess, launchApp, scriptDialogs, waitFor, type AppSession } from '../tests/e2e/harness';
 import { standInModels } from '../tests/e2e/modelStandIns';
 import { importPhotos } from '../tests/e2e/processingRoad';
 import { clickNav, waitForShell } from '../tests/e2e/shellHelpers';
@@ -28,6 +31,83 @@ const uptime = () => execFileSync('uptime', { encoding: 'utf8' }).trim();
 
 const median = (xs: number[]) => [...xs].sort((a, b) => a - b)[xs.length >> 1];
 const figure = (xs: number[]) => `${median(xs).toFixed(0)} ms (${Math.min(...xs).toFixed(0)}–${Math.max(...xs).toFixed(0)})`;
+
+// CPU time per thread of the app's processes (and the X server), so a run's
+// figure says what else the page did while the model ran: /proc counts in
+// clock ticks of 10 ms.
+const TICK_MS = 1000 / Number(execFileSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }).trim());
+type CpuSample = Map<string, number>;
+const watched: { label: string; pid: number }[] = [];
+
+function xServer(): number | null {
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const args = readFileSync(`/proc/${entry}/cmdline`).toString().split('\0');
+      // The X server reports its display through a pipe: ours is the one this process started.
+      if (/Xvfb$/.test(args[0]) && readFileSync(`/proc/${entry}/stat`).toString().split(') ')[1].split(' ')[1] === String(process.pid)) return Number(entry);
+    } catch {
+      // Gone, or not ours.
+    }
+  }
+  return null;
+}
+
+function cpuNow(): CpuSample {
+  const sample: CpuSample = new Map();
+  for (const { label, pid } of watched) {
+    let tasks: string[] = [];
+    try {
+      tasks = readdirSync(`/proc/${pid}/task`);
+    } catch {
+      continue;
+    }
+    for (const tid of tasks) {
+      try {
+        const stat = readFileSync(`/proc/${pid}/task/${tid}/stat`).toString();
+        const open = stat.indexOf('(');
+        const close = stat.lastIndexOf(')');
+        const fields = stat.slice(close + 2).split(' ');
+        // utime and stime: the 14th and 15th fields, the 12th and 13th after the name.
+        const ms = (Number(fields[11]) + Number(fields[12])) * TICK_MS;
+        const name = Number(tid) === pid ? 'main' : stat.slice(open + 1, close);
+        const key = `${label} ${name}`;
+        sample.set(key, (sample.get(key) ?? 0) + ms);
+      } catch {
+        // The thread ended between the listing and the read.
+      }
+    }
+  }
+  return sample;
+}
+
+/** CPU ms each thread group spent between two samples (threads that ended meanwhile are lost). */
+function cpuSpent(before: CpuSample, after: CpuSample): CpuSample {
+  const spent: CpuSample = new Map();
+  for (const [key, ms] of after) spent.set(key, ms - (before.get(key) ?? 0));
+  return spent;
+}
+
+/** The groups that spent at least 100 ms in any round, median per round, largest first. */
+function cpuTable(rounds: CpuSample[]): string[] {
+  const keys = new Set<string>();
+  for (const r of rounds) for (const [k, ms] of r) if (ms >= 100) keys.add(k);
+  return [...keys]
+    .map((k) => [k, median(rounds.map((r) => r.get(k) ?? 0))] as const)
+    .sort((a, b) => b[1] - a[1])
+    .map(([k, ms]) => `${k}: ${ms.toFixed(0)} ms`);
+}
+
+interface JobTimes {
+  called: number;
+  read: number;
+  ranAll: number;
+  returned: number;
+}
+const PHASES = ['to the engine', 'reading', 'tiles', 'after the last tile', 'to the screen'];
+/** A run cut at the model job's marks: from the start to the call, reading, the tiles (model and the work between), the end of the job, the rest. */
+const phasesOf = (t0: number, end: number, j: JobTimes) => [j.called - t0, j.read - j.called, j.ranAll - j.read, j.returned - j.ranAll, end - j.returned];
+const phaseFigures = (rounds: number[][]) => PHASES.map((_, i) => median(rounds.map((r) => r[i])).toFixed(0)).join(' / ') + ' ms';
 
 function inPage<T>(body: string, ...args: unknown[]): Promise<T> {
   return app.driver
@@ -45,8 +125,13 @@ function inPage<T>(body: string, ...args: unknown[]): Promise<T> {
 
 // The page's frames are counted by requestAnimationFrame around the awaited work.
 const FRAME_GAPS = `
-  const gaps = { last: performance.now(), longest: 0, on: true };
-  const tick = (now) => { gaps.longest = Math.max(gaps.longest, now - gaps.last); gaps.last = now; if (gaps.on) requestAnimationFrame(tick); };
+  const gaps = { last: performance.now(), longest: 0, on: true, long: [] };
+  const tick = (now) => {
+    if (now - gaps.last > 50) gaps.long.push([Math.round(now - t0), Math.round(now - gaps.last)]);
+    gaps.longest = Math.max(gaps.longest, now - gaps.last);
+    gaps.last = now;
+    if (gaps.on) requestAnimationFrame(tick);
+  };
   requestAnimationFrame(tick);`;
 const until = `const until = (test) => new Promise((resolve) => { const poll = () => (test() ? resolve() : setTimeout(poll, 2)); poll(); });`;
 const button = (scope: string, label: string) =>
@@ -63,6 +148,13 @@ beforeAll(async () => {
   const photo = join(work, 'photo.png');
   execFileSync('convert', ['-size', '2000x1500', 'xc:gray', '-attenuate', '0.6', '+noise', 'Random', '-depth', '8', photo]);
   await importPhotos(app, script, [photo]);
+  for (const [label, pid] of [
+    ['host', appProcess(home, '/velmora')],
+    ['web', appProcess(home, 'WebKitWebProcess')],
+    ['X', xServer()],
+  ] as const) {
+    if (pid) watched.push({ label, pid });
+  }
   mkdirSync(out);
   await app.driver.executeScript(
     `localStorage.setItem('export_settings_upscale', JSON.stringify({ format: 'png', quality: 100, naming: 'default', customSuffix: '', renameBase: '', outputFolder: arguments[0] }))`,
@@ -88,23 +180,45 @@ it('AI upscale 2000 × 1500 on the page beside the engine alone; PNG export of t
   const pageModel: number[] = [];
   const engineModel: number[] = [];
   const gaps: number[] = [];
+  const longGaps: number[][][] = [];
   const loads: string[] = [];
+  const pagePhases: number[][] = [];
+  const enginePhases: number[][] = [];
+  const pageCpu: CpuSample[] = [];
+  const engineCpu: CpuSample[] = [];
   for (let round = 0; round < ROUNDS; round++) {
-    const alone = await inPage<{ ms: number; modelMs: number }>(`return window.__VELMORA_TEST__.upscale.modelPixels('realesr_general_x4v3', 2000, 1500, 4);`);
+    let before = cpuNow();
+    const alone = await inPage<{ ms: number; modelMs: number; t0: number; end: number }>(`return window.__VELMORA_TEST__.upscale.modelPixels('realesr_general_x4v3', 2000, 1500, 4);`);
+    engineCpu.push(cpuSpent(before, cpuNow()));
+    enginePhases.push(phasesOf(alone.t0, alone.end, await inPage<JobTimes>(`return window.__VELMORA_TEST__.upscale.lastJobTimes();`)));
     engine.push(alone.ms);
     engineModel.push(alone.modelMs);
-    const r = await inPage<{ ms: number; gap: number }>(`${until} ${FRAME_GAPS}
+    await inPage(`${until}
       const back = ${button('.upscale-header', '重置预览')};
       if (back) back.click();
-      await until(() => !document.querySelector('.upscale-half-label') && ${button('.upscale-header', '开始放大')} && !${button('.upscale-header', '开始放大')}.disabled);
-      const t0 = performance.now();
+      await until(() => !document.querySelector('.upscale-half-label') && ${button('.upscale-header', '开始放大')} && !${button('.upscale-header', '开始放大')}.disabled);`);
+    before = cpuNow();
+    // The comparison is looked for once a frame: polling the page's thread
+    // every few milliseconds for half a minute would itself be work beside
+    // the model that the engine's run does not have.
+    const r = await inPage<{ ms: number; gap: number; t0: number; end: number; long: number[][] }>(`const t0 = performance.now(); ${FRAME_GAPS}
       ${button('.upscale-header', '开始放大')}.click();
-      await until(() => document.querySelector('.upscale-half-label.is-right')?.textContent === '放大后 8000×6000');
-      const ms = performance.now() - t0;
+      await new Promise((resolve) => {
+        // Both halves drawn: a half's canvas has no pixels until its picture comes.
+        const shown = () =>
+          document.querySelector('.upscale-half-label.is-right')?.textContent === '放大后 8000×6000' &&
+          [...document.querySelectorAll('.upscale-compare canvas')].filter((c) => c.width > 0).length === 2;
+        const look = () => (shown() ? resolve() : requestAnimationFrame(look));
+        requestAnimationFrame(look);
+      });
+      const end = performance.now();
       gaps.on = false;
-      return { ms, gap: gaps.longest };`);
+      return { ms: end - t0, gap: gaps.longest, t0, end, long: gaps.long };`);
+    pageCpu.push(cpuSpent(before, cpuNow()));
+    pagePhases.push(phasesOf(r.t0, r.end, await inPage<JobTimes>(`return window.__VELMORA_TEST__.upscale.lastJobTimes();`)));
     page.push(r.ms);
     gaps.push(r.gap);
+    longGaps.push(r.long);
     pageModel.push(await inPage<number>(`return window.__VELMORA_TEST__.upscale.lastModelMs();`));
     loads.push(uptime());
   }
@@ -155,6 +269,10 @@ it('AI upscale 2000 × 1500 on the page beside the engine alone; PNG export of t
       `  page / engine: ${(median(page) / median(engine)).toFixed(2)} (target ≤ 1.10)`,
       `  in the model's runs: page ${figure(pageModel)}, engine ${figure(engineModel)}; the rest: page ${figure(page.map((x, i) => x - pageModel[i]))}, engine ${figure(engine.map((x, i) => x - engineModel[i]))}`,
       `  page's longest frame gap during its runs: ${Math.max(...gaps).toFixed(0)} ms (rounds: ${gaps.map((g) => g.toFixed(0)).join(', ')})`,
+      `  frame gaps over 50 ms on the page [ms after the click, length]: ${longGaps.map((g) => JSON.stringify(g)).join('; ')}`,
+      `  phases (${PHASES.join(' / ')}): page ${phaseFigures(pagePhases)}; engine ${phaseFigures(enginePhases)}`,
+      `  CPU time by thread during the page's run (median): ${cpuTable(pageCpu).join('; ')}`,
+      `  CPU time by thread during the engine's run (median): ${cpuTable(engineCpu).join('; ')}`,
       `PNG export of the 8000 × 6000 result`,
       `  sidebar export, click to the host's answer: ${figure(pagePng)}`,
       `  host encoder, same pixels to a file:        ${figure(hostPng)}`,

@@ -6,6 +6,7 @@ import { tileSizeOf as engineTileSize, UPSCALE_TILE_SIZE } from '../../ai';
 export {
   computeTargetSize,
   countTiles,
+  decodePicture,
   defaultUpscaleConfig,
   estimateUpscaleSeconds,
   isCancelled,

@@ -4,11 +4,13 @@
 // interpolation or the model upscaler.
 import { modelsByUsage, type ModelEntry } from '../../ai';
 import { imageDamage, loadImageBlob, type SharedImage } from '../../library';
-import { computeTargetSize, upscalePixels, upscaleWithModelPixels, type UpscaleConfig } from './engineApi';
+import { computeTargetSize, decodePicture, upscalePixels, upscaleWithModelPixels, type UpscaleConfig } from './engineApi';
 import type { EngineProgress, UpscaledPicture } from './flows';
 
 /** Long side of a result's display copy: sharp up to about 100 % on a large screen. */
 export const DISPLAY_LONG_SIDE = 4096;
+
+type Rgba = { data: Uint8ClampedArray; width: number; height: number };
 
 export interface RunChoice {
   config: UpscaleConfig;
@@ -22,7 +24,7 @@ export const upscaleModels = (): ModelEntry[] => modelsByUsage('upscale');
  * The result as the engine's RGBA rows: the encoder takes them as they are
  * (no canvas to read back), and the page shows only the display copy.
  */
-function pictureOf(pixels: { data: Uint8ClampedArray; width: number; height: number }, display: ImageBitmap | null, opaque: boolean): UpscaledPicture {
+function pictureOf(pixels: Rgba, display: ImageBitmap | null, opaque: boolean): UpscaledPicture {
   let shown = display;
   return {
     source: pixels,
@@ -39,12 +41,44 @@ function pictureOf(pixels: { data: Uint8ClampedArray; width: number; height: num
   };
 }
 
+const loadFailed = (image: SharedImage) => new Error(`图片加载失败: ${image.objectUrl || image.name}`);
+
+/** The photo as a bitmap on the page, for the interpolation's resamplers. */
 async function decode(image: SharedImage): Promise<ImageBitmap> {
   try {
     return await createImageBitmap(await loadImageBlob(image), { imageOrientation: 'from-image' });
   } catch {
-    throw new Error(`图片加载失败: ${image.objectUrl || image.name}`);
+    throw loadFailed(image);
   }
+}
+
+/** The photo's pixels for the model, decoded in the engine's worker: the page's thread never decodes it. */
+async function decodeForModel(image: SharedImage): Promise<Rgba> {
+  try {
+    return await decodePicture(await loadImageBlob(image));
+  } catch {
+    throw loadFailed(image);
+  }
+}
+
+/**
+ * The web view draws what it could read of a damaged file: such a photo
+ * fails instead of making a broken result. The host's check and the decode
+ * read the file side by side; the check's verdict comes first.
+ */
+async function checkedDecode<T>(image: SharedImage, decoding: Promise<T>, release: (picture: T) => void): Promise<T> {
+  const decoded = decoding.then(
+    (picture) => ({ picture, error: null as unknown }),
+    (error: unknown) => ({ picture: null, error }),
+  );
+  const damage = await imageDamage(image).catch(() => null);
+  const { picture, error } = await decoded;
+  if (damage) {
+    if (picture !== null) release(picture);
+    throw new Error(`图片解码失败：${damage}`);
+  }
+  if (picture === null) throw error;
+  return picture;
 }
 
 /**
@@ -60,20 +94,18 @@ export async function upscaleImage(image: SharedImage, choice: RunChoice, onProg
     entry = upscaleModels().find((m) => m.id === modelId) ?? null;
     if (!entry) throw new Error(`未找到 AI 模型: ${modelId}`);
   }
-  // The web view draws what it could read of a damaged file: such a photo fails instead of making a broken result.
-  const damage = await imageDamage(image).catch(() => null);
-  if (damage) throw new Error(`图片解码失败：${damage}`);
-  const bitmap = await decode(image);
-  try {
-    const displayLongSide = shown ? DISPLAY_LONG_SIDE : 0;
-    if (!entry) {
-      const out = await upscalePixels(bitmap, config, { displayLongSide });
-      onProgress?.(1, 0, 0);
-      return pictureOf(out.pixels, out.display, false);
-    }
-    const { scale } = computeTargetSize(bitmap.width, bitmap.height, config);
-    const out = await upscaleWithModelPixels(bitmap, entry, scale, onProgress, { signal, displayLongSide });
+  const displayLongSide = shown ? DISPLAY_LONG_SIDE : 0;
+  if (entry) {
+    const source = await checkedDecode(image, decodeForModel(image), () => undefined);
+    const { scale } = computeTargetSize(source.width, source.height, config);
+    const out = await upscaleWithModelPixels(source, entry, scale, onProgress, { signal, displayLongSide });
     return pictureOf(out.pixels, out.display, true);
+  }
+  const bitmap = await checkedDecode(image, decode(image), (b) => b.close());
+  try {
+    const out = await upscalePixels(bitmap, config, { displayLongSide });
+    onProgress?.(1, 0, 0);
+    return pictureOf(out.pixels, out.display, false);
   } finally {
     bitmap.close();
   }

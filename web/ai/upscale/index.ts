@@ -32,6 +32,7 @@ export {
   upscalePixels,
   upscaleWithModelPixels,
   canvasFromPixels,
+  decodePicture,
   type UpscaleResult,
   type EncodedPicture,
   type ModelUpscaleOutput,

@@ -5,6 +5,8 @@ import type { Rgba } from './tiles';
 export type UpscaleRequest =
   /** The pixels of a picture the page handed over as a bitmap. */
   | { kind: 'read'; bitmap: ImageBitmap }
+  /** The pixels of an image file, decoded here with its orientation applied. */
+  | { kind: 'decode'; blob: Blob }
   /** One draw of the picture at a new size, smoothing "high". */
   | { kind: 'smooth'; bitmap: ImageBitmap; width: number; height: number }
   | {

@@ -5,7 +5,7 @@ import { exposeForAutomation, withFrameGaps } from '../../framework';
 import { context2d, createCanvas, type EngineCanvas } from '../../imaging/canvas';
 import { modelRegistry } from '../registry';
 import { lanczosResizePixels } from './lanczos';
-import { applyUnsharpMask, exportCanvas, highQualityResize, lanczosResize, setLanczosWorkers, upscale, upscaleModelMs, upscalePeakBytes, upscaleWithModel, upscaleWithModelPixels } from './upscaler';
+import { applyUnsharpMask, exportCanvas, highQualityResize, lanczosResize, setLanczosWorkers, upscale, upscaleJobTimes, upscaleModelMs, upscalePeakBytes, upscaleWithModel, upscaleWithModelPixels } from './upscaler';
 import type { UpscaleConfig } from './config';
 
 /** Frame gaps over 40 ms: [when it ended, how long], ms from the run's start. */
@@ -119,10 +119,12 @@ export const upscaleProbe = {
     const source = picture(width, height);
     const t0 = performance.now();
     const { value, longestFrameGapMs } = await timedRun(() => upscaleWithModelPixels(source, entry(id), scale));
-    return { ms: performance.now() - t0, modelMs: upscaleModelMs(), width: value.pixels.width, height: value.pixels.height, longestFrameGapMs };
+    return { ms: performance.now() - t0, t0, end: performance.now(), modelMs: upscaleModelMs(), width: value.pixels.width, height: value.pixels.height, longestFrameGapMs };
   },
   /** Time the last model job (the page's included) spent in the model's runs. */
   lastModelMs: () => upscaleModelMs(),
+  /** When the last model job was called, had read its picture, had its last tile back and returned (performance.now()). */
+  lastJobTimes: () => upscaleJobTimes(),
   /** Starts a model run and aborts it after `tiles` tiles. */
   async cancelAfter(id: string, width: number, height: number, tiles: number) {
     const abort = new AbortController();

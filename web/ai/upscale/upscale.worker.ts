@@ -171,6 +171,15 @@ serveRequests<UpscaleRequest, unknown>((request) => {
         bitmap.close();
       }
     }
+    case 'decode':
+      return createImageBitmap(request.blob, { imageOrientation: 'from-image' }).then((bitmap) => {
+        try {
+          const pixels = drawAndRead(bitmap, bitmap.width, bitmap.height);
+          return transferring(pixels, [pixels.data.buffer]);
+        } finally {
+          bitmap.close();
+        }
+      });
     case 'smooth': {
       const { bitmap } = request;
       try {

@@ -59,6 +59,19 @@ async function readPixels(image: DrawSource): Promise<Rgba> {
   })) as Rgba;
 }
 
+/**
+ * An image file's pixels, decoded in the worker with its orientation
+ * applied: the web view decodes a blob on the calling thread, which held
+ * the page for a frame or more with a photo of a few megapixels.
+ */
+export async function decodePicture(blob: Blob): Promise<Rgba> {
+  return (await worker().call({ kind: 'decode', blob }).catch((e: unknown) => {
+    throw plain(e);
+  })) as Rgba;
+}
+
+const isRgba = (image: DrawSource | Rgba): image is Rgba => 'data' in image && image.data instanceof Uint8ClampedArray;
+
 const PUT_BAND_PIXELS = 2_000_000;
 
 /** A page canvas holding the pixels, put in bands so no frame waits for the whole. */
@@ -261,6 +274,9 @@ let modelMs = 0;
 export const upscalePeakBytes = () => lastPeakBytes;
 /** Time the last model job spent in the model's runs, for the benchmarks. */
 export const upscaleModelMs = () => modelMs;
+/** When (performance.now()) the last model job was called, had read its picture, had every tile back and returned, for the benchmarks. */
+const jobTimes = { called: 0, read: 0, ranAll: 0, returned: 0 };
+export const upscaleJobTimes = () => ({ ...jobTimes });
 
 const COPY_SLICE = 2_000_000;
 /**
@@ -294,7 +310,8 @@ function serveTiles(port: MessagePort, session: InferenceSession, signal: AbortS
       try {
         const t0 = performance.now();
         const out = await session.run({ [input]: { data: m.input, dims: m.dims } }, { signal, into: reply });
-        modelMs += performance.now() - t0;
+        jobTimes.ranAll = performance.now();
+        modelMs += jobTimes.ranAll - t0;
         const t = out[output] ?? Object.values(out)[0];
         // Copied into the worker's own buffer (the reply buffer cannot move),
         // in slices a task apart: a tile's output is some 57 MB.
@@ -327,25 +344,29 @@ export interface ModelUpscalePixels {
 /**
  * Runs a registry upscaler over the picture, tile by tile, into RGBA rows
  * the caller keeps (no page canvas): round(w × scale) × round(h × scale).
+ * A picture given as RGBA rows is handed over: its buffer moves to the
+ * worker.
  * Progress after each tile (fraction, tiles done, total); a cancelled call
  * rejects with the runtime's `InferenceCancelled` and returns nothing.
  */
 export async function upscaleWithModelPixels(
-  image: DrawSource,
+  image: DrawSource | Rgba,
   entry: ModelEntry,
   scale: number,
   onProgress?: UpscaleProgress,
   options: ModelUpscaleOptions & ShownOptions = {},
 ): Promise<ModelUpscalePixels> {
   const t0 = performance.now();
+  jobTimes.called = t0;
   const { signal } = options;
   const session = await getUpscaleSession(entry);
-  const { width: w, height: h } = sizeOf(image);
+  const { width: w, height: h } = isRgba(image) ? image : sizeOf(image);
   if (!(w > 0 && h > 0)) throw new Error(UPSCALE_TEXTS.sourceEmpty);
   checkOutputSize(w * entry.targetScale, h * entry.targetScale);
   checkOutputSize(Math.round(w * scale), Math.round(h * scale));
   throwIfCancelled(signal);
-  const pixels = await readPixels(image);
+  const pixels = isRgba(image) ? image : await readPixels(image);
+  jobTimes.read = performance.now();
   const channel = new MessageChannel();
   modelMs = 0;
   const portDone = serveTiles(channel.port1, session, signal, onProgress);
@@ -367,6 +388,7 @@ export async function upscaleWithModelPixels(
   if (signal?.aborted) reply.display?.close();
   throwIfCancelled(signal);
   lastPeakBytes = reply.peakBytes;
+  jobTimes.returned = performance.now();
   return { pixels: reply.pixels, display: reply.display, elapsedMs: performance.now() - t0, provider: session.provider || 'unknown', tiled: reply.tiled, tileCount: reply.tileCount };
 }
 

@@ -21,9 +21,10 @@ import { DownloadConfirm } from './ModelSection';
 import { useResultPicture, useSourcePicture } from './useDisplayPicture';
 import { useUpscaleModels } from './useUpscaleModels';
 import { useUpscaleRuns } from './useUpscaleRuns';
-import { RESULT_PREVIEW, useUpscaleContext } from './UpscaleProvider';
+import { RESULT_PREVIEW, useUpscaleContext, type BatchView } from './UpscaleProvider';
 import { UpscalePreview, type View } from './UpscalePreview';
 import { UpscaleSettings } from './UpscaleSettings';
+import { useView, type ViewStore } from './viewStore';
 import './upscale.css';
 
 const SPIN_STYLE_ID = 'upscale-spin-keyframes';
@@ -37,13 +38,37 @@ function addSpinKeyframes(): void {
   document.head.appendChild(style);
 }
 
+/** A batch's banner: it alone renders again as the batch's bar moves. */
+function BatchBanner({ batchRun }: { batchRun: ViewStore<BatchView | null> }) {
+  const batch = useView(batchRun, (b) => b);
+  if (!batch) return null;
+  return (
+    <div className="upscale-batch" role="status">
+      <div>
+        {batch.scope === 'relay' ? '批量接力' : '批量放大并导出'} · 第 {Math.min(batch.done + 1, batch.total)} / {batch.total} 张
+      </div>
+      <div className="upscale-bar">
+        <div className="upscale-bar-fill" style={{ width: `${((batch.done + batch.p / 100) / batch.total) * 100}%` }} />
+      </div>
+      <div className="upscale-card-sub">
+        {batch.currentName || '…'}
+        {batch.tiles && batch.tiles.total > 0 ? ` · 第 ${batch.tiles.done} / ${batch.tiles.total} 块` : ''}
+        {' · '}
+        {batchRemainingText(batchRemainingSeconds(batch.remaining, batch.total, batch.done, batch.durations))}
+      </div>
+    </div>
+  );
+}
+
 export interface UpscalePageProps {
   onImagesProcessed: (stats: BatchStats) => void;
 }
 
 export const UpscalePage = forwardRef<UpscalePageHandle, UpscalePageProps>(function UpscalePage({ onImagesProcessed }, ref) {
   const ctx = useUpscaleContext();
-  const { config, setConfigFields, ai, modelId, previewUrl, setPreviewUrl, previewCached, setPreviewCached, result, setResult, single, batch } = ctx;
+  const { config, setConfigFields, ai, modelId, previewUrl, setPreviewUrl, previewCached, setPreviewCached, result, setResult, singleRun, batchRun } = ctx;
+  const running = useView(singleRun, (v) => v.running);
+  const batching = useView(batchRun, (b) => b !== null);
   const images = useCurrentLibraryImages();
   const origin = useLibraryImages('origin');
   const relayLib = useLibraryImages('relay');
@@ -190,8 +215,8 @@ export const UpscalePage = forwardRef<UpscalePageHandle, UpscalePageProps>(funct
   const { setRelayBlocked } = ctx;
   useEffect(() => setRelayBlocked(relayBlocked), [relayBlocked, setRelayBlocked]);
 
-  const canStart = !!image && !single.running && !batch && !modelMissing;
-  const startLabel = single.running ? '处理中...' : modelMissing ? '模型准备中…' : '开始放大';
+  const canStart = !!image && !running && !batching && !modelMissing;
+  const startLabel = running ? '处理中...' : modelMissing ? '模型准备中…' : '开始放大';
   const runLabel = ai && chosenModel ? chosenModel.name : ai && modelId ? 'AI 模型' : config.method === 'lanczos3' ? 'Lanczos' : '高质量插值';
   const showResult = previewUrl.startsWith(RESULT_PREVIEW) && !!shownResult;
 
@@ -224,22 +249,7 @@ export const UpscalePage = forwardRef<UpscalePageHandle, UpscalePageProps>(funct
           </button>
         </div>
       </header>
-      {batch ? (
-        <div className="upscale-batch" role="status">
-          <div>
-            {batch.scope === 'relay' ? '批量接力' : '批量放大并导出'} · 第 {Math.min(batch.done + 1, batch.total)} / {batch.total} 张
-          </div>
-          <div className="upscale-bar">
-            <div className="upscale-bar-fill" style={{ width: `${((batch.done + batch.p / 100) / batch.total) * 100}%` }} />
-          </div>
-          <div className="upscale-card-sub">
-            {batch.currentName || '…'}
-            {batch.tiles && batch.tiles.total > 0 ? ` · 第 ${batch.tiles.done} / ${batch.tiles.total} 块` : ''}
-            {' · '}
-            {batchRemainingText(batchRemainingSeconds(batch.remaining, batch.total, batch.done, batch.durations))}
-          </div>
-        </div>
-      ) : null}
+      <BatchBanner batchRun={batchRun} />
       <div className="upscale-body">
         <UpscalePreview
           hasImage={!!image}
@@ -254,7 +264,7 @@ export const UpscalePage = forwardRef<UpscalePageHandle, UpscalePageProps>(funct
           onFit={fit}
           hand={hand}
           onHand={setHand}
-          single={single}
+          singleRun={singleRun}
           runLabel={runLabel}
           areaRef={areaRef}
         />

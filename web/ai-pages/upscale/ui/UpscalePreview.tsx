@@ -7,6 +7,7 @@ import { PreviewCanvas } from '../../../watermark/ui';
 import { clampZoom, remainingText, stageText, ZOOM_STEP, type Size } from '../model';
 import type { DisplayPicture } from './useDisplayPicture';
 import type { SingleRunView } from './UpscaleProvider';
+import { useView, type ViewStore } from './viewStore';
 
 export interface View {
   zoom: number;
@@ -26,7 +27,7 @@ export interface UpscalePreviewProps {
   onFit: () => void;
   hand: boolean;
   onHand: (on: boolean) => void;
-  single: SingleRunView;
+  singleRun: ViewStore<SingleRunView>;
   runLabel: string;
   areaRef: React.RefObject<HTMLDivElement | null>;
 }
@@ -39,7 +40,9 @@ function Half({ shown, box, zoom }: { shown: DisplayPicture; box: Size; zoom: nu
   );
 }
 
-function RunCard({ single, label }: { single: SingleRunView; label: string }) {
+function RunCard({ singleRun, label }: { singleRun: ViewStore<SingleRunView>; label: string }) {
+  const single = useView(singleRun, (v) => v);
+  if (!single.running) return null;
   return (
     <div className="upscale-run-card" role="status">
       <div className="upscale-run-title">
@@ -66,7 +69,7 @@ function RunCard({ single, label }: { single: SingleRunView; label: string }) {
 }
 
 export function UpscalePreview(props: UpscalePreviewProps) {
-  const { hasImage, source, sourceFailed, result, showResult, compare, outputSize, view, onView, onFit, hand, onHand, single, runLabel, areaRef } = props;
+  const { hasImage, source, sourceFailed, result, showResult, compare, outputSize, view, onView, onFit, hand, onHand, singleRun, runLabel, areaRef } = props;
   const drag = useRef<{ id: number; x: number; y: number; pan: { x: number; y: number } } | null>(null);
   const [dragging, setDragging] = useState(false);
   const viewRef = useRef(view);
@@ -149,7 +152,7 @@ export function UpscalePreview(props: UpscalePreviewProps) {
         onPointerCancel={endDrag}
       >
         {body}
-        {single.running ? <RunCard single={single} label={runLabel} /> : null}
+        <RunCard singleRun={singleRun} label={runLabel} />
       </div>
       {hasImage ? (
         <div className="upscale-zoombar">

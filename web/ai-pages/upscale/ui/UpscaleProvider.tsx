@@ -9,6 +9,7 @@ import { configOf, EMPTY_CONFIGS, selected, withFields, withoutCurrent, type Con
 import type { UpscaleConfig } from '../engineApi';
 import type { UpscaledPicture } from '../flows';
 import type { TileCount } from '../model';
+import { ViewStore, type Update } from './viewStore';
 
 /** The finished result of one image, under the key of the settings it was made with. */
 export interface CachedResult {
@@ -59,10 +60,12 @@ export interface UpscaleContextValue {
   result: MutableRefObject<CachedResult | null>;
   /** Replaces the cached result, letting the old one's pixels go. */
   setResult: (result: CachedResult | null) => void;
-  single: SingleRunView;
-  setSingle: (view: SingleRunView | ((prev: SingleRunView) => SingleRunView)) => void;
-  batch: BatchView | null;
-  setBatch: (view: BatchView | null | ((prev: BatchView | null) => BatchView | null)) => void;
+  /** The single run's view, read through `useView` by the parts that show it. */
+  singleRun: ViewStore<SingleRunView>;
+  setSingle: (view: Update<SingleRunView>) => void;
+  /** The batch's view, likewise. */
+  batchRun: ViewStore<BatchView | null>;
+  setBatch: (view: Update<BatchView | null>) => void;
   /** Runs are serialised by these flags; refs, so a second click in the same frame sees the first. */
   busy: MutableRefObject<{ single: boolean; batch: boolean }>;
   /** The runs' abort signal: a reset stops the model runs under way, which then write nothing. */
@@ -82,8 +85,8 @@ export function UpscaleProvider({ children }: { children?: ReactNode }) {
   const [previewCached, setPreviewCached] = useState(false);
   const [ai, setAi] = useState(false);
   const [modelId, setModelId] = useState<string | null>(null);
-  const [single, setSingle] = useState<SingleRunView>(IDLE_SINGLE);
-  const [batch, setBatch] = useState<BatchView | null>(null);
+  const [singleRun] = useState(() => new ViewStore<SingleRunView>(IDLE_SINGLE));
+  const [batchRun] = useState(() => new ViewStore<BatchView | null>(null));
   const [relayBlocked, setRelayBlocked] = useState(false);
   const result = useRef<CachedResult | null>(null);
   const busy = useRef({ single: false, batch: false });
@@ -136,17 +139,17 @@ export function UpscaleProvider({ children }: { children?: ReactNode }) {
       setModelId,
       result,
       setResult,
-      single,
-      setSingle,
-      batch,
-      setBatch,
+      singleRun,
+      setSingle: singleRun.set,
+      batchRun,
+      setBatch: batchRun.set,
       busy,
       signal,
       abortRuns,
       relayBlocked,
       setRelayBlocked,
     }),
-    [signal, abortRuns, relayBlocked, config, setConfigField, setConfigFields, resetCurrentConfig, resetUpscaleState, previewUrl, previewCached, ai, modelId, setResult, single, batch],
+    [signal, abortRuns, relayBlocked, config, setConfigField, setConfigFields, resetCurrentConfig, resetUpscaleState, previewUrl, previewCached, ai, modelId, setResult, singleRun, batchRun],
   );
   return <UpscaleContext.Provider value={value}>{children}</UpscaleContext.Provider>;
 }
