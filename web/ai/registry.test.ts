@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it, vi } from 'vitest';
 import { applyModelSettings, mirrorUrl, modelMirrorBase, modelRegistry, modelsByUsage } from './registry';
 

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { modelRegistry, type ModelEntry } from './registry';
 import { getSession, inferenceThreads, InferenceCancelled, releaseSession, setInferenceBackend, type BackendSession, type InferenceBackend, type Tensor } from './runtime';

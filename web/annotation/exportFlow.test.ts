@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it, vi } from 'vitest';
 import type { BatchStats } from '../common/pageTypes';
 import { defaultExportSettings, type ExportSettings, type SharedImage } from '../library/model';

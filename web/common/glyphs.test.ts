@@ -1,3 +1,4 @@
+// @vitest-environment node
 // Symbols the interface types as text must exist in a font the app runs
 // with, or the web view draws a box in their place (as it did for "⧉").
 // Letters and CJK characters are covered by the bundled fonts as a whole;

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { applyWheel, derivedStep, stepDecimals, type SliderAttrs, type WheelInput } from './wheelStep';
 

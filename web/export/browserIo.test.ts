@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type * as Framework from '../framework';
 import type { PageExport, PanelImage } from '../library/model';

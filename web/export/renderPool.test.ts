@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { MAX_DEATHS_IN_A_ROW, RenderPool, RenderPoolBroken, type RenderWorkerLike } from './renderPool';
 

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { formatAltitude, formatCoords, readCaptureMeta, type CaptureMeta } from './captureMeta';
 import { ascii, asciiCount, buildJpeg, buildTiff, byte, rationals, type ByteOrder, type ExifSpec } from './testing/jpegFixture';

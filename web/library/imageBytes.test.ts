@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { acquireImageUrl, diskImageUrl, hasImageBytes, loadImageBlob, loadImageBytes, withImageUrl } from './imageBytes';
 import type { SharedImage } from './types';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { FLUSH_DELAY_MS, LibraryStore, type UrlOwner } from './libraryStore';
 import { diskImageUrl, loadImageBytes } from './imageBytes';

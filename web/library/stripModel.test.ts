@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { THUMB_PITCH, bubblePosition, classifyDrag, draggedImageId, hintPosition, relayButtonLabel, stripWindow } from './stripModel';
 

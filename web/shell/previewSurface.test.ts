@@ -1,3 +1,4 @@
+// @vitest-environment node
 // The "预览区背景" setting reaches a preview only through the shared surface
 // class: a page that paints the backdrop with its own rule drifts from it
 // (a fixed colour, or the checkerboard without its offset layer, which

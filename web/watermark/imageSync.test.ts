@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { expect, it } from 'vitest';
 import type { SharedImage } from '../library';
 import { panelImageKey, syncPanelImages, type ImageSyncState } from './imageSync';

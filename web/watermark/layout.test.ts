@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { calculatePosition, measureTextBlock, quoteFontFamilies, tilePositions, WatermarkLayout, wrapTextByWidth, MAX_TILES_PER_LAYER, lineBaseline } from './layout';
 import { generateOutputFileName } from './outputName';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { adjustPixels, blurRadius, boxBlurPixels } from './adjustments';
 import { defaultAdjustments, type FilterAdjustments } from './config';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { createBorderFill, effectiveBorderWidth, effectiveRadius, ellipsePath, roundRectPath, type PathContext } from './border';
 import { toBorderFill } from './fill';

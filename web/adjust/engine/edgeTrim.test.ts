@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { defaultEdgeTrim, type EdgeTrimConfig, type ImageModifierConfig } from './config';
 import { planEdgeTrim, scanEdgeRatiosPixels, scanSize, toMeasure } from './edgeTrim';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 // The pool's banding against the single-thread kernels, with in-process
 // workers that run the same message handler as the real ones.
 import { describe, expect, it } from 'vitest';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { defaultModifierConfig, type ImageModifierConfig } from './config';
 import { NO_TRIM } from './edgeTrim';

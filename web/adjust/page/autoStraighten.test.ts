@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it, vi } from 'vitest';
 import { AUTO_TEXTS, AutoDetectFailure, runAutoDetect, unavailableDetector, type Picture, type AutoDetectDeps, type AutoDetectState, type DocCornerDetector } from './autoStraighten';
 

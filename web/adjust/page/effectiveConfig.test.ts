@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { defaultAdjustments, defaultModifierConfig, type ImageModifierConfig } from '../engine/config';
 import { effectiveModifierConfig, followSelectedSize, resetPanelConfig, type ModifierPanel } from './effectiveConfig';

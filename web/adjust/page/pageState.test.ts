@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import type { SharedImage } from '../../library';
 import { defaultModifierConfig, type ImageModifierConfig, type PerspectiveCorners } from '../engine/config';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { brushSegment, UNDO_LIMIT, type Point } from './model';
 import { emptyMask, paintRect, paintSegment, pushUndo, segmentBox, StepRecorder, undoStep, type PaintedMask } from './maskPaint';

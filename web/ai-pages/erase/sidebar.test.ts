@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { EMPTY_BATCH_STATS } from '../../common/pageTypes';
 import { eraseSidebarButtons, type EraseSidebarState } from './sidebar';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { defaultExportSettings, planExportFile, type ExportSettings } from '../../library/model';
 import { batchTarget, exportWithPlan, NO_PLACE_TEXT, planLacksPlace, type ExportRoadHost } from './exportRoad';

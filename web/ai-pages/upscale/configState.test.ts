@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { configOf, EMPTY_CONFIGS, selected, withFields, withoutCurrent } from './configState';
 import { defaultUpscaleConfig } from './engineApi';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { localRoad, setPixelRoad, type PixelRoad } from '../pixelRoad';
 import { holdCutout } from './heldCutout';

@@ -173,17 +173,43 @@ function findMark(doc: FreeCanvasDoc, imageId: string, markId: string): { img: I
 
 // Connector ends -------------------------------------------------------------------
 
+// Every connector's curve asks for its ends' hubs and its neighbours on a side: indexed once per
+// list (lists are immutable and shared between documents), not scanned for each connector.
+const hubIndex = new WeakMap<FreeCanvasDoc['hubs'], Map<string, number>>();
+const sideIndex = new WeakMap<FreeCanvasDoc['connectors'], Map<string, string[]>>();
+
 export function hubT(doc: FreeCanvasDoc, dir: HubDir, elementId: string, side: Side): number | null {
-  const key = hubKey(dir, elementId, side);
-  return doc.hubs.find((h) => hubKey(h.dir, h.elementId, h.side) === key)?.t ?? null;
+  let index = hubIndex.get(doc.hubs);
+  if (!index) {
+    index = new Map();
+    // The first hub of a key wins, as a search from the start would find it.
+    for (const h of doc.hubs) {
+      const k = hubKey(h.dir, h.elementId, h.side);
+      if (!index.has(k)) index.set(k, h.t);
+    }
+    hubIndex.set(doc.hubs, index);
+  }
+  return index.get(hubKey(dir, elementId, side)) ?? null;
 }
 
 export function spreadT(doc: FreeCanvasDoc, dir: HubDir, elementId: string, side: Side, connectorId: string): number {
-  const sharing = doc.connectors.filter((c) =>
-    dir === 'out' ? c.from.type === 'element' && c.from.elementId === elementId && c.from.side === side : c.to.elementId === elementId && c.to.side === side,
-  );
+  let index = sideIndex.get(doc.connectors);
+  if (!index) {
+    index = new Map();
+    const add = (k: string, id: string) => {
+      const list = index!.get(k);
+      if (list) list.push(id);
+      else index!.set(k, [id]);
+    };
+    for (const c of doc.connectors) {
+      if (c.from.type === 'element') add(hubKey('out', c.from.elementId, c.from.side), c.id);
+      add(hubKey('in', c.to.elementId, c.to.side), c.id);
+    }
+    sideIndex.set(doc.connectors, index);
+  }
+  const sharing = index.get(hubKey(dir, elementId, side)) ?? [];
   const n = Math.max(1, sharing.length);
-  const found = sharing.findIndex((c) => c.id === connectorId);
+  const found = sharing.indexOf(connectorId);
   const i = found < 0 ? n - 1 : found;
   return (i + 1) / (n + 1);
 }

@@ -40,12 +40,15 @@ export function glyphMetrics(fontSize: number, m: Partial<GlyphMetrics>): GlyphM
 const WIDTH_LIMIT = 50_000;
 const LAYOUT_LIMIT = 4_000;
 
+export type ElementLayout = { kind: 'horizontal'; layout: HorizontalLayout } | { kind: 'vertical'; layout: VerticalLayout };
+
 export class TextLayout {
   private readonly widths = new Map<string, number>();
   private readonly horizontal = new Map<string, HorizontalLayout>();
   private readonly vertical = new Map<string, VerticalLayout>();
   private readonly glyphs = new Map<string, GlyphMetrics>();
   private generationValue = 0;
+  private readonly byElement = new WeakMap<TextElement, { generation: number; out: ElementLayout }>();
 
   constructor(
     private readonly rawMeasure: TextMeasure,
@@ -96,10 +99,16 @@ export class TextLayout {
   }
 
   /** The layout a text element is drawn with: its box less one unit on each side. */
-  ofElement(el: TextElement): { kind: 'horizontal'; layout: HorizontalLayout } | { kind: 'vertical'; layout: VerticalLayout } {
-    return el.direction === 'vertical'
-      ? { kind: 'vertical', layout: this.columns(el.content, el.fontSize, el.h - 2) }
-      : { kind: 'horizontal', layout: this.block(el.content, el.fontSize, el.fontFamily, el.bold, el.italic, el.w - 2) };
+  ofElement(el: TextElement): ElementLayout {
+    // Asked for by bounds, drawing and hit tests of the same (immutable) record: kept per record, without building keys.
+    const memo = this.byElement.get(el);
+    if (memo && memo.generation === this.generationValue) return memo.out;
+    const out: ElementLayout =
+      el.direction === 'vertical'
+        ? { kind: 'vertical', layout: this.columns(el.content, el.fontSize, el.h - 2) }
+        : { kind: 'horizontal', layout: this.block(el.content, el.fontSize, el.fontFamily, el.bold, el.italic, el.w - 2) };
+    this.byElement.set(el, { generation: this.generationValue, out });
+    return out;
   }
 
   glyph(fontSize: number, font: string): GlyphMetrics {

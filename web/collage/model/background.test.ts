@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { backgroundFill, withBackgroundFill } from './background';
 import { initialCollageState, type BgMode, type CollageBackground } from './state';

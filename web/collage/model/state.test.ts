@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { withGap } from '../ui/CanvasSettingsPanel';
 import { applyTemplateState, cellsOf, dropOnCell, initialCollageState, moveToCell, placeSplit, setGridCount, settle, updateImage, type CollageState } from './state';

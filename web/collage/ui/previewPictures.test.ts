@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { PREVIEW_MAX_SIDE, PreviewCache, previewDecodeSize, previewLongSide } from './previewPictures';
 

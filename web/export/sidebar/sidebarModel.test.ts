@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { annotationNote, badgeOf, batchNote, collageNote, IDLE_RUN, singleNote } from './sidebarModel';
 

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { canMove, fromDateTimeInput, starFill, starPreview, toDateTimeInput } from './infoCardEdit';
 import { dropMark, dropSlot, dropTarget } from './layerRows';

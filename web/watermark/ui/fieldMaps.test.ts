@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { dualColorFields, fontPxFromPercent, initialImageSize, opacityFromField, percentFromFontPx, scaleFromField, sourceFormatOf, tileCountFromField, trimRect } from './fieldMaps';
 import { parseFontSizeText, stepFontSize } from './fontSize';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it, vi } from 'vitest';
 import type { WorkerLike } from '../../framework/workers';
 import { MissingPictureError, PictureStore, PreviewReducer, reducePicture, type BitmapMaker, type PreviewRequest } from './previewReduce';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { defaultModifierConfig } from '../../engine';
 import { displayGeometry, dragCropRegion, fixedCropFrame, offsetForPosition } from './modifyMath';

@@ -1,3 +1,4 @@
+// @vitest-environment node
 import { describe, expect, it } from 'vitest';
 import { homeShortened } from '../../shared/ui/DownloadDialog';
 import { ocrDialogSize } from './OcrModelDialog';
