@@ -902,13 +902,13 @@ public:
         if (command == kDecode) {
             auto job = read_decode_job(request);
             if (!job) return r.reject(job.error_text());
-            app.runtime().spawn_pixels([job = std::move(*job), request = std::move(request), held = held_, pool = pool_,
-                                        r] {
-                reply_guarded(r, "plugin:encoder|" + std::string(kDecode), [&] {
-                    if (job.edge > 0) return run_decode_reduced(job.path, job.edge, request);
-                    return job.hold ? run_decode_held(job.path, *held, pool) : run_decode(job.path, request);
+            app.runtime().spawn_pixels(
+                [job = std::move(*job), request = std::move(request), held = held_, pool = pool_, r] {
+                    reply_guarded(r, "plugin:encoder|" + std::string(kDecode), [&] {
+                        if (job.edge > 0) return run_decode_reduced(job.path, job.edge, request);
+                        return job.hold ? run_decode_held(job.path, *held, pool) : run_decode(job.path, request);
+                    });
                 });
-            });
             return;
         }
         if (command == kDecodeRead) {
