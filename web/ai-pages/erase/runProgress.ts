@@ -2,6 +2,7 @@
 // creep ticks four times a second and a batch reports each step of each
 // image, and only the bar shows them, so only the bar renders for them, and
 // a report that changes nothing it shows renders nothing.
+import { Store } from '../../common/store';
 import type { BatchState } from './model';
 
 export interface RunProgress {
@@ -16,22 +17,15 @@ export const IDLE_PROGRESS: RunProgress = Object.freeze({ progress: 0, remaining
 const sameBatch = (a: BatchState | null, b: BatchState | null) =>
   a === b || (!!a && !!b && a.scope === b.scope && a.done === b.done && a.total === b.total && a.currentName === b.currentName && a.p === b.p && a.avgMs === b.avgMs);
 
-export class RunProgressStore {
-  private state: RunProgress = IDLE_PROGRESS;
-  private readonly listeners = new Set<() => void>();
+const sameProgress = (a: RunProgress, b: RunProgress) =>
+  a.progress === b.progress && a.remaining === b.remaining && a.modelRunning === b.modelRunning && sameBatch(a.batch, b.batch);
 
-  readonly get = (): RunProgress => this.state;
-
-  readonly subscribe = (listener: () => void): (() => void) => {
-    this.listeners.add(listener);
-    return () => this.listeners.delete(listener);
-  };
+export class RunProgressStore extends Store<RunProgress> {
+  constructor() {
+    super(IDLE_PROGRESS, sameProgress);
+  }
 
   update(patch: Partial<RunProgress> | ((now: RunProgress) => Partial<RunProgress>)): void {
-    const now = this.state;
-    const next = { ...now, ...(typeof patch === 'function' ? patch(now) : patch) };
-    if (next.progress === now.progress && next.remaining === now.remaining && next.modelRunning === now.modelRunning && sameBatch(next.batch, now.batch)) return;
-    this.state = next;
-    for (const l of [...this.listeners]) l();
+    this.set((now) => ({ ...now, ...(typeof patch === 'function' ? patch(now) : patch) }));
   }
 }

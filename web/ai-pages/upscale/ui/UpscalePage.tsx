@@ -24,7 +24,7 @@ import { useUpscaleRuns } from './useUpscaleRuns';
 import { RESULT_PREVIEW, useUpscaleContext, type BatchView } from './UpscaleProvider';
 import { UpscalePreview, type View } from './UpscalePreview';
 import { UpscaleSettings } from './UpscaleSettings';
-import { useView, type ViewStore } from './viewStore';
+import { useStore, type Store } from '../../../common/store';
 import './upscale.css';
 
 const SPIN_STYLE_ID = 'upscale-spin-keyframes';
@@ -39,8 +39,8 @@ function addSpinKeyframes(): void {
 }
 
 /** A batch's banner: it alone renders again as the batch's bar moves. */
-function BatchBanner({ batchRun }: { batchRun: ViewStore<BatchView | null> }) {
-  const batch = useView(batchRun, (b) => b);
+function BatchBanner({ batchRun }: { batchRun: Store<BatchView | null> }) {
+  const batch = useStore(batchRun, (b) => b);
   if (!batch) return null;
   return (
     <div className="upscale-batch" role="status">
@@ -67,8 +67,8 @@ export interface UpscalePageProps {
 export const UpscalePage = forwardRef<UpscalePageHandle, UpscalePageProps>(function UpscalePage({ onImagesProcessed }, ref) {
   const ctx = useUpscaleContext();
   const { config, setConfigFields, ai, modelId, previewUrl, setPreviewUrl, previewCached, setPreviewCached, result, setResult, singleRun, batchRun } = ctx;
-  const running = useView(singleRun, (v) => v.running);
-  const batching = useView(batchRun, (b) => b !== null);
+  const running = useStore(singleRun, (v) => v.running);
+  const batching = useStore(batchRun, (b) => b !== null);
   const images = useCurrentLibraryImages();
   const origin = useLibraryImages('origin');
   const relayLib = useLibraryImages('relay');

@@ -7,7 +7,7 @@ import { PreviewCanvas } from '../../../watermark/ui';
 import { clampZoom, remainingText, stageText, ZOOM_STEP, type Size } from '../model';
 import type { DisplayPicture } from './useDisplayPicture';
 import type { SingleRunView } from './UpscaleProvider';
-import { useView, type ViewStore } from './viewStore';
+import { useStore, type Store } from '../../../common/store';
 
 export interface View {
   zoom: number;
@@ -27,7 +27,7 @@ export interface UpscalePreviewProps {
   onFit: () => void;
   hand: boolean;
   onHand: (on: boolean) => void;
-  singleRun: ViewStore<SingleRunView>;
+  singleRun: Store<SingleRunView>;
   runLabel: string;
   areaRef: React.RefObject<HTMLDivElement | null>;
 }
@@ -40,8 +40,8 @@ function Half({ shown, box, zoom }: { shown: DisplayPicture; box: Size; zoom: nu
   );
 }
 
-function RunCard({ singleRun, label }: { singleRun: ViewStore<SingleRunView>; label: string }) {
-  const single = useView(singleRun, (v) => v);
+function RunCard({ singleRun, label }: { singleRun: Store<SingleRunView>; label: string }) {
+  const single = useStore(singleRun, (v) => v);
   if (!single.running) return null;
   return (
     <div className="upscale-run-card" role="status">

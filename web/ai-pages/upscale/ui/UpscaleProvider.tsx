@@ -9,7 +9,7 @@ import { configOf, EMPTY_CONFIGS, selected, withFields, withoutCurrent, type Con
 import type { UpscaleConfig } from '../engineApi';
 import type { UpscaledPicture } from '../flows';
 import type { TileCount } from '../model';
-import { ViewStore, type Update } from './viewStore';
+import { Store, type Update } from '../../../common/store';
 
 /** The finished result of one image, under the key of the settings it was made with. */
 export interface CachedResult {
@@ -60,11 +60,11 @@ export interface UpscaleContextValue {
   result: MutableRefObject<CachedResult | null>;
   /** Replaces the cached result, letting the old one's pixels go. */
   setResult: (result: CachedResult | null) => void;
-  /** The single run's view, read through `useView` by the parts that show it. */
-  singleRun: ViewStore<SingleRunView>;
+  /** The single run's view, read through `useStore` by the parts that show it. */
+  singleRun: Store<SingleRunView>;
   setSingle: (view: Update<SingleRunView>) => void;
   /** The batch's view, likewise. */
-  batchRun: ViewStore<BatchView | null>;
+  batchRun: Store<BatchView | null>;
   setBatch: (view: Update<BatchView | null>) => void;
   /** Runs are serialised by these flags; refs, so a second click in the same frame sees the first. */
   busy: MutableRefObject<{ single: boolean; batch: boolean }>;
@@ -85,8 +85,8 @@ export function UpscaleProvider({ children }: { children?: ReactNode }) {
   const [previewCached, setPreviewCached] = useState(false);
   const [ai, setAi] = useState(false);
   const [modelId, setModelId] = useState<string | null>(null);
-  const [singleRun] = useState(() => new ViewStore<SingleRunView>(IDLE_SINGLE));
-  const [batchRun] = useState(() => new ViewStore<BatchView | null>(null));
+  const [singleRun] = useState(() => new Store<SingleRunView>(IDLE_SINGLE));
+  const [batchRun] = useState(() => new Store<BatchView | null>(null));
   const [relayBlocked, setRelayBlocked] = useState(false);
   const result = useRef<CachedResult | null>(null);
   const busy = useRef({ single: false, batch: false });

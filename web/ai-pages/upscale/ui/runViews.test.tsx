@@ -2,7 +2,7 @@ import { act, cleanup, render } from '@testing-library/react';
 import { afterEach, describe, expect, it } from 'vitest';
 import { LibraryStore, SharedImageProvider } from '../../../library';
 import { IDLE_SINGLE, UpscaleProvider, useUpscaleContext, type UpscaleContextValue } from './UpscaleProvider';
-import { useView } from './viewStore';
+import { useStore } from '../../../common/store';
 
 // A run's bar moves every 120 ms while the model runs: each move must
 // render the parts that show it, not every reader of the page's context.
@@ -18,12 +18,12 @@ describe('the run views', () => {
       return null;
     }
     function Bar() {
-      const single = useView(useUpscaleContext().singleRun, (v) => v);
+      const single = useStore(useUpscaleContext().singleRun, (v) => v);
       renders.bar++;
       return <span data-testid="bar">{single.progress}</span>;
     }
     function Running() {
-      const running = useView(useUpscaleContext().singleRun, (v) => v.running);
+      const running = useStore(useUpscaleContext().singleRun, (v) => v.running);
       renders.running++;
       return <span data-testid="running">{String(running)}</span>;
     }
