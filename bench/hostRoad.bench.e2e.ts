@@ -12,7 +12,9 @@
 // core while they had work (the kernel's run-queue delay: a page starved of
 // CPU shows here, a page busy with its own work does not), and the web
 // process's memory at the first and the last photo, with the load average.
-// Asserts nothing about speed.
+// For each long frame it prints the page's tasks that began in it and how
+// long the page's main thread ran and waited for a core meanwhile; the
+// memory is also traced as the files come. Asserts nothing about speed.
 //
 // Run by hand (bench/setup.sh installs vips; again under `taskset -c 0,1`):
 //   VELMORA_BINARY=cmake-build/test/velmora npx vitest run --config vitest.bench.config.ts bench/hostRoad.bench.e2e.ts
@@ -93,17 +95,31 @@ function appProcesses(display: string): { cpu: number; webRss: number; webShared
 
 /** The main thread of the app's process named like `comm` (by display): seconds on a core, and seconds waiting for one. */
 function mainThread(display: string, comm: RegExp): { run: number; wait: number } {
+  const pid = processOf(display, comm);
+  return (pid && threadTimes(pid)) || { run: 0, wait: 0 };
+}
+
+/** The app's process named like `comm` (by display). */
+function processOf(display: string, comm: RegExp): string | null {
   for (const pid of readdirSync('/proc').filter((d) => /^\d+$/.test(d))) {
     try {
       if (!comm.test(readFileSync(`/proc/${pid}/comm`, 'utf8').trim())) continue;
-      if (!readFileSync(`/proc/${pid}/environ`, 'utf8').includes(`DISPLAY=${display}\0`)) continue;
-      const [run, wait] = readFileSync(`/proc/${pid}/task/${pid}/schedstat`, 'utf8').trim().split(' ').map(Number);
-      return { run: run / 1e9, wait: wait / 1e9 };
+      if (readFileSync(`/proc/${pid}/environ`, 'utf8').includes(`DISPLAY=${display}\0`)) return pid;
     } catch {
       // Gone while we looked.
     }
   }
-  return { run: 0, wait: 0 };
+  return null;
+}
+
+/** A process's main thread: seconds on a core and seconds waiting for one, so far. */
+function threadTimes(pid: string): { run: number; wait: number } | null {
+  try {
+    const [run, wait] = readFileSync(`/proc/${pid}/task/${pid}/schedstat`, 'utf8').trim().split(' ').map(Number);
+    return { run: run / 1e9, wait: wait / 1e9 };
+  } catch {
+    return null;
+  }
 }
 
 /**
@@ -133,6 +149,28 @@ const WATCH_TASKS = `
   }`;
 
 const MAIN_THREADS = { web: /^WebKitWebProces/, host: /^velmora$/ };
+
+/**
+ * Waits until the page has finished what the import left it (the selected
+ * photo's preview, thumbnails) and paints quietly: started at once, the first
+ * batch's first second had long frames of the preview's painting, not of
+ * the batch. Gives up after a while on a machine too loaded for a quiet second.
+ */
+async function settled(): Promise<void> {
+  const { driver } = bench.app;
+  await driver.executeAsyncScript(`
+    const done = arguments[arguments.length - 1];
+    const until = performance.now() + 20000;
+    let last = performance.now();
+    let quiet = 0;
+    const tick = (t) => {
+      const busy = document.body.textContent.includes('生成预览中');
+      quiet = !busy && t - last < 34 ? quiet + 1 : 0;
+      last = t;
+      if (quiet >= 60 || t > until) done(); else requestAnimationFrame(tick);
+    };
+    requestAnimationFrame(tick);`);
+}
 
 /** Wall seconds and CPU seconds (user + system, children included) of a shell script run on the photos. */
 function timed(scriptText: string, args: string[]): { wall: number; cpu: number } {
@@ -199,6 +237,7 @@ it(`${COUNT} distinct 24 MP photos, marks ${chosen.join(' / ')}, JPEG q90, ${ROU
     /** Photos the host composited per host-road run (marks it cannot blend within a level keep the whole-photo road). */
     const onHost: number[] = [];
     const runApp = (series: Series, wholePhotos: boolean) => async () => {
+      await settled();
       const out = folder(wholePhotos ? 'whole' : 'host');
       await app.driver.executeScript(
         `window.__gap = { max: 0, long: 0, last: performance.now(), on: true, at: [], start: performance.now() };
@@ -207,6 +246,13 @@ it(`${COUNT} distinct 24 MP photos, marks ${chosen.join(' / ')}, JPEG q90, ${ROU
          const tick = (t) => { const g = window.__gap; if (!g.on) return; const d = t - g.last; g.max = Math.max(g.max, d); if (d > 50) { g.long++; g.at.push([g.last, t]); } g.last = t; requestAnimationFrame(tick); };
          requestAnimationFrame(tick);`,
       );
+      // The page's main thread sampled every few ms: in a long frame, was it running or waiting for a core?
+      const webPid = processOf(app.display, MAIN_THREADS.web);
+      const samples: [number, number, number][] = [];
+      const sampler = setInterval(() => {
+        const t = webPid && threadTimes(webPid);
+        if (t) samples.push([Date.now(), t.run, t.wait]);
+      }, 4);
       const before = appProcesses(app.display);
       const threadsBefore = Object.values(MAIN_THREADS).map((c) => mainThread(app.display, c));
       let first: number | null = null;
@@ -224,9 +270,10 @@ it(`${COUNT} distinct 24 MP photos, marks ${chosen.join(' / ')}, JPEG q90, ${ROU
       const state = await runBatch(app.driver, { layers: MARKS[marks] ?? [], ...PAGES[marks], processingOptions: { format: 'jpeg', quality: 0.9, autoFormat: false }, outputFolder: out, wholePhotos, workers: undefined as unknown as number, depth: undefined as unknown as number });
       const wall = (performance.now() - start) / 1000;
       clearInterval(watch);
+      clearInterval(sampler);
       const after = appProcesses(app.display);
       note(series.name, after.cpu - before.cpu);
-      const gap = await app.driver.executeScript<{ max: number; long: number; frames: string[]; tasks: string[] }>(
+      const gap = await app.driver.executeScript<{ max: number; long: number; frames: string[]; tasks: string[]; at: [number, number][]; origin: number }>(
         `const g = window.__gap; g.on = false;
          const r = (v) => Math.round(v);
          // Each long frame with the page's tasks that began in it (what ran, and how long its own part took).
@@ -235,8 +282,16 @@ it(`${COUNT} distinct 24 MP photos, marks ${chosen.join(' / ')}, JPEG q90, ${ROU
          const kinds = {};
          for (const [, n, d] of window.__tasks) { const k = (kinds[n] ??= [0, 0, 0]); k[0]++; k[1] += d; k[2] = Math.max(k[2], d); }
          const tasks = Object.entries(kinds).sort((a, b) => b[1][1] - a[1][1]).map(([n, [c, t, m]]) => n + ' ×' + c + ' ' + r(t) + ' ms (longest ' + r(m) + ')');
-         return { max: r(g.max), long: g.long, frames, tasks };`,
+         return { max: r(g.max), long: g.long, frames, tasks, at: g.at, origin: performance.timeOrigin };`,
       );
+      /** The main thread's ms running and waiting between two page times, from the samples around them. */
+      const spent = (a: number, b: number) => {
+        const from = samples.findLast(([t]) => t <= gap.origin + a);
+        const to = samples.find(([t]) => t >= gap.origin + b);
+        if (!from || !to) return '';
+        return ` (main ${Math.round((to[1] - from[1]) * 1000)} running, ${Math.round((to[2] - from[2]) * 1000)} waiting over ${to[0] - from[0]} ms)`;
+      };
+      gap.frames = gap.frames.map((f, i) => f + spent(...gap.at[i]));
       gaps.push(`${series.name}: ${gap.max} (${gap.long} over 50 ms${gap.frames.length ? `: ${gap.frames.slice(0, 8).join('; ')}` : ''})`);
       pageTasks.push(`${series.name}: ${gap.tasks.join(', ')}`);
       const threadsAfter = Object.values(MAIN_THREADS).map((c) => mainThread(app.display, c));
