@@ -39,6 +39,11 @@ export class RowReducer {
     return this.row >= this.height;
   }
 
+  /** How many target rows are made, from the top. */
+  get rowsMade(): number {
+    return this.row;
+  }
+
   /** The rows above `end` of `data` (the whole picture's buffer) are final. */
   add(data: Uint8ClampedArray, end: number): void {
     const { sourceWidth: sw, sourceHeight: sh, width: w, height: h, xFrom, sums, out } = this;

@@ -51,27 +51,35 @@ function bitmapOf(p: Rgba): ImageBitmap {
 }
 
 /**
- * The display copy, reduced from rows as they are told final. Each piece
- * runs as a task of its own after the call that told it, so the next tile
- * is already on its way to the model while the worker reduces.
+ * The display copy, reduced from rows as they are told final and put on its
+ * canvas band by band, so the end of the job only puts the last band. Each
+ * piece runs as a task of its own after the call that told it, so the next
+ * tile is already on its way to the model while the worker reduces.
  */
 function displayMaker(longSide: number) {
-  let reducer: RowReducer | null = null;
+  let made: { reducer: RowReducer; image: ImageData; canvas: OffscreenCanvas; ctx: OffscreenCanvasRenderingContext2D } | null = null;
   let queue = Promise.resolve();
+  const start = (picture: Rgba) => {
+    const size = displaySize(picture.width, picture.height, longSide);
+    const reducer = new RowReducer(picture.width, picture.height, size.width, size.height);
+    const canvas = new OffscreenCanvas(size.width, size.height);
+    const ctx = canvas.getContext('2d');
+    if (!ctx) throw new Error('无法创建 canvas 2D 上下文');
+    return { reducer, image: new ImageData(reducer.out as Uint8ClampedArray<ArrayBuffer>, size.width, size.height), canvas, ctx };
+  };
   return {
     rows(picture: Rgba, _top: number, end: number): void {
-      if (!reducer) {
-        const size = displaySize(picture.width, picture.height, longSide);
-        reducer = new RowReducer(picture.width, picture.height, size.width, size.height);
-      }
-      const r = reducer;
       queue = queue.then(
         () =>
           new Promise<void>((resolve) =>
             setTimeout(() => {
               // A failed piece leaves the copy unfinished (none is sent), never the job waiting.
               try {
-                r.add(picture.data, end);
+                const m = (made ??= start(picture));
+                const from = m.reducer.rowsMade;
+                m.reducer.add(picture.data, end);
+                const to = m.reducer.rowsMade;
+                if (to > from) m.ctx.putImageData(m.image, 0, 0, 0, from, m.image.width, to - from);
               } catch (e) {
                 console.warn('[aiUpscaler] 预览副本失败:', e);
               }
@@ -82,7 +90,7 @@ function displayMaker(longSide: number) {
     },
     async bitmap(): Promise<ImageBitmap | null> {
       await queue;
-      return reducer?.done ? bitmapOf(reducer.picture()) : null;
+      return made?.reducer.done ? made.canvas.transferToImageBitmap() : null;
     },
   };
 }
