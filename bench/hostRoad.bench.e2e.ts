@@ -12,13 +12,16 @@
 // core while they had work (the kernel's run-queue delay: a page starved of
 // CPU shows here, a page busy with its own work does not), and the web
 // process's memory at the first and the last photo, with the load average.
-// Asserts nothing about speed.
+// For each long frame it prints the page's tasks that began in it and how
+// long the page's main thread ran and waited for a core meanwhile; the
+// memory is also traced as the files come. Asserts nothing about speed.
 //
 // Run by hand (bench/setup.sh installs vips; again under `taskset -c 0,1`):
 //   VELMORA_BINARY=cmake-build/test/velmora npx vitest run --config vitest.bench.config.ts bench/hostRoad.bench.e2e.ts
 // BENCH_PHOTOS (50), BENCH_ROUNDS (3) and BENCH_MARKS (text,card,tiled,preset,adjust; preset is
 // the adjustment page with a filter preset, its host road applying the steps; adjust adds a
-// turn by 7° and a rounded border) change the run.
+// turn by 7° and a rounded border) change the run; BENCH_ROADS (host,whole,one,all,vips) picks
+// the roads timed, for a quick look at the app alone.
 import { execSync, spawnSync } from 'node:child_process';
 import { existsSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -59,15 +62,17 @@ const PAGES: Record<string, { mode: string; config: unknown }> = {
     },
   },
 };
+const ROADS = new Set((process.env.BENCH_ROADS ?? 'host,whole,one,all,vips').split(','));
 const chosen = (process.env.BENCH_MARKS ?? 'text,card,tiled,preset,adjust').split(',').filter((m) => m in MARKS || m in PAGES);
 
 const bench = batchBenchApp('hostroad', COUNT, W, H);
 
-/** The app's processes (by display): CPU seconds so far, and the web process's RSS in MiB. */
-function appProcesses(display: string): { cpu: number; webRss: number } {
+/** The app's processes (by display): CPU seconds so far, and the web process's RSS in MiB (and its shared part: the bridge's area). */
+function appProcesses(display: string): { cpu: number; webRss: number; webShared: number } {
   const tick = Number(execSync('getconf CLK_TCK', { encoding: 'utf8' }).trim());
   let cpu = 0;
   let webKb = 0;
+  let sharedKb = 0;
   for (const pid of readdirSync('/proc').filter((d) => /^\d+$/.test(d))) {
     try {
       if (!readFileSync(`/proc/${pid}/environ`, 'utf8').includes(`DISPLAY=${display}\0`)) continue;
@@ -76,30 +81,96 @@ function appProcesses(display: string): { cpu: number; webRss: number } {
       const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
       const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
       cpu += (Number(fields[11]) + Number(fields[12])) / tick;
-      if (comm.startsWith('WebKitWebProces')) webKb += Number(/^VmRSS:\s+(\d+)/m.exec(readFileSync(`/proc/${pid}/status`, 'utf8'))?.[1] ?? 0);
+      if (comm.startsWith('WebKitWebProces')) {
+        const status = readFileSync(`/proc/${pid}/status`, 'utf8');
+        webKb += Number(/^VmRSS:\s+(\d+)/m.exec(status)?.[1] ?? 0);
+        sharedKb += Number(/^RssShmem:\s+(\d+)/m.exec(status)?.[1] ?? 0);
+      }
     } catch {
       // Gone while we looked.
     }
   }
-  return { cpu, webRss: Math.round(webKb / 1024) };
+  return { cpu, webRss: Math.round(webKb / 1024), webShared: Math.round(sharedKb / 1024) };
 }
 
 /** The main thread of the app's process named like `comm` (by display): seconds on a core, and seconds waiting for one. */
 function mainThread(display: string, comm: RegExp): { run: number; wait: number } {
+  const pid = processOf(display, comm);
+  return (pid && threadTimes(pid)) || { run: 0, wait: 0 };
+}
+
+/** The app's process named like `comm` (by display). */
+function processOf(display: string, comm: RegExp): string | null {
   for (const pid of readdirSync('/proc').filter((d) => /^\d+$/.test(d))) {
     try {
       if (!comm.test(readFileSync(`/proc/${pid}/comm`, 'utf8').trim())) continue;
-      if (!readFileSync(`/proc/${pid}/environ`, 'utf8').includes(`DISPLAY=${display}\0`)) continue;
-      const [run, wait] = readFileSync(`/proc/${pid}/task/${pid}/schedstat`, 'utf8').trim().split(' ').map(Number);
-      return { run: run / 1e9, wait: wait / 1e9 };
+      if (readFileSync(`/proc/${pid}/environ`, 'utf8').includes(`DISPLAY=${display}\0`)) return pid;
     } catch {
       // Gone while we looked.
     }
   }
-  return { run: 0, wait: 0 };
+  return null;
 }
 
+/** A process's main thread: seconds on a core and seconds waiting for one, so far. */
+function threadTimes(pid: string): { run: number; wait: number } | null {
+  try {
+    const [run, wait] = readFileSync(`/proc/${pid}/task/${pid}/schedstat`, 'utf8').trim().split(' ').map(Number);
+    return { run: run / 1e9, wait: wait / 1e9 };
+  } catch {
+    return null;
+  }
+}
+
+/**
+ * Page script that notes when each task of the batch's kinds begins on the
+ * page's thread and how long its own part runs (what it awaits runs later,
+ * as tasks of their own): worker messages and timers. The bridge's replies
+ * cannot be watched (page scripts cannot replace its channel), so a long
+ * frame with none of these in it was a reply, the collector, painting or a
+ * wait for a core.
+ */
+const WATCH_TASKS = `
+  if (!window.__tasksWatched) {
+    window.__tasksWatched = true;
+    const note = (name, t0) => window.__tasks.push([t0, name, performance.now() - t0]);
+    const timed = (name, fn) => function (...a) { const t0 = performance.now(); try { return fn.apply(this, a); } finally { note(name, t0); } };
+    const d = Object.getOwnPropertyDescriptor(Worker.prototype, 'onmessage');
+    // A reply carrying marks is named by their count and size: what the page then sends on to the host.
+    const named = (e) => { const o = e && e.data && e.data.value && e.data.value.overlays; return Array.isArray(o) ? 'marks ×' + o.length + ' ' + Math.round(o.reduce((n, m) => n + m.data.byteLength, 0) / 1024) + ' KiB' : 'worker reply'; };
+    if (d && d.set) Object.defineProperty(Worker.prototype, 'onmessage', { configurable: true, get: d.get, set(fn) { d.set.call(this, fn && function (e) { return timed(named(e), fn).call(this, e); }); } });
+    // A token made each frame and dropped: its finalizer runs once a collection took it, so a long
+    // frame followed by "collected" in the next held a collection.
+    const tokens = new FinalizationRegistry(() => { const now = performance.now(); const last = window.__tasks.at(-1); if (!(last && last[1] === 'collected' && now - last[0] < 1)) note('collected', now); });
+    const token = () => { tokens.register({}, 0); requestAnimationFrame(token); };
+    requestAnimationFrame(token);
+    const setTimer = window.setTimeout;
+    window.setTimeout = (fn, ms, ...a) => setTimer(typeof fn === 'function' ? timed('timer', fn) : fn, ms, ...a);
+  }`;
+
 const MAIN_THREADS = { web: /^WebKitWebProces/, host: /^velmora$/ };
+
+/**
+ * Waits until the page has finished what the import left it (the selected
+ * photo's preview, thumbnails) and paints quietly: started at once, the first
+ * batch's first second had long frames of the preview's painting, not of
+ * the batch. Gives up after a while on a machine too loaded for a quiet second.
+ */
+async function settled(): Promise<void> {
+  const { driver } = bench.app;
+  await driver.executeAsyncScript(`
+    const done = arguments[arguments.length - 1];
+    const until = performance.now() + 20000;
+    let last = performance.now();
+    let quiet = 0;
+    const tick = (t) => {
+      const busy = document.body.textContent.includes('生成预览中');
+      quiet = !busy && t - last < 34 ? quiet + 1 : 0;
+      last = t;
+      if (quiet >= 60 || t > until) done(); else requestAnimationFrame(tick);
+    };
+    requestAnimationFrame(tick);`);
+}
 
 /** Wall seconds and CPU seconds (user + system, children included) of a shell script run on the photos. */
 function timed(scriptText: string, args: string[]): { wall: number; cpu: number } {
@@ -160,32 +231,69 @@ it(`${COUNT} distinct 24 MP photos, marks ${chosen.join(' / ')}, JPEG q90, ${ROU
     const whole = new Series(`app whole photos (${marks})`);
     const gaps: string[] = [];
     const waits: string[] = [];
+    const pageTasks: string[] = [];
     const memory: string[] = [];
     const failures: string[] = [];
     /** Photos the host composited per host-road run (marks it cannot blend within a level keep the whole-photo road). */
     const onHost: number[] = [];
     const runApp = (series: Series, wholePhotos: boolean) => async () => {
+      await settled();
       const out = folder(wholePhotos ? 'whole' : 'host');
       await app.driver.executeScript(
-        `window.__gap = { max: 0, long: 0, last: performance.now(), on: true };
-         const tick = (t) => { const g = window.__gap; if (!g.on) return; const d = t - g.last; g.max = Math.max(g.max, d); if (d > 50) g.long++; g.last = t; requestAnimationFrame(tick); };
+        `window.__gap = { max: 0, long: 0, last: performance.now(), on: true, at: [], start: performance.now() };
+         window.__tasks = [];
+         ${WATCH_TASKS}
+         const tick = (t) => { const g = window.__gap; if (!g.on) return; const d = t - g.last; g.max = Math.max(g.max, d); if (d > 50) { g.long++; g.at.push([g.last, t]); } g.last = t; requestAnimationFrame(tick); };
          requestAnimationFrame(tick);`,
       );
+      // The page's main thread sampled every few ms: in a long frame, was it running or waiting for a core?
+      const webPid = processOf(app.display, MAIN_THREADS.web);
+      const samples: [number, number, number][] = [];
+      const sampler = setInterval(() => {
+        const t = webPid && threadTimes(webPid);
+        if (t) samples.push([Date.now(), t.run, t.wait]);
+      }, 4);
       const before = appProcesses(app.display);
       const threadsBefore = Object.values(MAIN_THREADS).map((c) => mainThread(app.display, c));
       let first: number | null = null;
-      // The web process's memory once the first photo is written, and at the last.
+      // The web process's memory once the first photo is written, at the last, and as the
+      // files come (growth by the photo tells a leak from a collector that has not run yet).
+      const trace: [number, number][] = [];
       const watch = setInterval(() => {
-        if (first === null && existsSync(out) && readdirSync(out).length > 0) first = appProcesses(app.display).webRss;
+        const written = existsSync(out) ? readdirSync(out).length : 0;
+        if (written === 0 || written <= (trace.at(-1)?.[0] ?? 0)) return;
+        const rss = appProcesses(app.display).webRss;
+        first ??= rss;
+        trace.push([written, rss]);
       }, 100);
       const start = performance.now();
       const state = await runBatch(app.driver, { layers: MARKS[marks] ?? [], ...PAGES[marks], processingOptions: { format: 'jpeg', quality: 0.9, autoFormat: false }, outputFolder: out, wholePhotos, workers: undefined as unknown as number, depth: undefined as unknown as number });
       const wall = (performance.now() - start) / 1000;
       clearInterval(watch);
+      clearInterval(sampler);
       const after = appProcesses(app.display);
       note(series.name, after.cpu - before.cpu);
-      const gap = await app.driver.executeScript<{ max: number; long: number }>('window.__gap.on = false; return { max: Math.round(window.__gap.max), long: window.__gap.long };');
-      gaps.push(`${series.name}: ${gap.max} (${gap.long} over 50 ms)`);
+      const gap = await app.driver.executeScript<{ max: number; long: number; frames: string[]; tasks: string[]; at: [number, number][]; origin: number }>(
+        `const g = window.__gap; g.on = false;
+         const r = (v) => Math.round(v);
+         // Each long frame with the page's tasks that began in it (what ran, and how long its own part took).
+         const frames = g.at.map(([a, b]) => '+' + r(a - g.start) + ' ' + r(b - a) + ' ms [' + window.__tasks.filter(([t]) => t >= a && t < b + 20).map(([t, n, d]) => n + ' ' + r(d) + (t >= b ? ' after' : '')).join(', ') + ']');
+         // Per kind of task: how many, their own time in all, the longest.
+         const kinds = {};
+         for (const [, n, d] of window.__tasks) { const k = (kinds[n] ??= [0, 0, 0]); k[0]++; k[1] += d; k[2] = Math.max(k[2], d); }
+         const tasks = Object.entries(kinds).sort((a, b) => b[1][1] - a[1][1]).map(([n, [c, t, m]]) => n + ' ×' + c + ' ' + r(t) + ' ms (longest ' + r(m) + ')');
+         return { max: r(g.max), long: g.long, frames, tasks, at: g.at, origin: performance.timeOrigin };`,
+      );
+      /** The main thread's ms running and waiting between two page times, from the samples around them. */
+      const spent = (a: number, b: number) => {
+        const from = samples.findLast(([t]) => t <= gap.origin + a);
+        const to = samples.find(([t]) => t >= gap.origin + b);
+        if (!from || !to) return '';
+        return ` (main ${Math.round((to[1] - from[1]) * 1000)} running, ${Math.round((to[2] - from[2]) * 1000)} waiting over ${to[0] - from[0]} ms)`;
+      };
+      gap.frames = gap.frames.map((f, i) => f + spent(...gap.at[i]));
+      gaps.push(`${series.name}: ${gap.max} (${gap.long} over 50 ms${gap.frames.length ? `: ${gap.frames.slice(0, 8).join('; ')}` : ''})`);
+      pageTasks.push(`${series.name}: ${gap.tasks.join(', ')}`);
       const threadsAfter = Object.values(MAIN_THREADS).map((c) => mainThread(app.display, c));
       waits.push(
         `${series.name}: ` +
@@ -193,7 +301,9 @@ it(`${COUNT} distinct 24 MP photos, marks ${chosen.join(' / ')}, JPEG q90, ${ROU
             .map((name, i) => `${name} ${(threadsAfter[i].wait - threadsBefore[i].wait).toFixed(2)} s waiting / ${(threadsAfter[i].run - threadsBefore[i].run).toFixed(2)} s running`)
             .join(', '),
       );
-      memory.push(`${series.name}: ${first ?? '?'} → ${after.webRss}`);
+      const step = Math.max(1, Math.floor(COUNT / 10));
+      const profile = trace.filter(([n], i) => i === 0 || Math.floor(n / step) > Math.floor(trace[i - 1][0] / step)).map(([n, rss]) => `${n}:${rss}`);
+      memory.push(`${series.name}: ${first ?? '?'} → ${after.webRss}, ${after.webShared} of it shared (by files written ${profile.join(' ')})`);
       failures.push(...state.failures.map((f) => `${f.name}: ${f.error}`));
       if (!wholePhotos) onHost.push(state.composited ?? 0);
       expect(readdirSync(out).filter((f) => f.endsWith('.jpg')), failures.slice(0, 3).join('; ')).toHaveLength(COUNT);
@@ -208,7 +318,8 @@ it(`${COUNT} distinct 24 MP photos, marks ${chosen.join(' / ')}, JPEG q90, ${ROU
         { series: all, run: runAll },
         { series: vips, run: runVips },
       ];
-      loads.push(...(await interleave(1, steps.map((s, i, a) => a[(i + round) % a.length]))));
+      const picked = steps.filter((_, i) => ROADS.has(['host', 'whole', 'one', 'all', 'vips'][i]));
+      loads.push(...(await interleave(1, picked.map((s, i, a) => a[(i + round) % a.length]))));
       rmSync(join(dir, 'out'), { recursive: true, force: true });
     }
     const rate = (s: number) => COUNT / s;
@@ -230,6 +341,7 @@ it(`${COUNT} distinct 24 MP photos, marks ${chosen.join(' / ')}, JPEG q90, ${ROU
       ...[host.name, whole.name, one.name, all.name, vips.name].map(perPhoto),
       `longest frame gap per run (ms): ${gaps.join('; ')}`,
       `main threads waiting for a core: ${waits.join('; ')}`,
+      `the page's tasks per run: ${pageTasks.join('; ')}`,
       `web process RSS at the first → last photo (MiB): ${memory.join('; ')}`,
       `photos on the host road per run: ${onHost.join(', ')} of ${COUNT}`,
       `app failures: ${failures.length}${failures.length ? ' ' + JSON.stringify(failures.slice(0, 3)) : ''}`,

@@ -60,8 +60,23 @@ if [ -n "$formatting" ]; then
   echo "check-host: changed lines are not formatted (clang-format-diff -p1 -i fixes them)" >&2
   status=1
 fi
-# Only files the build compiles have compile commands.
-tidy_out=$(diff_of | clang-tidy-diff -p1 -path "$build" -quiet -j "$(nproc)" -iregex '.*\.cpp' 2>&1 || true)
+# Only files the build compiles have compile commands. A build that compiles
+# sources in batches lists the batches: each source gets its batch's command.
+commands=$(mktemp -d)
+trap 'rm -rf "$commands"' EXIT
+python3 - "$build/compile_commands.json" "$commands/compile_commands.json" <<'PY'
+import json, re, sys
+out = []
+for entry in json.load(open(sys.argv[1])):
+    batch = entry["file"]
+    if "/Unity/unity_" not in batch:
+        out.append(entry)
+        continue
+    for source in re.findall(r'^#include "(.+)"$', open(batch).read(), re.M):
+        out.append(dict(entry, file=source, command=entry["command"].replace(" -c " + batch, " -c " + source)))
+json.dump(out, open(sys.argv[2], "w"))
+PY
+tidy_out=$(diff_of | clang-tidy-diff -p1 -path "$commands" -quiet -j "$(nproc)" -iregex '.*\.cpp' 2>&1 || true)
 if echo "$tidy_out" | grep -qE ': (warning|error):'; then
   echo "$tidy_out" | grep -E ': (warning|error):' -A3
   status=1

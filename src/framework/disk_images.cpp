@@ -7,6 +7,7 @@
 
 #include "file_read.h"
 #include "image_decode.h"
+#include "image_sniff.h"
 #include "image_thumbnail.h"
 #include "text.h"
 
@@ -22,16 +23,12 @@ bool extension_is_image(const std::string& path) {
     return ext == "jpg" || ext == "jpeg" || ext == "png" || ext == "webp" || ext == "gif" || ext == "bmp";
 }
 
-bool starts_with(std::span<const std::uint8_t> f, std::initializer_list<std::uint8_t> sig, std::size_t at = 0) {
-    if (f.size() < at || f.size() - at < sig.size()) return false;
-    return std::equal(sig.begin(), sig.end(), f.begin() + static_cast<std::ptrdiff_t>(at));
-}
-
 // The type the bytes themselves show; a name only says what a file claims to be.
 const char* image_type_by_signature(std::span<const std::uint8_t> f) {
-    if (starts_with(f, {0xFF, 0xD8, 0xFF})) return "image/jpeg";
+    using image::starts_with;
+    if (image::is_jpeg(f)) return "image/jpeg";
     if (starts_with(f, {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'})) return "image/png";
-    if (starts_with(f, {'R', 'I', 'F', 'F'}) && starts_with(f, {'W', 'E', 'B', 'P'}, 8)) return "image/webp";
+    if (image::is_webp(f)) return "image/webp";
     if (starts_with(f, {'G', 'I', 'F', '8', '7', 'a'}) || starts_with(f, {'G', 'I', 'F', '8', '9', 'a'}))
         return "image/gif";
     if (starts_with(f, {'B', 'M'}) && f.size() >= 26) return "image/bmp";

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "image_decode.h"
+#include "image_sniff.h"
 #include "image_jpeg.h"
 
 namespace velmora::fw::image {
@@ -20,11 +21,7 @@ namespace {
 
 Status damaged(const std::string& why) { return error(std::string(kDamaged) + why); }
 
-bool starts_with(std::span<const std::uint8_t> f, std::initializer_list<std::uint8_t> sig) {
-    return f.size() >= sig.size() && std::equal(sig.begin(), sig.end(), f.begin());
-}
-
-Status too_large(std::int64_t w, std::int64_t h) {
+Status damaged_too_large(std::int64_t w, std::int64_t h) {
     return damaged("image too large: " + std::to_string(w) + "×" + std::to_string(h));
 }
 
@@ -39,7 +36,7 @@ Status check_jpeg(std::span<const std::uint8_t> f) {
     const auto size = static_cast<unsigned long>(f.size());
     if (tjDecompressHeader3(tj.get(), f.data(), size, &w, &h, &subsamp, &colorspace) != 0)
         return damaged(tjGetErrorStr2(tj.get()));
-    if (static_cast<std::int64_t>(w) * h > kMaxDecodePixels) return too_large(w, h);
+    if (static_cast<std::int64_t>(w) * h > kMaxDecodePixels) return damaged_too_large(w, h);
     // Without stopping at a warning the data is read to its end, and a
     // warning (premature end, corrupt data) still fails the check.
     auto decoded = decode_jpeg_rows(
@@ -91,7 +88,7 @@ Status check_png(std::span<const std::uint8_t> f) {
         kMaxDecodePixels) {
         const auto w = png_get_image_width(png, info), h = png_get_image_height(png, info);
         png_destroy_read_struct(&png, &info, nullptr);
-        return too_large(w, h);
+        return damaged_too_large(w, h);
     }
     const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
@@ -125,10 +122,9 @@ Status check_webp(std::span<const std::uint8_t> f) {
 
 Status check_image(std::span<const std::uint8_t> file) {
     if (file.empty()) return damaged("empty file");
-    if (starts_with(file, {0xFF, 0xD8, 0xFF})) return check_jpeg(file);
+    if (is_jpeg(file)) return check_jpeg(file);
     if (starts_with(file, {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'})) return check_png(file);
-    if (file.size() >= 12 && starts_with(file, {'R', 'I', 'F', 'F'}) && std::memcmp(file.data() + 8, "WEBP", 4) == 0)
-        return check_webp(file);
+    if (is_webp(file)) return check_webp(file);
     return ok_status();
 }
 

@@ -10,6 +10,7 @@
 
 #include "image_check.h"
 #include "image_jpeg.h"
+#include "image_sniff.h"
 #include "image_thumbnail.h"
 
 namespace velmora::fw::image {
@@ -17,8 +18,6 @@ namespace velmora::fw::image {
 namespace {
 
 using TjHandle = std::unique_ptr<void, int (*)(tjhandle)>;
-
-bool is_jpeg(std::span<const std::uint8_t> f) { return f.size() >= 3 && f[0] == 0xFF && f[1] == 0xD8 && f[2] == 0xFF; }
 
 struct Header {
     int width = 0;

@@ -16,6 +16,7 @@
 #include "image_decode.h"
 #include "image_encode.h"
 #include "image_jpeg.h"
+#include "image_sniff.h"
 
 namespace velmora::fw::image {
 
@@ -27,15 +28,7 @@ struct Rgba {
     int h = 0;
 };
 
-bool starts_with(std::span<const std::uint8_t> f, std::initializer_list<std::uint8_t> sig, std::size_t at = 0) {
-    if (f.size() < at + sig.size()) return false;
-    return std::equal(sig.begin(), sig.end(), f.begin() + static_cast<std::ptrdiff_t>(at));
-}
-bool is_jpeg(std::span<const std::uint8_t> f) { return starts_with(f, {0xFF, 0xD8, 0xFF}); }
 bool is_png(std::span<const std::uint8_t> f) { return starts_with(f, {0x89, 'P', 'N', 'G'}); }
-bool is_webp(std::span<const std::uint8_t> f) {
-    return starts_with(f, {'R', 'I', 'F', 'F'}) && starts_with(f, {'W', 'E', 'B', 'P'}, 8);
-}
 
 // Averages every source pixel into the output pixel it falls in: the
 // decode is already within 2× of the target, so a box filter is enough. Rows

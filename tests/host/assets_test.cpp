@@ -6,6 +6,7 @@
 #include "../../config/app_config.h"
 #include "framework/assets.h"
 #include "framework/csp.h"
+#include "scheme_reply_text.h"
 
 namespace velmora::test {
 namespace {
@@ -53,14 +54,6 @@ private:
     std::map<std::string, std::vector<std::uint8_t>> storage_;
 };
 
-std::string body(const fw::SchemeReply& r) { return {reinterpret_cast<const char*>(r.body.data()), r.body.size()}; }
-
-std::string header(const fw::SchemeReply& r, const std::string& name) {
-    for (const auto& [k, v] : r.headers)
-        if (k == name) return v;
-    return "<none>";
-}
-
 TEST(AssetPath, DecodesAndRebuildsKeys) {
     struct Row {
         std::string in, out;
@@ -88,12 +81,12 @@ TEST_P(Serving, AnswersFromTheTable) {
     const auto r = t.get(c.path);
     EXPECT_EQ(r.status, 200);
     EXPECT_EQ(r.content_type, c.content_type);
-    EXPECT_EQ(header(r, "Content-Type"), c.content_type);
-    EXPECT_EQ(body(r), body(t.get(c.expected_body_from)));
-    EXPECT_EQ(header(r, "Cross-Origin-Embedder-Policy"), "require-corp");
-    EXPECT_EQ(header(r, "Cross-Origin-Opener-Policy"), "same-origin");
-    EXPECT_EQ(header(r, "Access-Control-Allow-Origin"), "app://localhost");
-    EXPECT_EQ(header(r, "Content-Security-Policy") != "<none>", c.csp);
+    EXPECT_EQ(reply_header(r, "Content-Type"), c.content_type);
+    EXPECT_EQ(reply_body(r), reply_body(t.get(c.expected_body_from)));
+    EXPECT_EQ(reply_header(r, "Cross-Origin-Embedder-Policy"), "require-corp");
+    EXPECT_EQ(reply_header(r, "Cross-Origin-Opener-Policy"), "same-origin");
+    EXPECT_EQ(reply_header(r, "Access-Control-Allow-Origin"), "app://localhost");
+    EXPECT_EQ(reply_header(r, "Content-Security-Policy") != "<none>", c.csp);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -117,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Serving, ThePolicyGetsTheScriptHashesAndKeepsTheOtherDirectives) {
     AssetTable t;
-    const auto csp = header(t.get("/"), "Content-Security-Policy");
+    const auto csp = reply_header(t.get("/"), "Content-Security-Policy");
     const auto directives = fw::parse_csp(csp);
     ASSERT_EQ(directives.size(), 7u);
     std::map<std::string, std::vector<std::string>> by_name;
@@ -135,8 +128,8 @@ TEST(Serving, AMissingPageIsAPlainTextError) {
     const auto r = t.get("/nothing");
     EXPECT_EQ(r.status, 500);
     EXPECT_EQ(r.content_type, "text/plain");
-    EXPECT_EQ(header(r, "Access-Control-Allow-Origin"), "app://localhost");
-    EXPECT_FALSE(body(r).empty());
+    EXPECT_EQ(reply_header(r, "Access-Control-Allow-Origin"), "app://localhost");
+    EXPECT_FALSE(reply_body(r).empty());
 }
 
 TEST(Serving, ACorruptAssetIsAnErrorNotACrash) {

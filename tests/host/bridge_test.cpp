@@ -4,6 +4,7 @@
 #include "framework/bridge.h"
 #include "framework/headless/headless_app.h"
 #include "main/dispatcher.h"
+#include "scheme_reply_text.h"
 
 namespace velmora::test {
 namespace {
@@ -17,14 +18,6 @@ fw::RawIpcRequest raw_json(const std::string& command, const std::string& body, 
     r.body = fw::Bytes::from_vector(std::vector<std::uint8_t>(body.begin(), body.end()));
     return r;
 }
-
-std::string header(const fw::SchemeReply& r, const std::string& name) {
-    for (const auto& [k, v] : r.headers)
-        if (k == name) return v;
-    return "<none>";
-}
-
-std::string body(const fw::SchemeReply& r) { return {reinterpret_cast<const char*>(r.body.data()), r.body.size()}; }
 
 struct Harness {
     HeadlessApp app;
@@ -58,14 +51,14 @@ TEST(Bridge, UnknownCommandsAndRefusedPluginsGetTheirTexts) {
     ASSERT_TRUE(h.send(remote));
     ASSERT_TRUE(h.send(raw_json("plugin:%22;rm%20-rf%7C%0A", "{}")));
     ASSERT_EQ(h.replies.size(), 5u);
-    EXPECT_EQ(body(h.replies[0]), "\"Command foo not found\"");
-    EXPECT_EQ(body(h.replies[1]), "\"Command plugin:fs|size not allowed by ACL\"");
-    EXPECT_EQ(body(h.replies[2]), "\"Command plugin:window|minimize not allowed by ACL\"");
-    EXPECT_EQ(body(h.replies[3]), "\"Command plugin:window|minimize not allowed by ACL\"");
-    EXPECT_EQ(body(h.replies[4]), "\"Command plugin:\\\";rm -rf|\\n not allowed by ACL\"");
+    EXPECT_EQ(reply_body(h.replies[0]), "\"Command foo not found\"");
+    EXPECT_EQ(reply_body(h.replies[1]), "\"Command plugin:fs|size not allowed by ACL\"");
+    EXPECT_EQ(reply_body(h.replies[2]), "\"Command plugin:window|minimize not allowed by ACL\"");
+    EXPECT_EQ(reply_body(h.replies[3]), "\"Command plugin:window|minimize not allowed by ACL\"");
+    EXPECT_EQ(reply_body(h.replies[4]), "\"Command plugin:\\\";rm -rf|\\n not allowed by ACL\"");
     for (const auto& r : h.replies) {
-        EXPECT_EQ(header(r, "Velmora-Status"), "error");
-        EXPECT_EQ(header(r, "Access-Control-Allow-Origin"), "app://localhost");
+        EXPECT_EQ(reply_header(r, "Velmora-Status"), "error");
+        EXPECT_EQ(reply_header(r, "Access-Control-Allow-Origin"), "app://localhost");
     }
 }
 
@@ -87,8 +80,8 @@ TEST(Bridge, BytesTravelAsTheBodyWithTheOtherArgumentsInAHeader) {
 TEST(Bridge, ReplyEncodings) {
     auto ok = fw::encode_invoke_reply(fw::InvokeReply::success({{"size", 1}}), "app://localhost");
     EXPECT_EQ(ok.content_type, "application/json");
-    EXPECT_EQ(header(ok, "Velmora-Status"), "ok");
-    EXPECT_NE(header(ok, "Access-Control-Expose-Headers").find("Velmora-Status"), std::string::npos);
+    EXPECT_EQ(reply_header(ok, "Velmora-Status"), "ok");
+    EXPECT_NE(reply_header(ok, "Access-Control-Expose-Headers").find("Velmora-Status"), std::string::npos);
 
     auto raw = fw::encode_invoke_reply(fw::InvokeReply::raw(fw::Bytes::from_vector({1, 2})), "app://localhost");
     EXPECT_EQ(raw.content_type, "application/octet-stream");
@@ -96,19 +89,19 @@ TEST(Bridge, ReplyEncodings) {
 
     auto object = fw::encode_invoke_reply(
         fw::InvokeReply::object_with_bytes({{"mime", "image/png"}}, "bytes", fw::Bytes::from_vector({1})), "x");
-    EXPECT_EQ(header(object, "Velmora-Bytes-Key"), "bytes");
-    EXPECT_EQ(header(object, "Velmora-Meta"), "%7B%22mime%22%3A%22image%2Fpng%22%7D");
+    EXPECT_EQ(reply_header(object, "Velmora-Bytes-Key"), "bytes");
+    EXPECT_EQ(reply_header(object, "Velmora-Meta"), "%7B%22mime%22%3A%22image%2Fpng%22%7D");
 
     // Invalid UTF-8 in a reply never throws out of the encoder.
     auto odd = fw::encode_invoke_reply(fw::InvokeReply::failure("bad \xff path"), "x");
-    EXPECT_EQ(header(odd, "Velmora-Status"), "error");
+    EXPECT_EQ(reply_header(odd, "Velmora-Status"), "error");
 }
 
 TEST(Bridge, MalformedJsonIsAnErrorReply) {
     Harness h;
     ASSERT_TRUE(h.send(raw_json("get_file_stats", "{not json")));
     ASSERT_EQ(h.replies.size(), 1u);
-    EXPECT_EQ(header(h.replies[0], "Velmora-Status"), "error");
+    EXPECT_EQ(reply_header(h.replies[0], "Velmora-Status"), "error");
 }
 
 }  // namespace
@@ -128,10 +121,10 @@ TEST(ReplyHeaders, EveryReplyCarriesTheConfiguredHeaders) {
     std::vector<fw::SchemeReply> all = h.replies;
     all.push_back(fw::serve_asset(h.app.context(), "/missing.js", "app://localhost"));  // no table: the error reply
     for (const auto& r : all) {
-        EXPECT_EQ(header(r, "Cross-Origin-Embedder-Policy"), "require-corp");
-        EXPECT_EQ(header(r, "Cross-Origin-Opener-Policy"), "same-origin");
-        EXPECT_EQ(header(r, "Access-Control-Allow-Origin"), "app://localhost");
-        EXPECT_EQ(header(r, "Content-Type"), r.content_type);
+        EXPECT_EQ(reply_header(r, "Cross-Origin-Embedder-Policy"), "require-corp");
+        EXPECT_EQ(reply_header(r, "Cross-Origin-Opener-Policy"), "same-origin");
+        EXPECT_EQ(reply_header(r, "Access-Control-Allow-Origin"), "app://localhost");
+        EXPECT_EQ(reply_header(r, "Content-Type"), r.content_type);
     }
 }
 

@@ -13,15 +13,12 @@
 #include "framework/image_encode.h"
 #include "framework/text.h"
 #include "test_support.h"
+#include "scheme_reply_text.h"
 
 namespace velmora::test {
 namespace {
 
 void write(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
-std::string text_of(const fw::SchemeReply& r) {
-    return std::string(reinterpret_cast<const char*>(r.body.data()), r.body.size());
-}
 
 TEST(DiskImages, ServesOnlyRegularImageFilesByTheirOwnBytes) {
     TempDir tmp;
@@ -77,11 +74,11 @@ TEST(DiskImages, ServesOnlyRegularImageFilesByTheirOwnBytes) {
         ASSERT_TRUE(path) << uri;
         EXPECT_EQ(*path, tmp / c.name);
         const auto r = fw::serve_disk_image(*path, nullptr, "app://localhost");
-        EXPECT_EQ(r.status, c.status) << c.name << ": " << text_of(r);
+        EXPECT_EQ(r.status, c.status) << c.name << ": " << reply_body(r);
         if (c.status == 200) {
             EXPECT_EQ(r.content_type, c.type_or_reason) << c.name;
         } else {
-            EXPECT_NE(text_of(r).find(c.type_or_reason), std::string::npos) << c.name << ": " << text_of(r);
+            EXPECT_NE(reply_body(r).find(c.type_or_reason), std::string::npos) << c.name << ": " << reply_body(r);
         }
     }
     EXPECT_FALSE(fw::disk_image_path("/index.html"));

@@ -21,6 +21,7 @@
 #include "framework/text.h"
 #include "main/file_io.h"
 #include "test_support.h"
+#include "scheme_reply_text.h"
 
 namespace velmora::test {
 namespace {
@@ -285,7 +286,7 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- the commands behind the bridge -------------------------------------------------------
 
 /// EXIF (big-endian TIFF) holding only the orientation, right after SOI.
-Px with_orientation(Px jpeg, int orientation) {
+Px with_exif_orientation(Px jpeg, int orientation) {
     const Px exif{0xFF, 0xE1, 0, 34, 'E', 'x', 'i', 'f', 0, 0,
                   'M',  'M',  0, 42, 0,   0,   0,   8,   0, 1,
                   0x01, 0x12, 0, 3,  0,   0,   0,   1,   0, static_cast<std::uint8_t>(orientation),
@@ -294,7 +295,7 @@ Px with_orientation(Px jpeg, int orientation) {
     return jpeg;
 }
 
-Px jpeg_of(int w, int h) {
+Px photo_jpeg(int w, int h) {
     const auto px = photo(w, h);
     auto r = img::encode({px, w, h}, img::Format::Jpeg, 90);
     EXPECT_TRUE(r.ok());
@@ -338,14 +339,6 @@ struct CompositeApp {
         return path;
     }
 };
-
-std::string status_of(const fw::SchemeReply& r) {
-    for (const auto& [k, v] : r.headers)
-        if (k == "Velmora-Status") return v;
-    return "<none>";
-}
-
-std::string text_of(const fw::SchemeReply& r) { return {reinterpret_cast<const char*>(r.body.data()), r.body.size()}; }
 
 /// Two marks: a straight block reaching past the left edge and a tiled premultiplied one.
 struct Marks {
@@ -456,7 +449,7 @@ class OrientedPass : public ::testing::TestWithParam<int> {};
 // every edge, and the last band is short either way.
 TEST_P(OrientedPass, WritesTheBytesOfTheWholeRoad) {
     const int orientation = GetParam();
-    const auto file = with_orientation(noisy_jpeg(37, 53, 95), orientation);
+    const auto file = with_exif_orientation(noisy_jpeg(37, 53, 95), orientation);
     const bool turned = orientation >= 5;
     const int w = turned ? 53 : 37, h = turned ? 37 : 53;
     const BandMarks marks;
@@ -499,7 +492,7 @@ class DamagedPass : public ::testing::TestWithParam<int> {};
 // The band pass must fail a cut file as the whole decode does (the page
 // tells damage from a refusal by its text), whichever way it reads it.
 TEST_P(DamagedPass, FailsAsTheWholeDecode) {
-    auto cut = with_orientation(jpeg_of(37, 53), GetParam());
+    auto cut = with_exif_orientation(photo_jpeg(37, 53), GetParam());
     cut.resize(cut.size() / 2);
     Px pixels(37 * 53 * 4);
     const auto whole = img::decode_jpeg_rgba(cut, pixels);
@@ -629,7 +622,7 @@ TEST_P(CompositePluginDraws, TheMarksOntoTheUprightPhotoAndEncodesIt) {
     const auto& c = GetParam();
     CompositeApp a;
     // Stored 20 × 35; upright 35 × 20 when turned.
-    const auto file = with_orientation(jpeg_of(20, 35), c.orientation);
+    const auto file = with_exif_orientation(photo_jpeg(20, 35), c.orientation);
     const bool turned = c.orientation >= 5;
     const int w = turned ? 35 : 20, h = turned ? 20 : 35;
     const auto path = a.write("相片.jpg", file);
@@ -641,17 +634,17 @@ TEST_P(CompositePluginDraws, TheMarksOntoTheUprightPhotoAndEncodesIt) {
     json args = {{"source", path}, {"overlays", marks.list}, {"type", type}};
     if (c.held) {
         auto held = a.send("decode", {{"filePath", path}, {"hold", true}});
-        ASSERT_EQ(status_of(held), "ok") << text_of(held);
+        ASSERT_EQ(reply_status(held), "ok") << reply_body(held);
         args.erase("source");
-        args["handle"] = json::parse(text_of(held))["handle"];
+        args["handle"] = json::parse(reply_body(held))["handle"];
     }
     if (c.format != img::Format::Png) args["quality"] = c.quality;
     const auto out = a.tmp / (c.format == img::Format::Png ? "out.png" : "out.jpg");
     if (c.to_file) args["output"] = out;
     auto r = a.send("composite", args, marks.body());
-    ASSERT_EQ(status_of(r), "ok") << text_of(r);
+    ASSERT_EQ(reply_status(r), "ok") << reply_body(r);
     if (c.to_file) {
-        EXPECT_EQ(json::parse(text_of(r)), (json{{"width", w}, {"height", h}, {"size", expected.size()}}));
+        EXPECT_EQ(json::parse(reply_body(r)), (json{{"width", w}, {"height", h}, {"size", expected.size()}}));
         EXPECT_EQ(read_all(out), expected);
     } else {
         EXPECT_EQ(Px(r.body.data(), r.body.data() + r.body.size()), expected);
@@ -681,7 +674,7 @@ class CompositePluginAdjusts : public ::testing::TestWithParam<Adjusted> {};
 TEST_P(CompositePluginAdjusts, TheUprightPhotoBeforeTheMarks) {
     const auto& c = GetParam();
     CompositeApp a;
-    const auto file = jpeg_of(20, 14);
+    const auto file = photo_jpeg(20, 14);
     const auto path = a.write("a.jpg", file);
     const json adjust = json::parse(c.adjust);
     auto config = img::parse_adjust(adjust);
@@ -701,7 +694,7 @@ TEST_P(CompositePluginAdjusts, TheUprightPhotoBeforeTheMarks) {
     // Twice: the second photo runs in the buffers the first gave back to the pool.
     for (int run = 0; run < 2; ++run) {
         auto r = a.send("composite", args, marks.body());
-        ASSERT_EQ(status_of(r), "ok") << text_of(r);
+        ASSERT_EQ(reply_status(r), "ok") << reply_body(r);
         EXPECT_EQ(Px(r.body.data(), r.body.data() + r.body.size()), Px(want->data(), want->data() + want->size()))
             << "run " << run;
     }
@@ -726,19 +719,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(CompositePlugin, FromAHeldDecodeWritesTheFileAndLetsThePictureGo) {
     CompositeApp a;
-    const auto file = jpeg_of(16, 12);
+    const auto file = photo_jpeg(16, 12);
     const auto path = a.write("a.jpg", file);
     auto held = a.send("decode", {{"filePath", path}, {"hold", true}});
-    ASSERT_EQ(status_of(held), "ok") << text_of(held);
-    const auto handle = json::parse(text_of(held))["handle"];
+    ASSERT_EQ(reply_status(held), "ok") << reply_body(held);
+    const auto handle = json::parse(reply_body(held))["handle"];
 
     const auto upright = upright_decode(file, 16, 12);
     auto means =
         a.send("region_means", {{"handle", handle},
                                 {"regions", json::array({{{"x", 0}, {"y", 0}, {"width", 16}, {"height", 12}},
                                                          {{"x", 20}, {"y", 0}, {"width", 5}, {"height", 5}}})}});
-    ASSERT_EQ(status_of(means), "ok") << text_of(means);
-    const auto m = json::parse(text_of(means))["means"];
+    ASSERT_EQ(reply_status(means), "ok") << reply_body(means);
+    const auto m = json::parse(reply_body(means))["means"];
     ASSERT_EQ(m.size(), 2u);
     EXPECT_NEAR(m[0].get<double>(), *img::region_mean(upright, 16, 12, 0, 0, 16, 12), 1e-9);
     EXPECT_TRUE(m[1].is_null());
@@ -749,26 +742,26 @@ TEST(CompositePlugin, FromAHeldDecodeWritesTheFileAndLetsThePictureGo) {
         a.send("composite",
                {{"handle", handle}, {"overlays", marks.list}, {"type", "image/jpeg"}, {"quality", 85}, {"output", out}},
                marks.body());
-    ASSERT_EQ(status_of(r), "ok") << text_of(r);
+    ASSERT_EQ(reply_status(r), "ok") << reply_body(r);
     auto jpeg = img::encode({marks.drawn(upright, 16, 12), 16, 12, true}, img::Format::Jpeg, 85);
     ASSERT_TRUE(jpeg);
-    EXPECT_EQ(json::parse(text_of(r)), (json{{"width", 16}, {"height", 12}, {"size", jpeg->size()}}));
+    EXPECT_EQ(json::parse(reply_body(r)), (json{{"width", 16}, {"height", 12}, {"size", jpeg->size()}}));
     EXPECT_EQ(read_all(out), Px(jpeg->data(), jpeg->data() + jpeg->size()));
 
     auto gone = a.send("region_means", {{"handle", handle}, {"regions", json::array()}});
-    EXPECT_EQ(status_of(gone), "error");
-    EXPECT_NE(text_of(gone).find("no decoded picture"), std::string::npos) << text_of(gone);
+    EXPECT_EQ(reply_status(gone), "error");
+    EXPECT_NE(reply_body(gone).find("no decoded picture"), std::string::npos) << reply_body(gone);
 }
 
 TEST(CompositePlugin, ARefusedCallStillLetsItsHeldPictureGo) {
     CompositeApp a;
-    const auto path = a.write("a.jpg", jpeg_of(8, 8));
+    const auto path = a.write("a.jpg", photo_jpeg(8, 8));
     auto held = a.send("decode", {{"filePath", path}, {"hold", true}});
-    const auto handle = json::parse(text_of(held))["handle"];
+    const auto handle = json::parse(reply_body(held))["handle"];
     auto r = a.send("composite", {{"handle", handle}, {"overlays", json::array()}, {"type", "image/gif"}});
-    EXPECT_EQ(status_of(r), "error");
+    EXPECT_EQ(reply_status(r), "error");
     auto gone = a.send("region_means", {{"handle", handle}, {"regions", json::array()}});
-    EXPECT_NE(text_of(gone).find("no decoded picture"), std::string::npos) << text_of(gone);
+    EXPECT_NE(reply_body(gone).find("no decoded picture"), std::string::npos) << reply_body(gone);
 }
 
 // ---- encoded files kept for their write --------------------------------------------------
@@ -784,11 +777,11 @@ KeptComposite keep_composite(CompositeApp& a, const std::string& path, const std
     json args = {{"source", path}, {"overlays", marks.list}, {"type", type}};
     if (type != "image/png") args["quality"] = 90;
     auto sent = a.send("composite", args, marks.body());
-    EXPECT_EQ(status_of(sent), "ok") << text_of(sent);
+    EXPECT_EQ(reply_status(sent), "ok") << reply_body(sent);
     args["keep"] = true;
     auto kept = a.send("composite", args, marks.body());
-    EXPECT_EQ(status_of(kept), "ok") << text_of(kept);
-    const auto reply = json::parse(text_of(kept));
+    EXPECT_EQ(reply_status(kept), "ok") << reply_body(kept);
+    const auto reply = json::parse(reply_body(kept));
     EXPECT_EQ(reply.value("size", std::size_t{0}), sent.body.size());
     return {reply.value("handle", std::uint64_t{0}), Px(sent.body.data(), sent.body.data() + sent.body.size())};
 }
@@ -808,26 +801,26 @@ class KeptFileWrite : public ::testing::TestWithParam<KeptCase> {};
 TEST_P(KeptFileWrite, WritesTheFileTheCallWouldHaveSentOnceAndLetsItGo) {
     const auto& c = GetParam();
     CompositeApp a;
-    const auto path = a.write("a.jpg", with_orientation(jpeg_of(20, 35), c.orientation));
+    const auto path = a.write("a.jpg", with_exif_orientation(photo_jpeg(20, 35), c.orientation));
     const auto kept = keep_composite(a, path, c.type);
     ASSERT_GT(kept.handle, 0u);
     auto first = a.send("encoded_read", {{"handle", kept.handle}, {"length", 6}});
-    ASSERT_EQ(status_of(first), "ok") << text_of(first);
+    ASSERT_EQ(reply_status(first), "ok") << reply_body(first);
     EXPECT_EQ(Px(first.body.data(), first.body.data() + first.body.size()),
               Px(kept.bytes.begin(), kept.bytes.begin() + 6));
 
     const auto out = a.tmp / (std::string("新 文件夹/") + c.output);
     auto w = a.send("encoded_write", {{"handle", kept.handle}, {"output", out}});
-    ASSERT_EQ(status_of(w), "ok") << text_of(w);
-    EXPECT_EQ(json::parse(text_of(w)), (json{{"size", kept.bytes.size()}}));
+    ASSERT_EQ(reply_status(w), "ok") << reply_body(w);
+    EXPECT_EQ(json::parse(reply_body(w)), (json{{"size", kept.bytes.size()}}));
     EXPECT_EQ(read_all(out), kept.bytes);
     json write_again = {{"handle", kept.handle}, {"output", out}};
     json read_again = {{"handle", kept.handle}, {"length", 6}};
     for (const auto& [command, args] : {std::pair<std::string, json>{"encoded_write", write_again},
                                         std::pair<std::string, json>{"encoded_read", read_again}}) {
         auto again = a.send(command, args);
-        EXPECT_EQ(status_of(again), "error") << command;
-        EXPECT_NE(text_of(again).find("no encoded file"), std::string::npos) << text_of(again);
+        EXPECT_EQ(reply_status(again), "error") << command;
+        EXPECT_NE(reply_body(again).find("no encoded file"), std::string::npos) << reply_body(again);
     }
 }
 
@@ -839,11 +832,11 @@ INSTANTIATE_TEST_SUITE_P(Table, KeptFileWrite,
 
 TEST(KeptFiles, AWriteWithAHeadPutsItInPlaceOfTheFilesFirstBytes) {
     CompositeApp a;
-    const auto kept = keep_composite(a, a.write("a.jpg", jpeg_of(16, 12)), "image/jpeg");
+    const auto kept = keep_composite(a, a.write("a.jpg", photo_jpeg(16, 12)), "image/jpeg");
     const Px head{0xFF, 0xD8, 0xFF, 0xE1, 0x00, 0x04, 'h', 'i'};
     const auto out = a.tmp / "out.jpg";
     auto w = a.send("encoded_write", {{"handle", kept.handle}, {"output", out}, {"from", 2}}, head);
-    ASSERT_EQ(status_of(w), "ok") << text_of(w);
+    ASSERT_EQ(reply_status(w), "ok") << reply_body(w);
     Px want = head;
     want.insert(want.end(), kept.bytes.begin() + 2, kept.bytes.end());
     EXPECT_EQ(read_all(out), want);
@@ -861,16 +854,16 @@ class KeptFileRefused : public ::testing::TestWithParam<BadKeptWrite> {};
 // the file is gone, and a later write of it says so instead of writing.
 TEST_P(KeptFileRefused, AndTheFileIsGoneAfterwards) {
     CompositeApp a;
-    const auto kept = keep_composite(a, a.write("a.jpg", jpeg_of(8, 8)), "image/jpeg");
+    const auto kept = keep_composite(a, a.write("a.jpg", photo_jpeg(8, 8)), "image/jpeg");
     json args = GetParam().args;
     args["handle"] = kept.handle;
     if (args.contains("output") && args["output"].get<std::string>().rfind("TMP/", 0) == 0)
         args["output"] = a.tmp / args["output"].get<std::string>().substr(4);
     auto r = a.send("encoded_write", args);
-    ASSERT_EQ(status_of(r), "error") << text_of(r);
-    EXPECT_NE(text_of(r).find(GetParam().error), std::string::npos) << text_of(r);
+    ASSERT_EQ(reply_status(r), "error") << reply_body(r);
+    EXPECT_NE(reply_body(r).find(GetParam().error), std::string::npos) << reply_body(r);
     auto later = a.send("encoded_write", {{"handle", kept.handle}, {"output", a.tmp / "b.jpg"}});
-    EXPECT_NE(text_of(later).find("no encoded file"), std::string::npos) << text_of(later);
+    EXPECT_NE(reply_body(later).find("no encoded file"), std::string::npos) << reply_body(later);
     EXPECT_FALSE(std::filesystem::exists(a.tmp / "b.jpg"));
 }
 
@@ -885,25 +878,26 @@ INSTANTIATE_TEST_SUITE_P(BadCalls, KeptFileRefused,
 
 TEST(KeptFiles, AReleasedFileIsNotWritten) {
     CompositeApp a;
-    const auto kept = keep_composite(a, a.write("a.jpg", jpeg_of(8, 8)), "image/jpeg");
-    EXPECT_EQ(status_of(a.send("encoded_release", {{"handle", kept.handle}})), "ok");
+    const auto kept = keep_composite(a, a.write("a.jpg", photo_jpeg(8, 8)), "image/jpeg");
+    EXPECT_EQ(reply_status(a.send("encoded_release", {{"handle", kept.handle}})), "ok");
     auto w = a.send("encoded_write", {{"handle", kept.handle}, {"output", a.tmp / "out.jpg"}});
-    EXPECT_NE(text_of(w).find("no encoded file"), std::string::npos) << text_of(w);
+    EXPECT_NE(reply_body(w).find("no encoded file"), std::string::npos) << reply_body(w);
     EXPECT_FALSE(std::filesystem::exists(a.tmp / "out.jpg"));
 }
 
 TEST(KeptFiles, APageThatNeverWritesCannotMakeTheHostKeepMoreThanTheNewest32) {
     CompositeApp a;
-    const auto path = a.write("a.jpg", jpeg_of(8, 8));
+    const auto path = a.write("a.jpg", photo_jpeg(8, 8));
     const Marks marks;
     const json args = {{"source", path}, {"overlays", marks.list}, {"type", "image/jpeg"}, {"keep", true}};
     std::vector<std::uint64_t> handles;
     for (int i = 0; i < 33; ++i)
-        handles.push_back(json::parse(text_of(a.send("composite", args, marks.body())))["handle"].get<std::uint64_t>());
+        handles.push_back(
+            json::parse(reply_body(a.send("composite", args, marks.body())))["handle"].get<std::uint64_t>());
     auto oldest = a.send("encoded_write", {{"handle", handles[0]}, {"output", a.tmp / "0.jpg"}});
-    EXPECT_NE(text_of(oldest).find("was let go"), std::string::npos) << text_of(oldest);
+    EXPECT_NE(reply_body(oldest).find("was let go"), std::string::npos) << reply_body(oldest);
     auto second = a.send("encoded_write", {{"handle", handles[1]}, {"output", a.tmp / "1.jpg"}});
-    EXPECT_EQ(status_of(second), "ok") << text_of(second);
+    EXPECT_EQ(reply_status(second), "ok") << reply_body(second);
 }
 
 struct BadComposite {
@@ -917,15 +911,15 @@ class CompositePluginRefuses : public ::testing::TestWithParam<BadComposite> {};
 
 TEST_P(CompositePluginRefuses, WithAClearText) {
     CompositeApp a;
-    const auto path = a.write("a.jpg", jpeg_of(8, 8));
+    const auto path = a.write("a.jpg", photo_jpeg(8, 8));
     a.write("x.png", Px{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0});
     json args = GetParam().args;
     for (const char* key : {"source", "output"})
         if (args.contains(key) && args[key].is_string() && args[key].get<std::string>().rfind("TMP/", 0) == 0)
             args[key] = a.tmp / args[key].get<std::string>().substr(4);
     auto r = a.send("composite", args, GetParam().body);
-    ASSERT_EQ(status_of(r), "error") << text_of(r);
-    EXPECT_NE(text_of(r).find(GetParam().error), std::string::npos) << text_of(r);
+    ASSERT_EQ(reply_status(r), "error") << reply_body(r);
+    EXPECT_NE(reply_body(r).find(GetParam().error), std::string::npos) << reply_body(r);
     EXPECT_FALSE(std::filesystem::exists(a.tmp / "out.jpg"));
 }
 
@@ -1015,22 +1009,22 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PhotoInfoPlugin, GivesTheUprightSizeAndOrientationOrTheDecodersRefusal) {
     CompositeApp a;
-    const auto turned = a.write("t.jpg", with_orientation(jpeg_of(20, 14), 8));
+    const auto turned = a.write("t.jpg", with_exif_orientation(photo_jpeg(20, 14), 8));
     auto r = a.send("photo_info", {{"source", turned}});
-    ASSERT_EQ(status_of(r), "ok") << text_of(r);
-    EXPECT_EQ(json::parse(text_of(r)), (json{{"width", 14}, {"height", 20}, {"orientation", 8}}));
+    ASSERT_EQ(reply_status(r), "ok") << reply_body(r);
+    EXPECT_EQ(json::parse(reply_body(r)), (json{{"width", 14}, {"height", 20}, {"orientation", 8}}));
     const auto png = a.write("x.png", Px{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0});
     auto refused = a.send("photo_info", {{"source", png}});
-    EXPECT_EQ(status_of(refused), "error");
-    EXPECT_EQ(json::parse(text_of(refused)).get<std::string>().rfind("not a JPEG", 0), 0u) << text_of(refused);
+    EXPECT_EQ(reply_status(refused), "error");
+    EXPECT_EQ(json::parse(reply_body(refused)).get<std::string>().rfind("not a JPEG", 0), 0u) << reply_body(refused);
     // A file cut inside its header: whatever decode answers, photo_info answers too.
-    auto cut = Px(jpeg_of(20, 14));
+    auto cut = Px(photo_jpeg(20, 14));
     cut.resize(40);
     const auto cut_path = a.write("cut.jpg", cut);
     auto header = a.send("photo_info", {{"source", cut_path}});
     auto decoded = a.send("decode", {{"filePath", cut_path}});
-    EXPECT_EQ(status_of(header), "error");
-    EXPECT_EQ(text_of(header), text_of(decoded));
+    EXPECT_EQ(reply_status(header), "error");
+    EXPECT_EQ(reply_body(header), reply_body(decoded));
 }
 
 }  // namespace

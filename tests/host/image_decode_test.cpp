@@ -27,6 +27,7 @@
 #include "framework/text.h"
 #include "main/file_io.h"
 #include "test_support.h"
+#include "scheme_reply_text.h"
 
 namespace velmora::test {
 namespace {
@@ -235,21 +236,15 @@ struct DecodeApp {
     }
 };
 
-std::string header_of(const fw::SchemeReply& r, const std::string& name) {
-    for (const auto& [k, v] : r.headers)
-        if (k == name) return v;
-    return "<none>";
-}
-
 TEST(DecodePlugin, AnswersTheUprightSizeAndThePixelsAsTheByteField) {
     DecodeApp a;
     const auto plain = jpeg_of(40, 30);
     const auto path = a.write("相片 6.jpg", with_orientation(plain, 6));
     auto r = a.send({{"filePath", path}});
-    ASSERT_EQ(header_of(r, "Velmora-Status"), "ok")
+    ASSERT_EQ(reply_header(r, "Velmora-Status"), "ok")
         << std::string(reinterpret_cast<const char*>(r.body.data()), r.body.size());
-    EXPECT_EQ(header_of(r, "Velmora-Bytes-Key"), "data");
-    EXPECT_EQ(json::parse(fw::percent_decode(header_of(r, "Velmora-Meta"))), (json{{"width", 30}, {"height", 40}}));
+    EXPECT_EQ(reply_header(r, "Velmora-Bytes-Key"), "data");
+    EXPECT_EQ(json::parse(fw::percent_decode(reply_header(r, "Velmora-Meta"))), (json{{"width", 30}, {"height", 40}}));
     EXPECT_EQ(Px(r.body.data(), r.body.data() + r.body.size()),
               upright_reference(stored_pixels(plain, 40, 30), 40, 30, 6));
 }
@@ -269,7 +264,7 @@ TEST_P(DecodePluginRefuses, WithAClearText) {
     json args = GetParam().args;
     if (args.contains("filePath") && args["filePath"] == "TMP/x.png") args["filePath"] = a.tmp / "x.png";
     auto r = a.send(args, GetParam().accepts_bytes);
-    EXPECT_EQ(header_of(r, "Velmora-Status"), "error");
+    EXPECT_EQ(reply_header(r, "Velmora-Status"), "error");
     const auto text =
         json::parse(std::string(reinterpret_cast<const char*>(r.body.data()), r.body.size())).get<std::string>();
     EXPECT_NE(text.find(GetParam().error), std::string::npos) << text;
@@ -290,15 +285,11 @@ INSTANTIATE_TEST_SUITE_P(
                       PluginBad{"edgeNotJpeg", {{"filePath", "TMP/x.png"}, {"edge", 8}}, true, "not a JPEG"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-std::string text_of(const fw::SchemeReply& r) {
-    return std::string(reinterpret_cast<const char*>(r.body.data()), r.body.size());
-}
-
 /// The handle of a held decode of `path` (0 when refused).
 std::uint64_t hold(DecodeApp& a, const std::string& path) {
     auto r = a.send({{"filePath", path}, {"hold", true}});
-    EXPECT_EQ(header_of(r, "Velmora-Status"), "ok") << text_of(r);
-    const auto reply = json::parse(text_of(r));
+    EXPECT_EQ(reply_header(r, "Velmora-Status"), "ok") << reply_body(r);
+    const auto reply = json::parse(reply_body(r));
     return reply.value("handle", std::uint64_t{0});
 }
 
@@ -307,8 +298,8 @@ TEST(DecodePlugin, AHeldPictureIsReadInSlicesAndLetGoAfterItsLastByte) {
     const auto plain = jpeg_of(40, 30);
     const auto path = a.write("held.jpg", with_orientation(plain, 6));
     auto r = a.send({{"filePath", path}, {"hold", true}});
-    ASSERT_EQ(header_of(r, "Velmora-Status"), "ok") << text_of(r);
-    const auto reply = json::parse(text_of(r));
+    ASSERT_EQ(reply_header(r, "Velmora-Status"), "ok") << reply_body(r);
+    const auto reply = json::parse(reply_body(r));
     EXPECT_EQ(reply["width"], 30);
     EXPECT_EQ(reply["height"], 40);
     const auto handle = reply["handle"].get<std::uint64_t>();
@@ -316,22 +307,22 @@ TEST(DecodePlugin, AHeldPictureIsReadInSlicesAndLetGoAfterItsLastByte) {
     Px got;
     while (got.size() < 30u * 40u * 4u) {
         auto s = a.send({{"handle", handle}, {"offset", got.size()}, {"length", 1000}}, true, "decode_read");
-        ASSERT_EQ(header_of(s, "Velmora-Status"), "ok") << text_of(s);
+        ASSERT_EQ(reply_header(s, "Velmora-Status"), "ok") << reply_body(s);
         ASSERT_GT(s.body.size(), 0u);
         got.insert(got.end(), s.body.data(), s.body.data() + s.body.size());
     }
     EXPECT_EQ(got, upright_reference(stored_pixels(plain, 40, 30), 40, 30, 6));
     auto after = a.send({{"handle", handle}, {"offset", 0}, {"length", 1000}}, true, "decode_read");
-    EXPECT_NE(text_of(after).find("no decoded picture"), std::string::npos) << text_of(after);
+    EXPECT_NE(reply_body(after).find("no decoded picture"), std::string::npos) << reply_body(after);
 }
 
 TEST(DecodePlugin, AReleasedPictureIsGone) {
     DecodeApp a;
     const auto handle = hold(a, a.write("r.jpg", jpeg_of(16, 16)));
     ASSERT_GT(handle, 0u);
-    EXPECT_EQ(header_of(a.send({{"handle", handle}}, true, "decode_release"), "Velmora-Status"), "ok");
+    EXPECT_EQ(reply_header(a.send({{"handle", handle}}, true, "decode_release"), "Velmora-Status"), "ok");
     auto r = a.send({{"handle", handle}, {"offset", 0}, {"length", 16}}, true, "decode_read");
-    EXPECT_NE(text_of(r).find("no decoded picture"), std::string::npos) << text_of(r);
+    EXPECT_NE(reply_body(r).find("no decoded picture"), std::string::npos) << reply_body(r);
 }
 
 TEST(DecodePlugin, HoldsOnlyTheNewestPicturesOfAPageThatStoppedReading) {
@@ -340,9 +331,9 @@ TEST(DecodePlugin, HoldsOnlyTheNewestPicturesOfAPageThatStoppedReading) {
     std::vector<std::uint64_t> handles;
     for (int i = 0; i < 17; ++i) handles.push_back(hold(a, path));
     auto oldest = a.send({{"handle", handles.front()}, {"offset", 0}, {"length", 4}}, true, "decode_read");
-    EXPECT_NE(text_of(oldest).find("no decoded picture"), std::string::npos) << text_of(oldest);
+    EXPECT_NE(reply_body(oldest).find("no decoded picture"), std::string::npos) << reply_body(oldest);
     auto newest = a.send({{"handle", handles.back()}, {"offset", 0}, {"length", 4}}, true, "decode_read");
-    EXPECT_EQ(header_of(newest, "Velmora-Status"), "ok") << text_of(newest);
+    EXPECT_EQ(reply_header(newest, "Velmora-Status"), "ok") << reply_body(newest);
 }
 
 struct BadRead {
@@ -359,8 +350,8 @@ TEST_P(DecodeReadRefuses, WithAClearText) {
     json args = GetParam().args;
     if (args["handle"] == "HELD") args["handle"] = hold(a, a.write("h.jpg", jpeg_of(4, 4)));
     auto r = a.send(args, GetParam().accepts_bytes, "decode_read");
-    EXPECT_EQ(header_of(r, "Velmora-Status"), "error");
-    EXPECT_NE(text_of(r).find(GetParam().error), std::string::npos) << text_of(r);
+    EXPECT_EQ(reply_header(r, "Velmora-Status"), "error");
+    EXPECT_NE(reply_body(r).find(GetParam().error), std::string::npos) << reply_body(r);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -379,8 +370,8 @@ TEST(DecodePlugin, CoresAreThoseTheProcessMayRunOn) {
     CPU_ZERO(&set);
     ASSERT_EQ(::sched_getaffinity(0, sizeof set, &set), 0);
     auto r = a.send(json::object(), false, "cores");
-    ASSERT_EQ(header_of(r, "Velmora-Status"), "ok") << text_of(r);
-    EXPECT_EQ(json::parse(text_of(r)), (json{{"cores", CPU_COUNT(&set)}}));
+    ASSERT_EQ(reply_header(r, "Velmora-Status"), "ok") << reply_body(r);
+    EXPECT_EQ(json::parse(reply_body(r)), (json{{"cores", CPU_COUNT(&set)}}));
 }
 
 // ---- whether a file decodes whole --------------------------------------------------
@@ -454,11 +445,11 @@ TEST(CheckPlugin, AnswersForAFileOnDiskAndForBytes) {
     const auto good = a.write("good.jpg", jpeg_of(40, 30));
     const auto bad = a.write("bad.jpg", truncated(jpeg_of(40, 30)));
     auto ok = a.send({{"filePath", good}}, true, "check");
-    ASSERT_EQ(header_of(ok, "Velmora-Status"), "ok") << text_of(ok);
-    EXPECT_EQ(json::parse(text_of(ok)), (json{{"damaged", nullptr}}));
+    ASSERT_EQ(reply_header(ok, "Velmora-Status"), "ok") << reply_body(ok);
+    EXPECT_EQ(json::parse(reply_body(ok)), (json{{"damaged", nullptr}}));
     auto broken = a.send({{"filePath", bad}}, true, "check");
-    ASSERT_EQ(header_of(broken, "Velmora-Status"), "ok") << text_of(broken);
-    EXPECT_NE(json::parse(text_of(broken))["damaged"].get<std::string>().find("Premature end"), std::string::npos);
+    ASSERT_EQ(reply_header(broken, "Velmora-Status"), "ok") << reply_body(broken);
+    EXPECT_NE(json::parse(reply_body(broken))["damaged"].get<std::string>().find("Premature end"), std::string::npos);
 
     // The same file as the request's raw body.
     const auto file = truncated(jpeg_of(40, 30));
@@ -472,11 +463,11 @@ TEST(CheckPlugin, AnswersForAFileOnDiskAndForBytes) {
     std::optional<fw::SchemeReply> out;
     ASSERT_TRUE(a.bridge.handle(std::move(r), [&](fw::SchemeReply s) { out = std::move(s); }));
     ASSERT_TRUE(out);
-    ASSERT_EQ(header_of(*out, "Velmora-Status"), "ok") << text_of(*out);
-    EXPECT_NE(json::parse(text_of(*out))["damaged"].get<std::string>().find("Premature end"), std::string::npos);
+    ASSERT_EQ(reply_header(*out, "Velmora-Status"), "ok") << reply_body(*out);
+    EXPECT_NE(json::parse(reply_body(*out))["damaged"].get<std::string>().find("Premature end"), std::string::npos);
 
     auto missing = a.send({{"filePath", "/nope/x.jpg"}}, true, "check");
-    EXPECT_EQ(header_of(missing, "Velmora-Status"), "error");
+    EXPECT_EQ(reply_header(missing, "Velmora-Status"), "error");
 }
 
 }  // namespace
@@ -520,8 +511,8 @@ TEST(ImageFileReader, RefusesWhatIsNoPhotoFileUnreadAndNamesIt) {
             json args = {{"filePath", c.path}};
             if (std::string(command) == "thumbnail") args.update({{"edge", 16}, {"headBytes", 0}});
             auto r = a.send(args, true, command);
-            EXPECT_EQ(header_of(r, "Velmora-Status"), "error") << command << " " << c.path;
-            EXPECT_NE(text_of(r).find(c.error), std::string::npos) << command << ": " << text_of(r);
+            EXPECT_EQ(reply_header(r, "Velmora-Status"), "error") << command << " " << c.path;
+            EXPECT_NE(reply_body(r).find(c.error), std::string::npos) << command << ": " << reply_body(r);
         }
     }
 }
@@ -540,16 +531,16 @@ TEST(DecodePlugin, HeldPicturesStayUnderTheirByteBoundOldestFirst) {
     std::vector<std::uint64_t> handles;
     for (int i = 0; i < 4; ++i) handles.push_back(hold(a, path));
     auto oldest = a.send({{"handle", handles[0]}, {"offset", 0}, {"length", 4}}, true, "decode_read");
-    EXPECT_EQ(header_of(oldest, "Velmora-Status"), "error");
-    EXPECT_NE(text_of(oldest).find("was let go"), std::string::npos) << text_of(oldest);
+    EXPECT_EQ(reply_header(oldest, "Velmora-Status"), "error");
+    EXPECT_NE(reply_body(oldest).find("was let go"), std::string::npos) << reply_body(oldest);
     for (std::size_t i = 1; i < handles.size(); ++i) {
         auto r = a.send({{"handle", handles[i]}, {"offset", 0}, {"length", 64 * 64 * 4}}, true, "decode_read");
-        EXPECT_EQ(header_of(r, "Velmora-Status"), "ok") << i << ": " << text_of(r);
+        EXPECT_EQ(reply_header(r, "Velmora-Status"), "ok") << i << ": " << reply_body(r);
     }
     // Read to the end, they made room: four more fit after the three.
     for (int i = 0; i < 3; ++i) handles.push_back(hold(a, path));
     auto r = a.send({{"handle", handles[4]}, {"offset", 0}, {"length", 4}}, true, "decode_read");
-    EXPECT_EQ(header_of(r, "Velmora-Status"), "ok") << text_of(r);
+    EXPECT_EQ(reply_header(r, "Velmora-Status"), "ok") << reply_body(r);
 }
 
 TEST(PixelPool, ReusesAFittingBufferAsItIsAndBoundsWhatItKeeps) {
@@ -687,14 +678,14 @@ TEST(DecodePlugin, AReducedDecodeAnswersAtTheShorterSideAskedFor) {
     DecodeApp a;
     const auto path = a.write("相片 reduced.jpg", with_orientation(jpeg_of(40, 30), 6));
     auto r = a.send({{"filePath", path}, {"edge", 20}});
-    ASSERT_EQ(header_of(r, "Velmora-Status"), "ok") << text_of(r);
-    EXPECT_EQ(header_of(r, "Velmora-Bytes-Key"), "data");
-    EXPECT_EQ(json::parse(fw::percent_decode(header_of(r, "Velmora-Meta"))), (json{{"width", 20}, {"height", 27}}));
+    ASSERT_EQ(reply_header(r, "Velmora-Status"), "ok") << reply_body(r);
+    EXPECT_EQ(reply_header(r, "Velmora-Bytes-Key"), "data");
+    EXPECT_EQ(json::parse(fw::percent_decode(reply_header(r, "Velmora-Meta"))), (json{{"width", 20}, {"height", 27}}));
     EXPECT_EQ(r.body.size(), 20u * 27 * 4);
     const auto damaged = a.write("cut.jpg", truncated(jpeg_of(64, 48)));
     auto d = a.send({{"filePath", damaged}, {"edge", 20}});
-    EXPECT_EQ(header_of(d, "Velmora-Status"), "error");
-    EXPECT_EQ(json::parse(text_of(d)).get<std::string>().rfind(img::kDamaged, 0), 0u) << text_of(d);
+    EXPECT_EQ(reply_header(d, "Velmora-Status"), "error");
+    EXPECT_EQ(json::parse(reply_body(d)).get<std::string>().rfind(img::kDamaged, 0), 0u) << reply_body(d);
 }
 
 }  // namespace

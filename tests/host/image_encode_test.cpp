@@ -20,6 +20,7 @@
 #include "framework/text.h"
 #include "main/file_io.h"
 #include "test_support.h"
+#include "scheme_reply_text.h"
 
 namespace velmora::test {
 namespace {
@@ -401,27 +402,19 @@ struct EncoderApp {
     }
 };
 
-std::string status_of(const fw::SchemeReply& r) {
-    for (const auto& [k, v] : r.headers)
-        if (k == "Velmora-Status") return v;
-    return "<none>";
-}
-
-std::string text_of(const fw::SchemeReply& r) { return {reinterpret_cast<const char*>(r.body.data()), r.body.size()}; }
-
 TEST(EncoderPlugin, PixelsInAsBytesFileOutAsBytes) {
     EncoderApp a;
     const auto p = scene(20, 10, false);
     for (const auto& [type, format] : {std::pair{"image/jpeg", Format::Jpeg}, std::pair{"image/png", Format::Png},
                                        std::pair{"image/webp", Format::Webp}}) {
         auto r = a.send({{"type", type}, {"width", 20}, {"height", 10}, {"quality", 90}}, p.rgba);
-        EXPECT_EQ(status_of(r), "ok") << type << ": " << text_of(r);
+        EXPECT_EQ(reply_status(r), "ok") << type << ": " << reply_body(r);
         EXPECT_EQ(r.content_type, "application/octet-stream") << type;
         EXPECT_TRUE(img::has_signature(r.body.span(), format)) << type;
     }
     // A page that cannot take raw replies gets the bytes as a number array.
     auto r = a.send({{"type", "image/png"}, {"width", 20}, {"height", 10}}, p.rgba, false);
-    const auto arr = json::parse(text_of(r));
+    const auto arr = json::parse(reply_body(r));
     ASSERT_TRUE(arr.is_array());
     EXPECT_EQ(arr[0], 0x89);
     EXPECT_EQ(arr[1], 'P');
@@ -436,8 +429,8 @@ TEST(EncoderPlugin, AnOpaqueVouchGivesTheSameBytes) {
         vouched_args["opaque"] = true;
         auto scanned = a.send(args, p.rgba);
         auto vouched = a.send(vouched_args, p.rgba);
-        ASSERT_EQ(status_of(vouched), "ok") << type << ": " << text_of(vouched);
-        EXPECT_EQ(text_of(vouched), text_of(scanned)) << type;
+        ASSERT_EQ(reply_status(vouched), "ok") << type << ": " << reply_body(vouched);
+        EXPECT_EQ(reply_body(vouched), reply_body(scanned)) << type;
     }
 }
 
@@ -447,9 +440,9 @@ TEST(EncoderPlugin, WritesTheFileAtomicallyAndAnswersItsSize) {
     const auto target = a.tmp / "new folder/照片_水印.WEBP";
     auto r =
         a.send({{"type", "image/webp"}, {"width", 20}, {"height", 10}, {"quality", 80}, {"filePath", target}}, p.rgba);
-    ASSERT_EQ(status_of(r), "ok") << text_of(r);
+    ASSERT_EQ(reply_status(r), "ok") << reply_body(r);
     const auto written = read_text(target);
-    EXPECT_EQ(json::parse(text_of(r)), (json{{"size", written.size()}}));
+    EXPECT_EQ(json::parse(reply_body(r)), (json{{"size", written.size()}}));
     EXPECT_EQ(written.substr(0, 4), "RIFF");
     EXPECT_EQ(written.substr(8, 4), "WEBP");
     // Nothing but the file itself is left in the folder.
@@ -466,8 +459,8 @@ TEST(EncoderPlugin, AFailedWriteTakesBackTheFoldersItMade) {
     };
     for (const auto& target : targets) {
         auto r = a.send({{"type", "image/png"}, {"width", 4}, {"height", 4}, {"filePath", target}}, p.rgba);
-        EXPECT_EQ(status_of(r), "error") << target;
-        EXPECT_EQ(std::distance(fs::directory_iterator(a.tmp.path()), fs::directory_iterator()), 0) << text_of(r);
+        EXPECT_EQ(reply_status(r), "error") << target;
+        EXPECT_EQ(std::distance(fs::directory_iterator(a.tmp.path()), fs::directory_iterator()), 0) << reply_body(r);
     }
 }
 
@@ -487,8 +480,8 @@ TEST_P(EncoderPluginRefuses, WithAClearTextAndNoFile) {
     if (args.contains("filePath") && args["filePath"].get<std::string>().rfind('@', 0) == 0)
         args["filePath"] = a.tmp / args["filePath"].get<std::string>().substr(1);
     auto r = a.send(args, std::vector<std::uint8_t>(GetParam().pixel_bytes, 255));
-    EXPECT_EQ(status_of(r), "error");
-    EXPECT_EQ(json::parse(text_of(r)), json(GetParam().error));
+    EXPECT_EQ(reply_status(r), "error");
+    EXPECT_EQ(json::parse(reply_body(r)), json(GetParam().error));
     EXPECT_TRUE(fs::is_empty(a.tmp.path()));
 }
 

@@ -21,6 +21,7 @@
 #include "framework/text.h"
 #include "main/file_io.h"
 #include "test_support.h"
+#include "scheme_reply_text.h"
 
 namespace velmora::test {
 namespace {
@@ -92,14 +93,14 @@ std::vector<std::uint8_t> with_orientation(std::vector<std::uint8_t> jpeg, int o
     return jpeg;
 }
 
-struct Decoded {
+struct ThumbPixels {
     int w = 0, h = 0;
     std::vector<std::uint8_t> rgba;
     const std::uint8_t* at(int x, int y) const { return &rgba[(static_cast<std::size_t>(y) * w + x) * 4]; }
 };
 
-Decoded decode_jpeg(const fw::Bytes& b) {
-    Decoded d;
+ThumbPixels decode_thumb(const fw::Bytes& b) {
+    ThumbPixels d;
     tjhandle tj = tjInitDecompress();
     int sub = 0, cs = 0;
     EXPECT_EQ(tjDecompressHeader3(tj, b.data(), b.size(), &d.w, &d.h, &sub, &cs), 0);
@@ -132,7 +133,7 @@ TEST_P(ThumbnailOrientation, ComesOutUprightWithTheShownSize) {
         EXPECT_EQ(thumb->width, swapped ? 480 : 640);
         EXPECT_EQ(thumb->height, swapped ? 640 : 480);
         EXPECT_STREQ(thumb->type, "image/jpeg");
-        const auto d = decode_jpeg(thumb->encoded);
+        const auto d = decode_thumb(thumb->encoded);
         EXPECT_EQ(d.w, t.width);
         EXPECT_EQ(d.h, t.height);
         const int x = t.red_left ? d.w / 4 : d.w * 3 / 4, y = t.red_top ? d.h / 4 : d.h * 3 / 4;
@@ -193,7 +194,7 @@ TEST(Thumbnail, AnIfdOffsetPastTheBlockIsNoOrientation) {
 TEST(Thumbnail, PhotosSmallerThanTheEdgeKeepTheirSize) {
     auto thumb = img::make_thumbnail(encoded(90, 120, img::Format::Jpeg), 160);
     ASSERT_TRUE(thumb) << thumb.error_text();
-    const auto d = decode_jpeg(thumb->encoded);
+    const auto d = decode_thumb(thumb->encoded);
     EXPECT_EQ(std::pair(d.w, d.h), std::pair(90, 120));
 }
 
@@ -335,7 +336,7 @@ TEST(ThumbnailBombs, AreRefusedWithoutTakingTheirMemory) {
 TEST(Thumbnail, NeverHasMoreThanItsPixelBound) {
     auto thumb = img::make_thumbnail(encoded(8200, 4100, img::Format::Jpeg), 4096);
     ASSERT_TRUE(thumb) << thumb.error_text();
-    const auto d = decode_jpeg(thumb->encoded);
+    const auto d = decode_thumb(thumb->encoded);
     EXPECT_LE(static_cast<std::int64_t>(d.w) * d.h, img::kMaxThumbnailPixels);
     EXPECT_NEAR(static_cast<double>(d.w) / d.h, 2.0, 0.01);
     EXPECT_EQ(thumb->width, 8200);
@@ -366,12 +367,6 @@ struct ThumbApp {
     }
 };
 
-std::string header_of(const fw::SchemeReply& r, const std::string& name) {
-    for (const auto& [k, v] : r.headers)
-        if (k == name) return v;
-    return "<none>";
-}
-
 TEST(ThumbnailPlugin, AnswersSizeDimensionsHeadAndThumbnailInOneByteField) {
     ThumbApp a;
     const auto file = with_orientation(encoded(640, 480, img::Format::Jpeg), 6, true);
@@ -381,10 +376,10 @@ TEST(ThumbnailPlugin, AnswersSizeDimensionsHeadAndThumbnailInOneByteField) {
         .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
 
     auto r = a.send({{"filePath", path}, {"edge", 160}, {"headBytes", 100}});
-    ASSERT_EQ(header_of(r, "Velmora-Status"), "ok")
+    ASSERT_EQ(reply_header(r, "Velmora-Status"), "ok")
         << std::string(reinterpret_cast<const char*>(r.body.data()), r.body.size());
-    EXPECT_EQ(header_of(r, "Velmora-Bytes-Key"), "data");
-    const auto meta = json::parse(fw::percent_decode(header_of(r, "Velmora-Meta")));
+    EXPECT_EQ(reply_header(r, "Velmora-Bytes-Key"), "data");
+    const auto meta = json::parse(fw::percent_decode(reply_header(r, "Velmora-Meta")));
     EXPECT_EQ(
         meta,
         (json{
@@ -405,7 +400,7 @@ class ThumbnailPluginRefuses : public ::testing::TestWithParam<ThumbBadCase> {};
 TEST_P(ThumbnailPluginRefuses, WithAClearText) {
     ThumbApp a;
     auto r = a.send(GetParam().args);
-    EXPECT_EQ(header_of(r, "Velmora-Status"), "error");
+    EXPECT_EQ(reply_header(r, "Velmora-Status"), "error");
     const auto text =
         json::parse(std::string(reinterpret_cast<const char*>(r.body.data()), r.body.size())).get<std::string>();
     EXPECT_NE(text.find(GetParam().error), std::string::npos) << text;

@@ -20,22 +20,13 @@
 #include "framework/plugins/url_scope.h"
 #include "framework/text.h"
 #include "test_support.h"
+#include "scheme_reply_text.h"
 
 namespace velmora::test {
 namespace {
 
 using fw::headless::HeadlessApp;
 namespace pp = fw::plugins::posix_path;
-
-std::string body_text(const fw::SchemeReply& r) {
-    return {reinterpret_cast<const char*>(r.body.data()), r.body.size()};
-}
-
-std::string header(const fw::SchemeReply& r, const std::string& name) {
-    for (const auto& [k, v] : r.headers)
-        if (k == name) return v;
-    return "<none>";
-}
 
 /// A headless app with the real permission set and the real plug-ins, behind
 /// the real bridge.
@@ -87,9 +78,9 @@ struct App {
     json call(const std::string& command, const json& args = json::object()) {
         auto r = send(command, args);
         if (!r) return {{"dropped", true}};
-        if (r->content_type != "application/json") return {{"bytes", body_text(*r)}};
-        auto v = json::parse(body_text(*r));
-        return header(*r, "Velmora-Status") == "ok" ? v : json{{"error", v}};
+        if (r->content_type != "application/json") return {{"bytes", reply_body(*r)}};
+        auto v = json::parse(reply_body(*r));
+        return reply_header(*r, "Velmora-Status") == "ok" ? v : json{{"error", v}};
     }
 
     void widen() {
@@ -187,11 +178,11 @@ TEST_P(Acl, GrantedOrRefusedWithTheExactText) {
     const auto& c = GetParam();
     auto reply = a.send(c.command, json{{"path", a.desktop("x.txt")}, {"event", "e"}}, c.window, c.local);
     ASSERT_TRUE(reply.has_value());
-    const auto text = body_text(*reply);
+    const auto text = reply_body(*reply);
     if (c.refusal.empty()) {
         EXPECT_EQ(text.find("not allowed by ACL"), std::string::npos) << text;
     } else {
-        EXPECT_EQ(header(*reply, "Velmora-Status"), "error");
+        EXPECT_EQ(reply_header(*reply, "Velmora-Status"), "error");
         EXPECT_EQ(json::parse(text), json(c.refusal));
     }
 }
@@ -322,7 +313,7 @@ TEST(FsOps, TextAndBytesRoundTripWithAppend) {
     std::optional<fw::SchemeReply> reply;
     ASSERT_TRUE(a.bridge.handle(std::move(r), [&](fw::SchemeReply s) { reply = std::move(s); }));
     ASSERT_TRUE(reply);
-    EXPECT_EQ(header(*reply, "Velmora-Status"), "ok");
+    EXPECT_EQ(reply_header(*reply, "Velmora-Status"), "ok");
     EXPECT_EQ(a.call("plugin:fs|read_file", {{"path", a.desktop("b.bin")}}),
               (json{{"bytes", std::string("\0\xff\x07\0", 4)}}));
     // Number arrays work too; a value above 255 is refused and writes nothing.
@@ -371,7 +362,7 @@ TEST(PluginGuard, AThrowingHandlerOrTaskAnswersOnce) {
         std::string body;
         ASSERT_TRUE(bridge.handle(std::move(r), [&](fw::SchemeReply s) {
             ++replies;
-            body = body_text(s);
+            body = reply_body(s);
         }));
         EXPECT_EQ(replies, 1) << command;
         EXPECT_EQ(body, json(expected).dump()) << command;

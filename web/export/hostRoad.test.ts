@@ -376,7 +376,7 @@ describe('the host road of the adjustment page', () => {
     // The render asked for PNG: the JPEG is composited again, with the same steps.
     expect(host.composite.mock.calls.map((c) => [c[2], c[5]])).toEqual([
       ['image/png', { adjust: steps }],
-      ['image/jpeg', { adjust: steps }],
+      ['image/jpeg', expect.objectContaining({ adjust: steps })],
     ]);
     expect(writeOutputFile.mock.calls[0].slice(1)).toEqual(['a.jpg', '/p/a.jpg']);
   });

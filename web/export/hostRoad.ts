@@ -141,7 +141,8 @@ export async function renderMarks(
     const marks: HostMarks = { source: path, handle, overlays: reply.overlays };
     handle = undefined;
     const type = encodeTypeOf(req.format);
-    const file = await orRefused(onPhoto(marks, (photo) => compositeKept(photo, marks.overlays, type, req.quality)));
+    // The page never writes into the marks: the channel may copy them off the page's thread.
+    const file = await orRefused(onPhoto(marks, (photo) => compositeKept(photo, marks.overlays, type, req.quality, { lendPixels: true })));
     if (!file) return null;
     marks.kept = { type, quality: req.quality, file };
     hostRoadTally.composited++;
@@ -189,7 +190,7 @@ function takeKept(marks: HostMarks, type: EncodeType, quality: number): KeptFile
 
 /** Composites again for another type or quality, or when the host let the kept file go. */
 function compositeAgain(marks: HostMarks, type: EncodeType, quality: number): Promise<Uint8Array> {
-  return onPhoto(marks, (photo) => composite(photo, marks.overlays, type, quality, marks.adjust ? { adjust: marks.adjust } : {}));
+  return onPhoto(marks, (photo) => composite(photo, marks.overlays, type, quality, { lendPixels: true, ...(marks.adjust ? { adjust: marks.adjust } : {}) }));
 }
 
 /** The photo with its marks, encoded as asked: the render's file when it was asked the same, else composited again. */

@@ -36,6 +36,24 @@ describe('compositeToFile', () => {
     expect(Array.from(args.data as Uint8Array)).toEqual([...Array<number>(8).fill(7), ...Array<number>(8).fill(9)]);
   });
 
+  it.each([
+    ['lying end to end in one buffer go as a view of it, lent as the caller says', [0, 8], true],
+    ['out of order in one buffer are gathered into a lent body of their own', [8, 0], false],
+  ] as const)('blocks %s', async (_name, [first, second], asIs) => {
+    invoke.mockResolvedValue({ width: 30, height: 20, size: 1234 });
+    const buffer = new Uint8ClampedArray(20).map((_, i) => i);
+    const a = { x: 0, y: 0, width: 1, height: 2, data: buffer.subarray(first, first + 8) };
+    const b = { x: 5, y: 0, width: 2, height: 1, data: buffer.subarray(second, second + 8) };
+    for (const lendPixels of [false, true]) {
+      invoke.mockClear();
+      await compositeToFile({ source: '/p/a.jpg' }, [a, b], 'image/jpeg', 0.9, '/out/a.jpg', { lendPixels });
+      const [, args, options] = invoke.mock.calls[0] as [string, { data: Uint8Array }, { lend?: boolean }];
+      expect(Array.from(args.data)).toEqual([...a.data, ...b.data]);
+      expect(args.data.buffer === buffer.buffer).toBe(asIs);
+      expect(options.lend).toBe(asIs ? lendPixels : true);
+    }
+  });
+
   it('sends no body and no quality for a PNG without marks', async () => {
     invoke.mockResolvedValue({ width: 3, height: 2, size: 99 });
     await compositeToFile({ handle: 4 }, [], 'image/png', 0.9, '/out/a.png');

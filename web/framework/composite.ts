@@ -93,9 +93,10 @@ export interface CompositeOptions {
    */
   adjust?: unknown;
   /**
-   * The caller leaves a single overlay's pixels untouched until the call
-   * settles, so the channel may copy them off the page's thread. Several
-   * overlays are gathered into a buffer of the call's own, which is always lent.
+   * The caller leaves the overlays' pixels untouched until the call settles,
+   * so the channel may copy them off the page's thread. Overlays that do not
+   * already lie end to end, in order, in one buffer are gathered
+   * into a buffer of the call's own, which is always lent.
    */
   lendPixels?: boolean;
 }
@@ -172,6 +173,17 @@ export async function regionMeans(handle: number, regions: readonly Region[]): P
   return means as (number | null)[];
 }
 
+/** The overlays' pixels as one view when they already lie end to end, in order, in one buffer. */
+function packedBody(overlays: readonly Overlay[]): Uint8Array | null {
+  const first = overlays[0].data;
+  let end = first.byteOffset;
+  for (const o of overlays) {
+    if (o.data.buffer !== first.buffer || o.data.byteOffset !== end) return null;
+    end += o.data.byteLength;
+  }
+  return new Uint8Array(first.buffer, first.byteOffset, end - first.byteOffset);
+}
+
 /** The overlays' placements, and their pixels end to end as the one body. */
 function bodyOf(overlays: readonly Overlay[], lendPixels: boolean): { list: unknown[]; body: Uint8Array | null; lend: boolean } {
   let total = 0;
@@ -194,7 +206,8 @@ function bodyOf(overlays: readonly Overlay[], lendPixels: boolean): { list: unkn
   });
   if (overlays.length === 0) return { list, body: null, lend: false };
   const view = (d: Uint8Array | Uint8ClampedArray) => new Uint8Array(d.buffer, d.byteOffset, d.byteLength);
-  if (overlays.length === 1) return { list, body: view(overlays[0].data), lend: lendPixels };
+  const packed = packedBody(overlays);
+  if (packed) return { list, body: packed, lend: lendPixels };
   const body = new Uint8Array(total);
   let at = 0;
   for (const o of overlays) {

@@ -3,7 +3,7 @@ import type { MarkOverlay, PhotoFacts } from '../library/model';
 import type { Ctx2D } from './canvas';
 import { createInfoCardConfig } from './infoCard/model';
 import { defaultWatermarkConfig, type WatermarkLayer } from './layers';
-import { blendsWithinALevel, drawMarks, inkBox, premultipliedCut, repeatsCell, type MarksDeps } from './marks';
+import { blendsWithinALevel, drawMarks, inkBox, packOverlays, premultipliedCut, repeatsCell, type MarksDeps } from './marks';
 import { addWatermarkToCanvasInternal, watermarkImageCache } from './renderer';
 import { fakeMeasurer } from './testing/fakeMeasurer';
 import { pixelContext } from './testing/pixelContext';
@@ -208,6 +208,68 @@ describe('dual-colour marks read the photo through the host', () => {
     const { facts: f, asked } = facts(W, H, () => 10);
     expect(await drawMarks([both], f, depsOf())).toHaveLength(1);
     expect(asked).toEqual([[{ x: 0, y: 0, width: W, height: H }]]);
+  });
+});
+
+describe('a render worker keeps no canvas from one photo to the next', () => {
+  const W = 300;
+  const H = 200;
+  /** Deps that count the contexts made and let go (path calls the stand-in lacks, a card's arcs, draw nothing). */
+  function tracked(overhang = 1, bands = true, failing?: string) {
+    const deps = depsOf(overhang, bands);
+    const open = new Set<Ctx2D>();
+    let made = 0;
+    const counting: MarksDeps = {
+      ...deps,
+      context: (w, h) => {
+        const fail = () => {
+          throw new Error(`${failing} failed`);
+        };
+        const ctx = new Proxy(deps.context(w, h), { get: (t, p) => (p === failing ? fail : p in t ? Reflect.get(t, p) : () => undefined) });
+        made++;
+        open.add(ctx);
+        return ctx;
+      },
+      release: (ctx) => {
+        expect(open.delete(ctx)).toBe(true);
+      },
+    };
+    return { deps: counting, open, made: () => made };
+  }
+
+  it.each([
+    ['text', [layer({ text: 'Velmora', position: 'bottom-right' })], 1],
+    ['an info card', [layer({ type: 'infoCard', position: 'bottom-left', infoCard: createInfoCardConfig('work') })], 1],
+    ['a text that reads the photo, then repeating tiles', [layer({ text: 'mark', color: '#FFFFFF', dualColorDetection: true, position: 'top-left' }), layer({ text: 'ab', position: 'tile', fontSizePercent: 3.34 })], 1],
+    ['tiles drawn one by one', [layer({ text: 'tile', position: 'tile', fontSizePercent: 11.3 })], 1],
+    ['ink grown past its first canvases', [layer({ text: 'wide', position: 'center', fontSizePercent: 6 })], 2.2],
+    ['ink past every canvas (the photo goes back)', [layer({ text: 'x', position: 'center' })], 400],
+  ] as const)('%s', async (_name, layers, overhang) => {
+    const { deps, open, made } = tracked(overhang, false);
+    await drawMarks(layers as unknown as WatermarkLayer[], facts(W, H).facts, deps);
+    expect(made()).toBeGreaterThan(0);
+    expect(open.size).toBe(0);
+  });
+
+  it('a drawing that fails lets its canvases go too', async () => {
+    const { deps, open, made } = tracked(1, false, 'fillText');
+    await expect(drawMarks([layer({ text: 'Velmora', position: 'bottom-right' })], facts(W, H).facts, deps)).rejects.toThrow('fillText failed');
+    expect(made()).toBeGreaterThan(0);
+    expect(open.size).toBe(0);
+  });
+});
+
+describe('packed overlays', () => {
+  it('lie end to end in one buffer, in order, with the same pixels and placements', () => {
+    const a = { x: 1, y: 2, width: 1, height: 1, data: new Uint8ClampedArray([1, 2, 3, 4]), premultiplied: true };
+    const b = { x: -3, y: 0, width: 2, height: 1, data: new Uint8ClampedArray(16).fill(7).subarray(4, 12), premultiplied: true, blend: 'shift' as const };
+    const packed = packOverlays([a, b]);
+    const placements = (list: readonly MarkOverlay[]) => list.map((o) => ({ ...o, data: undefined }));
+    expect(placements(packed)).toEqual(placements([a, b]));
+    expect(packed.map((o) => Array.from(o.data))).toEqual([[1, 2, 3, 4], [7, 7, 7, 7, 7, 7, 7, 7]]);
+    expect(packed[1].data.buffer).toBe(packed[0].data.buffer);
+    expect(packed[0].data.buffer.byteLength).toBe(12);
+    expect(packed[1].data.byteOffset).toBe(4);
   });
 });
 

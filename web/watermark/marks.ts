@@ -33,6 +33,13 @@ export interface MarksDeps {
   context(width: number, height: number): Ctx2D;
   measure: TextMeasurer;
   /**
+   * Lets a context's canvas go as soon as its pixels were read. Left to the
+   * collector, a render worker's canvases piled up for dozens of photos (it
+   * allocates little else, so its collector seldom runs): a batch of 24 MP
+   * photos with an info card grew the web process by some 280 MB.
+   */
+  release?(ctx: Ctx2D): void;
+  /**
    * Draws a tiled layer that does not repeat exactly in bands. Off in the
    * app: every band redraws the whole grid and the bands add up to a photo's
    * worth of marks, which measured slower than drawing the whole photo
@@ -42,7 +49,15 @@ export interface MarksDeps {
 }
 
 export function defaultMarksDeps(): MarksDeps {
-  return { context: (w, h) => context2d(createScratchCanvas(w, h), true), measure: canvasMeasurer() };
+  return {
+    context: (w, h) => context2d(createScratchCanvas(w, h), true),
+    measure: canvasMeasurer(),
+    // A canvas of no size holds no pixels.
+    release: (ctx) => {
+      ctx.canvas.width = 0;
+      ctx.canvas.height = 0;
+    },
+  };
 }
 
 /** Bytes of one band of a tiled layer that does not repeat exactly. */
@@ -150,6 +165,22 @@ export function repeatsCell(data: ArrayLike<number>, width: number, sx: number, 
   return true;
 }
 
+/**
+ * The overlays with their pixels moved end to end into one new buffer, in
+ * order: the render worker hands them on so, and the page sends them to the
+ * host as they are, with no gathering copy and no new buffer of its own.
+ */
+export function packOverlays(overlays: readonly MarkOverlay[]): MarkOverlay[] {
+  const buffer = new ArrayBuffer(overlays.reduce((n, o) => n + o.data.byteLength, 0));
+  let at = 0;
+  return overlays.map((o) => {
+    const data = new Uint8ClampedArray(buffer, at, o.data.byteLength);
+    data.set(o.data);
+    at += o.data.byteLength;
+    return { ...o, data };
+  });
+}
+
 // ── Geometry ───────────────────────────────────────────────────────────────
 
 /**
@@ -237,15 +268,19 @@ const paintOf =
 /** The drawing on a canvas covering `box` of the picture: transparent, or holding `under`'s pixels. */
 async function drawIn(paint: Paint, box: IntRect, readings: BrightnessSource, deps: MarksDeps, under?: Uint8ClampedArray): Promise<ArrayLike<number>> {
   const ctx = deps.context(box.width, box.height);
-  if (under) {
-    const image = ctx.createImageData(box.width, box.height);
-    image.data.set(under);
-    ctx.putImageData(image, 0, 0);
+  try {
+    if (under) {
+      const image = ctx.createImageData(box.width, box.height);
+      image.data.set(under);
+      ctx.putImageData(image, 0, 0);
+    }
+    ctx.translate(-box.x, -box.y);
+    setBrightnessSource(ctx, readings);
+    await paint(ctx);
+    return ctx.getImageData(0, 0, box.width, box.height).data;
+  } finally {
+    deps.release?.(ctx);
   }
-  ctx.translate(-box.x, -box.y);
-  setBrightnessSource(ctx, readings);
-  await paint(ctx);
-  return ctx.getImageData(0, 0, box.width, box.height).data;
 }
 
 function overlayOf(data: ArrayLike<number>, box: IntRect, ink: IntRect, blend: Blend = 'divide'): MarkOverlay {
@@ -260,15 +295,20 @@ function overlayOf(data: ArrayLike<number>, box: IntRect, ink: IntRect, blend: B
  */
 async function drawSteps(paint: Paint, box: IntRect, readings: BrightnessSource, deps: MarksDeps): Promise<MarkOverlay[]> {
   const [ctx, calib] = [deps.context(box.width, box.height), deps.context(box.width, box.height)];
-  const overlays: MarkOverlay[] = [];
-  const steps = paintSteps(ctx, calib, box.width, box.height, (data, at, blend) => {
-    const ink = inkBox(data, at.width, at.height);
-    if (ink) overlays.push(overlayOf(data, { ...at, x: box.x + at.x, y: box.y + at.y }, ink, blend));
-  });
-  steps.translate(-box.x, -box.y);
-  setBrightnessSource(steps, readings);
-  await paint(steps);
-  return overlays;
+  try {
+    const overlays: MarkOverlay[] = [];
+    const steps = paintSteps(ctx, calib, box.width, box.height, (data, at, blend) => {
+      const ink = inkBox(data, at.width, at.height);
+      if (ink) overlays.push(overlayOf(data, { ...at, x: box.x + at.x, y: box.y + at.y }, ink, blend));
+    });
+    steps.translate(-box.x, -box.y);
+    setBrightnessSource(steps, readings);
+    await paint(steps);
+    return overlays;
+  } finally {
+    deps.release?.(ctx);
+    deps.release?.(calib);
+  }
 }
 
 /**
@@ -440,12 +480,16 @@ export async function brightnessPlan(
     if (layer.visible !== false && readsBrightness(layer)) {
       // Drawn where nothing lands, only to hear which rectangles it asks about.
       const ctx = deps.context(1, 1);
-      ctx.translate(-2 * W - 8, -2 * H - 8);
-      setBrightnessSource(ctx, (x, y, width, height) => {
-        regions.push({ x, y, width, height });
-        return null;
-      });
-      await addWatermarkToCanvasInternal(ctx, W, H, layer, deps.measure);
+      try {
+        ctx.translate(-2 * W - 8, -2 * H - 8);
+        setBrightnessSource(ctx, (x, y, width, height) => {
+          regions.push({ x, y, width, height });
+          return null;
+        });
+        await addWatermarkToCanvasInternal(ctx, W, H, layer, deps.measure);
+      } finally {
+        deps.release?.(ctx);
+      }
     }
     byLayer.push([start, regions.length]);
   }

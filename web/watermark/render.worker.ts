@@ -9,7 +9,7 @@ import { serveRequests, transferring } from '../framework/workers';
 import { drawableSizeError } from '../imaging/limits';
 import type { MarkOverlay, MarksJob, RenderJob, RenderReply } from '../library/model';
 import { normalizeLayer, renderWatermarkLayers, type WatermarkLayer } from './engine';
-import { brightnessPlan, defaultMarksDeps, drawMarks } from './marks';
+import { brightnessPlan, defaultMarksDeps, drawMarks, packOverlays } from './marks';
 
 let canvas: OffscreenCanvas | null = null;
 
@@ -94,10 +94,12 @@ async function marksOf(job: MarksJob): Promise<RenderReply> {
     },
     deps,
   );
-  return { ok: true, overlays };
+  // One buffer moves to the page and on to the host as it is.
+  return { ok: true, overlays: overlays && packOverlays(overlays) };
 }
 
-const buffersOf = (overlays: readonly MarkOverlay[] | null) => (overlays ?? []).map((o) => o.data.buffer as ArrayBuffer);
+/** The buffers the overlays' pixels lie in, each once. */
+const buffersOf = (overlays: readonly MarkOverlay[] | null) => [...new Set((overlays ?? []).map((o) => o.data.buffer as ArrayBuffer))];
 
 serveRequests<RenderJob, RenderReply>(async (job) => {
   let reply: RenderReply;
