@@ -11,7 +11,7 @@ export {
   estimateUpscaleSeconds,
   isCancelled,
   needsTiling,
-  scaledBitmap,
+  WorkerBitmap,
   upscalePixels,
   upscaleWithModelPixels,
   UPSCALE_TILE_SIZE,

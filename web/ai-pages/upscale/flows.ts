@@ -17,6 +17,14 @@ import {
 import { UPSCALE_SUFFIX } from './model';
 
 /** An upscaled picture; `release` lets its pixels go. */
+/** A kept bitmap handing out copies at the sizes it is shown at. */
+export interface ShownBitmap {
+  readonly width: number;
+  readonly height: number;
+  scaled(width: number, height: number): Promise<ImageBitmap>;
+  close(): void;
+}
+
 export interface UpscaledPicture {
   source: EncodeSource;
   width: number;
@@ -24,7 +32,7 @@ export interface UpscaledPicture {
   /** Every pixel opaque (the models' output): the encoder may skip its alpha scan. */
   opaque: boolean;
   /** A reduced copy to show, when the picture was made to be shown. */
-  readonly display?: ImageBitmap | null;
+  readonly display?: ShownBitmap | null;
   /** Lets its pixels go (and its display copy). */
   release(): void;
 }

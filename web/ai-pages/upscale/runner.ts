@@ -4,8 +4,8 @@
 // interpolation or the model upscaler.
 import { modelsByUsage, type ModelEntry } from '../../ai';
 import { imageDamage, loadImageBlob, type SharedImage } from '../../library';
-import { computeTargetSize, decodePicture, upscalePixels, upscaleWithModelPixels, type UpscaleConfig } from './engineApi';
-import type { EngineProgress, UpscaledPicture } from './flows';
+import { computeTargetSize, decodePicture, upscalePixels, upscaleWithModelPixels, WorkerBitmap, type UpscaleConfig } from './engineApi';
+import type { EngineProgress, ShownBitmap, UpscaledPicture } from './flows';
 
 /** Long side of a result's display copy: sharp up to about 100 % on a large screen. */
 export const DISPLAY_LONG_SIDE = 4096;
@@ -25,7 +25,7 @@ export const upscaleModels = (): ModelEntry[] => modelsByUsage('upscale');
  * (no canvas to read back), and the page shows only the display copy.
  */
 function pictureOf(pixels: Rgba, display: ImageBitmap | null, opaque: boolean): UpscaledPicture {
-  let shown = display;
+  let shown: ShownBitmap | null = display && new WorkerBitmap(display);
   return {
     source: pixels,
     width: pixels.width,

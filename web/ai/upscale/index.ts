@@ -33,7 +33,7 @@ export {
   upscaleWithModelPixels,
   canvasFromPixels,
   decodePicture,
-  scaledBitmap,
+  WorkerBitmap,
   type UpscaleResult,
   type EncodedPicture,
   type ModelUpscaleOutput,

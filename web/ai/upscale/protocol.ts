@@ -7,7 +7,7 @@ export type UpscaleRequest =
   | { kind: 'read'; bitmap: ImageBitmap }
   /** The pixels of an image file, decoded here with its orientation applied. */
   | { kind: 'decode'; blob: Blob }
-  /** A shown picture redrawn at the size it is shown at, smoothing "high". */
+  /** A shown picture redrawn at the size it is shown at, smoothing "high": the answer holds the redraw and the bitmap, handed back. */
   | { kind: 'scale'; bitmap: ImageBitmap; width: number; height: number }
   /** One draw of the picture at a new size, smoothing "high". */
   | { kind: 'smooth'; bitmap: ImageBitmap; width: number; height: number }

@@ -181,19 +181,19 @@ serveRequests<UpscaleRequest, unknown>((request) => {
         }
       });
     case 'scale': {
+      // The page's bitmap goes back with the redraw: it was lent, not given.
       const { bitmap, width, height } = request;
-      try {
-        const canvas = new OffscreenCanvas(width, height);
-        const ctx = canvas.getContext('2d');
-        if (!ctx) throw new Error('无法创建 canvas 2D 上下文');
-        ctx.imageSmoothingEnabled = true;
-        ctx.imageSmoothingQuality = 'high';
-        ctx.drawImage(bitmap, 0, 0, width, height);
-        const shown = canvas.transferToImageBitmap();
-        return transferring(shown, [shown]);
-      } finally {
+      const canvas = new OffscreenCanvas(width, height);
+      const ctx = canvas.getContext('2d');
+      if (!ctx) {
         bitmap.close();
+        throw new Error('无法创建 canvas 2D 上下文');
       }
+      ctx.imageSmoothingEnabled = true;
+      ctx.imageSmoothingQuality = 'high';
+      ctx.drawImage(bitmap, 0, 0, width, height);
+      const scaled = canvas.transferToImageBitmap();
+      return transferring({ scaled, bitmap }, [scaled, bitmap]);
     }
     case 'smooth': {
       const { bitmap } = request;

@@ -71,15 +71,52 @@ export async function decodePicture(blob: Blob): Promise<Rgba> {
 }
 
 /**
- * A bitmap redrawn smaller in the worker, smoothing "high": the web view
- * resizes on the thread that asks, which held the page for a frame or
- * more with a display copy of 4096 pixels; the page only copies it.
+ * A bitmap the page keeps and shows at other sizes, every redraw (a copy at
+ * its own size included) made in the worker: the web view copies a bitmap
+ * on the thread that asks, some half a second of the page's thread for a
+ * 4096-pixel display copy on a busy machine. The bitmap is lent to the
+ * worker for each redraw (moved, not copied) and comes back with it;
+ * redraws wait their turn.
  */
-export async function scaledBitmap(source: ImageBitmap, width: number, height: number): Promise<ImageBitmap> {
-  const copy = await createImageBitmap(source);
-  return (await worker().call({ kind: 'scale', bitmap: copy, width, height }, { transfer: [copy] }).catch((e: unknown) => {
-    throw plain(e);
-  })) as ImageBitmap;
+export class WorkerBitmap {
+  readonly width: number;
+  readonly height: number;
+  private held: Promise<ImageBitmap | null>;
+  private closed = false;
+
+  constructor(bitmap: ImageBitmap) {
+    this.width = bitmap.width;
+    this.height = bitmap.height;
+    this.held = Promise.resolve(bitmap);
+  }
+
+  /** A new bitmap of the picture at width × height, smoothing "high"; the caller owns it. */
+  scaled(width: number, height: number): Promise<ImageBitmap> {
+    const turn = this.held.then(async (bitmap) => {
+      if (!bitmap || this.closed) throw new Error('图片已释放');
+      return (await worker().call({ kind: 'scale', bitmap, width, height }, { transfer: [bitmap] })) as { scaled: ImageBitmap; bitmap: ImageBitmap };
+    });
+    this.held = turn.then(
+      (r) => {
+        if (!this.closed) return r.bitmap;
+        r.bitmap.close();
+        return null;
+      },
+      // A redraw that failed in the worker kept the bitmap: later ones fail too.
+      () => null,
+    );
+    return turn.then(
+      (r) => r.scaled,
+      (e: unknown) => {
+        throw plain(e);
+      },
+    );
+  }
+
+  close(): void {
+    this.closed = true;
+    void this.held.then((b) => b?.close());
+  }
 }
 
 const isRgba = (image: DrawSource | Rgba): image is Rgba => 'data' in image && image.data instanceof Uint8ClampedArray;

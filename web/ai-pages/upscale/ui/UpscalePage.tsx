@@ -103,20 +103,27 @@ export const UpscalePage = forwardRef<UpscalePageHandle, UpscalePageProps>(funct
   // A new picture refits the view unless the user has zoomed since the last one.
   const shownKey = `${previewUrl}|${source.shown ? 1 : 0}`;
   const lastShown = useRef('');
+  // A finished run shows its comparison at 100 % from its first render: a
+  // refit first would have both halves' bitmaps made twice as it arrives.
+  const resultArrived = useRef(false);
   useEffect(() => {
     if (shownKey === lastShown.current) return;
     lastShown.current = shownKey;
+    if (resultArrived.current) return;
     if (!userZoomed.current) fit();
     userZoomed.current = false;
   }, [shownKey, fit]);
+  // The arrival counts for the render it came with only (the shown key may not change).
+  useEffect(() => {
+    resultArrived.current = false;
+  });
 
   const callbacks = {
     onResultShown: () => {
+      resultArrived.current = true;
+      userZoomed.current = true;
       setCompare(true);
-      requestAnimationFrame(() => {
-        userZoomed.current = true;
-        setViewState({ zoom: 100, pan: { x: 0, y: 0 } });
-      });
+      setViewState({ zoom: 100, pan: { x: 0, y: 0 } });
     },
     onFailed: () => {
       setCompare(false);

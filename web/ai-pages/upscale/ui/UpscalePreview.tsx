@@ -6,6 +6,7 @@ import { CanvasEmptyState } from '../../../common';
 import { PreviewCanvas } from '../../../watermark/ui';
 import { clampZoom, remainingText, stageText, ZOOM_STEP, type Size } from '../model';
 import type { DisplayPicture } from './useDisplayPicture';
+import { RunSpinner } from './RunSpinner';
 import type { SingleRunView } from './UpscaleProvider';
 import { useStore, type Store } from '../../../common/store';
 
@@ -46,7 +47,7 @@ function RunCard({ singleRun, label }: { singleRun: Store<SingleRunView>; label:
   return (
     <div className="upscale-run-card" role="status">
       <div className="upscale-run-title">
-        <span className="upscale-spinner" aria-hidden="true" />
+        <RunSpinner />
         正在放大 · {label}
       </div>
       <div className="upscale-bar">
@@ -124,12 +125,14 @@ export function UpscalePreview(props: UpscalePreviewProps) {
     body = <div className="upscale-note">加载中…</div>;
   } else if (compare && source && result) {
     const out = outputSize ?? { width: result.width, height: result.height };
+    // The same element tree as a single picture's, so the source's canvas
+    // stays as it is when the result joins it.
     body = (
       <>
         {stage(
           <div className="upscale-compare">
-            <Half shown={source} box={box} zoom={view.zoom} />
-            <Half shown={result} box={box} zoom={view.zoom} />
+            <Half key="first" shown={source} box={box} zoom={view.zoom} />
+            <Half key="second" shown={result} box={box} zoom={view.zoom} />
           </div>,
         )}
         <div className="upscale-half-label is-left">{`原图 ${source.width}×${source.height}`}</div>
@@ -138,7 +141,13 @@ export function UpscalePreview(props: UpscalePreviewProps) {
     );
   } else {
     const shown = showResult && result ? result : source;
-    body = shown ? stage(<Half shown={shown} box={box} zoom={view.zoom} />) : null;
+    body = shown
+      ? stage(
+          <div className="upscale-compare">
+            <Half key="first" shown={shown} box={box} zoom={view.zoom} />
+          </div>,
+        )
+      : null;
   }
 
   return (

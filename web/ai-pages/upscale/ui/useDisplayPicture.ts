@@ -1,12 +1,13 @@
-// The pictures the preview shows: a reduced copy of the selected photo
-// (made once off the page's thread with createImageBitmap) and the display
+// The pictures the preview shows: the selected photo (reduced once in the
+// engine's worker when it is larger than a display copy) and the display
 // copy the engine made with the result, each handed to the preview canvas
-// at the size it is shown at. No full-size picture is drawn on the page and
+// at the size it is shown at, redrawn in the worker. No full-size picture is drawn on the page and
 // no file is encoded just to show a result.
 import { useEffect, useState } from 'react';
 import { loadImageBlob, type SharedImage } from '../../../library';
 import type { PreviewPicture } from '../../../watermark/ui';
-import { scaledBitmap } from '../engineApi';
+import { WorkerBitmap } from '../engineApi';
+import type { ShownBitmap } from '../flows';
 import { DISPLAY_LONG_SIDE } from '../runner';
 import type { CachedResult } from './UpscaleProvider';
 
@@ -17,34 +18,27 @@ export interface DisplayPicture {
   height: number;
 }
 
-/** A kept picture: a bitmap, or a canvas of the display copy's own (no second snapshot of it). */
-export interface Kept {
-  source: ImageBitmapSource;
-  width: number;
-  height: number;
-  close(): void;
-}
+/** A kept picture: every copy shown is made from it in the engine's worker, none on the page's thread. */
+export type Kept = ShownBitmap;
 
-const keptBitmap = (b: ImageBitmap): Kept => ({ source: b, width: b.width, height: b.height, close: () => b.close() });
-
-async function keptCopy(source: ImageBitmapSource, width: number, height: number): Promise<ImageBitmap> {
-  const k = DISPLAY_LONG_SIDE / Math.max(width, height);
-  if (k >= 1) return createImageBitmap(source);
-  return createImageBitmap(source, { resizeWidth: Math.max(1, Math.round(width * k)), resizeHeight: Math.max(1, Math.round(height * k)), resizeQuality: 'high' });
+/** The kept copy of a bitmap (given to it): the bitmap itself up to the display copy's size, else reduced in the worker. */
+async function keptCopy(bitmap: ImageBitmap): Promise<Kept> {
+  const whole = new WorkerBitmap(bitmap);
+  const k = DISPLAY_LONG_SIDE / Math.max(bitmap.width, bitmap.height);
+  if (k >= 1) return whole;
+  try {
+    return new WorkerBitmap(await whole.scaled(Math.max(1, Math.round(whole.width * k)), Math.max(1, Math.round(whole.height * k))));
+  } finally {
+    whole.close();
+  }
 }
 
 function displayOf(kept: Kept, width: number, height: number): DisplayPicture {
   const picture: PreviewPicture = {
     width: kept.width,
     height: kept.height,
-    scaled: (w, h) => {
-      const width = Math.max(1, w);
-      const height = Math.max(1, h);
-      if (width >= kept.width && height >= kept.height) return createImageBitmap(kept.source);
-      // The web view resizes on the page's thread: a bitmap is redrawn in the engine's worker instead.
-      if (typeof ImageBitmap !== 'undefined' && kept.source instanceof ImageBitmap) return scaledBitmap(kept.source, width, height);
-      return createImageBitmap(kept.source, { resizeWidth: width, resizeHeight: height, resizeQuality: 'high' });
-    },
+    // Never larger than the kept copy: the canvas is scaled up on screen.
+    scaled: (w, h) => kept.scaled(Math.min(kept.width, Math.max(1, w)), Math.min(kept.height, Math.max(1, h))),
   };
   return { picture, width, height };
 }
@@ -83,11 +77,8 @@ export function useSourcePicture(image: SharedImage | null) {
     key,
     async () => {
       const full = await createImageBitmap(await loadImageBlob(image as SharedImage), { imageOrientation: 'from-image' });
-      try {
-        return { kept: keptBitmap(await keptCopy(full, full.width, full.height)), width: full.width, height: full.height };
-      } finally {
-        full.close();
-      }
+      const { width, height } = full;
+      return { kept: await keptCopy(full), width, height };
     },
     '原图预览',
   );
@@ -107,11 +98,12 @@ export function useResultPicture(result: CachedResult | null) {
     async () => {
       const p = (result as CachedResult).picture;
       // The result's own display copy: it goes with the result, not with this view.
-      if (p.display) return { kept: { source: p.display, width: p.display.width, height: p.display.height, close: () => undefined }, width: p.width, height: p.height };
+      const display = p.display;
+      if (display) return { kept: { width: display.width, height: display.height, scaled: (w, h) => display.scaled(w, h), close: () => undefined }, width: p.width, height: p.height };
       // A result made without one (none is made here): a copy taken once.
       const source = p.source;
       const image = 'getContext' in source || (typeof ImageData !== 'undefined' && source instanceof ImageData) ? source : new ImageData(source.data as Uint8ClampedArray<ArrayBuffer>, source.width, source.height);
-      return { kept: keptBitmap(await keptCopy(image, p.width, p.height)), width: p.width, height: p.height };
+      return { kept: await keptCopy(await createImageBitmap(image)), width: p.width, height: p.height };
     },
     '放大结果预览',
   );
