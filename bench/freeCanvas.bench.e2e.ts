@@ -20,7 +20,7 @@ import { Key, Origin } from 'selenium-webdriver';
 import { afterAll, beforeAll, it } from 'vitest';
 import { launchApp, waitFor, type AppSession } from '../tests/e2e/harness';
 import { clickNav } from '../tests/e2e/shellHelpers';
-import { header, interleave, loadAverage, ratio, realisticPhotos, rssOfDisplay, Series } from './common';
+import { header, loadAverage, ratio, realisticPhotos, rssOfDisplay, Series } from './common';
 
 const ROUNDS = Number(process.env.BENCH_ROUNDS ?? 5);
 // BENCH_INPUT_ONLY=1: the board, then only the real pointer input.
@@ -241,13 +241,35 @@ it('free canvas stage on a 1,000-element board', async () => {
   );
   const full = new Series('full redraw (every tile)');
   const reference = new Series('reference (recorded calls replayed)');
-  // Each sample is the mean of ten, so the page's millisecond clock does not decide the ratio.
-  const tenOf = (call: string) => page<number>(`let t = 0; for (let k = 0; k < 10; k++) t += fc.bench.${call}(); return t / 10;`);
-  const loads = await interleave(ROUNDS, [
-    { series: full, run: async () => (await tenOf('fullRedraw')) / 1000 },
-    { series: reference, run: async () => (await tenOf('referenceRedraw')) / 1000 },
-  ]);
-  lines.push(full.describe('ms', (s) => s * 1000, 1), reference.describe('ms', (s) => s * 1000, 1), ratio(full, reference), `load averages by round: ${loads.join(' | ')}`);
+  // Each sample is the mean of ten, so the page's millisecond clock does not decide the ratio. The two
+  // alternate pass by pass within one call, so that a burst of load from elsewhere meets both alike, and
+  // the ratio is the median of the rounds' own ratios: a ratio of two medians taken apart swung by a
+  // third on unchanged code.
+  const rounds: number[] = [];
+  const loads: string[] = [];
+  for (let r = 0; r < ROUNDS * 3; r++) {
+    const pair = await page<{ app: number; ref: number }>(
+      `let app = 0, ref = 0;
+       for (let k = 0; k < 10; k++) {
+         if (k % 2) { ref += fc.bench.referenceRedraw(); app += fc.bench.fullRedraw(); }
+         else { app += fc.bench.fullRedraw(); ref += fc.bench.referenceRedraw(); }
+       }
+       return { app: app / 10, ref: ref / 10 };`,
+    );
+    full.add(pair.app / 1000);
+    reference.add(pair.ref / 1000);
+    rounds.push(pair.app / pair.ref);
+    if (r % 3 === 2) loads.push(loadAverage());
+  }
+  const byRound = [...rounds].sort((a, b) => a - b);
+  const q = (f: number) => byRound[Math.min(byRound.length - 1, Math.floor(f * byRound.length))]!;
+  lines.push(
+    full.describe('ms', (s) => s * 1000, 1),
+    reference.describe('ms', (s) => s * 1000, 1),
+    ratio(full, reference),
+    `full redraw / reference, paired in each of ${rounds.length} rounds: median ${q(0.5).toFixed(2)}× (quartiles ${q(0.25).toFixed(2)}–${q(0.75).toFixed(2)}×)`,
+    `load averages: ${loads.join(' | ')}`,
+  );
   // Where a full redraw's time goes: the pass over the sheet, cutting it into tiles, the rest of the frame.
   const parts: { frame: number; draw: number; cut: number }[] = [];
   for (let k = 0; k < 10; k++)

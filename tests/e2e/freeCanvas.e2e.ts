@@ -146,6 +146,38 @@ describe('the free canvas tools in the real app', () => {
     expect((await elements())[1]).toMatchObject({ x: 200, y: 360 });
   });
 
+  it('tiles drawn in one pass keep showing one pass over the board through an edit across them, pans away and back, and a grid switched on', async () => {
+    await clearBoard();
+    // Shapes and texts on a 150-unit grid wider and taller than the view, so every tile and the ring around it holds ink.
+    const moved = await withStore<string>(
+      `const s = fc.store;
+       for (let i = 0; i < 60; i++) { const x = 60 + (i % 12) * 150, y = 60 + Math.floor(i / 12) * 150;
+         if (i % 2) s.addShapeAt(['rect', 'circle', 'triangle'][i % 3], x, y, 110, 80); else s.addTextAt(x, y, { w: 120, content: '文字 ' + i + ' text' }); }
+       s.setSelectedId(null);
+       return s.doc.elements[13].id;`,
+    );
+    await resetView();
+    const steps: [string, string][] = [
+      ['a full redraw', `fc.stage.current.painter.drawNow(true);`],
+      // Across the tiles' seams near the view's middle: the tiles repair their places in the pass's drawing.
+      ['an edit', `fc.store.updateElement(arguments[0], { x: 560, y: 330 });`],
+      // Half a view away: new tiles are drawn in a pass of their own while some of the first pass's stay.
+      ['a pan', `const c = fc.stage.current.canvas; fc.view.set({ ox: c.width / 2, oy: c.height / 2, zoom: 1 });`],
+      ['a pan back', `fc.view.set({ ox: 0, oy: 0, zoom: 1 });`],
+      ['the grid on', `fc.store.setShowGrid(true);`],
+      ['the edit undone, the grid off', `fc.store.undo(); fc.store.setShowGrid(false); fc.store.setSelectedId(null);`],
+    ];
+    const seen: [string, number | null][] = [];
+    for (const [what, body] of steps) {
+      const diff = await withStore<{ over: number } | null>(`${body} const p = fc.stage.current.painter; for (let k = 0; k < 4; k++) p.drawNow(); return fc.bench.onePassDiff();`, moved);
+      seen.push([what, diff?.over ?? null]);
+    }
+    await screenshot('tiles-after-edits');
+    // A path crossing a tile's edge is antialiased otherwise than in one pass, by up to about 50 levels
+    // along its outline (a few pixels); ink missing, stale or misplaced differs by more at thousands.
+    expect(seen.filter(([, over]) => over === null || over > 40)).toEqual([]);
+  });
+
   it('a group being dragged shows, inside each member, what one pass over the board draws there', async () => {
     await clearBoard();
     const ids = await withStore<string[]>(

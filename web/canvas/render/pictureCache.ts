@@ -29,6 +29,7 @@ export class PictureCache implements PictureLookup {
   private readonly levels = new Map<string, Set<number>>();
   private readonly pending = new Set<string>();
   private readonly failed = new Set<string>();
+  private readonly keys = new Map<string, string[]>();
   private total = 0;
   private clock = 0;
   private readonly loadListeners = new Set<(src: string) => void>();
@@ -65,7 +66,7 @@ export class PictureCache implements PictureLookup {
   get(src: string, want?: PictureWant): Picture | undefined {
     if (this.failed.has(src)) return undefined;
     const level = want ? levelFor(want.scale) : 0;
-    const exact = this.entries.get(key(src, level));
+    const exact = this.entries.get(this.keyOf(src, level));
     this.clock += 1;
     if (exact) {
       exact.used = this.clock;
@@ -75,7 +76,7 @@ export class PictureCache implements PictureLookup {
     // Meanwhile any other copy, the finest first, beats the placeholder.
     const held = this.levels.get(src);
     if (!held || held.size === 0) return undefined;
-    const best = this.entries.get(key(src, Math.min(...held)));
+    const best = this.entries.get(this.keyOf(src, Math.min(...held)));
     if (best) best.used = this.clock;
     return best?.picture;
   }
@@ -85,8 +86,15 @@ export class PictureCache implements PictureLookup {
     return this.failed.has(src);
   }
 
+  /** The entry key, kept: a key built anew for every picture of every pass is copied and hashed each time. */
+  private keyOf(src: string, level: number): string {
+    let byLevel = this.keys.get(src);
+    if (!byLevel) this.keys.set(src, (byLevel = []));
+    return (byLevel[level] ??= key(src, level));
+  }
+
   private request(src: string, level: number, naturalW: number, naturalH: number): void {
-    const k = key(src, level);
+    const k = this.keyOf(src, level);
     if (this.pending.has(k)) return;
     this.pending.add(k);
     this.load(src, levelSize(naturalW, level), levelSize(naturalH, level)).then(
@@ -133,11 +141,13 @@ export class PictureCache implements PictureLookup {
   retain(srcs: ReadonlySet<string>): void {
     for (const [k, e] of [...this.entries]) if (!srcs.has(k.slice(0, k.lastIndexOf('\u0000')))) this.drop(k, e);
     for (const src of [...this.failed]) if (!srcs.has(src)) this.failed.delete(src);
+    for (const src of [...this.keys.keys()]) if (!srcs.has(src)) this.keys.delete(src);
   }
 
   clear(): void {
     for (const [k, e] of [...this.entries]) this.drop(k, e);
     this.failed.clear();
+    this.keys.clear();
   }
 }
 

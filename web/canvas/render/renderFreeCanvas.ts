@@ -106,7 +106,7 @@ const meets = (a: Rect, b: Rect): boolean => a.x <= b.x + b.w && b.x <= a.x + a.
 
 // Bounds are asked for every element by every tile: kept per (immutable) record.
 const elementBoundsMemo = new WeakMap<CanvasElement, { text: TextLayout; generation: number; rect: Rect }>();
-const connectorBoundsMemo = new WeakMap<FreeCanvasDoc, Map<Connector, { key: string; rect: Rect }>>();
+const connectorBoundsMemo = new WeakMap<FreeCanvasDoc, Map<Connector, { key: number; rect: Rect }>>();
 
 /** The board area an element's drawing can cover (text spills out of its box, so it gets some room). */
 export function elementPaintBounds(el: CanvasElement, text: TextLayout): Rect {
@@ -121,7 +121,8 @@ export function elementPaintBounds(el: CanvasElement, text: TextLayout): Rect {
 export function connectorPaintBounds(doc: FreeCanvasDoc, c: Connector, live: boolean, follow: boolean, text: TextLayout): Rect {
   let perDoc = connectorBoundsMemo.get(doc);
   if (!perDoc) connectorBoundsMemo.set(doc, (perDoc = new Map()));
-  const key = `${live}${follow}${text.generation}`;
+  // A number, not a string: built for every connector of every pass.
+  const key = (live ? 1 : 0) + (follow ? 2 : 0) + 4 * text.generation;
   const memo = perDoc.get(c);
   if (memo && memo.key === key) return memo.rect;
   const rect = connectorBounds(doc, c, live, follow, text.measure);
@@ -449,7 +450,7 @@ function drawDimension(ctx: Ctx2D, el: DimensionElement, text: TextLayout): void
     ctx.stroke();
   }
   const box = dimensionLabelGeometry(el, text.measure);
-  if (box) drawLabelBox(ctx, box, paintable(el.labelFill), null, el.labelText, paintable(el.labelColor), cssFont(el.fontSize, 'sans-serif', true), 0.05 * el.fontSize);
+  if (box) drawLabelBox(ctx, box, paintable(el.labelFill), null, el.labelText, paintable(el.labelColor), dimensionFont(el), 0.05 * el.fontSize);
 }
 
 function drawImage(ctx: Ctx2D, el: ImageElement, imgCache: PictureLookup, uiDiv: number, scale: number): void {
@@ -523,6 +524,22 @@ export function drawMark(ctx: Ctx2D, img: ImageElement, m: ImageMark, uiDiv: num
   ctx.setLineDash([]);
 }
 
+// The same string for the same record on every pass: a string built anew is copied and hashed again each
+// time it reaches the context and the glyph lookup.
+const fontMemo = new WeakMap<TextElement | DimensionElement, string>();
+
+function textFont(el: TextElement): string {
+  let font = fontMemo.get(el);
+  if (font === undefined) fontMemo.set(el, (font = cssFont(el.fontSize, el.fontFamily, el.bold, el.italic ?? false)));
+  return font;
+}
+
+function dimensionFont(el: DimensionElement): string {
+  let font = fontMemo.get(el);
+  if (font === undefined) fontMemo.set(el, (font = cssFont(el.fontSize, 'sans-serif', true)));
+  return font;
+}
+
 function drawText(ctx: Ctx2D, el: TextElement, text: TextLayout): void {
   const { w, h, fontSize } = el;
   const bg = paintable(el.bgColor);
@@ -541,7 +558,7 @@ function drawText(ctx: Ctx2D, el: TextElement, text: TextLayout): void {
   }
   const color = paintable(el.color);
   if (!color || !(fontSize > 0)) return;
-  const font = cssFont(fontSize, el.fontFamily, el.bold, el.italic ?? false);
+  const font = textFont(el);
   const g = text.glyph(fontSize, font);
   const step = LINE_HEIGHT * fontSize;
   const v = (step - (g.inkAscent + g.inkDescent)) / 2;

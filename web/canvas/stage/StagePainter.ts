@@ -51,9 +51,33 @@ export interface StageSource {
   isAnimating?(): boolean;
 }
 
-interface Tile {
+interface Surface {
   canvas: EngineCanvas;
   ctx: Ctx2D;
+}
+
+/**
+ * One pass's drawing of several tiles at once. Its tiles keep their pixels
+ * in it rather than in canvases of their own: copying them out would cost a
+ * full pass's worth of pixels again, and most are only shown, never drawn
+ * apart. A tile leaves it when it is painted on its own, and the rest are
+ * copied out only when the sheet is wanted for another pass.
+ */
+interface Sheet extends Surface {
+  /** The tile size of the grid it was cut for. */
+  tw: number;
+  th: number;
+  /** The tiles whose pixels still live in it. */
+  tiles: Set<Tile>;
+}
+
+interface Tile {
+  /** Where its pixels are: its own canvas, or a sheet; null while it has none (it is dirty then). */
+  surface: Surface | null;
+  /** Its top-left corner in that canvas, in device pixels. */
+  sx: number;
+  sy: number;
+  sheet: Sheet | null;
   /** Its drawing is wrong (an edit): repainted before it is shown again. */
   dirty: boolean;
   /**
@@ -113,8 +137,8 @@ export interface PainterStats {
   /** Passes that painted several tiles at once. */
   sheets: number;
   lastFrameMs: number;
-  /** The last pass over a sheet: drawing it, and cutting it into tiles. */
-  lastSheet: { drawMs: number; cutMs: number; tiles: number; onScreen: boolean } | null;
+  /** The last pass over a sheet: drawing it, and handing its tiles their places in it. */
+  lastSheet: { drawMs: number; cutMs: number; tiles: number } | null;
 }
 
 export class StagePainter {
@@ -133,10 +157,10 @@ export class StagePainter {
   private height = 0;
   private dpr = 1;
   private disposed = false;
-  private readonly spare: Tile[] = [];
+  private readonly spare: Surface[] = [];
   private readonly unsubscribe: () => void;
   readonly stats: PainterStats = { frames: 0, tilesPainted: 0, tilesRepaired: 0, sheets: 0, lastFrameMs: 0, lastSheet: null };
-  private sheet: { canvas: EngineCanvas; ctx: Ctx2D } | null = null;
+  private sheet: Sheet | null = null;
   private sprite: Sprite | null = null;
 
   constructor(
@@ -273,14 +297,11 @@ export class StagePainter {
       if (tile?.damage && !tile.dirty) this.repairTile(layer, i, j, tile, doc, base, exclude);
       if (tile?.dirty || (!tile && !fallback)) must.push([i, j]);
     }
-    // The sheet of a first show is the view itself: drawn on the stage and cut from there, with no blit back.
-    const onScreen = must.length > 1 && this.paintSheet(layer, must, doc, base, exclude, { ctx, ox, oy, range });
-    // A pass over the whole view on the stage cleared it already.
-    if (!onScreen) {
-      ctx.setTransform(1, 0, 0, 1, 0, 0);
-      ctx.clearRect(0, 0, this.canvas.width, this.canvas.height);
-    }
-    if (fallback && !onScreen) this.blitLayer(ctx, fallback, visible, scale, ox, oy);
+    if (must.length > 1) this.paintSheet(layer, must, doc, base, exclude);
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.clearRect(0, 0, this.canvas.width, this.canvas.height);
+    if (fallback) this.blitLayer(ctx, fallback, visible, scale, ox, oy);
+    const shown: [number, number, Tile][] = [];
     for (const [i, j] of tilesOf(range)) {
       let tile = layer.tiles.get(tileKey(i, j));
       // An edit, or a tile nothing stands in for (no zoom's tiles under it), is painted at once;
@@ -292,11 +313,9 @@ export class StagePainter {
           paintedOptional = true;
         } else pending = true;
       }
-      if (tile && !onScreen) {
-        const r = tileRect(i, j, layer.grid);
-        ctx.drawImage(tile.canvas, Math.round((r.x - ox) * scale), Math.round((r.y - oy) * scale));
-      }
+      if (tile?.surface) shown.push([i, j, tile]);
     }
+    this.blitTiles(ctx, layer.grid, shown, ox, oy);
     const missing = [...tilesOf(range)].some(([i, j]) => !layer.tiles.has(tileKey(i, j)));
     this.layerComplete = !missing;
     if (!missing && this.previous) {
@@ -409,31 +428,69 @@ export class StagePainter {
     return this.sprite;
   }
 
-  private tileFor(layer: Layer, i: number, j: number): Tile {
+  /** The tile at (i, j) with a canvas of its own to paint on (what it held before is left to be painted over). */
+  private tileFor(layer: Layer, i: number, j: number): Tile & { surface: Surface } {
     const { tw, th } = layer.grid;
-    let tile = layer.tiles.get(tileKey(i, j)) ?? this.spareOf(tw, th);
-    if (!tile) {
-      const canvas = createCanvas(tw, th);
-      const c = context2d(canvas);
-      if (!c) throw new Error('无法创建画布');
-      tile = { canvas, ctx: c, dirty: true, stale: false, damage: null };
+    const tile = layer.tiles.get(tileKey(i, j)) ?? { surface: null, sx: 0, sy: 0, sheet: null, dirty: true, stale: false, damage: null };
+    if (!tile.surface || tile.sheet) {
+      this.leaveSheet(tile);
+      tile.surface = this.newSurface(tw, th);
     }
-    return tile;
+    return tile as Tile & { surface: Surface };
+  }
+
+  private newSurface(tw: number, th: number): Surface {
+    const spare = this.spareOf(tw, th);
+    if (spare) return spare;
+    const canvas = createCanvas(tw, th);
+    const c = context2d(canvas);
+    if (!c) throw new Error('无法创建画布');
+    return { canvas, ctx: c };
+  }
+
+  private leaveSheet(tile: Tile): void {
+    if (!tile.sheet) return;
+    tile.sheet.tiles.delete(tile);
+    tile.sheet = null;
+    tile.surface = null;
+    tile.sx = 0;
+    tile.sy = 0;
+  }
+
+  /** A tile gone from its layer: its canvas is kept for another, its place in a sheet freed. */
+  private release(tile: Tile): void {
+    if (tile.sheet) this.leaveSheet(tile);
+    else if (tile.surface && this.spare.length < 64) this.spare.push(tile.surface);
+    tile.surface = null;
+  }
+
+  /** The tiles still in the sheet move to canvases of their own. */
+  private emptySheet(sheet: Sheet): void {
+    for (const tile of [...sheet.tiles]) this.detach(tile);
+  }
+
+  /** The tile's pixels copied out of its sheet into a canvas of its own (a dirty one's wrong pixels are not worth copying). */
+  private detach(tile: Tile): void {
+    const sheet = tile.sheet;
+    if (!sheet) return;
+    const { sx, sy, dirty } = tile;
+    const { tw, th } = sheet;
+    this.leaveSheet(tile);
+    if (dirty) return;
+    const own = this.newSurface(tw, th);
+    own.ctx.setTransform(1, 0, 0, 1, 0, 0);
+    own.ctx.globalAlpha = 1;
+    own.ctx.clearRect(0, 0, tw, th);
+    own.ctx.drawImage(sheet.canvas, sx, sy, tw, th, 0, 0, tw, th);
+    tile.surface = own;
   }
 
   /**
-   * Paints the tiles `must` names (and any others of the sheet they span that
-   * are missing or coarse) in one pass over that sheet, then cuts it into
-   * them. Left to the tiles one by one when they fill less than half of it.
+   * Paints the tiles `must` names, and every other tile of the sheet they
+   * span, in one pass over that sheet; the tiles then show their places in
+   * it. Left to the tiles one by one when they fill less than half of it.
    */
-  private paintSheet(
-    layer: Layer,
-    must: readonly [number, number][],
-    doc: PaintState['doc'],
-    base: Omit<RenderOptions, 'scale' | 'ox' | 'oy' | 'vpW' | 'vpH'>,
-    exclude: ReadonlySet<string>,
-    screen: { ctx: Ctx2D; ox: number; oy: number; range: { i0: number; i1: number; j0: number; j1: number } },
-  ): boolean {
+  private paintSheet(layer: Layer, must: readonly [number, number][], doc: PaintState['doc'], base: Omit<RenderOptions, 'scale' | 'ox' | 'oy' | 'vpW' | 'vpH'>, exclude: ReadonlySet<string>): boolean {
     const i0 = Math.min(...must.map(([i]) => i));
     const i1 = Math.max(...must.map(([i]) => i));
     const j0 = Math.min(...must.map(([, j]) => j));
@@ -444,44 +501,76 @@ export class StagePainter {
     const w = (i1 - i0 + 1) * tw;
     const h = (j1 - j0 + 1) * th;
     const r = tileRect(i0, j0, layer.grid);
-    const rg = screen.range;
-    const whole =
-      i0 === rg.i0 && i1 === rg.i1 && j0 === rg.j0 && j1 === rg.j1 && w === this.canvas.width && h === this.canvas.height && Math.round((r.x - screen.ox) * scale) === 0 && Math.round((r.y - screen.oy) * scale) === 0;
-    let sheet: { canvas: EngineCanvas | HTMLCanvasElement; ctx: Ctx2D };
-    if (whole) sheet = { canvas: this.canvas, ctx: screen.ctx };
-    else {
-      if (!this.sheet || this.sheet.canvas.width < w || this.sheet.canvas.height < h) {
-        const canvas = createCanvas(Math.max(w, this.sheet?.canvas.width ?? 0), Math.max(h, this.sheet?.canvas.height ?? 0));
-        const c = context2d(canvas);
-        if (!c) return false;
-        this.sheet = { canvas, ctx: c };
-      }
-      sheet = this.sheet;
+    let sheet = this.sheet;
+    if (!sheet || sheet.canvas.width < w || sheet.canvas.height < h) {
+      const canvas = createCanvas(Math.max(w, sheet?.canvas.width ?? 0), Math.max(h, sheet?.canvas.height ?? 0));
+      const c = context2d(canvas);
+      if (!c) return false;
+      sheet = { canvas, ctx: c, tw, th, tiles: new Set() };
     }
+    // The tiles of the range take their pixels from this pass; those of an earlier one, elsewhere, keep theirs.
+    for (const [i, j] of tilesOf({ i0, i1, j0, j1 })) {
+      const tile = layer.tiles.get(tileKey(i, j));
+      if (tile) this.release(tile);
+    }
+    if (this.sheet) this.emptySheet(this.sheet);
+    this.sheet = sheet;
+    sheet.tw = tw;
+    sheet.th = th;
     const t0 = performance.now();
     renderFreeCanvas(sheet.ctx, doc, { ...base, scale, ox: r.x, oy: r.y, vpW: w, vpH: h, region: { x: r.x, y: r.y, w: w / scale, h: h / scale }, exclude });
     const t1 = performance.now();
     let cut = 0;
     for (const [i, j] of tilesOf({ i0, i1, j0, j1 })) {
-      const old = layer.tiles.get(tileKey(i, j));
-      if (old && !old.dirty && !old.stale) continue;
-      const tile = this.tileFor(layer, i, j);
-      tile.ctx.setTransform(1, 0, 0, 1, 0, 0);
-      tile.ctx.globalAlpha = 1;
-      tile.ctx.clearRect(0, 0, tw, th);
-      tile.ctx.drawImage(sheet.canvas, (i - i0) * tw, (j - j0) * th, tw, th, 0, 0, tw, th);
+      const k = tileKey(i, j);
+      const tile = layer.tiles.get(k) ?? { surface: null, sx: 0, sy: 0, sheet: null, dirty: true, stale: false, damage: null };
+      tile.surface = sheet;
+      tile.sheet = sheet;
+      tile.sx = (i - i0) * tw;
+      tile.sy = (j - j0) * th;
       tile.dirty = false;
       tile.stale = false;
       tile.damage = null;
-      layer.tiles.set(tileKey(i, j), tile);
+      sheet.tiles.add(tile);
+      layer.tiles.set(k, tile);
       cut += 1;
     }
     this.tileCost = 0.8 * this.tileCost + (0.2 * (performance.now() - t0)) / Math.max(1, cut);
     this.stats.tilesPainted += cut;
     this.stats.sheets += 1;
-    this.stats.lastSheet = { drawMs: t1 - t0, cutMs: performance.now() - t1, tiles: cut, onScreen: whole };
-    if (whole) sheet.ctx.setTransform(1, 0, 0, 1, 0, 0);
-    return whole;
+    this.stats.lastSheet = { drawMs: t1 - t0, cutMs: performance.now() - t1, tiles: cut };
+    return true;
+  }
+
+  /** The layer's tiles on the stage: in one copy when they lie side by side in one sheet, as after a full pass. */
+  private blitTiles(ctx: Ctx2D, g: TileGrid, shown: readonly [number, number, Tile][], ox: number, oy: number): void {
+    const place = (i: number, j: number) => {
+      const r = tileRect(i, j, g);
+      return { x: Math.round((r.x - ox) * g.scale), y: Math.round((r.y - oy) * g.scale) };
+    };
+    const [fi, fj, first] = shown[0] ?? [0, 0, null];
+    if (!first) return;
+    let i1 = fi;
+    let j1 = fj;
+    const together =
+      first.sheet !== null &&
+      shown.every(([i, j, t]) => {
+        i1 = Math.max(i1, i);
+        j1 = Math.max(j1, j);
+        return t.sheet === first.sheet && t.sx - first.sx === (i - fi) * g.tw && t.sy - first.sy === (j - fj) * g.th;
+      }) &&
+      shown.length === (i1 - fi + 1) * (j1 - fj + 1);
+    if (together) {
+      const at = place(fi, fj);
+      const w = (i1 - fi + 1) * g.tw;
+      const h = (j1 - fj + 1) * g.th;
+      ctx.drawImage(first.surface!.canvas, first.sx, first.sy, w, h, at.x, at.y, w, h);
+      return;
+    }
+    for (const [i, j, tile] of shown) {
+      const at = place(i, j);
+      ctx.drawImage(tile.surface!.canvas, tile.sx, tile.sy, g.tw, g.th, at.x, at.y, g.tw, g.th);
+    }
   }
 
   private paintTile(layer: Layer, i: number, j: number, doc: PaintState['doc'], base: Omit<RenderOptions, 'scale' | 'ox' | 'oy' | 'vpW' | 'vpH'>, exclude: ReadonlySet<string>): Tile {
@@ -490,7 +579,7 @@ export class StagePainter {
     const tile = this.tileFor(layer, i, j);
     const r = tileRect(i, j, layer.grid);
     const t0 = performance.now();
-    renderFreeCanvas(tile.ctx, doc, { ...base, scale: layer.grid.scale, ox: r.x, oy: r.y, vpW: tw, vpH: th, region: r, exclude });
+    renderFreeCanvas(tile.surface.ctx, doc, { ...base, scale: layer.grid.scale, ox: r.x, oy: r.y, vpW: tw, vpH: th, region: r, exclude });
     this.tileCost = 0.8 * this.tileCost + 0.2 * (performance.now() - t0);
     tile.dirty = false;
     tile.stale = false;
@@ -500,13 +589,18 @@ export class StagePainter {
     return tile;
   }
 
-  /** Draws the tile's damaged areas again, clipped to them, in one pass over what meets them. */
+  /**
+   * Draws the tile's damaged areas again, clipped to them, in one pass over
+   * what meets them (in the tile's place in its sheet, when it lives in one).
+   */
   private repairTile(layer: Layer, i: number, j: number, tile: Tile, doc: PaintState['doc'], base: Omit<RenderOptions, 'scale' | 'ox' | 'oy' | 'vpW' | 'vpH'>, exclude: ReadonlySet<string>): void {
     const rects = tile.damage ?? [];
     tile.damage = null;
     const { tw, th, scale } = layer.grid;
     const r = tileRect(i, j, layer.grid);
-    const c = tile.ctx;
+    if (!tile.surface) return;
+    const c = tile.surface.ctx;
+    const { sx, sy } = tile;
     c.save();
     c.setTransform(1, 0, 0, 1, 0, 0);
     c.beginPath();
@@ -521,8 +615,8 @@ export class StagePainter {
       const e = Math.min(tw, Math.ceil((d.x + d.w - r.x) * scale));
       const f = Math.min(th, Math.ceil((d.y + d.h - r.y) * scale));
       if (e <= a || f <= b) continue;
-      c.rect(a, b, e - a, f - b);
-      c.clearRect(a, b, e - a, f - b);
+      c.rect(sx + a, sy + b, e - a, f - b);
+      c.clearRect(sx + a, sy + b, e - a, f - b);
       x0 = Math.min(x0, a);
       y0 = Math.min(y0, b);
       x1 = Math.max(x1, e);
@@ -531,7 +625,9 @@ export class StagePainter {
     if (x1 > x0 && y1 > y0) {
       c.clip();
       const region = { x: r.x + x0 / scale, y: r.y + y0 / scale, w: (x1 - x0) / scale, h: (y1 - y0) / scale };
-      renderFreeCanvas(c, doc, { ...base, scale, ox: r.x, oy: r.y, vpW: tw, vpH: th, region, exclude });
+      const { width, height } = tile.surface.canvas;
+      // The clear inside is held to the clip: the sheet's other tiles keep their pixels.
+      renderFreeCanvas(c, doc, { ...base, scale, ox: r.x - sx / scale, oy: r.y - sy / scale, vpW: width, vpH: height, region, exclude });
     }
     c.restore();
     this.stats.tilesRepaired += 1;
@@ -542,9 +638,9 @@ export class StagePainter {
     const k = scale / g.scale;
     for (const [i, j] of tilesOf(tilesShowing(visible, g))) {
       const tile = layer.tiles.get(tileKey(i, j));
-      if (!tile || tile.dirty) continue;
+      if (!tile?.surface || tile.dirty) continue;
       const r = tileRect(i, j, g);
-      ctx.drawImage(tile.canvas, (r.x - ox) * scale, (r.y - oy) * scale, g.tw * k, g.th * k);
+      ctx.drawImage(tile.surface.canvas, tile.sx, tile.sy, g.tw, g.th, (r.x - ox) * scale, (r.y - oy) * scale, g.tw * k, g.th * k);
     }
   }
 
@@ -599,19 +695,19 @@ export class StagePainter {
       const [i, j] = k.split(',').map(Number) as [number, number];
       if (i >= range.i0 - 1 && i <= range.i1 + 1 && j >= range.j0 - 1 && j <= range.j1 + 1) continue;
       layer.tiles.delete(k);
-      this.spare.push(tile);
+      this.release(tile);
     }
     this.spare.length = Math.min(this.spare.length, visibleCount);
   }
 
-  /** A spare tile of this size; spares of another size (a resized stage) are let go. */
-  private spareOf(tw: number, th: number): Tile | undefined {
-    for (let tile = this.spare.pop(); tile; tile = this.spare.pop()) if (tile.canvas.width === tw && tile.canvas.height === th) return tile;
+  /** A spare tile canvas of this size; spares of another size (a resized stage) are let go. */
+  private spareOf(tw: number, th: number): Surface | undefined {
+    for (let s = this.spare.pop(); s; s = this.spare.pop()) if (s.canvas.width === tw && s.canvas.height === th) return s;
     return undefined;
   }
 
   private recycle(layer: Layer): void {
-    for (const tile of layer.tiles.values()) if (this.spare.length < 64) this.spare.push(tile);
+    for (const tile of layer.tiles.values()) this.release(tile);
     layer.tiles.clear();
   }
 }

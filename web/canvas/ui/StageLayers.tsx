@@ -3,7 +3,7 @@
 // highlight and the transient hint. Each part subscribes to the slices it
 // shows, so a pan or a drag re-renders only what follows the view or the
 // moved elements, not the whole overlay.
-import { useEffect, useMemo, useSyncExternalStore } from 'react';
+import { useEffect, useMemo, useRef, useState, useSyncExternalStore } from 'react';
 import { CanvasEmptyState } from '../../common/CanvasEmptyState';
 import { HintToast } from '../../common/HintToast';
 import { boardToScreen, elementsUnion, findElement, makeElementId, type CanvasOp } from '../model';
@@ -35,6 +35,42 @@ interface Props {
 function useSlice<S, T>(source: { subscribe: (l: () => void) => () => void }, read: () => S, pick: (s: S) => T): T {
   return useSyncExternalStore(source.subscribe, () => pick(read()));
 }
+
+/**
+ * `read()` as it was at most `ms` ago: a slice that changes on every move of
+ * a drag re-renders a few times a second, at once after a rest, and once
+ * more when the changes stop.
+ */
+function useThrottledSlice<T>(source: { subscribe: (l: () => void) => () => void }, read: () => T, ms: number): T {
+  const [value, setValue] = useState(read);
+  const readRef = useRef(read);
+  readRef.current = read;
+  useEffect(() => {
+    let timer: ReturnType<typeof setTimeout> | null = null;
+    let last = -Infinity;
+    const take = () => {
+      timer = null;
+      last = performance.now();
+      const next = readRef.current();
+      setValue(() => next);
+    };
+    const off = source.subscribe(() => {
+      if (timer !== null) return;
+      const wait = last + ms - performance.now();
+      if (wait <= 0) take();
+      else timer = setTimeout(take, wait);
+    });
+    take();
+    return () => {
+      off();
+      if (timer !== null) clearTimeout(timer);
+    };
+  }, [source, ms]);
+  return value;
+}
+
+/** How often the minimap follows elements that keep moving: its boxes and the content's bounds cost a pass over every element. */
+const MINIMAP_FOLLOW_MS = 250;
 
 export function StageLayers(props: Props) {
   noteRender('StageLayers');
@@ -143,7 +179,7 @@ function SelectionPanels({ store, tools, input }: Props) {
 }
 
 function MinimapHost({ store, view, tools, input }: Props) {
-  const elements = useSlice(store, store.getSnapshot, (s) => s.doc.elements);
+  const elements = useThrottledSlice(store, () => store.getSnapshot().doc.elements, MINIMAP_FOLLOW_MS);
   const v = useSyncExternalStore(view.subscribe, view.get);
   const size = useSlice(tools, tools.get, (t) => t.size);
   // The content's bounds change with the elements only, not with every pan.
