@@ -80,6 +80,13 @@ describe('the adjustment page in the real app', () => {
     await waitFor('the picture size read', async () => (await text(app.driver, '.image-modifier-configurator')).includes('原图') || (await panelName()) === 'filter');
   };
 
+  /** True once the edge-trim readout says `expected`; a failed wait shows what it said instead. */
+  const readoutIs = async (expected: string) => {
+    const said = await text(app.driver, '.im-et-result');
+    if (said !== expected) throw new Error(`the readout says "${said}"`);
+    return true;
+  };
+
   const panelName = () =>
     app.driver.executeScript<string>(`const t = document.querySelector('.modify-tab.is-active'); return t ? ({'图片矫正':'rotate','尺寸调整':'size','滤镜调整':'filter'})[t.textContent.trim()] : '';`);
 
@@ -164,10 +171,16 @@ describe('the adjustment page in the real app', () => {
 
   it('the edge-trim readout measures the turned picture', async () => {
     await importFolder(join(dir, 'band'), 1);
-    await app.driver.executeScript(`[...document.querySelectorAll('.im-edge-trim label.im-check')].find((l) => l.textContent.includes('启用')).querySelector('input').click()`);
-    await waitFor('the top band', async () => (await text(app.driver, '.im-et-result')) === '上 20 · 下 0 · 左 0 · 右 0 px 300 × 200');
+    await waitFor('edge trim switched on', () =>
+      app.driver.executeScript<boolean>(
+        `const box = [...document.querySelectorAll('.im-edge-trim label.im-check')].find((l) => l.textContent.includes('启用'))?.querySelector('input');
+         if (box && !box.checked) box.click();
+         return !!box?.checked;`,
+      ),
+    );
+    await waitFor('the top band', () => readoutIs('上 20 · 下 0 · 左 0 · 右 0 px 300 × 200'));
     await clickText(app.driver, '.im-section', '右旋 90°');
-    await waitFor('the band on the right', async () => (await text(app.driver, '.im-et-result')) === '上 0 · 下 0 · 左 0 · 右 20 px 200 × 300');
+    await waitFor('the band on the right', () => readoutIs('上 0 · 下 0 · 左 0 · 右 20 px 200 × 300'));
     await screenshot('rotate-panel-edge-trim');
     const file = await exportCurrent('band_修改.png');
     expect(size(file)).toEqual([200, 300]);
