@@ -4,7 +4,7 @@
 // and crops at the picture's own scale). Every configuration the host accepts
 // must come out within one level per channel of the page's, edges included.
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
@@ -27,6 +27,7 @@ beforeAll(async () => {
 
 afterAll(async () => {
   await app?.stop();
+  rmSync(dir, { recursive: true, force: true });
 });
 
 /** The page's pipeline on a fixed noisy picture: the input and the output, as base64. */

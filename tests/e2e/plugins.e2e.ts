@@ -3,7 +3,7 @@
 // xdotool/xprop under openbox), scripted and real native dialogs, the
 // dialog and shell page scripts, HTTP within its scope, and the font list.
 import { execFileSync } from 'node:child_process';
-import { chmodSync, existsSync, mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
+import { chmodSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer, type Server } from 'node:http';
 import type { AddressInfo } from 'node:net';
 import { tmpdir } from 'node:os';
@@ -87,6 +87,7 @@ describe('plug-ins in the running app', () => {
   afterAll(async () => {
     await app?.stop();
     server?.close();
+    rmSync(work, { recursive: true, force: true });
   });
 
   describe('the permission check', () => {
@@ -320,6 +321,7 @@ describe('real GTK dialogs', () => {
   });
   afterAll(async () => {
     await app?.stop();
+    rmSync(work, { recursive: true, force: true });
   });
 
   async function dialogWindow(title: string): Promise<string> {

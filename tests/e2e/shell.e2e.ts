@@ -1,7 +1,7 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { existsSync, mkdtempSync, readFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
 import { By, until } from 'selenium-webdriver';
 import { launchApp, waitFor, WAIT_MS, type AppSession } from './harness';
 import {
@@ -41,6 +41,7 @@ describe('the interface shell in the real app', () => {
   });
   afterAll(async () => {
     await app?.stop();
+    rmSync(dirname(dialogScript), { recursive: true, force: true });
   });
 
   // Start-up benchmarks rely on it: the wall-clock time of the first frame that showed the interface.

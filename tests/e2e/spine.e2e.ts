@@ -1,6 +1,6 @@
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { callHost, launchApp, type AppSession } from './harness';
@@ -14,6 +14,7 @@ describe('the app starts and answers commands', () => {
   });
   afterAll(async () => {
     await app?.stop();
+    rmSync(dir, { recursive: true, force: true });
   });
 
   it('opens an undecorated 1255x1073 window titled Velmora', async () => {

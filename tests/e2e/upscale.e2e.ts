@@ -3,7 +3,7 @@
 // models' names (nearest ×4 and an all-zero output), the canvas's
 // high-quality resize and the workers' Lanczos beside a reference, and the
 // WebP export through the app's encoder.
-import { mkdtempSync } from 'node:fs';
+import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
@@ -11,9 +11,9 @@ import { launchApp, waitFor, type AppSession } from './harness';
 import { standInModels } from './modelStandIns';
 
 let app: AppSession;
+const home = mkdtempSync(join(tmpdir(), 'velmora-upscale-e2e-'));
 
 beforeAll(async () => {
-  const home = mkdtempSync(join(tmpdir(), 'velmora-upscale-e2e-'));
   const env = standInModels(home, {
     realesr_general_x4v3: { file: 'realesr_general_x4v3.onnx', source: 'upscale_nearest4.onnx' },
     realesr_anime_6b_x4: { file: 'realesr_anime_6b_x4.onnx', source: 'upscale_zero.onnx' },
@@ -25,6 +25,7 @@ beforeAll(async () => {
 
 afterAll(async () => {
   await app?.stop();
+  rmSync(home, { recursive: true, force: true });
 });
 
 /** Runs `body` (an async function body with `U` = the upscale probe) in the page. */
