@@ -41,11 +41,17 @@ function smoothPixels(pixels: Rgba, width: number, height: number): Rgba {
   }
 }
 
-/** The page's copy of a reduced picture, as a bitmap it can show at once. */
-function bitmapOf(p: Rgba): ImageBitmap {
-  const canvas = new OffscreenCanvas(p.width, p.height);
+/** A canvas whose picture leaves as a bitmap (`transferToImageBitmap`), with its context. */
+function bitmapCanvas(width: number, height: number): { canvas: OffscreenCanvas; ctx: OffscreenCanvasRenderingContext2D } {
+  const canvas = new OffscreenCanvas(width, height);
   const ctx = canvas.getContext('2d');
   if (!ctx) throw new Error('无法创建 canvas 2D 上下文');
+  return { canvas, ctx };
+}
+
+/** The page's copy of a reduced picture, as a bitmap it can show at once. */
+function bitmapOf(p: Rgba): ImageBitmap {
+  const { canvas, ctx } = bitmapCanvas(p.width, p.height);
   ctx.putImageData(new ImageData(p.data as Uint8ClampedArray<ArrayBuffer>, p.width, p.height), 0, 0);
   return canvas.transferToImageBitmap();
 }
@@ -62,9 +68,7 @@ function displayMaker(longSide: number) {
   const start = (picture: Rgba) => {
     const size = displaySize(picture.width, picture.height, longSide);
     const reducer = new RowReducer(picture.width, picture.height, size.width, size.height);
-    const canvas = new OffscreenCanvas(size.width, size.height);
-    const ctx = canvas.getContext('2d');
-    if (!ctx) throw new Error('无法创建 canvas 2D 上下文');
+    const { canvas, ctx } = bitmapCanvas(size.width, size.height);
     return { reducer, image: new ImageData(reducer.out as Uint8ClampedArray<ArrayBuffer>, size.width, size.height), canvas, ctx };
   };
   return {
@@ -191,12 +195,14 @@ serveRequests<UpscaleRequest, unknown>((request) => {
     case 'scale': {
       // The page's bitmap goes back with the redraw: it was lent, not given.
       const { bitmap, width, height } = request;
-      const canvas = new OffscreenCanvas(width, height);
-      const ctx = canvas.getContext('2d');
-      if (!ctx) {
+      let made: ReturnType<typeof bitmapCanvas>;
+      try {
+        made = bitmapCanvas(width, height);
+      } catch (e) {
         bitmap.close();
-        throw new Error('无法创建 canvas 2D 上下文');
+        throw e;
       }
+      const { canvas, ctx } = made;
       ctx.imageSmoothingEnabled = true;
       ctx.imageSmoothingQuality = 'high';
       ctx.drawImage(bitmap, 0, 0, width, height);

@@ -141,6 +141,9 @@ export interface PainterStats {
   lastSheet: { drawMs: number; cutMs: number; tiles: number } | null;
 }
 
+/** A tile with no pixels yet: dirty until a pass or its own paint gives it some. */
+const blankTile = (): Tile => ({ surface: null, sx: 0, sy: 0, sheet: null, dirty: true, stale: false, damage: null });
+
 export class StagePainter {
   private layer: Layer | null = null;
   private previous: Layer | null = null;
@@ -431,7 +434,7 @@ export class StagePainter {
   /** The tile at (i, j) with a canvas of its own to paint on (what it held before is left to be painted over). */
   private tileFor(layer: Layer, i: number, j: number): Tile & { surface: Surface } {
     const { tw, th } = layer.grid;
-    const tile = layer.tiles.get(tileKey(i, j)) ?? { surface: null, sx: 0, sy: 0, sheet: null, dirty: true, stale: false, damage: null };
+    const tile = layer.tiles.get(tileKey(i, j)) ?? blankTile();
     if (!tile.surface || tile.sheet) {
       this.leaveSheet(tile);
       tile.surface = this.newSurface(tw, th);
@@ -490,13 +493,13 @@ export class StagePainter {
    * span, in one pass over that sheet; the tiles then show their places in
    * it. Left to the tiles one by one when they fill less than half of it.
    */
-  private paintSheet(layer: Layer, must: readonly [number, number][], doc: PaintState['doc'], base: Omit<RenderOptions, 'scale' | 'ox' | 'oy' | 'vpW' | 'vpH'>, exclude: ReadonlySet<string>): boolean {
+  private paintSheet(layer: Layer, must: readonly [number, number][], doc: PaintState['doc'], base: Omit<RenderOptions, 'scale' | 'ox' | 'oy' | 'vpW' | 'vpH'>, exclude: ReadonlySet<string>): void {
     const i0 = Math.min(...must.map(([i]) => i));
     const i1 = Math.max(...must.map(([i]) => i));
     const j0 = Math.min(...must.map(([, j]) => j));
     const j1 = Math.max(...must.map(([, j]) => j));
     const count = (i1 - i0 + 1) * (j1 - j0 + 1);
-    if (2 * must.length < count) return false;
+    if (2 * must.length < count) return;
     const { tw, th, scale } = layer.grid;
     const w = (i1 - i0 + 1) * tw;
     const h = (j1 - j0 + 1) * th;
@@ -505,7 +508,7 @@ export class StagePainter {
     if (!sheet || sheet.canvas.width < w || sheet.canvas.height < h) {
       const canvas = createCanvas(Math.max(w, sheet?.canvas.width ?? 0), Math.max(h, sheet?.canvas.height ?? 0));
       const c = context2d(canvas);
-      if (!c) return false;
+      if (!c) return;
       sheet = { canvas, ctx: c, tw, th, tiles: new Set() };
     }
     // The tiles of the range take their pixels from this pass; those of an earlier one, elsewhere, keep theirs.
@@ -523,7 +526,7 @@ export class StagePainter {
     let cut = 0;
     for (const [i, j] of tilesOf({ i0, i1, j0, j1 })) {
       const k = tileKey(i, j);
-      const tile = layer.tiles.get(k) ?? { surface: null, sx: 0, sy: 0, sheet: null, dirty: true, stale: false, damage: null };
+      const tile = layer.tiles.get(k) ?? blankTile();
       tile.surface = sheet;
       tile.sheet = sheet;
       tile.sx = (i - i0) * tw;
@@ -539,7 +542,6 @@ export class StagePainter {
     this.stats.tilesPainted += cut;
     this.stats.sheets += 1;
     this.stats.lastSheet = { drawMs: t1 - t0, cutMs: performance.now() - t1, tiles: cut };
-    return true;
   }
 
   /** The layer's tiles on the stage: in one copy when they lie side by side in one sheet, as after a full pass. */
